@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vexl {
+
+// The single application object; its display name also names the per-user folder.
+class App {
+public:
+    // Throws std::runtime_error when another App exists.
+    explicit App(std::string displayName);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The current application; throws std::runtime_error when there is none.
+    static App& instance();
+
+    std::string getDisplayName() const;
+    bool nearestMagnification() const;
+    void setNearestMagnification(bool nearest);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace vexl

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vexl {
+
+// Path of the font file for a family name ("sans", "serif", "mono" or any
+// installed family), found through fontconfig and cached per name as passed.
+// Never throws for an unknown family: it gives fontconfig's closest match.
+std::string getFontFileByName(const std::string& name);
+
+// Shows the text in a message box titled "Error" and always writes it to
+// standard error. With no display, or with ZANDRELO_NO_DIALOG set, only the latter.
+void errorMessage(const std::string& text);
+
+// Writes the text to standard output and flushes it.
+void debug(const std::string& text);
+
+// Folder of the running program with its trailing '/', or "" when unknown.
+std::string getBinaryPath();
+
+// The user's application-data folder without a trailing separator, created when
+// missing: $XDG_DATA_HOME when absolute, else $HOME/.local/share.
+// Throws std::runtime_error "Couldn't get %AppData% location!" when there is none.
+std::string getAppDataPath();
+
+// UTF-8 to UTF-16 in which every character fits one 16-bit unit; throws
+// std::range_error "wstring_convert::from_bytes" on anything else.
+std::u16string utf8ToUtf16(std::string_view utf8);
+// UTF-16 (surrogate pairs allowed) to UTF-8; throws std::range_error
+// "wstring_convert::to_bytes" on unpaired surrogates.
+std::string utf16ToUtf8(std::u16string_view utf16);
+
+// True for a regular file that can be opened for reading.
+bool fileExists(const std::string& path);
+
+} // namespace vexl

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the sanitizer test build and runs every test
+# headless: unit tests directly, GL, sound and end-to-end tests under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+build=build/test
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="-O1" \
+  -DZR_SANITIZE=ON -DZR_BUILD_TESTS=ON
+cmake --build "$build"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_DATA_HOME="$scratch/xdg"
+export ALSOFT_DRIVERS=null
+export ZANDRELO_NO_DIALOG=1
+export UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+jobs=$(nproc)
+
+status=0
+ctest --test-dir "$build" -L '^unit$' --output-on-failure -j "$jobs" || status=1
+# Mesa and dbus leak at exit; leak checking stays on for the unit tests only.
+ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir "$build" -L '^(gl|al|e2e)$' --output-on-failure -j "$jobs" || status=1
+exit $status

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "vexl/app.h"
+#include "vexl/clock.h"
+
+namespace {
+template <typename F>
+std::string thrownMessage(F&& f) {
+    try {
+        f();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "<nothing thrown>";
+}
+} // namespace
+
+TEST(App, OneInstanceAtATime) {
+    EXPECT_EQ(thrownMessage([] { vexl::App::instance(); }),
+              "vexl::App hasn't been created yet. Create an instance in your main function.");
+    {
+        vexl::App app("Game");
+        EXPECT_EQ(&vexl::App::instance(), &app);
+        EXPECT_EQ(app.getDisplayName(), "Game");
+        EXPECT_FALSE(app.nearestMagnification());
+        app.setNearestMagnification(true);
+        EXPECT_TRUE(app.nearestMagnification());
+        EXPECT_EQ(thrownMessage([] { vexl::App second("Other"); }),
+                  "You may only create one instance of vexl::App.");
+        EXPECT_EQ(vexl::App::instance().getDisplayName(), "Game") << "the first App stays current";
+    }
+    vexl::App again("Again");
+    EXPECT_EQ(vexl::App::instance().getDisplayName(), "Again");
+}
+
+TEST(Clock, GetTimeNeverGoesBackAndSleepWaits) {
+    const double before = vexl::getTime();
+    vexl::sleep(0);
+    vexl::sleep(-5);
+    vexl::sleep(20);
+    const double after = vexl::getTime();
+    EXPECT_GE(after - before, 0.019);
+    const double fps = vexl::getFPS();
+    EXPECT_GT(fps, 0.0);
+    vexl::sleep(10);
+    EXPECT_LT(vexl::getFPS(), 101.0);
+}

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "vexl/platform.h"
+
+namespace fs = std::filesystem;
+
+TEST(FontLookup, GenericFamiliesFindInstalledFiles) {
+    for (const char* family : {"sans", "serif", "mono", "Arial"}) {
+        const std::string path = vexl::getFontFileByName(family);
+        EXPECT_TRUE(vexl::fileExists(path)) << family << " -> " << path;
+    }
+}
+
+TEST(FontLookup, UnknownFamilyNeverThrowsAndIsCached) {
+    std::string first;
+    EXPECT_NO_THROW(first = vexl::getFontFileByName("No Such Family Zq"));
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(vexl::getFontFileByName("No Such Family Zq"), first);
+}
+
+TEST(Utf, RoundTripsTheBasicPlaneAndSurrogatePairs) {
+    const std::string text("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\0x", 13);
+    const std::u16string wide = vexl::utf8ToUtf16(text);
+    EXPECT_EQ(wide, (std::u16string{u'G', u'r', u'\u00FC', u'\u00DF', u'e', u' ', u'\u20AC', u'\0', u'x'}));
+    EXPECT_EQ(vexl::utf16ToUtf8(wide), text);
+    EXPECT_EQ(vexl::utf16ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
+}
+
+TEST(Utf, InvalidInputThrowsRangeErrors) {
+    const std::string badUtf8[] = {
+        "\xF0\x9F\x98\x80",  // above U+FFFF
+        "\xC3",              // truncated
+        "\x80",              // stray continuation
+        "\xC0\xAF",          // overlong
+        "\xED\xA0\x80",      // encoded surrogate
+    };
+    for (const auto& bytes : badUtf8) {
+        try {
+            vexl::utf8ToUtf16(bytes);
+            ADD_FAILURE() << "accepted " << testing::PrintToString(bytes);
+        } catch (const std::range_error& e) {
+            EXPECT_STREQ(e.what(), "wstring_convert::from_bytes");
+        }
+    }
+    const std::u16string badUtf16[] = {std::u16string(1, u'\xD800'), std::u16string(1, u'\xDC00'),
+                                       std::u16string{u'\xD800', u'a'}};
+    for (const auto& units : badUtf16) {
+        try {
+            vexl::utf16ToUtf8(units);
+            ADD_FAILURE() << "accepted an unpaired surrogate";
+        } catch (const std::range_error& e) {
+            EXPECT_STREQ(e.what(), "wstring_convert::to_bytes");
+        }
+    }
+}
+
+TEST(Paths, FileExistsOnlyForReadableRegularFiles) {
+    const fs::path dir = fs::temp_directory_path() / ("vexl-platform-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "f.txt") << "x";
+    EXPECT_TRUE(vexl::fileExists((dir / "f.txt").string()));
+    EXPECT_FALSE(vexl::fileExists(dir.string()));
+    EXPECT_FALSE(vexl::fileExists((dir / "nope").string()));
+    fs::remove_all(dir);
+}
+
+TEST(Paths, BinaryPathIsTheTestsFolder) {
+    const std::string folder = vexl::getBinaryPath();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST(Paths, AppDataFollowsXdgThenHome) {
+    const fs::path dir = fs::temp_directory_path() / ("vexl-appdata-" + std::to_string(::getpid()));
+    ::setenv("XDG_DATA_HOME", (dir / "xdg/").c_str(), 1);
+    EXPECT_EQ(vexl::getAppDataPath(), (dir / "xdg").string());
+    EXPECT_TRUE(fs::is_directory(dir / "xdg"));
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    ::setenv("HOME", (dir / "home").c_str(), 1);
+    EXPECT_EQ(vexl::getAppDataPath(), (dir / "home/.local/share").string());
+    EXPECT_TRUE(fs::is_directory(dir / "home/.local/share"));
+    fs::remove_all(dir);
+}
+
+TEST(Dialog, ErrorMessageWritesToStandardErrorWithoutADialog) {
+    ::setenv("ZANDRELO_NO_DIALOG", "1", 1);
+    testing::internal::CaptureStderr();
+    vexl::errorMessage("Couldn't load x.png");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Couldn't load x.png"), std::string::npos);
+}
