@@ -1,0 +1,15 @@
+#pragma once
+
+#include <vector>
+
+namespace zrvideo {
+
+// A run of decoded sound.
+struct AudioPacket {
+    int channels = 0;            // channel count
+    int rate = 0;                // sample rate in Hz
+    int frames = 0;              // samples per channel
+    std::vector<float> samples;  // frames x channels values, channels interleaved, nominally -1 .. 1
+};
+
+}  // namespace zrvideo

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <zrvideo/audio_packet.h>
+#include <zrvideo/video_frame.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace zrvideo {
+
+// Layout of the decoded pictures.
+enum class FrameFormat {
+    Yuv420Planar,  // Y plane, then U, then V (see VideoFrame)
+};
+
+// Decodes the first Theora and the first Vorbis stream of an Ogg file on a
+// worker thread into a bounded queue of frames and an unbounded queue of
+// sound packets. Every member may be called from any thread; one mutex guards
+// both queues. A file without one of the two streams yields only the other;
+// a file that is not Ogg, or is cut short, ends the decoding early.
+class Decoder {
+public:
+    // Opens the file and starts the worker. Null when the file cannot be
+    // opened or the thread cannot start. maxFrames (at least 1) bounds the
+    // frame queue: the worker waits while it is full.
+    static std::unique_ptr<Decoder> start(const std::string& path, std::size_t maxFrames, FrameFormat format);
+
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+    // Stops and joins the worker; queued items are freed.
+    ~Decoder();
+
+    // True while either queue holds something or the worker has not finished.
+    bool isDecoding() const;
+    // Number of frames waiting in the queue (at most maxFrames).
+    std::size_t queuedFrames() const;
+    // True once the worker has finished (end of file, a fatal stream error or stop).
+    bool threadDone() const;
+
+    // The oldest queued item, or null; never blocks. The caller owns the result
+    // and frees it by letting it go.
+    std::unique_ptr<VideoFrame> takeFrame();
+    std::unique_ptr<AudioPacket> takePacket();
+
+    // Asks the worker to end and joins it; the queues keep what they hold.
+    // Safe to call more than once.
+    void stop();
+
+private:
+    Decoder(std::ifstream file, std::size_t maxFrames);
+    void run();
+    // Worker side: false when asked to stop.
+    bool pushFrame(std::unique_ptr<VideoFrame> frame);
+    void pushPacket(std::unique_ptr<AudioPacket> packet);
+
+    std::ifstream file_;  // read by the worker only
+    const std::size_t maxFrames_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable frameTaken_;  // signals room in the frame queue or a stop request
+    std::deque<std::unique_ptr<VideoFrame>> frames_;
+    std::deque<std::unique_ptr<AudioPacket>> packets_;
+    bool stopRequested_ = false;
+    bool done_ = false;
+
+    std::thread worker_;
+};
+
+}  // namespace zrvideo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <zrvideo/audio_packet.h>
+#include <zrvideo/video_frame.h>
+
+#include <ogg/ogg.h>
+#include <theora/theoradec.h>
+#include <vorbis/codec.h>
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+
+namespace zrvideo {
+
+// Demultiplexes an Ogg file and decodes its first Theora stream into 4:2:0
+// frames and its first Vorbis stream into float packets. Single-threaded; the
+// decoder's worker owns it.
+class OggAvReader {
+public:
+    explicit OggAvReader(std::istream& in);
+    OggAvReader(const OggAvReader&) = delete;
+    OggAvReader& operator=(const OggAvReader&) = delete;
+    ~OggAvReader();
+
+    // Reads up to the end of the stream headers. False when the file holds
+    // neither a complete Theora nor a complete Vorbis stream.
+    bool readHeaders();
+
+    // The next frame or packet from the data read so far; null when more data
+    // is needed. Undecodable packets are skipped.
+    std::unique_ptr<VideoFrame> nextFrame();
+    std::unique_ptr<AudioPacket> nextPacket();
+
+    // Reads the next chunk of the file and hands its pages to the streams.
+    // False at the end of the file.
+    bool feed();
+
+private:
+    bool readChunk();
+    bool readPage(ogg_page& page);
+    void routePage(ogg_page& page);
+    void identifyStream(ogg_page& page);
+    bool completeHeaders();
+    void dropTheora();
+    void dropVorbis();
+    std::unique_ptr<VideoFrame> picture(const th_ycbcr_buffer& planes, std::int64_t granulePos);
+
+    std::istream& in_;
+    ogg_sync_state sync_{};
+
+    bool hasTheora_ = false;
+    int theoraHeaders_ = 0;
+    ogg_stream_state theoraStream_{};
+    th_info theoraInfo_{};
+    th_comment theoraComment_{};
+    th_setup_info* theoraSetup_ = nullptr;
+    th_dec_ctx* theora_ = nullptr;
+    std::int64_t framesDecoded_ = 0;
+
+    bool hasVorbis_ = false;
+    int vorbisHeaders_ = 0;
+    ogg_stream_state vorbisStream_{};
+    vorbis_info vorbisInfo_{};
+    vorbis_comment vorbisComment_{};
+    vorbis_dsp_state vorbisDsp_{};
+    vorbis_block vorbisBlock_{};
+    bool vorbisReady_ = false;
+};
+
+}  // namespace zrvideo

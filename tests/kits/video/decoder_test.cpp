@@ -1,0 +1,300 @@
+#include "test_clip.h"
+
+#include <zrvideo/decoder.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using zrvideo::AudioPacket;
+using zrvideo::Decoder;
+using zrvideo::FrameFormat;
+using zrvideo::VideoFrame;
+using zrvideo::test::TestClip;
+using zrvideo::test::writeTestClip;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+struct Decoded {
+    std::vector<std::unique_ptr<VideoFrame>> frames;
+    std::vector<std::unique_ptr<AudioPacket>> packets;
+};
+
+// Drains a decoder the way a player does, until it reports the end.
+Decoded drain(Decoder& decoder) {
+    Decoded out;
+    EXPECT_TRUE(waitUntil([&] {
+        while (auto frame = decoder.takeFrame()) {
+            out.frames.push_back(std::move(frame));
+        }
+        while (auto packet = decoder.takePacket()) {
+            out.packets.push_back(std::move(packet));
+        }
+        return !decoder.isDecoding();
+    }));
+    return out;
+}
+
+class DecoderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zrvideo-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string make(const std::string& name, const TestClip& clip) {
+        fs::path path = dir_ / name;
+        writeTestClip(path, clip);
+        return path.string();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(DecoderTest, FramesCarryTimesFpsSizeAndTheirPictures) {
+    TestClip clip;
+    auto decoder = Decoder::start(make("clip.ogv", clip), 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    Decoded out = drain(*decoder);
+
+    ASSERT_EQ(out.frames.size(), 30u);
+    for (int i = 0; i < 30; ++i) {
+        const VideoFrame& frame = *out.frames[std::size_t(i)];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frame.playMs, std::uint32_t(i * 100));
+        EXPECT_DOUBLE_EQ(frame.fps, 10.0);
+        EXPECT_EQ(frame.width, 64u);
+        EXPECT_EQ(frame.height, 48u);
+        ASSERT_EQ(frame.pixels.size(), 64u * 48u * 3u / 2u);
+        auto expected = clip.colour(i);
+        // Lossy coding of a flat picture stays within a few steps.
+        EXPECT_NEAR(frame.pixels[0], expected[0], 3);
+        EXPECT_NEAR(frame.pixels[64 * 48 - 1], expected[0], 3);
+        EXPECT_NEAR(frame.pixels[64 * 48], 128, 3);
+        EXPECT_NEAR(frame.pixels.back(), 128, 3);
+    }
+}
+
+TEST_F(DecoderTest, PlanesAreCroppedToThePicture) {
+    struct Case {
+        int width, height;
+    };
+    // Widths and heights off the 16-pixel grid, odd ones included.
+    for (Case size : {Case{64, 48}, Case{66, 50}, Case{35, 21}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        TestClip clip;
+        clip.width = size.width;
+        clip.height = size.height;
+        clip.frames = 2;
+        clip.channels = 0;
+        // Red: distinct values in all three planes, so a plane read from the
+        // wrong place or the padding shows.
+        clip.colour = [](int) { return zrvideo::test::ycbcrFromRgb(220, 40, 40); };
+        auto decoder = Decoder::start(make("size.ogv", clip), 150, FrameFormat::Yuv420Planar);
+        ASSERT_NE(decoder, nullptr);
+        Decoded out = drain(*decoder);
+        ASSERT_EQ(out.frames.size(), 2u);
+        const VideoFrame& frame = *out.frames[0];
+        std::size_t luma = std::size_t(size.width) * size.height;
+        std::size_t chroma = std::size_t(size.width / 2) * (size.height / 2);
+        ASSERT_EQ(frame.width, std::uint32_t(size.width));
+        ASSERT_EQ(frame.height, std::uint32_t(size.height));
+        ASSERT_EQ(frame.pixels.size(), luma + 2 * chroma);
+        auto expected = clip.colour(0);
+        for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+            int plane = i < luma ? 0 : (i < luma + chroma ? 1 : 2);
+            ASSERT_NEAR(frame.pixels[i], expected[std::size_t(plane)], 4) << "byte " << i << " of plane " << plane;
+        }
+    }
+}
+
+TEST_F(DecoderTest, SoundComesAsInterleavedFloatPackets) {
+    struct Case {
+        int channels, rate;
+    };
+    for (Case format : {Case{2, 22050}, Case{1, 44100}}) {
+        SCOPED_TRACE(format.channels);
+        TestClip clip;
+        clip.channels = format.channels;
+        clip.rate = format.rate;
+        auto decoder = Decoder::start(make("sound.ogv", clip), 150, FrameFormat::Yuv420Planar);
+        ASSERT_NE(decoder, nullptr);
+        Decoded out = drain(*decoder);
+        ASSERT_FALSE(out.packets.empty());
+        long total = 0;
+        float peak = 0;
+        for (const auto& packet : out.packets) {
+            EXPECT_EQ(packet->channels, format.channels);
+            EXPECT_EQ(packet->rate, format.rate);
+            ASSERT_GT(packet->frames, 0);
+            ASSERT_EQ(packet->samples.size(), std::size_t(packet->frames) * std::size_t(format.channels));
+            total += packet->frames;
+            for (float sample : packet->samples) {
+                peak = std::max(peak, std::abs(sample));
+            }
+        }
+        EXPECT_NEAR(double(total), 3.0 * format.rate, 2048);
+        EXPECT_GT(peak, 0.3f);
+        EXPECT_LT(peak, 1.0f);
+    }
+}
+
+TEST_F(DecoderTest, ClipsWithOneStreamOnly) {
+    TestClip videoOnly;
+    videoOnly.channels = 0;
+    TestClip soundOnly;
+    soundOnly.frames = 0;
+
+    auto decoder = Decoder::start(make("video.ogv", videoOnly), 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    Decoded out = drain(*decoder);
+    EXPECT_EQ(out.frames.size(), 30u);
+    EXPECT_TRUE(out.packets.empty());
+
+    decoder = Decoder::start(make("sound.ogg", soundOnly), 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    out = drain(*decoder);
+    EXPECT_TRUE(out.frames.empty());
+    EXPECT_FALSE(out.packets.empty());
+}
+
+TEST_F(DecoderTest, ZeroLengthPacketRepeatsThePreviousPicture) {
+    TestClip clip;
+    clip.frames = 6;
+    clip.duplicateAfter = 2;
+    clip.duplicates = 2;
+    clip.channels = 0;
+    auto decoder = Decoder::start(make("dup.ogv", clip), 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    Decoded out = drain(*decoder);
+
+    ASSERT_EQ(out.frames.size(), 8u);
+    for (std::size_t i = 0; i < out.frames.size(); ++i) {
+        EXPECT_EQ(out.frames[i]->playMs, i * 100) << i;
+    }
+    EXPECT_EQ(out.frames[3]->pixels, out.frames[2]->pixels);
+    EXPECT_EQ(out.frames[4]->pixels, out.frames[2]->pixels);
+    EXPECT_NEAR(out.frames[5]->pixels[0], clip.colour(3)[0], 3);
+}
+
+TEST_F(DecoderTest, FrameQueueStopsAtItsCap) {
+    TestClip clip;
+    clip.width = 16;
+    clip.height = 16;
+    clip.fps = 50;
+    clip.frames = 200;
+    clip.seconds = 4.0;
+    auto decoder = Decoder::start(make("long.ogv", clip), 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+
+    ASSERT_TRUE(waitUntil([&] { return decoder->queuedFrames() == 150; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(decoder->queuedFrames(), 150u);
+    EXPECT_FALSE(decoder->threadDone());
+    EXPECT_TRUE(decoder->isDecoding());
+
+    // Taking a frame makes room for exactly one more.
+    auto first = decoder->takeFrame();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->playMs, 0u);
+    ASSERT_TRUE(waitUntil([&] { return decoder->queuedFrames() == 150; }));
+    auto second = decoder->takeFrame();
+    EXPECT_EQ(second->playMs, 20u);
+
+    Decoded rest = drain(*decoder);
+    EXPECT_EQ(rest.frames.size(), 198u);
+    EXPECT_TRUE(decoder->threadDone());
+}
+
+TEST_F(DecoderTest, DecodingEndsOnlyWhenBothQueuesAreEmpty) {
+    TestClip clip;
+    clip.frames = 5;
+    clip.seconds = 0.5;
+    auto decoder = Decoder::start(make("short.ogv", clip), 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return decoder->threadDone(); }));
+
+    EXPECT_TRUE(decoder->isDecoding());
+    while (decoder->takeFrame()) {
+    }
+    EXPECT_TRUE(decoder->isDecoding()) << "sound is still queued";
+    auto packet = decoder->takePacket();
+    ASSERT_NE(packet, nullptr);
+    while (decoder->takePacket()) {
+    }
+    // The packet in hand does not count.
+    EXPECT_FALSE(decoder->isDecoding());
+    EXPECT_EQ(decoder->takeFrame(), nullptr);
+    EXPECT_EQ(decoder->takePacket(), nullptr);
+}
+
+TEST_F(DecoderTest, StopJoinsAWaitingWorker) {
+    TestClip clip;
+    clip.frames = 40;
+    auto decoder = Decoder::start(make("clip.ogv", clip), 2, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return decoder->queuedFrames() == 2; }));
+    EXPECT_FALSE(decoder->threadDone());
+
+    decoder->stop();
+    EXPECT_TRUE(decoder->threadDone());
+    EXPECT_EQ(decoder->queuedFrames(), 2u);
+    decoder->stop();
+    // Destroying it with items still queued frees them.
+    decoder.reset();
+
+    auto busy = Decoder::start(make("again.ogv", clip), 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(busy, nullptr);
+    busy.reset();  // destroyed while decoding
+}
+
+TEST_F(DecoderTest, UnreadableOrBrokenFiles) {
+    EXPECT_EQ(Decoder::start((dir_ / "missing.ogv").string(), 150, FrameFormat::Yuv420Planar), nullptr);
+
+    // Not Ogg at all: the worker ends with nothing queued.
+    std::ofstream(dir_ / "noise.ogv") << std::string(20000, 'x');
+    auto decoder = Decoder::start((dir_ / "noise.ogv").string(), 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    Decoded out = drain(*decoder);
+    EXPECT_TRUE(out.frames.empty());
+    EXPECT_TRUE(out.packets.empty());
+
+    // Cut short: what was complete comes out, then the worker ends.
+    TestClip clip;
+    std::string whole = make("whole.ogv", clip);
+    std::vector<char> bytes(fs::file_size(whole));
+    std::ifstream(whole, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+    for (std::size_t keep : {bytes.size() / 2, std::size_t(300)}) {
+        SCOPED_TRACE(keep);
+        std::ofstream(dir_ / "cut.ogv", std::ios::binary).write(bytes.data(), std::streamsize(keep));
+        decoder = Decoder::start((dir_ / "cut.ogv").string(), 150, FrameFormat::Yuv420Planar);
+        ASSERT_NE(decoder, nullptr);
+        out = drain(*decoder);
+        EXPECT_LT(out.frames.size(), 30u);
+        EXPECT_TRUE(decoder->threadDone());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+namespace zrvideo::test {
+
+using Ycbcr = std::array<std::uint8_t, 3>;
+
+// Y'CbCr (studio range, as the player's shader expects) of an 8-bit RGB colour.
+Ycbcr ycbcrFromRgb(int red, int green, int blue);
+
+// A clip made on the spot with libtheoraenc and libvorbisenc.
+struct TestClip {
+    int width = 64;   // picture size; the coded frame is padded to 16 and the picture centred in it
+    int height = 48;
+    int fps = 10;
+    int frames = 30;  // 0: no Theora stream
+    // Flat colour of picture i; by default Y rises by 7 per picture.
+    std::function<Ycbcr(int)> colour = [](int i) { return Ycbcr{std::uint8_t(16 + (i * 7) % 220), 128, 128}; };
+    int duplicateAfter = -1;  // after this picture, duplicates come as zero-length packets
+    int duplicates = 0;
+    int channels = 2;         // 0: no Vorbis stream
+    int rate = 22050;
+    double seconds = 3.0;     // length of the sound: a 440 Hz tone (660 Hz on the second channel)
+};
+
+// Writes the clip as an interleaved Ogg file; throws on failure.
+void writeTestClip(const std::filesystem::path& path, const TestClip& clip);
+
+}  // namespace zrvideo::test
