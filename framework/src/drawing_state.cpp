@@ -1,5 +1,9 @@
 #include "vexl/drawing_state.h"
 
+#include "vexl/opengl.h"
+
+#include <epoxy/gl.h>
+
 #include <cmath>
 #include <deque>
 
@@ -39,6 +43,9 @@ void popFrom(unsigned char& current, std::deque<unsigned char>& stack) {
 
 double getScaleFactor() { return scaleFactor; }
 void setScaleFactor(double factor) { scaleFactor = factor; }
+double getScreenWidth() { return getCanvasWidth() / scaleFactor; }
+double getScreenHeight() { return getCanvasHeight() / scaleFactor; }
+Vec2 getScreenSize() { return {getScreenWidth(), getScreenHeight()}; }
 
 void resetModelview() { modelview = Mat3::identity(); }
 
@@ -106,5 +113,13 @@ void setSpriteAlpha(unsigned char alpha) { spriteColor.alpha = alpha; }
 void pushSpriteAlpha(unsigned char alpha) { pushOnto(spriteColor.alpha, spriteAlphaStack, alpha); }
 void popSpriteAlpha() { popFrom(spriteColor.alpha, spriteAlphaStack); }
 Rgba getSpriteColor() { return spriteColor; }
+
+Finally disableBlending() {
+    if (glIsEnabled(GL_BLEND) == GL_FALSE) {
+        return Finally();
+    }
+    glDisable(GL_BLEND);
+    return Finally([] { glEnable(GL_BLEND); });
+}
 
 } // namespace vexl

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "vexl/color.h"
+#include "vexl/finally.h"
 #include "vexl/mat3.h"
+#include "vexl/vec2.h"
 
 namespace vexl {
 
@@ -10,6 +12,10 @@ namespace vexl {
 // Pixels per virtual unit (1.0 until set).
 double getScaleFactor();
 void setScaleFactor(double factor);
+// The canvas in virtual units (canvas pixels / scale factor). Need a window.
+double getScreenWidth();
+double getScreenHeight();
+Vec2 getScreenSize();
 
 // The modelview matrix, in pixels. Every operation below but the reset and the
 // stack multiplies it on the right: M <- M * A.
@@ -53,5 +59,9 @@ void setSpriteAlpha(unsigned char alpha);
 void pushSpriteAlpha(unsigned char alpha);
 void popSpriteAlpha();                             // no effect on an empty stack
 Rgba getSpriteColor();
+
+// Switches GL blending off while the guard lives, when it was on; an empty guard
+// when it was already off, so nested guards restore it only at the outermost.
+Finally disableBlending();
 
 } // namespace vexl

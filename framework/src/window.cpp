@@ -1,0 +1,270 @@
+#include "vexl/window.h"
+
+#include "vexl/drawing_state.h"
+#include "vexl/finally.h"
+#include "vexl/opengl.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vexl {
+
+WindowPointer windowPointer;
+
+namespace detail {
+// Samples asked for while multisampling is wanted; tests raise it to force the fall-back.
+int multisampleSamples = 4;
+} // namespace detail
+
+namespace {
+
+bool sdlInitialised = false;
+std::vector<std::function<void()>>& teardownHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+// The window and its GL objects go before SDL itself, whatever order the
+// process's static objects are destroyed in.
+void shutDownAtExit() {
+    destroyWindow();
+    SDL_Quit();
+}
+
+SDL_DisplayMode desktopMode() {
+    initSdl();
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        throw std::runtime_error(SDL_GetError());
+    }
+    return mode;
+}
+
+} // namespace
+
+Window::Sdl::~Sdl() {
+    if (context != nullptr) {
+        SDL_GL_DeleteContext(context);
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+}
+
+Window::Window(const std::string& title, int width, int height, bool fullscreen,
+               std::pair<int, int> minAspectRatio, std::pair<int, int> maxAspectRatio)
+    : sdl(std::make_unique<Sdl>()), fullscreen(fullscreen), width(width), height(height) {
+    initSdl();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (fullscreen) {
+        const SDL_DisplayMode mode = desktopMode();
+        flags |= (width == mode.w && height == mode.h) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+    }
+    createWindowAndContext(title, flags);
+    calculateCanvasSize(minAspectRatio, maxAspectRatio);
+    initOpenGl(width, height, canvasWidth, canvasHeight);
+}
+
+void Window::createWindowAndContext(const std::string& title, Uint32 flags) {
+    const auto attempt = [&] {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? detail::multisampleSamples : 0);
+        sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                       height, flags);
+        if (sdl->window == nullptr) {
+            return false;
+        }
+        sdl->context = SDL_GL_CreateContext(sdl->window);
+        if (sdl->context == nullptr) {
+            return false;
+        }
+        int samples = 0;
+        return !multisample || SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) == 0;
+    };
+    if (attempt()) {
+        return;
+    }
+    // Without multisampling, once more; a second failure leaves no window behind.
+    sdl = std::make_unique<Sdl>();
+    multisample = false;
+    if (!attempt()) {
+        const std::string error = SDL_GetError();
+        sdl = std::make_unique<Sdl>();
+        throw std::runtime_error(error);
+    }
+}
+
+namespace detail {
+extern GLuint streamVertexArray;
+extern GLuint streamBuffer;
+} // namespace detail
+
+// The context takes every GL object with it; the stream names must not outlive it.
+Window::~Window() {
+    detail::streamVertexArray = 0;
+    detail::streamBuffer = 0;
+}
+
+void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(sdl->window, title.c_str()); }
+
+void Window::setFullscreen(bool value) {
+    SDL_SetWindowFullscreen(sdl->window, value ? SDL_WINDOW_FULLSCREEN : 0);
+    fullscreen = value;
+}
+
+void Window::swapBuffers() { SDL_GL_SwapWindow(sdl->window); }
+
+void Window::setMouseVisible(bool visible) {
+    mouseVisible = visible;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Window::calculateCanvasSize(std::pair<int, int> minAspectRatio, std::pair<int, int> maxAspectRatio) {
+    std::tie(canvasWidth, canvasHeight) = canvasSize(width, height, minAspectRatio, maxAspectRatio);
+}
+
+namespace {
+
+struct PngImage {
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+};
+
+// Errors come back through the long jump below, without libpng's own printing.
+[[noreturn]] void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+// Kept free of objects with destructors between setjmp and the reads: libpng
+// reports errors by long-jumping back here.
+bool readPngRows(png_structp png, png_infop info, FILE* file, PngImage& image) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 4);
+    png_set_gray_to_rgb(png);
+    png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_EXPAND, nullptr);
+    image.width = static_cast<int>(png_get_image_width(png, info));
+    image.height = static_cast<int>(png_get_image_height(png, info));
+    image.channels = png_get_channels(png, info);
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * image.channels;
+    image.pixels.resize(rowBytes * image.height);
+    png_bytepp rows = png_get_rows(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        std::copy_n(rows[y], rowBytes, image.pixels.data() + rowBytes * y);
+    }
+    return true;
+}
+
+} // namespace
+
+void Window::SetIcon(const std::string& filename) {
+    FILE* file = std::fopen(filename.c_str(), "rb");
+    if (file == nullptr) {
+        throw std::runtime_error("File not found: " + filename);
+    }
+    const Finally closeFile([file] { std::fclose(file); });
+
+    png_byte signature[4] = {};
+    if (std::fread(signature, 1, 4, file) != 4 || png_sig_cmp(signature, 0, 4) != 0) {
+        throw std::runtime_error("Error reading signature bytes.");
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (png == nullptr) {
+        throw std::runtime_error("libpng error while reading");
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        throw std::runtime_error("libpng error while reading");
+    }
+    const Finally freePng([&png, &info] { png_destroy_read_struct(&png, &info, nullptr); });
+
+    PngImage image;
+    if (!readPngRows(png, info, file, image)) {
+        throw std::runtime_error("Error reading file.");
+    }
+    // A 24-bit surface cannot carry an alpha mask; SDL would refuse it.
+    const Uint32 alphaMask = image.channels == 4 ? 0xFF000000u : 0u;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceFrom(image.pixels.data(), image.width, image.height, image.channels * 8,
+                                 image.width * image.channels, 0x000000FFu, 0x0000FF00u, 0x00FF0000u, alphaMask);
+    if (surface != nullptr) {
+        SDL_SetWindowIcon(sdl->window, surface);
+        SDL_FreeSurface(surface);
+    }
+}
+
+WindowPointer::~WindowPointer() { reset(); }
+
+Window* WindowPointer::operator->() const {
+    throwIfNull();
+    return window_;
+}
+
+void WindowPointer::throwIfNull() const {
+    if (window_ == nullptr) {
+        throw std::runtime_error("Window hasn't been created yet. Use vexl::showWindow.");
+    }
+}
+
+void WindowPointer::set(Window* window) { window_ = window; }
+
+void WindowPointer::reset() {
+    delete window_;
+    window_ = nullptr;
+}
+
+void showWindow(const std::string& title, int width, int height, bool fullscreen,
+                std::pair<int, int> minAspectRatio, std::pair<int, int> maxAspectRatio) {
+    const bool mouseVisible = windowPointer ? windowPointer->mouseVisible : true;
+    destroyWindow();
+    if (width == 0) {
+        throw std::runtime_error("Width Is 0");
+    }
+    if (height == 0) {
+        throw std::runtime_error("Height Is 0");
+    }
+    windowPointer.set(new Window(title, width, height, fullscreen, minAspectRatio, maxAspectRatio));
+    windowPointer->setMouseVisible(mouseVisible);
+    setAntiAliasing(getAntiAliasing());
+    windowPointer->initGlObjects();
+}
+
+void destroyWindow() {
+    // The plain-colour program and the caches need the context, so they go first.
+    simpleShaderProgram.reset();
+    for (const auto& hook : teardownHooks()) {
+        hook();
+    }
+    windowPointer.reset();
+}
+
+void addWindowTeardownHook(std::function<void()> hook) { teardownHooks().push_back(std::move(hook)); }
+
+void setTitle(const std::string& title) { windowPointer->setTitle(title); }
+void setIcon(const std::string& filename) { windowPointer->SetIcon(filename); }
+
+int getDesktopWidth() { return desktopMode().w; }
+int getDesktopHeight() { return desktopMode().h; }
+
+void initSdl() {
+    if (sdlInitialised) {
+        return;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) < 0) {
+        throw std::runtime_error(SDL_GetError());
+    }
+    sdlInitialised = true;
+    std::atexit(shutDownAtExit);
+}
+
+} // namespace vexl
