@@ -273,6 +273,7 @@ TEST_F(WindowTest, DesktopSizedFullscreenUsesTheDesktopMode) {
 }
 
 TEST_F(WindowTest, FailedContextCreationThrowsWithSdlsText) {
+    vexl::initSdl(); // initialising the video subsystem resets the attributes
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 9);
     try {
         open(200, 100);
