@@ -1,0 +1,112 @@
+#include "openal_video_sink.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace vexl {
+
+std::vector<std::int16_t> toPcm16(const std::vector<float>& samples) {
+    std::vector<std::int16_t> out;
+    out.reserve(samples.size());
+    for (float sample : samples) {
+        if (std::isnan(sample)) {
+            out.push_back(0);
+        } else if (sample < -1.0f) {
+            out.push_back(-32767);
+        } else if (sample > 1.0f) {
+            out.push_back(32767);
+        } else {
+            out.push_back(static_cast<std::int16_t>(sample * 32767.0f));
+        }
+    }
+    return out;
+}
+
+OpenAlVideoSink::OpenAlVideoSink() {
+    alGenSources(1, &source_);
+    alGetError();
+    alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alGetError();
+    alSource3f(source_, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alGetError();
+}
+
+OpenAlVideoSink::~OpenAlVideoSink() {
+    alDeleteSources(1, &source_);
+    alGetError();
+}
+
+void OpenAlVideoSink::setChannels(int channels) {
+    if (channels == 1) {
+        format_ = AL_FORMAT_MONO16;
+    } else if (channels == 2) {
+        format_ = AL_FORMAT_STEREO16;
+    } else {
+        throw std::runtime_error("Unsupported number of channels.");
+    }
+}
+
+VideoSoundSink::State OpenAlVideoSink::state() {
+    ALint state = AL_INITIAL;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    alGetError();
+    if (state == AL_PLAYING) {
+        return State::Playing;
+    }
+    return state == AL_INITIAL ? State::Initial : State::Stopped;
+}
+
+int OpenAlVideoSink::processedBuffers() {
+    ALint processed = 0;
+    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+    alGetError();
+    return processed;
+}
+
+void OpenAlVideoSink::unqueueBuffer() {
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(source_, 1, &buffer);
+    alGetError();
+}
+
+VideoSoundSink::Buffer OpenAlVideoSink::createBuffer() {
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alGetError();
+    return buffer;
+}
+
+void OpenAlVideoSink::deleteBuffer(Buffer buffer) {
+    ALuint name = buffer;
+    alDeleteBuffers(1, &name);
+    alGetError();
+}
+
+void OpenAlVideoSink::fillBuffer(Buffer buffer, const zrvideo::AudioPacket& packet) {
+    std::vector<std::int16_t> pcm = toPcm16(packet.samples);
+    alBufferData(buffer, format_, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), packet.rate);
+    alGetError();
+}
+
+void OpenAlVideoSink::queueBuffer(Buffer buffer) {
+    ALuint name = buffer;
+    alSourceQueueBuffers(source_, 1, &name);
+    alGetError();
+}
+
+void OpenAlVideoSink::play() {
+    alSourcePlay(source_);
+    alGetError();
+}
+
+void OpenAlVideoSink::stop() {
+    alSourceStop(source_);
+    alGetError();
+}
+
+void OpenAlVideoSink::setGain(float gain) {
+    alSourcef(source_, AL_GAIN, gain);
+    alGetError();
+}
+
+} // namespace vexl
