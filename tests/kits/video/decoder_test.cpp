@@ -298,3 +298,20 @@ TEST_F(DecoderTest, UnreadableOrBrokenFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShippedIntro, DecodesWithPictureAndSound) {
+    auto decoder = Decoder::start(std::string(ZR_TEST_DATA_DIR) + "/intro/intro.ogv", 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    Decoded out = drain(*decoder);
+    ASSERT_EQ(out.frames.size(), 100u);
+    EXPECT_EQ(out.frames[0]->width, 640u);
+    EXPECT_EQ(out.frames[0]->height, 360u);
+    EXPECT_DOUBLE_EQ(out.frames[0]->fps, 25.0);
+    EXPECT_EQ(out.frames.back()->playMs, 3960u);
+    ASSERT_FALSE(out.packets.empty());
+    EXPECT_EQ(out.packets[0]->channels, 2);
+}
+
+} // namespace
