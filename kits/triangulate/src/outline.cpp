@@ -1,0 +1,176 @@
+#include "outline.h"
+
+#include "predicates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+namespace zrtri {
+namespace {
+
+// Whether edges i and j (edge k runs from point k to point k + 1) meet where a simple outline
+// would not let them.
+bool edgesConflict(const std::vector<Point>& points, std::size_t i, std::size_t j)
+{
+    const std::size_t n = points.size();
+    std::size_t first = n;
+    if ((j + 1) % n == i) {
+        first = j;
+    } else if ((i + 1) % n == j) {
+        first = i;
+    }
+    if (first != n) {
+        // Neighbours p-q and q-r only meet elsewhere when r turns back along p-q.
+        const Point& p = points[first];
+        const Point& q = points[(first + 1) % n];
+        const Point& r = points[(first + 2) % n];
+        const double dot = (p.x - q.x) * (r.x - q.x) + (p.y - q.y) * (r.y - q.y);
+        return orientation(p, q, r) == 0 && dot > 0.0;
+    }
+    const Point& a = points[i];
+    const Point& b = points[(i + 1) % n];
+    const Point& c = points[j];
+    const Point& d = points[(j + 1) % n];
+    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+        std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y)) {
+        return false;
+    }
+    return segmentsMeet(a, b, c, d);
+}
+
+} // namespace
+
+bool allFinite(std::span<const Point> outline)
+{
+    return std::all_of(outline.begin(), outline.end(),
+                       [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
+
+std::vector<Point> distinctPoints(std::span<const Point> outline)
+{
+    std::vector<Point> points;
+    points.reserve(outline.size());
+    for (const Point& p : outline) {
+        if (points.empty() || !(points.back() == p)) {
+            points.push_back(p);
+        }
+    }
+    while (points.size() > 1 && points.back() == points.front()) {
+        points.pop_back();
+    }
+    return points;
+}
+
+bool allCollinear(const std::vector<Point>& points)
+{
+    if (points.size() < 3) {
+        return true;
+    }
+    for (std::size_t k = 2; k < points.size(); ++k) {
+        if (orientation(points[0], points[1], points[k]) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isSimple(const std::vector<Point>& points)
+{
+    const std::size_t n = points.size();
+    double minX = points.front().x, maxX = minX, minY = points.front().y, maxY = minY;
+    for (const Point& p : points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    // A uniform grid of about two cells per edge; only edges that pass through a common
+    // cell can meet. Each edge is entered in the cells along its path, column by column.
+    const double width = std::max(maxX - minX, 1e-300);
+    const double height = std::max(maxY - minY, 1e-300);
+    const double count = static_cast<double>(n) * 2.0;
+    const int columns = std::clamp(static_cast<int>(std::sqrt(count * width / height)), 1, static_cast<int>(count));
+    const int rows = std::clamp(static_cast<int>(std::sqrt(count * height / width)), 1, static_cast<int>(count));
+    const double cellWidth = width / columns;
+    const double cellHeight = height / rows;
+    const auto column = [&](double x) { return static_cast<int>(std::clamp((x - minX) / cellWidth, 0.0, columns - 1.0)); };
+    const auto row = [&](double y) { return static_cast<int>(std::clamp((y - minY) / cellHeight, 0.0, rows - 1.0)); };
+    // Rounding in the interpolation must not move a shared point out of a cell.
+    const double pad = cellHeight * 1e-6;
+
+    const auto forEachCell = [&](std::size_t edge, auto visit) {
+        const Point* left = &points[edge];
+        const Point* right = &points[(edge + 1) % n];
+        if (right->x < left->x) {
+            std::swap(left, right);
+        }
+        const int c0 = column(left->x);
+        const int c1 = column(right->x);
+        const double slope = right->x > left->x ? (right->y - left->y) / (right->x - left->x) : 0.0;
+        for (int c = c0; c <= c1; ++c) {
+            double ya = left->y;
+            double yb = right->y;
+            if (c0 != c1) {
+                const double xa = std::max(left->x, minX + c * cellWidth);
+                const double xb = std::min(right->x, minX + (c + 1) * cellWidth);
+                ya = xa == left->x ? left->y : left->y + (xa - left->x) * slope;
+                yb = xb == right->x ? right->y : left->y + (xb - left->x) * slope;
+            }
+            const int r0 = row(std::min(ya, yb) - pad);
+            const int r1 = row(std::max(ya, yb) + pad);
+            for (int r = r0; r <= r1; ++r) {
+                visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c));
+            }
+        }
+    };
+
+    std::vector<std::size_t> cellStart(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + 1, 0);
+    for (std::size_t e = 0; e < n; ++e) {
+        forEachCell(e, [&](std::size_t cell) { ++cellStart[cell + 1]; });
+    }
+    for (std::size_t c = 1; c < cellStart.size(); ++c) {
+        cellStart[c] += cellStart[c - 1];
+    }
+    std::vector<std::size_t> items(cellStart.back());
+    std::vector<std::size_t> fill(cellStart.begin(), cellStart.end() - 1);
+    for (std::size_t e = 0; e < n; ++e) {
+        forEachCell(e, [&](std::size_t cell) { items[fill[cell]++] = e; });
+    }
+
+    // Each pair of edges that share cells is tested once: the stamp remembers the last edge
+    // that was tested against it.
+    std::vector<std::size_t> testedWith(n, n);
+    for (std::size_t e = 0; e < n; ++e) {
+        bool conflict = false;
+        forEachCell(e, [&](std::size_t cell) {
+            for (std::size_t k = cellStart[cell]; k < cellStart[cell + 1] && !conflict; ++k) {
+                const std::size_t other = items[k];
+                if (other <= e || testedWith[other] == e) {
+                    continue;
+                }
+                testedWith[other] = e;
+                conflict = edgesConflict(points, e, other);
+            }
+        });
+        if (conflict) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double twiceSignedArea(const std::vector<Point>& points)
+{
+    double sum = 0.0;
+    const Point& origin = points.front();
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+        const Point& a = points[i];
+        const Point& b = points[i + 1];
+        sum += (a.x - origin.x) * (b.y - origin.y) - (b.x - origin.x) * (a.y - origin.y);
+    }
+    return sum;
+}
+
+} // namespace zrtri
