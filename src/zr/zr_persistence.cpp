@@ -53,9 +53,9 @@ bool zr_Persistence::loadGroup(const std::string& group) {
     return true;
 }
 
-void zr_Persistence::freeGroup(const std::string& group) {
-    values.erase(group);
-    ZR_ASSERT("ZR_PERSISTENCE", values.count(group) == 0, "Failed to free group");
+void zr_Persistence::freeGroup(const std::string& groupName) {
+    values.erase(groupName);
+    ZR_ASSERT("ZR_PERSISTENCE", values.count(groupName) == 0, "Failed to free group");
 }
 
 bool zr_Persistence::hasValue(const std::string& group, const std::string& key) const {

@@ -1,0 +1,29 @@
+#include "zr_message/src/zr_message_listener.h"
+
+#include "zr_message/src/zr_messenger.h"
+
+void zr_MessageListener::onMessage(const zr_Message&) {}
+
+std::vector<zr_MessageListener*> zr_MessageListener::getChildListeners() {
+    return {};
+}
+
+void zr_MessageListener::sendMessage(const zr_Message& message) {
+    zr_Messenger::instance->send(message, id);
+}
+
+void zr_MessageListener::listen(std::int32_t messageId, zr_MessageListener* listener) {
+    zr_Messenger::instance->addEntityListener(id, messageId, listener);
+}
+
+void zr_MessageListener::unlisten(std::int32_t messageId, zr_MessageListener* listener) {
+    zr_Messenger::instance->removeEntityListener(id, messageId, listener);
+}
+
+void zr_MessageListener::listenGlobal(std::int32_t messageId, zr_MessageListener* listener) {
+    zr_Messenger::instance->addListener(messageId, listener);
+}
+
+void zr_MessageListener::unlistenGlobal(std::int32_t messageId, zr_MessageListener* listener) {
+    zr_Messenger::instance->removeListener(messageId, listener);
+}

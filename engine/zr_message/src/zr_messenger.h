@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+class zr_Message;
+class zr_MessageListener;
+
+// Delivers messages synchronously to listeners registered on an object's id
+// or globally, in registration order. Owns no listener. A list, once created,
+// stays for the messenger's life: an emptied list still stops propagation.
+// Handlers may register and unregister freely while a message is delivered:
+// listeners added during a delivery are first called by the next one, and
+// listeners removed before their turn are not called.
+class zr_Messenger {
+public:
+    void addEntityListener(std::uint32_t listenerId, std::int32_t messageId, zr_MessageListener* listener);
+    // Removes the first registration of the listener's id under the key.
+    void removeEntityListener(std::uint32_t listenerId, std::int32_t messageId, zr_MessageListener* listener);
+    void addListener(std::int32_t messageId, zr_MessageListener* listener);
+    // Removes every global registration of the listener's id for the message id.
+    void removeListener(std::int32_t messageId, zr_MessageListener* listener);
+
+    // To the listeners of (id, message id); when that key has no list and the
+    // message propagates, on to the object's child listeners, depth-first.
+    void send(const zr_Message& message, std::uint32_t id);
+    // To the global listeners of the message id; never propagates.
+    void broadcast(const zr_Message& message);
+
+    // Whether a list exists for the key, and how many listeners it holds.
+    bool hasEntityList(std::uint32_t listenerId, std::int32_t messageId) const;
+    std::size_t entityListenerCount(std::uint32_t listenerId, std::int32_t messageId) const;
+    std::size_t listenerCount(std::int32_t messageId) const;
+
+    // The one messenger, null outside the engine's start-up and shut-down.
+    static inline zr_Messenger* instance = nullptr;
+
+private:
+    // A registration list that tolerates changes while it is being delivered:
+    // removed entries become holes until no delivery walks the list any more.
+    struct ListenerList {
+        std::vector<zr_MessageListener*> entries; // null: removed during a delivery
+        int deliveries = 0;
+        bool hasHoles = false;
+
+        void add(zr_MessageListener* listener) { entries.push_back(listener); }
+        bool removeFirst(std::uint32_t id);
+        std::size_t count() const;
+        template <class Visit> void deliver(Visit visit);
+    };
+
+    std::map<std::pair<std::uint32_t, std::int32_t>, ListenerList> entityListeners;
+    std::map<std::int32_t, ListenerList> globalListeners;
+};
