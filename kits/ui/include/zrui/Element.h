@@ -1,0 +1,217 @@
+#pragma once
+// A node of a document: tag, attributes, classes, style, children, events and its laid-out box.
+#include "zrui/Dictionary.h"
+#include "zrui/Event.h"
+#include "zrui/Property.h"
+#include "zrui/ReferenceCountable.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace zrui {
+
+class Context;
+class ElementDocument;
+class ElementInstancer;
+namespace detail {
+class StyleEngine;
+class LayoutEngine;
+struct LayoutPass;
+class Renderer;
+struct ElementGeometry;
+struct ComputedStyle;
+} // namespace detail
+
+using PropertyNameList = std::set<String>;
+
+// Elements are reference counted: creation gives one reference to the creator, a parent holds
+// one on each child. Custom elements derive from Element and are made by an ElementInstancer.
+class Element : public ReferenceCountable {
+public:
+    explicit Element(const String& tag);
+    ~Element() override;
+
+    // --- identity and attributes
+    const String& GetTagName() const { return tag_; }
+    const String& GetId() const { return id_; }
+    void SetId(const String& id);
+    // Attribute values as set (RML gives texts); typed reads convert.
+    template <typename T> T GetAttribute(const String& name, const T& default_value) const {
+        return attributes_.Get<T>(name, default_value);
+    }
+    const Variant* GetAttribute(const String& name) const { return attributes_.Get(name); }
+    bool HasAttribute(const String& name) const { return attributes_.Get(name) != nullptr; }
+    // Sets an attribute; "id", "class" and "style" also change the element's id, classes and
+    // inline style.
+    void SetAttribute(const String& name, const Variant& value);
+    void RemoveAttribute(const String& name);
+    const XMLAttributes& GetAttributes() const { return attributes_; }
+
+    // --- classes and pseudo-classes
+    // The class attribute's names joined by single blanks.
+    String GetClassNames() const;
+    void SetClassNames(const String& class_names);
+    void SetClass(const String& class_name, bool activate);
+    bool IsClassSet(const String& class_name) const;
+    // "hover", "active" or "focus" (set by the context's input handling).
+    bool IsPseudoClassSet(const String& pseudo_class) const;
+    void SetPseudoClass(const String& pseudo_class, bool activate);
+
+    // --- style
+    // Sets an inline property from its text (also shorthands "margin", "padding", "overflow").
+    // false (and a log line) when the name is unknown or the text does not parse.
+    bool SetProperty(const String& name, const String& value);
+    void RemoveProperty(const String& name);
+    // The computed value (cascade, inheritance, default), or null for an unknown name.
+    const Property* GetProperty(const String& name);
+    template <typename T> T GetProperty(const String& name) {
+        const Property* p = GetProperty(name);
+        return p ? p->Get<T>() : T();
+    }
+    // Computed font size in context units.
+    float GetFontSize();
+    // Computed line height in context units.
+    float GetLineHeight();
+
+    // --- tree
+    Element* GetParentNode() const { return parent_; }
+    int GetNumChildren() const { return static_cast<int>(children_.size()); }
+    Element* GetChild(int index) const;
+    // Index among the parent's children, -1 without parent.
+    int GetSiblingIndex() const;
+    // Appends child, taking it out of its old parent; the parent takes a reference.
+    void AppendChild(Element* child);
+    // Inserts child before adjacent_element (appends when adjacent_element is not a child).
+    void InsertBefore(Element* child, Element* adjacent_element);
+    // Removes child and drops the parent's reference; false when it is not a child.
+    bool RemoveChild(Element* child);
+    bool HasChildNodes() const { return !children_.empty(); }
+    // First element with this id in the subtree, this element included; null if none.
+    Element* GetElementById(const String& id);
+    void GetElementsByTagName(std::vector<Element*>& elements, const String& tag);
+    // The document this element belongs to (itself for a document), or null.
+    ElementDocument* GetOwnerDocument();
+    // The context of the owner document (or root), or null when detached.
+    Context* GetContext();
+
+    // --- markup
+    // Replaces the children by elements parsed from RML text.
+    void SetInnerRML(const String& rml);
+    // The children written back as RML.
+    String GetInnerRML() const;
+
+    // --- events
+    void AddEventListener(const String& event, EventListener* listener, bool in_capture_phase = false);
+    void RemoveEventListener(const String& event, EventListener* listener, bool in_capture_phase = false);
+    // Dispatches an event on this element: capture from the root down, target, then bubble up
+    // (unless the type does not bubble). false when propagation was stopped.
+    bool DispatchEvent(const String& type, const Dictionary& parameters, bool interruptible = false);
+    // The element's own handling of events at target and bubble phase. The base scrolls on
+    // "mousescroll" when the element is scrollable (and then stops the event).
+    virtual void ProcessEvent(Event& event);
+    // Gives this element the focus (its document too); false when it is not in a context.
+    bool Focus();
+    void Blur();
+    // Dispatches "click" on this element.
+    void Click();
+
+    // --- box (context units; valid after the context's layout)
+    // Position of the border box relative to the parent's border box.
+    Vector2f GetRelativeOffset() const { return position_; }
+    // Position of the border box in the context, after ancestors' scrolling.
+    Vector2f GetAbsoluteOffset() const;
+    float GetAbsoluteLeft() const { return GetAbsoluteOffset().x; }
+    float GetAbsoluteTop() const { return GetAbsoluteOffset().y; }
+    float GetOffsetLeft() const { return position_.x; }
+    float GetOffsetTop() const { return position_.y; }
+    float GetOffsetWidth() const { return size_.x; }
+    float GetOffsetHeight() const { return size_.y; }
+    // Padding box size.
+    float GetClientWidth() const { return size_.x; }
+    float GetClientHeight() const { return size_.y; }
+    // Places the border box at offset from offset_parent's border box until the next layout.
+    void SetOffset(const Vector2f& offset, Element* offset_parent, bool offset_fixed = false);
+    // Scrolling of the content (units); the top is kept within 0..scroll height - client height.
+    float GetScrollTop() const { return scroll_top_; }
+    void SetScrollTop(float scroll_top);
+    // Height of the content plus padding (at least the client height).
+    float GetScrollHeight() const;
+    // Whether the element shows (display not none, and within a shown document).
+    bool IsVisible();
+
+    // --- hooks for custom elements
+    virtual void OnUpdate() {}
+    virtual void OnRender() {}
+    virtual void OnLayout() {}
+    // Called after a style change with the names of the properties whose value changed.
+    virtual void OnPropertyChange(const PropertyNameList& changed_properties);
+    // Called with child on the element itself when it is appended to a parent; the base passes
+    // the call on to the parent, so every ancestor hears it.
+    virtual void OnChildAdd(Element* child);
+    // Called on the parent (and, by the base, its ancestors) before child is removed.
+    virtual void OnChildRemove(Element* child);
+
+    // Text of a text node ("#text"); empty for other elements.
+    virtual const String& GetText() const;
+
+    // Instancer that releases this element when its last reference goes (set by Factory).
+    void SetInstancer(ElementInstancer* instancer);
+
+protected:
+    void OnReferenceDeactivate() override;
+    // Marks the style (and layout) of the owning tree as out of date.
+    void DirtyStyle();
+    void DirtyLayout();
+
+private:
+    friend class Context;
+    friend class ElementDocument;
+    friend class detail::StyleEngine;
+    friend class detail::LayoutEngine;
+    friend struct detail::LayoutPass;
+    friend class detail::Renderer;
+
+    struct ListenerEntry {
+        String event;
+        EventListener* listener;
+        bool capture;
+    };
+
+    void SetParent(Element* parent);
+    void ParseClassNames(const String& text);
+    void ApplyStyleAttribute(const String& text);
+    void InvokeListeners(Event& event, bool capture_phase);
+    Element* GetTreeRoot();
+
+    String tag_;
+    String id_;
+    XMLAttributes attributes_;
+    std::vector<String> classes_;
+    unsigned pseudo_ = 0;
+    Element* parent_ = nullptr;
+    Context* context_ = nullptr; // set on a context's root and on documents of a context
+    std::vector<Element*> children_;
+    ElementInstancer* instancer_ = nullptr;
+    std::vector<ListenerEntry> listeners_;
+    int dispatch_depth_ = 0;
+    bool listeners_removed_ = false;
+
+    // Inline properties in the order set: property id and value.
+    std::vector<std::pair<int, Property>> inline_;
+    std::unique_ptr<detail::ComputedStyle> computed_;
+    bool style_dirty_ = true;
+    bool structure_dirty_ = true;
+
+    // Box model (context units).
+    Vector2f position_;      // border box, relative to the parent's border box
+    Vector2f size_;          // border box (no borders: padding box)
+    float padding_[4] = {};  // top, right, bottom, left
+    float margin_[4] = {};
+    float content_height_ = 0.0f;
+    float scroll_top_ = 0.0f;
+    bool laid_out_ = false;
+    std::unique_ptr<detail::ElementGeometry> geometry_;
+};
+
+} // namespace zrui

@@ -1,0 +1,16 @@
+#pragma once
+// Everything the host needs of the UI kit, in one include.
+#include "zrui/Context.h"
+#include "zrui/Core.h"
+#include "zrui/Dictionary.h"
+#include "zrui/Element.h"
+#include "zrui/ElementDocument.h"
+#include "zrui/ElementInstancer.h"
+#include "zrui/Event.h"
+#include "zrui/Input.h"
+#include "zrui/Interfaces.h"
+#include "zrui/Log.h"
+#include "zrui/Property.h"
+#include "zrui/ReferenceCountable.h"
+#include "zrui/Types.h"
+#include "zrui/Variant.h"

@@ -1,0 +1,498 @@
+#include "zrui/Element.h"
+
+#include "CoreState.h"
+#include "ElementText.h"
+#include "Geometry.h"
+#include "RmlParser.h"
+#include "StringUtil.h"
+#include "StyleEngine.h"
+#include "StyleSheet.h"
+#include "zrui/Context.h"
+#include "zrui/ElementDocument.h"
+#include "zrui/ElementInstancer.h"
+
+#include <algorithm>
+
+namespace zrui {
+
+namespace {
+
+unsigned PseudoBit(const String& name) {
+    if (name == "hover")
+        return detail::PSEUDO_HOVER;
+    if (name == "active")
+        return detail::PSEUDO_ACTIVE;
+    if (name == "focus")
+        return detail::PSEUDO_FOCUS;
+    return 0;
+}
+
+bool Bubbles(const String& type) {
+    return !(type == "focus" || type == "blur" || type == "load" || type == "unload" || type == "show" ||
+             type == "hide" || type == "resize" || type == "scroll");
+}
+
+void EscapeInto(String& out, const String& text) {
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+}
+
+void WriteRml(const Element* e, String& out) {
+    if (e->GetTagName() == "#text") {
+        EscapeInto(out, e->GetText());
+        return;
+    }
+    out += "<" + e->GetTagName();
+    for (const auto& [name, value] : e->GetAttributes()) {
+        out += " " + name + "=\"";
+        EscapeInto(out, value.Get<String>());
+        out += "\"";
+    }
+    out += ">";
+    for (int i = 0; i < e->GetNumChildren(); ++i)
+        WriteRml(e->GetChild(i), out);
+    out += "</" + e->GetTagName() + ">";
+}
+
+} // namespace
+
+Element::Element(const String& tag) : tag_(detail::ToLower(tag)) {}
+
+Element::~Element() {
+    for (Element* child : children_) {
+        child->parent_ = nullptr;
+        child->RemoveReference();
+    }
+}
+
+void Element::OnReferenceDeactivate() {
+    if (ElementInstancer* instancer = instancer_) {
+        instancer->ReleaseElement(this);
+        instancer->RemoveReference();
+    } else {
+        delete this;
+    }
+}
+
+void Element::SetInstancer(ElementInstancer* instancer) {
+    if (instancer)
+        instancer->AddReference();
+    if (instancer_)
+        instancer_->RemoveReference();
+    instancer_ = instancer;
+}
+
+Element* Element::GetTreeRoot() {
+    Element* e = this;
+    while (e->parent_)
+        e = e->parent_;
+    return e;
+}
+
+void Element::DirtyStyle() {
+    Element* root = GetTreeRoot();
+    root->style_dirty_ = true;
+    root->structure_dirty_ = true;
+}
+
+void Element::DirtyLayout() { GetTreeRoot()->structure_dirty_ = true; }
+
+void Element::SetId(const String& id) { SetAttribute("id", id); }
+
+void Element::SetAttribute(const String& name, const Variant& value) {
+    attributes_.Set(name, value);
+    if (name == "id") {
+        id_ = value.Get<String>();
+        DirtyStyle();
+    } else if (name == "class") {
+        ParseClassNames(value.Get<String>());
+        DirtyStyle();
+    } else if (name == "style") {
+        ApplyStyleAttribute(value.Get<String>());
+    } else {
+        DirtyLayout();
+    }
+}
+
+void Element::RemoveAttribute(const String& name) {
+    if (!attributes_.Remove(name))
+        return;
+    if (name == "id")
+        id_.clear();
+    else if (name == "class")
+        classes_.clear();
+    DirtyStyle();
+}
+
+void Element::ParseClassNames(const String& text) { classes_ = detail::SplitBlanks(text); }
+
+String Element::GetClassNames() const {
+    String out;
+    for (const String& c : classes_)
+        out += (out.empty() ? "" : " ") + c;
+    return out;
+}
+
+void Element::SetClassNames(const String& class_names) { SetAttribute("class", class_names); }
+
+void Element::SetClass(const String& class_name, bool activate) {
+    const auto it = std::find(classes_.begin(), classes_.end(), class_name);
+    if (activate == (it != classes_.end()))
+        return;
+    if (activate)
+        classes_.push_back(class_name);
+    else
+        classes_.erase(it);
+    attributes_.Set("class", GetClassNames());
+    DirtyStyle();
+}
+
+bool Element::IsClassSet(const String& class_name) const {
+    return std::find(classes_.begin(), classes_.end(), class_name) != classes_.end();
+}
+
+bool Element::IsPseudoClassSet(const String& pseudo_class) const { return (pseudo_ & PseudoBit(pseudo_class)) != 0; }
+
+void Element::SetPseudoClass(const String& pseudo_class, bool activate) {
+    const unsigned bit = PseudoBit(pseudo_class);
+    const unsigned next = activate ? (pseudo_ | bit) : (pseudo_ & ~bit);
+    if (next == pseudo_)
+        return;
+    pseudo_ = next;
+    DirtyStyle();
+}
+
+void Element::ApplyStyleAttribute(const String& text) {
+    std::vector<detail::Declaration> declarations;
+    ElementDocument* doc = GetOwnerDocument();
+    detail::ParseDeclarations(text, doc ? doc->GetSourceURL() : detail::StyleBasePath(),
+                              "style of <" + tag_ + (id_.empty() ? "" : " id=\"" + id_ + "\"") + ">", declarations);
+    for (auto& d : declarations) {
+        auto it = std::find_if(inline_.begin(), inline_.end(), [&](const auto& p) { return p.first == d.property_id; });
+        if (it != inline_.end())
+            it->second = d.value;
+        else
+            inline_.emplace_back(d.property_id, d.value);
+    }
+    DirtyStyle();
+}
+
+bool Element::SetProperty(const String& name, const String& value) {
+    bool ok = true;
+    for (const auto& [longhand, part] : detail::ExpandShorthand(name, value)) {
+        const PropertyDefinition* definition = StyleSheetSpecification::GetProperty(longhand);
+        Property property;
+        if (!definition) {
+            Log::Message(Log::LT_WARNING, "SetProperty: unknown property '%s'", longhand.c_str());
+            ok = false;
+            continue;
+        }
+        if (!definition->ParseValue(property, part)) {
+            Log::Message(Log::LT_WARNING, "SetProperty: invalid value '%s' for property '%s'", part.c_str(),
+                         longhand.c_str());
+            ok = false;
+            continue;
+        }
+        if (definition->GetId() == detail::Core().ids.background_image && !property.text.empty() &&
+            property.text != "none") {
+            ElementDocument* doc = GetOwnerDocument();
+            String joined;
+            detail::Core().system->JoinPath(joined, doc ? doc->GetSourceURL() : String(), property.text);
+            property.text = joined;
+        }
+        const int id = definition->GetId();
+        auto it = std::find_if(inline_.begin(), inline_.end(), [&](const auto& p) { return p.first == id; });
+        if (it != inline_.end())
+            it->second = property;
+        else
+            inline_.emplace_back(id, property);
+    }
+    DirtyStyle();
+    return ok;
+}
+
+void Element::RemoveProperty(const String& name) {
+    for (const auto& entry : detail::ExpandShorthand(name, "")) {
+        const PropertyDefinition* definition = StyleSheetSpecification::GetProperty(entry.first);
+        if (!definition)
+            continue;
+        std::erase_if(inline_, [&](const auto& p) { return p.first == definition->GetId(); });
+    }
+    DirtyStyle();
+}
+
+const Property* Element::GetProperty(const String& name) {
+    const PropertyDefinition* definition = StyleSheetSpecification::GetProperty(name);
+    if (!definition)
+        return nullptr;
+    const detail::ComputedStyle& style = detail::StyleEngine::Get(this);
+    const auto id = static_cast<std::size_t>(definition->GetId());
+    return id < style.values.size() ? &style.values[id] : definition->GetDefaultValue();
+}
+
+float Element::GetFontSize() { return detail::StyleEngine::Get(this).font_size; }
+float Element::GetLineHeight() { return detail::StyleEngine::Get(this).line_height; }
+
+Element* Element::GetChild(int index) const {
+    return index >= 0 && index < GetNumChildren() ? children_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int Element::GetSiblingIndex() const {
+    if (!parent_)
+        return -1;
+    const auto& siblings = parent_->children_;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Element::AppendChild(Element* child) { InsertBefore(child, nullptr); }
+
+void Element::InsertBefore(Element* child, Element* adjacent_element) {
+    if (!child || child == this)
+        return;
+    for (Element* a = parent_; a; a = a->parent_)
+        if (a == child)
+            return; // an ancestor cannot become a child
+    child->AddReference(); // the new parent's reference
+    if (child->parent_)
+        child->parent_->RemoveChild(child);
+    auto at = std::find(children_.begin(), children_.end(), adjacent_element);
+    children_.insert(adjacent_element ? at : children_.end(), child);
+    child->parent_ = this;
+    child->style_dirty_ = false;
+    DirtyStyle();
+    child->OnChildAdd(child);
+}
+
+bool Element::RemoveChild(Element* child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end())
+        return false;
+    OnChildRemove(child);
+    if (Context* context = GetContext())
+        context->OnElementDetached(child);
+    it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end())
+        return false;
+    children_.erase(it);
+    child->parent_ = nullptr;
+    child->style_dirty_ = true;
+    child->structure_dirty_ = true;
+    DirtyStyle();
+    child->RemoveReference();
+    return true;
+}
+
+Element* Element::GetElementById(const String& id) {
+    if (id_ == id && !id.empty())
+        return this;
+    for (Element* child : children_)
+        if (Element* found = child->GetElementById(id))
+            return found;
+    return nullptr;
+}
+
+void Element::GetElementsByTagName(std::vector<Element*>& elements, const String& tag) {
+    for (Element* child : children_) {
+        if (child->tag_ == tag)
+            elements.push_back(child);
+        child->GetElementsByTagName(elements, tag);
+    }
+}
+
+ElementDocument* Element::GetOwnerDocument() {
+    for (Element* e = this; e; e = e->parent_)
+        if (auto* doc = dynamic_cast<ElementDocument*>(e))
+            return doc;
+    return nullptr;
+}
+
+Context* Element::GetContext() {
+    Element* e = this;
+    while (e->parent_ && !e->context_)
+        e = e->parent_;
+    return e->context_;
+}
+
+void Element::SetInnerRML(const String& rml) {
+    while (!children_.empty())
+        RemoveChild(children_.back());
+    if (rml.empty())
+        return;
+    ElementDocument* doc = GetOwnerDocument();
+    detail::ParseInto(this, rml, doc ? doc->GetSourceURL() : String());
+}
+
+String Element::GetInnerRML() const {
+    String out;
+    for (const Element* child : children_)
+        WriteRml(child, out);
+    return out;
+}
+
+const String& Element::GetText() const {
+    static const String empty;
+    return empty;
+}
+
+void Element::AddEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
+    if (!listener)
+        return;
+    listeners_.push_back({event, listener, in_capture_phase});
+    listener->OnAttach(this);
+}
+
+void Element::RemoveEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+        if (it->listener == listener && it->capture == in_capture_phase && it->event == event) {
+            if (dispatch_depth_ > 0) {
+                it->listener = nullptr; // compacted when the dispatch ends
+                listeners_removed_ = true;
+            } else {
+                listeners_.erase(it);
+            }
+            listener->OnDetach(this);
+            return;
+        }
+    }
+}
+
+void Element::InvokeListeners(Event& event, bool capture_phase) {
+    const bool at_target = event.GetPhase() == Event::PHASE_TARGET;
+    ++dispatch_depth_;
+    const std::size_t count = listeners_.size();
+    for (std::size_t i = 0; i < count && event.IsPropagating(); ++i) {
+        const ListenerEntry& entry = listeners_[i];
+        if (!entry.listener || entry.event != event.GetType() || (!at_target && entry.capture != capture_phase))
+            continue;
+        EventListener* listener = entry.listener;
+        listener->ProcessEvent(event);
+    }
+    if (--dispatch_depth_ == 0 && listeners_removed_) {
+        std::erase_if(listeners_, [](const ListenerEntry& e) { return e.listener == nullptr; });
+        listeners_removed_ = false;
+    }
+}
+
+bool Element::DispatchEvent(const String& type, const Dictionary& parameters, bool interruptible) {
+    Event event(this, type, parameters, interruptible);
+    // Every element on the path stays alive until the dispatch ends, whatever the handlers do.
+    std::vector<Element*> path;
+    for (Element* e = this; e; e = e->parent_) {
+        e->AddReference();
+        path.push_back(e);
+    }
+    event.SetPhase(Event::PHASE_CAPTURE);
+    for (std::size_t i = path.size(); i-- > 1 && event.IsPropagating();) {
+        event.SetCurrentElement(path[i]);
+        path[i]->InvokeListeners(event, true);
+    }
+    if (event.IsPropagating()) {
+        event.SetPhase(Event::PHASE_TARGET);
+        event.SetCurrentElement(this);
+        InvokeListeners(event, false);
+        if (event.IsPropagating())
+            ProcessEvent(event);
+    }
+    if (Bubbles(type)) {
+        event.SetPhase(Event::PHASE_BUBBLE);
+        for (std::size_t i = 1; i < path.size() && event.IsPropagating(); ++i) {
+            event.SetCurrentElement(path[i]);
+            path[i]->InvokeListeners(event, false);
+            if (event.IsPropagating())
+                path[i]->ProcessEvent(event);
+        }
+    }
+    const bool propagated = event.IsPropagating();
+    for (Element* e : path)
+        e->RemoveReference();
+    return propagated;
+}
+
+void Element::ProcessEvent(Event& event) {
+    if (event.GetType() != "mousescroll")
+        return;
+    const detail::ComputedStyle& style = detail::StyleEngine::Get(this);
+    const int overflow = style[detail::Core().ids.overflow_y].keyword; // visible, hidden, auto, scroll
+    if (overflow < 2 || GetScrollHeight() <= GetClientHeight())
+        return;
+    const int delta = event.GetParameter<int>("wheel_delta", 0);
+    SetScrollTop(scroll_top_ + static_cast<float>(delta) * style.line_height);
+    event.StopPropagation();
+}
+
+bool Element::Focus() {
+    Context* context = GetContext();
+    return context && context->SetFocus(this);
+}
+
+void Element::Blur() {
+    Context* context = GetContext();
+    if (context && context->GetFocusElement() == this)
+        context->SetFocus(GetOwnerDocument() ? static_cast<Element*>(GetOwnerDocument()) : context->GetRootElement());
+}
+
+void Element::Click() { DispatchEvent("click", Dictionary(), true); }
+
+void Element::OnPropertyChange(const PropertyNameList&) {}
+
+void Element::OnChildAdd(Element* child) {
+    if (parent_)
+        parent_->OnChildAdd(child);
+}
+
+void Element::OnChildRemove(Element* child) {
+    if (parent_)
+        parent_->OnChildRemove(child);
+}
+
+Vector2f Element::GetAbsoluteOffset() const {
+    Vector2f offset = position_;
+    for (const Element* p = parent_; p; p = p->parent_) {
+        offset.x += p->position_.x;
+        offset.y += p->position_.y - p->scroll_top_;
+    }
+    return offset;
+}
+
+void Element::SetOffset(const Vector2f& offset, Element* offset_parent, bool) {
+    if (!offset_parent || offset_parent == parent_ || !parent_) {
+        position_ = offset;
+        return;
+    }
+    const Vector2f target = offset_parent->GetAbsoluteOffset() + offset;
+    const Vector2f base = parent_->GetAbsoluteOffset();
+    position_ = {target.x - base.x, target.y - base.y + parent_->scroll_top_};
+}
+
+float Element::GetScrollHeight() const {
+    return std::max(size_.y, content_height_ + padding_[0] + padding_[2]);
+}
+
+void Element::SetScrollTop(float scroll_top) {
+    const float limit = std::max(0.0f, GetScrollHeight() - GetClientHeight());
+    scroll_top_ = std::clamp(scroll_top, 0.0f, limit);
+}
+
+bool Element::IsVisible() {
+    for (Element* e = this; e; e = e->parent_) {
+        if (detail::StyleEngine::Get(e)[detail::Core().ids.display].keyword == 0)
+            return false;
+        if (auto* doc = dynamic_cast<ElementDocument*>(e))
+            return doc->IsShown();
+    }
+    return true;
+}
+
+void detail::ElementText::SetText(const String& text) {
+    text_ = text;
+    DirtyLayout();
+}
+
+} // namespace zrui

@@ -1,0 +1,247 @@
+#include "FontProvider.h"
+
+#include "CoreState.h"
+#include "StringUtil.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace zrui::detail {
+
+namespace {
+constexpr int kPageWidth = 512;
+constexpr int kGlyphPadding = 1;
+} // namespace
+
+FontFaceHandle::FontFaceHandle(FT_Library library, const std::shared_ptr<std::vector<unsigned char>>& data,
+                               float size)
+    : data_(data), size_(size) {
+    if (FT_New_Memory_Face(library, data_->data(), static_cast<FT_Long>(data_->size()), 0, &face_) != 0) {
+        face_ = nullptr;
+        return;
+    }
+    FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72);
+    ascent_ = static_cast<float>(face_->size->metrics.ascender) / 64.0f;
+    line_height_ = static_cast<float>(face_->size->metrics.height) / 64.0f;
+    kerning_ = FT_HAS_KERNING(face_);
+}
+
+FontFaceHandle::~FontFaceHandle() {
+    for (Page& page : pages_)
+        if (page.texture && page.render)
+            page.render->ReleaseTexture(page.texture);
+    if (face_)
+        FT_Done_Face(face_);
+}
+
+const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
+    auto found = glyphs_.find(c);
+    if (found != glyphs_.end())
+        return found->second;
+    Glyph glyph;
+    if (face_ && FT_Load_Char(face_, c, FT_LOAD_RENDER) == 0) {
+        const FT_GlyphSlot slot = face_->glyph;
+        glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.width = static_cast<int>(slot->bitmap.width);
+        glyph.height = static_cast<int>(slot->bitmap.rows);
+        glyph.coverage.resize(static_cast<std::size_t>(glyph.width * glyph.height));
+        for (int y = 0; y < glyph.height; ++y) {
+            const unsigned char* row = slot->bitmap.buffer + y * slot->bitmap.pitch;
+            std::copy(row, row + glyph.width, glyph.coverage.begin() + y * glyph.width);
+        }
+        if (glyph.width > 0 && glyph.height > 0)
+            pending_.push_back(c);
+    }
+    return glyphs_.emplace(c, std::move(glyph)).first->second;
+}
+
+float FontFaceHandle::GetKerning(char32_t left, char32_t right) const {
+    if (!kerning_ || !left)
+        return 0.0f;
+    FT_Vector delta{};
+    FT_Get_Kerning(face_, FT_Get_Char_Index(face_, left), FT_Get_Char_Index(face_, right), FT_KERNING_DEFAULT,
+                   &delta);
+    return static_cast<float>(delta.x) / 64.0f;
+}
+
+float FontFaceHandle::GetStringWidth(const String& text, char32_t prior) {
+    float width = 0.0f;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = DecodeUtf8(text, i);
+        width += GetKerning(prior, c) + GetGlyph(c).advance;
+        prior = c;
+    }
+    return width;
+}
+
+void FontFaceHandle::GenerateString(const String& text, Vector2f origin, std::vector<GeometryBatch>& batches) {
+    float pen = origin.x;
+    char32_t prior = 0;
+    std::vector<std::pair<char32_t, float>> placed;
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = DecodeUtf8(text, i);
+        pen += GetKerning(prior, c);
+        const Glyph& glyph = GetGlyph(c);
+        if (glyph.width > 0 && glyph.height > 0)
+            placed.emplace_back(c, pen);
+        pen += glyph.advance;
+        prior = c;
+    }
+    PackPending();
+    for (const auto& [c, x] : placed) {
+        const Glyph& glyph = glyphs_.at(c);
+        auto batch = std::find_if(batches.begin(), batches.end(),
+                                  [&](const GeometryBatch& b) { return b.font == this && b.page == glyph.page; });
+        if (batch == batches.end()) {
+            batches.emplace_back();
+            batch = batches.end() - 1;
+            batch->font = this;
+            batch->page = glyph.page;
+        }
+        AddQuad(*batch, {x + static_cast<float>(glyph.left), origin.y - static_cast<float>(glyph.top)},
+                {static_cast<float>(glyph.width), static_cast<float>(glyph.height)}, glyph.uv0, glyph.uv1);
+    }
+}
+
+void FontFaceHandle::PackPending() const {
+    if (pending_.empty())
+        return;
+    // Shelf packing of all waiting glyphs into one new page.
+    std::sort(pending_.begin(), pending_.end(),
+              [&](char32_t a, char32_t b) { return glyphs_.at(a).height > glyphs_.at(b).height; });
+    int x = kGlyphPadding, y = kGlyphPadding, shelf = 0, width = kPageWidth;
+    for (char32_t c : pending_)
+        width = std::max(width, glyphs_.at(c).width + 2 * kGlyphPadding);
+    std::vector<std::pair<char32_t, Vector2i>> spots;
+    for (char32_t c : pending_) {
+        const Glyph& g = glyphs_.at(c);
+        if (x + g.width + kGlyphPadding > width) {
+            x = kGlyphPadding;
+            y += shelf + kGlyphPadding;
+            shelf = 0;
+        }
+        spots.push_back({c, {x, y}});
+        x += g.width + kGlyphPadding;
+        shelf = std::max(shelf, g.height);
+    }
+    int height = 1;
+    while (height < y + shelf + kGlyphPadding)
+        height *= 2;
+    Page page;
+    page.width = width;
+    page.height = height;
+    page.rgba.assign(static_cast<std::size_t>(width * height * 4), 0);
+    for (std::size_t i = 0; i < page.rgba.size(); i += 4)
+        page.rgba[i] = page.rgba[i + 1] = page.rgba[i + 2] = 255;
+    const int index = static_cast<int>(pages_.size());
+    for (const auto& [c, spot] : spots) {
+        Glyph& g = glyphs_.at(c);
+        for (int row = 0; row < g.height; ++row)
+            for (int col = 0; col < g.width; ++col)
+                page.rgba[static_cast<std::size_t>(((spot.y + row) * width + spot.x + col) * 4 + 3)] =
+                    g.coverage[static_cast<std::size_t>(row * g.width + col)];
+        g.page = index;
+        g.uv0 = {static_cast<float>(spot.x) / static_cast<float>(width),
+                 static_cast<float>(spot.y) / static_cast<float>(height)};
+        g.uv1 = {static_cast<float>(spot.x + g.width) / static_cast<float>(width),
+                 static_cast<float>(spot.y + g.height) / static_cast<float>(height)};
+        g.coverage.clear();
+        g.coverage.shrink_to_fit();
+    }
+    pending_.clear();
+    pages_.push_back(std::move(page));
+}
+
+TextureHandle FontFaceHandle::GetPageTexture(int index, RenderInterface* render) const {
+    PackPending();
+    if (index < 0 || index >= static_cast<int>(pages_.size()) || !render)
+        return 0;
+    Page& page = pages_[static_cast<std::size_t>(index)];
+    if (!page.texture) {
+        if (!render->GenerateTexture(page.texture, page.rgba.data(), {page.width, page.height}))
+            page.texture = 0;
+        page.render = render;
+        if (page.texture) {
+            page.rgba.clear();
+            page.rgba.shrink_to_fit();
+        }
+    }
+    return page.texture;
+}
+
+FontProvider::FontProvider() {
+    if (FT_Init_FreeType(&library_) != 0) {
+        library_ = nullptr;
+        Log::Message(Log::LT_ERROR, "FreeType could not be started");
+    }
+}
+
+FontProvider::~FontProvider() {
+    handles_.clear();
+    if (library_)
+        FT_Done_FreeType(library_);
+}
+
+bool FontProvider::LoadFace(const String& path) {
+    if (!library_)
+        return false;
+    String content;
+    if (!ReadFile(path, content) || content.empty()) {
+        Log::Message(Log::LT_ERROR, "could not read font face '%s'", path.c_str());
+        return false;
+    }
+    auto data = std::make_shared<std::vector<unsigned char>>(content.begin(), content.end());
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library_, data->data(), static_cast<FT_Long>(data->size()), 0, &face) != 0) {
+        Log::Message(Log::LT_ERROR, "'%s' is not a font face FreeType can read", path.c_str());
+        return false;
+    }
+    String family = face->family_name ? face->family_name : "";
+    FT_Done_Face(face);
+    faces_.push_back({ToLower(family), data});
+    family_cache_.clear();
+    return true;
+}
+
+FontFaceHandle* FontProvider::GetHandle(const String& family, float size) {
+    if (faces_.empty() || size <= 0.0f)
+        return nullptr;
+    auto cached = family_cache_.find(family);
+    std::size_t index = 0;
+    if (cached != family_cache_.end()) {
+        index = cached->second;
+    } else {
+        bool found = false;
+        for (const String& name : Split(family, ',')) {
+            String wanted = ToLower(Trim(name));
+            if (wanted.size() >= 2 && (wanted.front() == '"' || wanted.front() == '\''))
+                wanted = wanted.substr(1, wanted.size() - 2);
+            for (std::size_t i = 0; i < faces_.size() && !found; ++i) {
+                if (faces_[i].family == wanted) {
+                    index = i;
+                    found = true;
+                }
+            }
+            if (found)
+                break;
+        }
+        family_cache_[family] = index;
+    }
+    const int key = static_cast<int>(std::lround(size * 64.0f));
+    auto& handle = handles_[{index, key}];
+    if (!handle) {
+        handle = std::make_unique<FontFaceHandle>(library_, faces_[index].data, static_cast<float>(key) / 64.0f);
+        if (!handle->IsValid()) {
+            handle.reset();
+            return nullptr;
+        }
+    }
+    return handle.get();
+}
+
+} // namespace zrui::detail

@@ -1,0 +1,83 @@
+#include "Renderer.h"
+
+#include "CoreState.h"
+#include "FontProvider.h"
+#include "Geometry.h"
+#include "StyleEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace zrui::detail {
+
+namespace {
+
+struct Clip {
+    float x0, y0, x1, y1;
+};
+
+void SetClip(RenderInterface* render, const std::optional<Clip>& clip) {
+    if (!clip) {
+        render->EnableScissorRegion(false);
+        return;
+    }
+    const int x = static_cast<int>(std::floor(clip->x0));
+    const int y = static_cast<int>(std::floor(clip->y0));
+    render->EnableScissorRegion(true);
+    render->SetScissorRegion(x, y, std::max(0, static_cast<int>(std::ceil(clip->x1)) - x),
+                             std::max(0, static_cast<int>(std::ceil(clip->y1)) - y));
+}
+
+} // namespace
+
+void Renderer::Render(Element* root, const std::vector<ElementDocument*>& documents, RenderInterface* render) {
+    if (!render)
+        return;
+    struct RenderWalk {
+        RenderInterface* render;
+        const PropertyIds& ids;
+    
+        void operator()(Element* e, Vector2f parent_base, const std::optional<Clip>& clip) {
+            if (!e->laid_out_)
+                return;
+            const ComputedStyle& style = *e->computed_;
+            if (style[ids.display].keyword == 0)
+                return;
+            const Vector2f origin = parent_base + e->position_;
+            e->OnRender();
+            if (e->geometry_ && style[ids.visibility].keyword == 0) {
+                for (GeometryBatch& batch : e->geometry_->batches) {
+                    const TextureHandle texture = batch.font ? batch.font->GetPageTexture(batch.page, render) : batch.texture;
+                    if (!texture || batch.vertices.empty())
+                        continue;
+                    render->RenderGeometry(batch.vertices.data(), static_cast<int>(batch.vertices.size()),
+                                           batch.indices.data(), static_cast<int>(batch.indices.size()), texture, origin);
+                }
+            }
+            if (e->children_.empty())
+                return;
+            std::optional<Clip> inner = clip;
+            const bool clips = style[ids.overflow_x].keyword != 0 || style[ids.overflow_y].keyword != 0;
+            if (clips) {
+                Clip box{origin.x, origin.y, origin.x + e->size_.x, origin.y + e->size_.y};
+                if (clip)
+                    box = {std::max(box.x0, clip->x0), std::max(box.y0, clip->y0), std::min(box.x1, clip->x1),
+                           std::min(box.y1, clip->y1)};
+                inner = box;
+                SetClip(render, inner);
+            }
+            const Vector2f base{origin.x, origin.y - e->scroll_top_};
+            for (Element* child : e->children_)
+                (*this)(child, base, inner);
+            if (clips)
+                SetClip(render, clip);
+        }
+    };
+    RenderWalk walk{render, Core().ids};
+    for (ElementDocument* document : documents)
+        if (document->IsShown() && document->GetParentNode() == root)
+            walk(document, root->position_, std::nullopt);
+}
+
+} // namespace zrui::detail

@@ -1,0 +1,150 @@
+#include "StyleEngine.h"
+
+#include "CoreState.h"
+#include "StyleSheet.h"
+#include "zrui/ElementDocument.h"
+
+#include <algorithm>
+
+namespace zrui::detail {
+
+namespace {
+
+struct Pending {
+    Element* element;
+    PropertyNameList names;
+};
+
+float ResolveFontSize(const Property& p, float parent) {
+    switch (p.unit) {
+    case Property::EM: return p.number * parent;
+    case Property::PERCENT: return p.number * parent / 100.0f;
+    case Property::PX:
+    case Property::NUMBER: return p.number;
+    default: return parent;
+    }
+}
+
+float ResolveLineHeight(const Property& p, float font_size) {
+    switch (p.unit) {
+    case Property::NUMBER: return p.number * font_size;
+    case Property::EM: return p.number * font_size;
+    case Property::PERCENT: return p.number * font_size / 100.0f;
+    case Property::PX: return p.number;
+    default: return font_size * 1.2f;
+    }
+}
+
+struct Match {
+    int specificity;
+    int sheet;
+    int order;
+    const Rule* rule;
+};
+
+void Compute(Element* e, const ComputedStyle* parent,
+             const std::vector<std::shared_ptr<const StyleSheet>>* sheets, std::vector<Pending>& pending,
+             const std::vector<std::pair<int, Property>>& inline_props, std::unique_ptr<ComputedStyle>& slot) {
+    CoreState& core = Core();
+    const std::size_t n = core.properties.size();
+    std::vector<const Property*> chosen(n, nullptr);
+
+    if (sheets && e->GetTagName() != "#text") {
+        std::vector<Match> matches;
+        int sheet_index = 0;
+        for (const auto& sheet : *sheets) {
+            for (const Rule& rule : sheet->rules)
+                if (Matches(rule.selector, e))
+                    matches.push_back({rule.selector.specificity, sheet_index, rule.order, &rule});
+            ++sheet_index;
+        }
+        std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+            if (a.specificity != b.specificity)
+                return a.specificity < b.specificity;
+            if (a.sheet != b.sheet)
+                return a.sheet < b.sheet;
+            return a.order < b.order;
+        });
+        for (const Match& m : matches)
+            for (const Declaration& d : m.rule->declarations)
+                if (static_cast<std::size_t>(d.property_id) < n)
+                    chosen[static_cast<std::size_t>(d.property_id)] = &d.value;
+    }
+    for (const auto& [id, value] : inline_props)
+        if (static_cast<std::size_t>(id) < n)
+            chosen[static_cast<std::size_t>(id)] = &value;
+
+    auto style = std::make_unique<ComputedStyle>();
+    style->values.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const PropertyDefinition& def = *core.properties[i];
+        if (chosen[i])
+            style->values[i] = *chosen[i];
+        else if (def.IsInherited() && parent && i < parent->values.size())
+            style->values[i] = parent->values[i];
+        else
+            style->values[i] = *def.GetDefaultValue();
+    }
+    const float parent_font = parent ? parent->font_size : 12.0f;
+    style->font_size = chosen[static_cast<std::size_t>(core.ids.font_size)] || !parent
+                           ? ResolveFontSize(style->values[static_cast<std::size_t>(core.ids.font_size)], parent_font)
+                           : parent_font;
+    style->line_height =
+        ResolveLineHeight(style->values[static_cast<std::size_t>(core.ids.line_height)], style->font_size);
+
+    if (slot) {
+        PropertyNameList changed;
+        for (std::size_t i = 0; i < n; ++i)
+            if (i >= slot->values.size() || !(slot->values[i] == style->values[i]))
+                changed.insert(core.properties[i]->GetName());
+        if (!changed.empty()) {
+            e->AddReference();
+            pending.push_back({e, std::move(changed)});
+        }
+    }
+    slot = std::move(style);
+}
+
+} // namespace
+
+} // namespace zrui::detail
+
+namespace zrui::detail {
+
+// Recursion over the tree; lives here because Element grants StyleEngine its internals.
+void StyleEngine::UpdateTree(Element* root) {
+    root->style_dirty_ = false;
+    std::vector<Pending> pending;
+    struct Walker {
+        std::vector<Pending>& pending;
+        void operator()(Element* e, const ComputedStyle* parent,
+                        const std::vector<std::shared_ptr<const StyleSheet>>* sheets) {
+            if (auto* doc = dynamic_cast<ElementDocument*>(e))
+                sheets = &doc->GetStyleSheets();
+            Compute(e, parent, sheets, pending, e->inline_, e->computed_);
+            const ComputedStyle* mine = e->computed_.get();
+            for (Element* child : e->children_)
+                (*this)(child, mine, sheets);
+        }
+    } walker{pending};
+    walker(root, nullptr, nullptr);
+    for (Pending& p : pending) {
+        p.element->OnPropertyChange(p.names);
+        p.element->RemoveReference();
+    }
+}
+
+void StyleEngine::Ensure(Element* element) {
+    Element* root = element;
+    while (root->parent_)
+        root = root->parent_;
+    if (root->style_dirty_ || !element->computed_)
+        UpdateTree(root);
+}
+
+const ComputedStyle& StyleEngine::Get(Element* element) {
+    Ensure(element);
+    return *element->computed_;
+}
+
+} // namespace zrui::detail

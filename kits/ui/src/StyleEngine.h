@@ -1,0 +1,30 @@
+#pragma once
+// Computes the style of every element: cascade of the document's sheets, inline style,
+// inheritance and defaults, with font size and line height resolved to context units.
+#include "zrui/Element.h"
+
+#include <vector>
+
+namespace zrui::detail {
+
+class StyleSheet;
+
+struct ComputedStyle {
+    std::vector<Property> values; // indexed by property id
+    float font_size = 12.0f;      // context units
+    float line_height = 14.4f;    // context units
+
+    const Property& operator[](int id) const { return values[static_cast<std::size_t>(id)]; }
+};
+
+class StyleEngine {
+public:
+    // Brings the computed style of element's whole tree up to date when it is out of date.
+    static void Ensure(Element* element);
+    // The element's computed style (brought up to date first).
+    static const ComputedStyle& Get(Element* element);
+    // Recomputes the styles of the tree under root.
+    static void UpdateTree(Element* root);
+};
+
+} // namespace zrui::detail

@@ -1,0 +1,145 @@
+#include "UiFixture.h"
+
+using namespace zrui;
+
+namespace {
+
+using DomTest = UiFixture;
+
+TEST_F(DomTest, RmlBuildsTreeWithAttributesClassesAndText) {
+    ElementDocument* doc = LoadBody(
+        "<div id='menu' class = \"list  wide\"  data-n = '42'>"
+        "  <img src=\"a.png\"/><div id=\"x\">Hello</div><p>t</p>"
+        "</div>");
+    ASSERT_NE(doc, nullptr);
+    Element* menu = doc->GetElementById("menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetTagName(), "div");
+    EXPECT_EQ(menu->GetClassNames(), "list wide");
+    EXPECT_TRUE(menu->IsClassSet("wide"));
+    EXPECT_EQ(menu->GetAttribute<int>("data-n", 0), 42);
+    EXPECT_EQ(menu->GetAttribute<String>("missing", "dflt"), "dflt");
+    EXPECT_EQ(menu->GetOwnerDocument(), doc);
+    EXPECT_EQ(menu->GetContext(), context);
+    Element* x = doc->GetElementById("x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->GetParentNode(), menu);
+    ASSERT_EQ(x->GetNumChildren(), 1);
+    EXPECT_EQ(x->GetChild(0)->GetText(), "Hello");
+    // Blank text, img, div, p: the div's sibling index counts the blank text node too.
+    EXPECT_EQ(x->GetSiblingIndex(), 2);
+    EXPECT_EQ(doc->GetElementById("nothing"), nullptr);
+    EXPECT_EQ(doc->GetSourceURL(), "ui/doc1.rml");
+}
+
+TEST_F(DomTest, AttributeConversions) {
+    ElementDocument* doc = LoadBody("<div id='e' i='7' f='3.9' t='12abc' neg='-2'/>");
+    Element* e = doc->GetElementById("e");
+    EXPECT_EQ(e->GetAttribute<int>("i", -1), 7);
+    EXPECT_EQ(e->GetAttribute<int>("f", -1), 3);
+    EXPECT_FLOAT_EQ(e->GetAttribute<float>("f", 0), 3.9f);
+    EXPECT_EQ(e->GetAttribute<int>("t", -1), 12);
+    EXPECT_EQ(e->GetAttribute<int>("neg", 0), -2);
+    e->SetAttribute("i", 5.75f);
+    EXPECT_EQ(e->GetAttribute<int>("i", -1), 5);
+    e->SetAttribute("class", "a b");
+    EXPECT_TRUE(e->IsClassSet("b"));
+    e->SetClass("b", false);
+    e->SetClass("c", true);
+    EXPECT_EQ(e->GetClassNames(), "a c");
+}
+
+TEST_F(DomTest, SetInnerRmlReplacesChildrenAndToleratesSpacedClosingTags) {
+    ElementDocument* doc = LoadBody("<div id='window'><p>old</p></div>");
+    Element* window = doc->GetElementById("window");
+    window->SetInnerRML("<div id = 'bone'>< / div><div id = 'crown'></ div>text");
+    ASSERT_EQ(window->GetNumChildren(), 3);
+    EXPECT_EQ(window->GetChild(0)->GetId(), "bone");
+    EXPECT_EQ(window->GetChild(1)->GetId(), "crown");
+    EXPECT_EQ(window->GetChild(2)->GetText(), "text");
+    EXPECT_EQ(doc->GetElementById("bone")->GetOwnerDocument(), doc);
+    window->SetInnerRML("");
+    EXPECT_EQ(window->GetNumChildren(), 0);
+    window->SetInnerRML("Continue");
+    EXPECT_EQ(window->GetInnerRML(), "Continue");
+}
+
+TEST_F(DomTest, CreateElementAppendAndMove) {
+    ElementDocument* doc = LoadBody("<div id='a'/><div id='b'/>");
+    Element* a = doc->GetElementById("a");
+    Element* b = doc->GetElementById("b");
+    Element* made = doc->CreateElement("div");
+    made->SetId("made");
+    EXPECT_EQ(made->GetReferenceCount(), 1);
+    a->AppendChild(made);
+    EXPECT_EQ(made->GetReferenceCount(), 2);
+    made->RemoveReference();
+    EXPECT_EQ(doc->GetElementById("made"), made);
+    b->AppendChild(made); // moves
+    EXPECT_EQ(a->GetNumChildren(), 0);
+    EXPECT_EQ(made->GetParentNode(), b);
+    EXPECT_EQ(made->GetReferenceCount(), 1);
+    // Held elements outlive their removal from the tree.
+    made->AddReference();
+    EXPECT_TRUE(b->RemoveChild(made));
+    EXPECT_EQ(made->GetParentNode(), nullptr);
+    EXPECT_EQ(made->GetContext(), nullptr);
+    EXPECT_EQ(made->GetId(), "made");
+    made->RemoveReference();
+    EXPECT_FALSE(b->RemoveChild(a));
+}
+
+TEST_F(DomTest, FactoryInstanceElementAppliesAttributes) {
+    XMLAttributes attributes;
+    attributes.Set("id", String("7"));
+    attributes.Set("class", String("fragment"));
+    Element* entry = Factory::InstanceElement(nullptr, "div", "div", attributes);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetId(), "7");
+    EXPECT_EQ(entry->GetClassNames(), "fragment");
+    entry->SetInnerRML("<span id='in'>x</span>");
+    EXPECT_NE(entry->GetElementById("in"), nullptr);
+    entry->RemoveReference();
+}
+
+TEST_F(DomTest, MalformedInputIsLoggedWithTheFileAndGivesNoDocument) {
+    struct Case {
+        const char* name;
+        const char* rml;
+        const char* logged;
+    } cases[] = {
+        {"ui/unclosed.rml", "<rml><body><div></body></rml>", "ui/unclosed.rml"},
+        {"ui/notrml.rml", "<html><body/></html>", "not <rml>"},
+        {"ui/empty.rml", "", "ui/empty.rml"},
+        {"ui/garbage.rml", "<<<>>>", "malformed RML"},
+    };
+    for (const Case& c : cases) {
+        system.messages.clear();
+        files.Add(c.name, c.rml);
+        EXPECT_EQ(context->LoadDocument(c.name), nullptr) << c.name;
+        EXPECT_TRUE(system.Logged(c.logged, Log::LT_ERROR)) << c.name;
+    }
+    system.messages.clear();
+    EXPECT_EQ(context->LoadDocument("ui/missing.rml"), nullptr);
+    EXPECT_TRUE(system.Logged("ui/missing.rml", Log::LT_ERROR));
+    EXPECT_EQ(context->GetNumDocuments(), 0);
+
+    ElementDocument* doc = LoadBody("<div id='w'/>");
+    system.messages.clear();
+    doc->GetElementById("w")->SetInnerRML("<div><b></div>");
+    EXPECT_TRUE(system.Logged("malformed RML", Log::LT_ERROR));
+}
+
+TEST_F(DomTest, HeadTitleAndLinkedSheet) {
+    files.Add("ui/style/main.rcss", "div { width: 50px; }");
+    ElementDocument* doc = Load("ui/menu.rml",
+                                "<rml><head><title> Menu </title>"
+                                "<link type='text/css' href='style/main.rcss'/></head>"
+                                "<body id='body'><div id='d'/></body></rml>");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "Menu");
+    EXPECT_EQ(doc->GetId(), "body");
+    EXPECT_EQ(doc->GetElementById("d")->GetProperty("width")->ToString(), "50px");
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "UiFixture.h"
+
+#include <functional>
+
+using namespace zrui;
+
+namespace {
+
+using EventTest = UiFixture;
+
+// Records "<name>:<phase>" for each event it hears and runs an optional action.
+struct Recorder : EventListener {
+    Recorder(std::vector<String>& log, String name) : log(log), name(std::move(name)) {}
+    void ProcessEvent(Event& event) override {
+        log.push_back(name + ":" + std::to_string(event.GetPhase()));
+        if (action)
+            action(event);
+    }
+    std::vector<String>& log;
+    String name;
+    std::function<void(Event&)> action;
+};
+
+TEST_F(EventTest, CaptureTargetBubbleOrderAndStopPropagation) {
+    ElementDocument* doc = LoadBody("<div id='outer'><div id='inner'/></div>");
+    Element* outer = doc->GetElementById("outer");
+    Element* inner = doc->GetElementById("inner");
+    std::vector<String> log;
+    Recorder ctxCapture(log, "ctx-capture"), ctxBubble(log, "ctx"), docBubble(log, "doc"),
+        outerCapture(log, "outer-capture"), outerBubble(log, "outer"), target(log, "inner"), other(log, "other");
+    context->AddEventListener("ping", &ctxCapture, true);
+    context->AddEventListener("ping", &ctxBubble);
+    doc->AddEventListener("ping", &docBubble);
+    outer->AddEventListener("ping", &outerCapture, true);
+    outer->AddEventListener("ping", &outerBubble);
+    inner->AddEventListener("ping", &target);
+    inner->AddEventListener("pong", &other);
+
+    EXPECT_TRUE(inner->DispatchEvent("ping", Dictionary(), true));
+    EXPECT_EQ(log, (std::vector<String>{"ctx-capture:1", "outer-capture:1", "inner:2", "outer:4", "doc:4", "ctx:4"}));
+
+    log.clear();
+    outerBubble.action = [](Event& e) { e.StopPropagation(); };
+    EXPECT_FALSE(inner->DispatchEvent("ping", Dictionary(), true));
+    EXPECT_EQ(log, (std::vector<String>{"ctx-capture:1", "outer-capture:1", "inner:2", "outer:4"}));
+
+    // Not interruptible: StopPropagation has no effect.
+    log.clear();
+    EXPECT_TRUE(inner->DispatchEvent("ping", Dictionary(), false));
+    EXPECT_EQ(log.back(), "ctx:4");
+
+    // Stopped in capture: the target never hears it.
+    log.clear();
+    outerCapture.action = [](Event& e) { e.StopPropagation(); };
+    inner->DispatchEvent("ping", Dictionary(), true);
+    EXPECT_EQ(log, (std::vector<String>{"ctx-capture:1", "outer-capture:1"}));
+
+    // Removing listeners ends their calls; other event types never reached them.
+    log.clear();
+    outer->RemoveEventListener("ping", &outerCapture, true);
+    outer->RemoveEventListener("ping", &outerBubble, false);
+    inner->DispatchEvent("ping", Dictionary(), true);
+    EXPECT_EQ(log, (std::vector<String>{"ctx-capture:1", "inner:2", "doc:4", "ctx:4"}));
+}
+
+TEST_F(EventTest, ParametersAndTargetReachListeners) {
+    ElementDocument* doc = LoadBody("<div id='a'/>");
+    Element* a = doc->GetElementById("a");
+    std::vector<String> log;
+    Recorder r(log, "doc");
+    Element* seenTarget = nullptr;
+    Element* seenCurrent = nullptr;
+    String type;
+    int i = 0;
+    float f = 0;
+    String s;
+    r.action = [&](Event& e) {
+        seenTarget = e.GetTargetElement();
+        seenCurrent = e.GetCurrentElement();
+        type = e.GetType();
+        i = e.GetParameter<int>("i", -1);
+        f = e.GetParameter<float>("f", -1);
+        s = e.GetParameter<String>("s", "");
+    };
+    doc->AddEventListener("tween", &r);
+    Dictionary parameters;
+    parameters.Set("i", 3);
+    parameters.Set("f", 2.5f);
+    parameters.Set("s", "out");
+    a->DispatchEvent("tween", parameters, false);
+    EXPECT_EQ(seenTarget, a);
+    EXPECT_EQ(seenCurrent, doc);
+    EXPECT_EQ(type, "tween");
+    EXPECT_EQ(i, 3);
+    EXPECT_FLOAT_EQ(f, 2.5f);
+    EXPECT_EQ(s, "out");
+}
+
+TEST_F(EventTest, ListenersAddedOrRemovedDuringDispatch) {
+    ElementDocument* doc = LoadBody("<div id='a'/>");
+    Element* a = doc->GetElementById("a");
+    std::vector<String> log;
+    auto* first = new Recorder(log, "first");
+    auto* second = new Recorder(log, "second");
+    Recorder late(log, "late");
+    // The first listener removes and destroys itself and the second, and adds a new one.
+    first->action = [&](Event&) {
+        a->RemoveEventListener("click", first);
+        a->RemoveEventListener("click", second);
+        a->AddEventListener("click", &late);
+        delete second;
+        delete first;
+    };
+    a->AddEventListener("click", first);
+    a->AddEventListener("click", second);
+    a->Click();
+    EXPECT_EQ(log, (std::vector<String>{"first:2"}));
+    log.clear();
+    a->Click();
+    EXPECT_EQ(log, (std::vector<String>{"late:2"}));
+}
+
+TEST_F(EventTest, UnloadingADocumentFromItsOwnEventIsDeferred) {
+    ElementDocument* doc = LoadBody("<div id='close'><p id='deep'>x</p></div>");
+    Element* close = doc->GetElementById("close");
+    std::vector<String> log;
+    Recorder closer(log, "closer");
+    Recorder after(log, "ctx");
+    closer.action = [&](Event& e) {
+        // What the engine does on a close click: drop its reference, unload, replace the markup.
+        held.clear();
+        doc->RemoveEventListener("click", &closer);
+        doc->RemoveReference();
+        context->UnloadDocument(doc);
+        close->SetInnerRML("");
+        EXPECT_EQ(e.GetTargetElement()->GetId(), "close");
+    };
+    doc->AddEventListener("click", &closer);
+    context->AddEventListener("click", &after);
+    close->Click();
+    EXPECT_EQ(log, (std::vector<String>{"closer:4", "ctx:4"}));
+    EXPECT_EQ(context->GetNumDocuments(), 0);
+    // Still in the tree (hidden) until the next update, then gone.
+    EXPECT_EQ(context->GetRootElement()->GetNumChildren(), 1);
+    EXPECT_FALSE(doc->IsShown());
+    context->Update();
+    EXPECT_EQ(context->GetRootElement()->GetNumChildren(), 0);
+    context->RemoveEventListener("click", &after);
+}
+
+TEST_F(EventTest, UnloadedDocumentsGoWhenTheContextGoes) {
+    ElementDocument* doc = LoadBody("<div/>");
+    held.clear();
+    context->UnloadDocument(doc);
+    doc->RemoveReference();
+    context->UnloadDocument(doc); // twice: ignored
+    EXPECT_EQ(context->GetNumDocuments(), 0);
+}
+
+// Records every OnChildAdd it hears, and (as "wrap") moves itself into a new div when placed.
+struct Probe : Element {
+    explicit Probe(const String& tag) : Element(tag) {}
+    void OnChildAdd(Element* child) override {
+        if (Log)
+            Log->push_back(GetId() + "<" + (child->GetId().empty() ? child->GetTagName() : child->GetId()));
+        if (GetTagName() == "wrap" && child == this && GetParentNode() && !GetParentNode()->IsClassSet("wrapper")) {
+            Element* wrapper = GetOwnerDocument()->CreateElement("div");
+            wrapper->SetClass("wrapper", true);
+            Element* parent = GetParentNode();
+            parent->AppendChild(wrapper);
+            wrapper->RemoveReference();
+            if (GetParentNode() != wrapper)
+                wrapper->AppendChild(this);
+            context = GetContext();
+        }
+        Element::OnChildAdd(child);
+    }
+    void OnUpdate() override { ++updates; }
+    static inline std::vector<String>* Log = nullptr;
+    Context* context = nullptr;
+    int updates = 0;
+};
+
+TEST_F(EventTest, OnChildAddOrderAndSelfReparentingWhileParsed) {
+    auto* instancer = new ElementInstancerGeneric<Probe>();
+    Factory::RegisterElementInstancer("probe", instancer);
+    Factory::RegisterElementInstancer("wrap", instancer);
+    instancer->RemoveReference();
+    std::vector<String> log;
+    Probe::Log = &log;
+    ElementDocument* doc = LoadBody("<probe id='a'><probe id='b'><probe id='c'/></probe></probe>");
+    // Each element tells itself and then its ancestors, as it is appended.
+    EXPECT_EQ(log, (std::vector<String>{"a<a", "b<b", "a<b", "c<c", "b<c", "a<c"}));
+
+    log.clear();
+    doc = LoadBody("<div id='list'><wrap id='w1'><p id='in'>x</p></wrap><wrap id='w2'/></div>");
+    Probe::Log = nullptr;
+    Element* list = doc->GetElementById("list");
+    ASSERT_EQ(list->GetNumChildren(), 2);
+    for (int i = 0; i < 2; ++i) {
+        Element* wrapper = list->GetChild(i);
+        EXPECT_TRUE(wrapper->IsClassSet("wrapper"));
+        ASSERT_EQ(wrapper->GetNumChildren(), 1);
+        EXPECT_EQ(wrapper->GetChild(0)->GetId(), i == 0 ? "w1" : "w2");
+        EXPECT_EQ(static_cast<Probe*>(wrapper->GetChild(0))->context, context);
+    }
+    // The moved element kept its children, parsed after it moved.
+    EXPECT_EQ(doc->GetElementById("in")->GetParentNode()->GetId(), "w1");
+
+    // Update reaches every element of the context.
+    context->Update();
+    context->Update();
+    EXPECT_EQ(static_cast<Probe*>(doc->GetElementById("w2"))->updates, 2);
+}
+
+TEST_F(EventTest, CustomInstancersAndContextLifetime) {
+    EXPECT_EQ(GetContext("main"), context);
+    EXPECT_EQ(CreateContext("main", {1, 1}), nullptr);
+    EXPECT_EQ(context->GetName(), "main");
+    context->SetDimensions({960, 540});
+    EXPECT_EQ(context->GetDimensions(), (Vector2i{960, 540}));
+    // A context released by its holder leaves the registry.
+    Context* other = CreateContext("other", {10, 10});
+    other->RemoveReference();
+    EXPECT_EQ(GetContext("other"), nullptr);
+    // Shutdown releases contexts nobody released, with their documents.
+    Context* leaked = CreateContext("leaked", {10, 10});
+    files.Add("ui/l.rml", "<rml><body><div/></body></rml>");
+    ElementDocument* doc = leaked->LoadDocument("ui/l.rml");
+    ASSERT_NE(doc, nullptr);
+    doc->RemoveReference();
+}
+
+TEST_F(EventTest, FocusMovesThroughDocumentsAndBlurs) {
+    ElementDocument* doc = LoadBody("<button id='a'/><button id='b'/>");
+    std::vector<String> log;
+    Recorder focus(log, "focus"), blur(log, "blur");
+    Element* a = doc->GetElementById("a");
+    a->AddEventListener("focus", &focus);
+    a->AddEventListener("blur", &blur);
+    EXPECT_TRUE(a->Focus());
+    EXPECT_EQ(context->GetFocusElement(), a);
+    EXPECT_TRUE(doc->GetElementById("b")->Focus());
+    EXPECT_FALSE(a->IsPseudoClassSet("focus"));
+    EXPECT_EQ(log, (std::vector<String>{"focus:2", "blur:2"}));
+    // Focus on a removed element is dropped, not left dangling.
+    doc->GetElementById("b")->GetParentNode()->RemoveChild(doc->GetElementById("b"));
+    EXPECT_EQ(context->GetFocusElement(), nullptr);
+    Element* loose = doc->CreateElement("button");
+    EXPECT_FALSE(loose->Focus());
+    loose->RemoveReference();
+}
+
+} // namespace

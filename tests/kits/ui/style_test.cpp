@@ -1,0 +1,155 @@
+#include "UiFixture.h"
+
+using namespace zrui;
+
+namespace {
+
+using StyleTest = UiFixture;
+
+// Each case: a style sheet, and the width the element "t" ends with.
+TEST_F(StyleTest, SpecificityAndSourceOrderDecide) {
+    const char* body = "<div id='outer' class='box'><div class='row'><p id='t' class='a b'>x</p></div></div>";
+    struct Case {
+        const char* rcss;
+        const char* width;
+    } cases[] = {
+        {"p { width: 1px; }", "1px"},
+        {"p { width: 1px; } p { width: 2px; }", "2px"},                  // later wins at equal specificity
+        {".a { width: 3px; } p { width: 1px; }", "3px"},                 // class beats type
+        {"#t { width: 4px; } .a.b { width: 3px; }", "4px"},              // id beats classes
+        {"* { width: 5px; }", "5px"},                                    // universal
+        {"div p { width: 6px; } p { width: 1px; }", "6px"},              // descendant adds a type
+        {"#outer > p { width: 7px; } p { width: 1px; }", "1px"},         // not a child of #outer
+        {".row > p { width: 8px; } p { width: 1px; }", "8px"},           // child
+        {"#outer p { width: 9px; } .box .row p.a.b { width: 10px; }", "9px"}, // 1,0,1 beats 0,4,1
+        {"p:hover { width: 11px; } p { width: 1px; }", "1px"},           // not hovered
+        {"span { width: 12px; }", "auto"},                               // nothing matches
+        {"p.a.c { width: 13px; }", "auto"},                              // all classes must be set
+    };
+    for (const Case& c : cases) {
+        ElementDocument* doc = LoadBody(body, c.rcss);
+        ASSERT_NE(doc, nullptr) << c.rcss;
+        EXPECT_EQ(doc->GetElementById("t")->GetProperty("width")->ToString(), c.width) << c.rcss;
+    }
+}
+
+TEST_F(StyleTest, InlineStyleAndSetPropertyOverrideSheets) {
+    ElementDocument* doc = LoadBody("<p id='t' style='width: 20px; height:3em'>x</p>", "#t { width: 1px; }");
+    Element* t = doc->GetElementById("t");
+    EXPECT_EQ(t->GetProperty("width")->ToString(), "20px");
+    EXPECT_EQ(t->GetProperty("height")->ToString(), "3em");
+    EXPECT_TRUE(t->SetProperty("width", "50%"));
+    EXPECT_EQ(t->GetProperty("width")->ToString(), "50%");
+    t->RemoveProperty("width");
+    EXPECT_EQ(t->GetProperty("width")->ToString(), "1px");
+    EXPECT_TRUE(t->SetProperty("margin", "1px 2px"));
+    EXPECT_EQ(t->GetProperty("margin-left")->ToString(), "2px");
+    EXPECT_EQ(t->GetProperty("margin-bottom")->ToString(), "1px");
+    EXPECT_FALSE(t->SetProperty("width", "wide"));
+    EXPECT_FALSE(t->SetProperty("no-such-thing", "1"));
+    EXPECT_EQ(t->GetProperty("no-such-thing"), nullptr);
+}
+
+TEST_F(StyleTest, PseudoClassesFollowElementState) {
+    ElementDocument* doc = LoadBody("<button id='b'>x</button>",
+                                    "button { width: 1px; } button:hover { width: 2px; }"
+                                    "button:active { width: 3px; } button:focus { height: 4px; }");
+    Element* b = doc->GetElementById("b");
+    EXPECT_EQ(b->GetProperty("width")->ToString(), "1px");
+    b->SetPseudoClass("hover", true);
+    EXPECT_EQ(b->GetProperty("width")->ToString(), "2px");
+    b->SetPseudoClass("active", true);
+    EXPECT_EQ(b->GetProperty("width")->ToString(), "3px");
+    EXPECT_EQ(b->GetProperty("height")->ToString(), "auto");
+    b->Focus();
+    EXPECT_TRUE(b->IsPseudoClassSet("focus"));
+    EXPECT_EQ(b->GetProperty("height")->ToString(), "4px");
+}
+
+TEST_F(StyleTest, InheritanceOfInheritedPropertiesOnly) {
+    ElementDocument* doc = LoadBody("<div id='p'><div id='c'><p id='g'>x</p></div></div>",
+                                    "#p { font-size: 20px; text-align: center; width: 30px; }"
+                                    "#c { font-size: 1.5em; }");
+    Element* g = doc->GetElementById("g");
+    EXPECT_EQ(g->GetProperty("text-align")->ToString(), "center");
+    EXPECT_EQ(g->GetProperty("width")->ToString(), "auto");
+    EXPECT_FLOAT_EQ(doc->GetElementById("c")->GetFontSize(), 30.0f);
+    EXPECT_FLOAT_EQ(g->GetFontSize(), 30.0f);
+    EXPECT_FLOAT_EQ(g->GetLineHeight(), 36.0f);
+    // The context root passes its font size to every document.
+    context->GetRootElement()->SetProperty("font-size", "1.3");
+    ElementDocument* em = LoadBody("<p id='e'>x</p>", "#e { font-size: 20em; }");
+    EXPECT_FLOAT_EQ(em->GetElementById("e")->GetFontSize(), 26.0f);
+}
+
+TEST_F(StyleTest, HostRegisteredPropertiesReadBackByType) {
+    StyleSheetSpecification::RegisterProperty("tween-time", "0", false, false).AddParser("number");
+    StyleSheetSpecification::RegisterProperty("tween-type", "backInOut", false, false).AddParser("string");
+    StyleSheetSpecification::RegisterProperty("zr_fragment", "fragment.rml", false, false).AddParser("string");
+    StyleSheetSpecification::RegisterProperty("tween-mode", "off", true, false).AddParser("keyword", "off, slide, fade");
+    ElementDocument* doc = LoadBody("<div id='a'><p id='b'>x</p></div><div id='c'/>",
+                                    "#a { tween-time: 12.5; tween-type: bounceInOut; tween-mode: fade; }"
+                                    "#c { tween-time: nope; }");
+    Element* a = doc->GetElementById("a");
+    EXPECT_FLOAT_EQ(a->GetProperty<float>("tween-time"), 12.5f);
+    EXPECT_EQ(a->GetProperty<int>("tween-time"), 12);
+    EXPECT_EQ(a->GetProperty<String>("tween-type"), "bounceInOut");
+    EXPECT_EQ(a->GetProperty("tween-type")->unit, Property::STRING);
+    // Not inherited: the child keeps the default; the inherited keyword is passed down.
+    Element* b = doc->GetElementById("b");
+    EXPECT_FLOAT_EQ(b->GetProperty<float>("tween-time"), 0.0f);
+    EXPECT_EQ(b->GetProperty<String>("tween-type"), "backInOut");
+    EXPECT_EQ(b->GetProperty<String>("tween-mode"), "fade");
+    EXPECT_EQ(b->GetProperty<int>("tween-mode"), 2);
+    EXPECT_EQ(b->GetProperty<String>("zr_fragment"), "fragment.rml");
+    // A value no parser accepts is logged and the default stays.
+    EXPECT_FLOAT_EQ(doc->GetElementById("c")->GetProperty<float>("tween-time"), 0.0f);
+    EXPECT_TRUE(system.Logged("invalid value 'nope' for property 'tween-time'", Log::LT_ERROR));
+    EXPECT_TRUE(a->SetProperty("tween-time", "3"));
+    EXPECT_FLOAT_EQ(a->GetProperty<float>("tween-time"), 3.0f);
+}
+
+TEST_F(StyleTest, MalformedSheetsAreLoggedAndTheRestApplies) {
+    struct Case {
+        const char* rcss;
+        const char* logged;
+    } cases[] = {
+        {"p { width: 1px; } div {", "block not closed"},
+        {"p > { width: 9px; } p { width: 1px; }", "invalid selector"},
+        {"} p { width: 1px; }", "unexpected '}'"},
+        {"p { width 9px; width: 1px; }", "has no ':'"},
+        {"/* open p { width: 9px; }", "unterminated comment"},
+        {"p { width: 1px; colour: red; }", "unknown property 'colour'"},
+        {"p:visited { width: 9px; } p { width: 1px; }", "invalid selector"},
+        {"@media screen { p { width: 9px; } } p { width: 1px; }", "at-rule"},
+    };
+    for (const Case& c : cases) {
+        system.messages.clear();
+        ElementDocument* doc = LoadBody("<p id='t'>x</p>", c.rcss);
+        ASSERT_NE(doc, nullptr) << c.rcss;
+        EXPECT_TRUE(system.Logged(c.logged)) << c.rcss;
+        EXPECT_TRUE(system.Logged("ui/doc")) << "names the file: " << c.rcss;
+        const String width = doc->GetElementById("t")->GetProperty("width")->ToString();
+        EXPECT_TRUE(width == "1px" || width == "auto") << c.rcss;
+    }
+}
+
+TEST_F(StyleTest, StyleSheetCacheIsSharedUntilCleared) {
+    files.Add("ui/shared.rcss", "p { width: 1px; }");
+    const String rml = "<rml><head><link type='text/css' href='shared.rcss'/></head><body><p id='t'/></body></rml>";
+    Load("ui/one.rml", rml);
+    Load("ui/two.rml", rml);
+    EXPECT_EQ(files.TimesOpened("ui/shared.rcss"), 1);
+    Factory::ClearStyleSheetCache();
+    files.Add("ui/shared.rcss", "p { width: 2px; }");
+    ElementDocument* three = Load("ui/three.rml", rml);
+    EXPECT_EQ(files.TimesOpened("ui/shared.rcss"), 2);
+    EXPECT_EQ(three->GetElementById("t")->GetProperty("width")->ToString(), "2px");
+    files.Remove("ui/shared.rcss");
+    Factory::ClearStyleSheetCache();
+    system.messages.clear();
+    EXPECT_NE(Load("ui/four.rml", rml), nullptr);
+    EXPECT_TRUE(system.Logged("could not read style sheet 'ui/shared.rcss'", Log::LT_ERROR));
+}
+
+} // namespace
