@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zrfx {
+
+class AnimImage;
+class Effect;
+class Emitter;
+class XMLLoader;
+
+// The effect templates and shapes of an effects file, filed by path and index. A subclass
+// supplies the file reader and the kind of image.
+class EffectsLibrary {
+public:
+    EffectsLibrary() = default;
+    virtual ~EffectsLibrary();
+    EffectsLibrary(const EffectsLibrary&) = delete;
+    EffectsLibrary& operator=(const EffectsLibrary&) = delete;
+
+    // Reads the file through createReader(): its shapes (each loaded with loadPicture), its
+    // effects, then its super effects; with `compile`, their curves are tabulated at the lookup
+    // frequency. False when the reader cannot open the file; the library is unchanged then.
+    bool load(const std::string& fileName, bool compile = true);
+
+    // Updates per second that effects' time advances with (default 60).
+    void setUpdateFrequency(float frequency);
+    float updateFrequency() const { return updateFrequency_; }
+    // Samples per second of compiled time curves (default 30).
+    void setLookupFrequency(float frequency) { lookupFrequency_ = frequency; }
+    float lookupFrequency() const { return lookupFrequency_; }
+
+    // Files an effect, its emitters and the effects they carry (and a super effect's parts) by
+    // path; an effect with the same path as an earlier one replaces it.
+    void addEffect(std::unique_ptr<Effect> effect);
+    // The template filed under the path, or null.
+    Effect* getEffect(const std::string& path) const;
+    Emitter* getEmitter(const std::string& path) const;
+
+    // Adds a shape; emitters find it by its index.
+    void addImage(std::unique_ptr<AnimImage> image);
+    // The shape with the index, or null.
+    AnimImage* getImage(int index) const;
+    const std::vector<std::unique_ptr<AnimImage>>& images() const { return images_; }
+
+    // Forgets every effect and shape.
+    void clear();
+
+protected:
+    // A new reader for load().
+    virtual std::unique_ptr<XMLLoader> createReader() const = 0;
+    // A new, empty image for each shape of the file.
+    virtual std::unique_ptr<AnimImage> makeImage() const;
+
+private:
+    void rebuildIndex();
+    void indexEffect(Effect& effect);
+
+    std::map<std::string, std::unique_ptr<Effect>> effects_;
+    std::unordered_map<std::string, Effect*> effectIndex_;
+    std::unordered_map<std::string, Emitter*> emitterIndex_;
+    std::vector<std::unique_ptr<AnimImage>> images_;
+    float updateFrequency_ = 60.0f;
+    float lookupFrequency_ = 30.0f;
+};
+
+} // namespace zrfx

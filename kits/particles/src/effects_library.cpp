@@ -1,0 +1,131 @@
+#include <zrfx/effects_library.h>
+
+#include <zrfx/anim_image.h>
+#include <zrfx/effect.h>
+#include <zrfx/emitter.h>
+#include <zrfx/xml_loader.h>
+
+namespace zrfx {
+
+EffectsLibrary::~EffectsLibrary() = default;
+
+bool EffectsLibrary::load(const std::string& fileName, bool compile)
+{
+    std::unique_ptr<XMLLoader> reader = createReader();
+    if (!reader || !reader->openFile(fileName)) {
+        return false;
+    }
+    for (;;) {
+        std::unique_ptr<AnimImage> image = makeImage();
+        if (!reader->nextShape(*image)) {
+            break;
+        }
+        image->loadPicture(image->fileName().c_str());
+        addImage(std::move(image));
+    }
+    const auto take = [&](std::unique_ptr<Effect> effect) {
+        if (compile) {
+            effect->compile(lookupFrequency_);
+        }
+        addEffect(std::move(effect));
+    };
+    reader->firstEffect();
+    while (auto effect = reader->nextEffect(*this)) {
+        take(std::move(effect));
+    }
+    reader->firstSuperEffect();
+    while (auto effect = reader->nextSuperEffect(*this)) {
+        take(std::move(effect));
+    }
+    return true;
+}
+
+void EffectsLibrary::setUpdateFrequency(float frequency)
+{
+    updateFrequency_ = frequency > 0.0f ? frequency : 60.0f;
+    for (auto& [path, effect] : effects_) {
+        effect->setUpdateFrequency(updateFrequency_);
+    }
+}
+
+void EffectsLibrary::addEffect(std::unique_ptr<Effect> effect)
+{
+    if (!effect) {
+        return;
+    }
+    effect->setUpdateFrequency(updateFrequency_);
+    const std::string path = effect->path();
+    effects_[path] = std::move(effect);
+    rebuildIndex();
+}
+
+void EffectsLibrary::rebuildIndex()
+{
+    effectIndex_.clear();
+    emitterIndex_.clear();
+    for (auto& [path, effect] : effects_) {
+        indexEffect(*effect);
+    }
+    // Top-level effects win over nested ones of the same path.
+    for (auto& [path, effect] : effects_) {
+        effectIndex_[path] = effect.get();
+    }
+}
+
+void EffectsLibrary::indexEffect(Effect& effect)
+{
+    effectIndex_[effect.path()] = &effect;
+    for (const auto& part : effect.parts()) {
+        indexEffect(*part);
+    }
+    for (const auto& emitter : effect.emitters()) {
+        emitterIndex_[emitter->path()] = emitter.get();
+        for (const auto& sub : emitter->subEffects()) {
+            indexEffect(*sub);
+        }
+    }
+}
+
+Effect* EffectsLibrary::getEffect(const std::string& path) const
+{
+    const auto found = effectIndex_.find(path);
+    return found == effectIndex_.end() ? nullptr : found->second;
+}
+
+Emitter* EffectsLibrary::getEmitter(const std::string& path) const
+{
+    const auto found = emitterIndex_.find(path);
+    return found == emitterIndex_.end() ? nullptr : found->second;
+}
+
+void EffectsLibrary::addImage(std::unique_ptr<AnimImage> image)
+{
+    if (image) {
+        images_.push_back(std::move(image));
+    }
+}
+
+AnimImage* EffectsLibrary::getImage(int index) const
+{
+    for (const auto& image : images_) {
+        if (image->index() == index) {
+            return image.get();
+        }
+    }
+    return nullptr;
+}
+
+void EffectsLibrary::clear()
+{
+    effectIndex_.clear();
+    emitterIndex_.clear();
+    effects_.clear();
+    images_.clear();
+}
+
+std::unique_ptr<AnimImage> EffectsLibrary::makeImage() const
+{
+    return std::make_unique<AnimImage>();
+}
+
+} // namespace zrfx
