@@ -1,5 +1,6 @@
 #include "ear_clipper.h"
 
+#include "grid_layout.h"
 #include "predicates.h"
 
 #include <algorithm>
@@ -9,60 +10,34 @@
 namespace zrtri {
 namespace {
 
-// Buckets the points in a uniform grid of about one point per cell, so that an ear test
-// only looks at the points near its triangle.
-class PointGrid {
+// The non-convex corners bucketed in a uniform grid of about one cell per point, so that an
+// ear test only looks at the corners near its triangle.
+class CornerGrid {
 public:
-    // Buckets the points whose indices are listed; the grid spans all points.
-    PointGrid(const std::vector<Point>& points, const std::vector<int>& members)
+    CornerGrid(const std::vector<Point>& points, const std::vector<int>& corners)
+        : layout_(points, 1.0),
+          buckets_(layout_.cellCount(), static_cast<int>(corners.size()), [&](int item, auto add) {
+              const Point& p = points[static_cast<std::size_t>(corners[static_cast<std::size_t>(item)])];
+              add(layout_.cell(layout_.column(p.x), layout_.row(p.y)));
+          }),
+          corners_(corners)
     {
-        minX_ = maxX_ = points.front().x;
-        minY_ = maxY_ = points.front().y;
-        for (const Point& p : points) {
-            minX_ = std::min(minX_, p.x);
-            maxX_ = std::max(maxX_, p.x);
-            minY_ = std::min(minY_, p.y);
-            maxY_ = std::max(maxY_, p.y);
-        }
-        const double width = std::max(maxX_ - minX_, 1e-300);
-        const double height = std::max(maxY_ - minY_, 1e-300);
-        const double count = static_cast<double>(points.size());
-        columns_ = std::clamp(static_cast<int>(std::sqrt(count * width / height)), 1, static_cast<int>(points.size()));
-        rows_ = std::clamp(static_cast<int>(std::sqrt(count * height / width)), 1, static_cast<int>(points.size()));
-        scaleX_ = columns_ / width;
-        scaleY_ = rows_ / height;
-
-        std::vector<int> cellOf(members.size());
-        cellStart_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
-        for (std::size_t m = 0; m < members.size(); ++m) {
-            const Point& p = points[static_cast<std::size_t>(members[m])];
-            cellOf[m] = cell(column(p.x), row(p.y));
-            ++cellStart_[static_cast<std::size_t>(cellOf[m]) + 1];
-        }
-        for (std::size_t c = 1; c < cellStart_.size(); ++c) {
-            cellStart_[c] += cellStart_[c - 1];
-        }
-        items_.resize(members.size());
-        std::vector<int> fill(cellStart_.begin(), cellStart_.end() - 1);
-        for (std::size_t m = 0; m < members.size(); ++m) {
-            items_[static_cast<std::size_t>(fill[static_cast<std::size_t>(cellOf[m])]++)] = members[m];
-        }
     }
 
-    // Calls visit(index) for every point in the cells that the box touches; stops early and
+    // Calls visit(index) for every corner in the cells that the box touches; stops early and
     // returns false when visit does.
     template <typename Visit>
     bool forEachNear(double minX, double minY, double maxX, double maxY, Visit visit) const
     {
-        const int c0 = column(minX);
-        const int c1 = column(maxX);
-        const int r0 = row(minY);
-        const int r1 = row(maxY);
+        const int c0 = layout_.column(minX);
+        const int c1 = layout_.column(maxX);
+        const int r0 = layout_.row(minY);
+        const int r1 = layout_.row(maxY);
         for (int r = r0; r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c) {
-                const int id = cell(c, r);
-                for (int k = cellStart_[static_cast<std::size_t>(id)]; k < cellStart_[static_cast<std::size_t>(id) + 1]; ++k) {
-                    if (!visit(items_[static_cast<std::size_t>(k)])) {
+                const std::size_t id = layout_.cell(c, r);
+                for (std::size_t k = buckets_.start[id]; k < buckets_.start[id + 1]; ++k) {
+                    if (!visit(corners_[static_cast<std::size_t>(buckets_.items[k])])) {
                         return false;
                     }
                 }
@@ -72,15 +47,9 @@ public:
     }
 
 private:
-    int column(double x) const { return static_cast<int>(std::clamp((x - minX_) * scaleX_, 0.0, columns_ - 1.0)); }
-    int row(double y) const { return static_cast<int>(std::clamp((y - minY_) * scaleY_, 0.0, rows_ - 1.0)); }
-    int cell(int c, int r) const { return r * columns_ + c; }
-
-    double minX_, maxX_, minY_, maxY_;
-    double scaleX_ = 1.0, scaleY_ = 1.0;
-    int columns_ = 1, rows_ = 1;
-    std::vector<int> cellStart_;
-    std::vector<int> items_;
+    GridLayout layout_;
+    CellBuckets buckets_;
+    const std::vector<int>& corners_;
 };
 
 } // namespace
@@ -109,7 +78,7 @@ std::optional<std::vector<IndexTriangle>> clipEars(const std::vector<Point>& poi
             reflexCorners.push_back(i);
         }
     }
-    const PointGrid grid(points, reflexCorners);
+    const CornerGrid grid(points, reflexCorners);
 
     // An ear: a strictly convex corner whose triangle holds no other remaining point,
     // not even on its new edge.

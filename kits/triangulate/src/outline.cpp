@@ -1,5 +1,6 @@
 #include "outline.h"
 
+#include "grid_layout.h"
 #include "predicates.h"
 
 #include <algorithm>
@@ -79,26 +80,11 @@ bool allCollinear(const std::vector<Point>& points)
 bool isSimple(const std::vector<Point>& points)
 {
     const std::size_t n = points.size();
-    double minX = points.front().x, maxX = minX, minY = points.front().y, maxY = minY;
-    for (const Point& p : points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    // A uniform grid of about two cells per edge; only edges that pass through a common
-    // cell can meet. Each edge is entered in the cells along its path, column by column.
-    const double width = std::max(maxX - minX, 1e-300);
-    const double height = std::max(maxY - minY, 1e-300);
-    const double count = static_cast<double>(n) * 2.0;
-    const int columns = std::clamp(static_cast<int>(std::sqrt(count * width / height)), 1, static_cast<int>(count));
-    const int rows = std::clamp(static_cast<int>(std::sqrt(count * height / width)), 1, static_cast<int>(count));
-    const double cellWidth = width / columns;
-    const double cellHeight = height / rows;
-    const auto column = [&](double x) { return static_cast<int>(std::clamp((x - minX) / cellWidth, 0.0, columns - 1.0)); };
-    const auto row = [&](double y) { return static_cast<int>(std::clamp((y - minY) / cellHeight, 0.0, rows - 1.0)); };
+    // A uniform grid of about two cells per edge; only edges that pass through a common cell
+    // can meet. Each edge is entered in the cells along its path, column by column.
+    const GridLayout grid(points, 2.0);
     // Rounding in the interpolation must not move a shared point out of a cell.
-    const double pad = cellHeight * 1e-6;
+    const double pad = grid.cellHeight() * 1e-6;
 
     const auto forEachCell = [&](std::size_t edge, auto visit) {
         const Point* left = &points[edge];
@@ -106,38 +92,27 @@ bool isSimple(const std::vector<Point>& points)
         if (right->x < left->x) {
             std::swap(left, right);
         }
-        const int c0 = column(left->x);
-        const int c1 = column(right->x);
+        const int c0 = grid.column(left->x);
+        const int c1 = grid.column(right->x);
         const double slope = right->x > left->x ? (right->y - left->y) / (right->x - left->x) : 0.0;
         for (int c = c0; c <= c1; ++c) {
             double ya = left->y;
             double yb = right->y;
             if (c0 != c1) {
-                const double xa = std::max(left->x, minX + c * cellWidth);
-                const double xb = std::min(right->x, minX + (c + 1) * cellWidth);
+                const double xa = std::max(left->x, grid.columnLeft(c));
+                const double xb = std::min(right->x, grid.columnLeft(c) + grid.cellWidth());
                 ya = xa == left->x ? left->y : left->y + (xa - left->x) * slope;
                 yb = xb == right->x ? right->y : left->y + (xb - left->x) * slope;
             }
-            const int r0 = row(std::min(ya, yb) - pad);
-            const int r1 = row(std::max(ya, yb) + pad);
+            const int r0 = grid.row(std::min(ya, yb) - pad);
+            const int r1 = grid.row(std::max(ya, yb) + pad);
             for (int r = r0; r <= r1; ++r) {
-                visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c));
+                visit(grid.cell(c, r));
             }
         }
     };
-
-    std::vector<std::size_t> cellStart(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + 1, 0);
-    for (std::size_t e = 0; e < n; ++e) {
-        forEachCell(e, [&](std::size_t cell) { ++cellStart[cell + 1]; });
-    }
-    for (std::size_t c = 1; c < cellStart.size(); ++c) {
-        cellStart[c] += cellStart[c - 1];
-    }
-    std::vector<std::size_t> items(cellStart.back());
-    std::vector<std::size_t> fill(cellStart.begin(), cellStart.end() - 1);
-    for (std::size_t e = 0; e < n; ++e) {
-        forEachCell(e, [&](std::size_t cell) { items[fill[cell]++] = e; });
-    }
+    const CellBuckets buckets(grid.cellCount(), static_cast<int>(n),
+                              [&](int edge, auto add) { forEachCell(static_cast<std::size_t>(edge), add); });
 
     // Each pair of edges that share cells is tested once: the stamp remembers the last edge
     // that was tested against it.
@@ -145,8 +120,8 @@ bool isSimple(const std::vector<Point>& points)
     for (std::size_t e = 0; e < n; ++e) {
         bool conflict = false;
         forEachCell(e, [&](std::size_t cell) {
-            for (std::size_t k = cellStart[cell]; k < cellStart[cell + 1] && !conflict; ++k) {
-                const std::size_t other = items[k];
+            for (std::size_t k = buckets.start[cell]; k < buckets.start[cell + 1] && !conflict; ++k) {
+                const auto other = static_cast<std::size_t>(buckets.items[k]);
                 if (other <= e || testedWith[other] == e) {
                     continue;
                 }
