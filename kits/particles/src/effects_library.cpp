@@ -115,14 +115,6 @@ AnimImage* EffectsLibrary::getImage(int index) const
     return nullptr;
 }
 
-void EffectsLibrary::clear()
-{
-    effectIndex_.clear();
-    emitterIndex_.clear();
-    effects_.clear();
-    images_.clear();
-}
-
 std::unique_ptr<AnimImage> EffectsLibrary::makeImage() const
 {
     return std::make_unique<AnimImage>();

@@ -35,13 +35,13 @@ private:
 
 class TestLibrary : public EffectsLibrary {
 public:
-    std::vector<std::string> loadedPictures;
+    mutable std::vector<std::string> loadedPictures;
 
 protected:
     std::unique_ptr<XMLLoader> createReader() const override { return std::make_unique<test::TestReader>(); }
     std::unique_ptr<AnimImage> makeImage() const override
     {
-        return std::make_unique<RecordingImage>(const_cast<TestLibrary*>(this)->loadedPictures);
+        return std::make_unique<RecordingImage>(loadedPictures);
     }
 };
 

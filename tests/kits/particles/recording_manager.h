@@ -37,12 +37,12 @@ protected:
 
 // A template with one point emitter: `amount` particles per second living `life` ms, drawn
 // with a 32 x 16 shape.
-inline std::unique_ptr<Effect> pointEffect(const AnimImage& shape, float amount, float life)
+inline std::unique_ptr<Effect> pointEffect(AnimImage& shape, float amount, float life)
 {
     auto effect = std::make_unique<Effect>();
     effect->setPath("test/point");
     auto emitter = std::make_unique<Emitter>();
-    emitter->setShape(const_cast<AnimImage*>(&shape));
+    emitter->setShape(&shape);
     emitter->curve(EmitterCurve::Amount).addNode(0, amount);
     emitter->curve(EmitterCurve::Life).addNode(0, life);
     effect->addEmitter(std::move(emitter));

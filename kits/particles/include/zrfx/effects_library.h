@@ -47,9 +47,6 @@ public:
     AnimImage* getImage(int index) const;
     const std::vector<std::unique_ptr<AnimImage>>& images() const { return images_; }
 
-    // Forgets every effect and shape.
-    void clear();
-
 protected:
     // A new reader for load().
     virtual std::unique_ptr<XMLLoader> createReader() const = 0;
