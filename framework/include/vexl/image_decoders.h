@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vexl {
+
+// Pixel layouts the image files decode to.
+enum class PixelFormat { RGB, RGBA, BGR };
+
+// A decoded image: rows top first, each width * channels bytes, no padding.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::RGBA;
+    std::vector<unsigned char> pixels;
+
+    int channels() const { return format == PixelFormat::RGBA ? 4 : 3; }
+    std::size_t rowBytes() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(channels()); }
+    const unsigned char* row(int index) const { return pixels.data() + rowBytes() * static_cast<std::size_t>(index); }
+    // One pointer per row, for uploads that go row by row.
+    std::vector<const unsigned char*> rowPointers() const;
+};
+
+// Decoders for files already open for reading ("rb") at their start. Every
+// error is a std::runtime_error whose text ends with " (" + filename + ")",
+// except JPEG, which carries the JPEG library's own message. They run on any
+// thread and touch no GL state.
+
+// PNG of any colour type and depth: 16-bit channels become 8-bit, palettes and
+// grey become RGB, transparency becomes alpha.
+DecodedImage decodePNG(const std::string& filename, std::FILE* file);
+// JPEG as RGB, whatever the file's colour space (grey, YCbCr, CMYK, YCCK).
+DecodedImage decodeJPG(std::FILE* file);
+// Uncompressed 24-bit Windows bitmap, bottom-up or top-down, as BGR.
+DecodedImage decodeBMP(const std::string& filename, std::FILE* file);
+
+} // namespace vexl

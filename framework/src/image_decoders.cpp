@@ -1,0 +1,237 @@
+#include "vexl/image_decoders.h"
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace vexl {
+
+std::vector<const unsigned char*> DecodedImage::rowPointers() const {
+    std::vector<const unsigned char*> rows(static_cast<std::size_t>(height));
+    for (int r = 0; r < height; ++r) {
+        rows[static_cast<std::size_t>(r)] = row(r);
+    }
+    return rows;
+}
+
+namespace {
+
+std::runtime_error fileError(const char* prefix, const std::string& filename) {
+    return std::runtime_error(prefix + filename + ")");
+}
+
+// --- PNG -------------------------------------------------------------------
+// libpng reports errors by longjmp: the frame holding the setjmp must own no
+// C++ object with a destructor, so the read lives in a function of its own.
+bool readPngImage(png_structp png, png_infop info, std::FILE* file) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 4);
+    png_set_gray_to_rgb(png);
+    png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_EXPAND, nullptr);
+    return true;
+}
+
+// --- JPEG ------------------------------------------------------------------
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr info) {
+    auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    (*info->err->format_message)(info, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+// Reads the header and starts decompression. Grey and colour images come out
+// as RGB; CMYK and YCCK only as CMYK, which the caller converts.
+bool startJpeg(jpeg_decompress_struct* jpeg, JpegErrorManager* errors, std::FILE* file) {
+    if (setjmp(errors->jump)) {
+        return false;
+    }
+    jpeg_create_decompress(jpeg);
+    jpeg_stdio_src(jpeg, file);
+    jpeg_read_header(jpeg, TRUE);
+    const bool cmyk = jpeg->jpeg_color_space == JCS_CMYK || jpeg->jpeg_color_space == JCS_YCCK;
+    jpeg->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(jpeg);
+    return true;
+}
+
+bool readJpegRows(jpeg_decompress_struct* jpeg, JpegErrorManager* errors, unsigned char* pixels, std::size_t rowBytes) {
+    if (setjmp(errors->jump)) {
+        return false;
+    }
+    while (jpeg->output_scanline < jpeg->output_height) {
+        JSAMPROW row = pixels + rowBytes * jpeg->output_scanline;
+        jpeg_read_scanlines(jpeg, &row, 1);
+    }
+    jpeg_finish_decompress(jpeg);
+    return true;
+}
+
+// --- BMP -------------------------------------------------------------------
+std::uint32_t readU32(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+std::uint16_t readU16(const unsigned char* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+} // namespace
+
+DecodedImage decodePNG(const std::string& filename, std::FILE* file) {
+    unsigned char signature[4];
+    if (std::fread(signature, 1, 4, file) != 4 || png_sig_cmp(signature, 0, 4) != 0) {
+        throw fileError("Error reading signature bytes. (", filename);
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) {
+        throw fileError("libpng error while reading (", filename);
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        throw fileError("libpng error while reading (", filename);
+    }
+    if (!readPngImage(png, info, file)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw fileError("Error reading file. (", filename);
+    }
+
+    DecodedImage image;
+    const int channels = png_get_channels(png, info);
+    if (channels != 3 && channels != 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw fileError("Unsupported number of channels. (", filename);
+    }
+    image.format = channels == 4 ? PixelFormat::RGBA : PixelFormat::RGB;
+    image.width = static_cast<int>(png_get_image_width(png, info));
+    image.height = static_cast<int>(png_get_image_height(png, info));
+    image.pixels.resize(image.rowBytes() * static_cast<std::size_t>(image.height));
+    png_bytepp rows = png_get_rows(png, info);
+    for (int r = 0; r < image.height; ++r) {
+        std::memcpy(image.pixels.data() + image.rowBytes() * static_cast<std::size_t>(r), rows[r], image.rowBytes());
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return image;
+}
+
+DecodedImage decodeJPG(std::FILE* file) {
+    jpeg_decompress_struct jpeg{};
+    JpegErrorManager errors{};
+    jpeg.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jpegErrorExit;
+    const auto fail = [&]() {
+        jpeg_destroy_decompress(&jpeg);
+        return std::runtime_error(errors.message);
+    };
+    if (!startJpeg(&jpeg, &errors, file)) {
+        throw fail();
+    }
+
+    const bool cmyk = jpeg.out_color_space == JCS_CMYK;
+    const std::size_t width = jpeg.output_width;
+    const std::size_t height = jpeg.output_height;
+    const std::size_t components = static_cast<std::size_t>(jpeg.output_components);
+    std::vector<unsigned char> decoded(width * height * components);
+    if (!readJpegRows(&jpeg, &errors, decoded.data(), width * components)) {
+        throw fail();
+    }
+    const bool adobeInverted = jpeg.saw_Adobe_marker;
+    jpeg_destroy_decompress(&jpeg);
+
+    DecodedImage image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.format = PixelFormat::RGB;
+    if (!cmyk) {
+        image.pixels = std::move(decoded);
+        return image;
+    }
+    // Adobe writes CMYK inverted (255 = no ink); others store ink amounts.
+    image.pixels.resize(width * height * 3);
+    for (std::size_t i = 0; i < width * height; ++i) {
+        const unsigned char* in = decoded.data() + i * 4;
+        unsigned char* out = image.pixels.data() + i * 3;
+        const unsigned k = adobeInverted ? in[3] : 255u - in[3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned value = adobeInverted ? in[c] : 255u - in[c];
+            out[c] = static_cast<unsigned char>(value * k / 255u);
+        }
+    }
+    return image;
+}
+
+DecodedImage decodeBMP(const std::string& filename, std::FILE* file) {
+    unsigned char header[28];
+    if (std::fseek(file, 10, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, file) != sizeof header) {
+        throw fileError("Error reading file. (", filename);
+    }
+    const std::uint32_t dataOffset = readU32(header);
+    const std::uint32_t infoSize = readU32(header + 4);
+    const auto width = static_cast<std::int32_t>(readU32(header + 8));
+    const auto height = static_cast<std::int32_t>(readU32(header + 12));
+    const std::uint16_t bitsPerPixel = readU16(header + 18);
+    const std::uint32_t compression = readU32(header + 20);
+    if (infoSize != 40) {
+        throw fileError("Unsupported header size. (", filename);
+    }
+    if (bitsPerPixel != 24) {
+        throw fileError("Bpp not supported. (", filename);
+    }
+    if (compression != 0) {
+        throw fileError("Compression not supported. (", filename);
+    }
+    // Sizes come from the file: refuse those that would make the row
+    // arithmetic below overflow or allocate for an image that is not there.
+    if (width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min() ||
+        width > std::numeric_limits<std::int32_t>::max() / 3 - 3) {
+        throw fileError("Error reading file. (", filename);
+    }
+    const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    const std::int64_t rowBytes = static_cast<std::int64_t>(width) * 3;
+    const std::int64_t stride = (rowBytes + 3) / 4 * 4;
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        throw fileError("Error reading file. (", filename);
+    }
+    const std::int64_t fileSize = std::ftell(file);
+    const std::int64_t lastRowEnd = static_cast<std::int64_t>(dataOffset) + (rows - 1) * stride + rowBytes;
+    if (fileSize < 0 || rows > std::numeric_limits<std::int32_t>::max() / stride) {
+        throw fileError("Error reading file. (", filename);
+    }
+    if (lastRowEnd > fileSize) {
+        // The same outcome a read of the last row would have, without
+        // allocating the image first.
+        throw fileError("Error reading data. (", filename);
+    }
+
+    DecodedImage image;
+    image.width = width;
+    image.height = static_cast<int>(rows);
+    image.format = PixelFormat::BGR;
+    image.pixels.resize(static_cast<std::size_t>(rowBytes * rows));
+    for (std::int64_t r = 0; r < rows; ++r) {
+        const std::int64_t fileRow = height > 0 ? rows - 1 - r : r;
+        if (std::fseek(file, static_cast<long>(dataOffset + fileRow * stride), SEEK_SET) != 0) {
+            throw fileError("Error reading file. (", filename);
+        }
+        unsigned char* target = image.pixels.data() + rowBytes * r;
+        if (std::fread(target, 1, static_cast<std::size_t>(rowBytes), file) != static_cast<std::size_t>(rowBytes)) {
+            throw fileError("Error reading data. (", filename);
+        }
+    }
+    return image;
+}
+
+} // namespace vexl

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "image_files.h"
+#include "vexl/image_decoders.h"
+#include "vexl/webp_decoding.h"
+
+using namespace testimages;
+using vexl::DecodedImage;
+using vexl::PixelFormat;
+
+namespace {
+
+using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
+FilePtr open(const std::string& path) { return FilePtr(std::fopen(path.c_str(), "rb"), &std::fclose); }
+
+template <typename Decode>
+std::string errorOf(Decode decode) {
+    try {
+        decode();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+std::vector<unsigned char> bytesOf(const DecodedImage& image) { return image.pixels; }
+
+} // namespace
+
+// --- PNG ---------------------------------------------------------------------
+
+TEST(DecodePng, ColourTypesArriveAsRgbOrRgba) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        int colorType;
+        int bitDepth;
+        std::vector<unsigned char> stored;
+        bool palette;
+        PixelFormat format;
+        std::vector<unsigned char> expected;
+    };
+    const std::vector<Case> cases = {
+        {"rgb", PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, false, PixelFormat::RGB, {1, 2, 3, 4, 5, 6}},
+        {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, {1, 2, 3, 4, 5, 6, 7, 8}, false, PixelFormat::RGBA, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"grey", PNG_COLOR_TYPE_GRAY, 8, {10, 200}, false, PixelFormat::RGB, {10, 10, 10, 200, 200, 200}},
+        {"grey alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, {10, 20, 200, 255}, false, PixelFormat::RGBA,
+         {10, 10, 10, 20, 200, 200, 200, 255}},
+        {"16 bit", PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xff, 0xff, 0, 0, 0x80, 0},
+         false, PixelFormat::RGB, {0x12, 0x56, 0x9a, 0xff, 0, 0x80}},
+        {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, true, PixelFormat::RGBA,
+         {40, 50, 60, 128, 10, 20, 30, 0}},
+    };
+    const PngPalette palette{{10, 20, 30, 40, 50, 60}, {0, 128}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path("a.png");
+        writePng(path, 2, 1, c.colorType, c.bitDepth, c.stored, c.palette ? &palette : nullptr);
+        FilePtr file = open(path);
+        const DecodedImage image = vexl::decodePNG("a.png", file.get());
+        EXPECT_EQ(image.width, 2);
+        EXPECT_EQ(image.height, 1);
+        EXPECT_EQ(image.format, c.format);
+        EXPECT_EQ(bytesOf(image), c.expected);
+    }
+}
+
+TEST(DecodePng, RowsStayInOrder) {
+    TempDir dir;
+    const std::string path = dir.path("rows.png");
+    writePng(path, 1, 3, PNG_COLOR_TYPE_RGB, 8, {1, 1, 1, 2, 2, 2, 3, 3, 3});
+    FilePtr file = open(path);
+    const DecodedImage image = vexl::decodePNG("rows.png", file.get());
+    ASSERT_EQ(image.height, 3);
+    EXPECT_EQ(image.row(0)[0], 1);
+    EXPECT_EQ(image.row(2)[0], 3);
+    EXPECT_EQ(image.rowPointers().at(1), image.row(1));
+}
+
+TEST(DecodePng, BadFilesGiveTheirMessages) {
+    TempDir dir;
+    const std::string good = dir.path("good.png");
+    writePng(good, 8, 8, PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned char>(8 * 8 * 3, 7));
+    std::vector<unsigned char> bytes = readBytes(good);
+    std::vector<unsigned char> truncated(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size()) - 20);
+    std::vector<unsigned char> corrupted = bytes;
+    for (std::size_t i = 40; i < corrupted.size(); ++i) {
+        corrupted[i] ^= 0x5a;
+    }
+    struct Case {
+        std::vector<unsigned char> bytes;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{}, "Error reading signature bytes. (x.png)"},
+        {{0x89, 'P', 'N'}, "Error reading signature bytes. (x.png)"},
+        {{'G', 'I', 'F', '8', '9', 'a'}, "Error reading signature bytes. (x.png)"},
+        {truncated, "Error reading file. (x.png)"},
+        {corrupted, "Error reading file. (x.png)"},
+        {std::vector<unsigned char>(bytes.begin(), bytes.begin() + 8), "Error reading file. (x.png)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        writeBytes(dir.path("x.png"), c.bytes);
+        FilePtr file = open(dir.path("x.png"));
+        EXPECT_EQ(errorOf([&] { vexl::decodePNG("x.png", file.get()); }), c.message);
+    }
+}
+
+// --- JPEG --------------------------------------------------------------------
+
+TEST(DecodeJpeg, EveryColourSpaceComesOutAsRgb) {
+    TempDir dir;
+    const int w = 16;
+    const int h = 8;
+    struct Case {
+        const char* name;
+        int colorSpace;
+        std::vector<unsigned char> pixel;   // one pixel, repeated over the image
+        std::vector<unsigned char> expected;
+    };
+    const std::vector<Case> cases = {
+        {"rgb", JCS_RGB, {200, 100, 50}, {200, 100, 50}},
+        {"grey", JCS_GRAYSCALE, {90}, {90, 90, 90}},
+        // libjpeg marks CMYK files as Adobe's, whose values are inverted
+        // (255 = no ink): full magenta ink alone is magenta.
+        {"cmyk", JCS_CMYK, {255, 0, 255, 255}, {255, 0, 255}},
+        {"cmyk with black", JCS_CMYK, {255, 255, 255, 127}, {127, 127, 127}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> pixels;
+        for (int i = 0; i < w * h; ++i) {
+            pixels.insert(pixels.end(), c.pixel.begin(), c.pixel.end());
+        }
+        const std::string path = dir.path("a.jpg");
+        writeJpeg(path, w, h, c.colorSpace, pixels);
+        FilePtr file = open(path);
+        const DecodedImage image = vexl::decodeJPG(file.get());
+        EXPECT_EQ(image.width, w);
+        EXPECT_EQ(image.height, h);
+        ASSERT_EQ(image.format, PixelFormat::RGB);
+        ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(w * h * 3));
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(image.pixels[static_cast<std::size_t>(w * h * 3 - 3 + channel)], c.expected[static_cast<std::size_t>(channel)], 3);
+        }
+    }
+}
+
+TEST(DecodeJpeg, BadFilesCarryTheLibrarysMessage) {
+    TempDir dir;
+    const std::string path = dir.path("x.jpg");
+    writeBytes(path, {});
+    FilePtr empty = open(path);
+    EXPECT_EQ(errorOf([&] { vexl::decodeJPG(empty.get()); }), "Empty input file");
+
+    writeBytes(path, {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'});
+    FilePtr garbage = open(path);
+    EXPECT_EQ(errorOf([&] { vexl::decodeJPG(garbage.get()); }), "Not a JPEG file: starts with 0x6e 0x6f");
+}
+
+TEST(DecodeJpeg, TruncatedFileStillGivesAWholeImage) {
+    TempDir dir;
+    const std::string path = dir.path("t.jpg");
+    std::vector<unsigned char> pixels(32 * 32 * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<unsigned char>(i * 7);
+    }
+    writeJpeg(path, 32, 32, JCS_RGB, pixels, 90);
+    std::vector<unsigned char> bytes = readBytes(path);
+    bytes.resize(bytes.size() / 2);
+    writeBytes(path, bytes);
+    FilePtr file = open(path);
+    const DecodedImage image = vexl::decodeJPG(file.get());
+    EXPECT_EQ(image.pixels.size(), 32u * 32u * 3u);
+}
+
+// --- BMP ---------------------------------------------------------------------
+
+TEST(DecodeBmp, BottomUpRowsArePaddedAndFlipped) {
+    TempDir dir;
+    // 3 pixels of 3 bytes: 9 bytes of each 12-byte row are pixels.
+    const std::vector<unsigned char> data = {
+        1, 2, 3, 4, 5, 6, 7, 8, 9, 0xee, 0xee, 0xee,               // bottom row in the image
+        10, 11, 12, 13, 14, 15, 16, 17, 18, 0xee, 0xee, 0xee,      // top row
+    };
+    writeBmp(dir.path("a.bmp"), {40, 3, 2, 24, 0}, data);
+    FilePtr file = open(dir.path("a.bmp"));
+    const DecodedImage image = vexl::decodeBMP("a.bmp", file.get());
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.format, PixelFormat::BGR);
+    EXPECT_EQ(bytesOf(image), (std::vector<unsigned char>{10, 11, 12, 13, 14, 15, 16, 17, 18, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(DecodeBmp, NegativeHeightIsTopDown) {
+    TempDir dir;
+    const std::vector<unsigned char> data = {1, 2, 3, 0, 4, 5, 6, 0};
+    writeBmp(dir.path("a.bmp"), {40, 1, -2, 24, 0}, data);
+    FilePtr file = open(dir.path("a.bmp"));
+    const DecodedImage image = vexl::decodeBMP("a.bmp", file.get());
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(bytesOf(image), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(DecodeBmp, BadHeadersAndSizesAreRefused) {
+    TempDir dir;
+    const std::vector<unsigned char> fourPixels(16, 0);
+    const std::vector<std::pair<BmpHeader, std::string>> cases = {
+        {{12, 2, 2, 24, 0}, "Unsupported header size. (b.bmp)"},
+        {{40, 2, 2, 32, 0}, "Bpp not supported. (b.bmp)"},
+        {{40, 2, 2, 24, 1}, "Compression not supported. (b.bmp)"},
+        {{40, 0, 2, 24, 0}, "Error reading file. (b.bmp)"},
+        {{40, -2, 2, 24, 0}, "Error reading file. (b.bmp)"},
+        {{40, 2, 0, 24, 0}, "Error reading file. (b.bmp)"},
+        {{40, 2, INT_MIN, 24, 0}, "Error reading file. (b.bmp)"},
+        {{40, INT_MAX, 2, 24, 0}, "Error reading file. (b.bmp)"},
+        {{40, 800000000, 1, 24, 0}, "Error reading file. (b.bmp)"},
+        {{40, 700000000, 1, 24, 0}, "Error reading data. (b.bmp)"},
+        {{40, 65536, 65536, 24, 0}, "Error reading file. (b.bmp)"},
+        {{40, 2, 3, 24, 0}, "Error reading data. (b.bmp)"},
+        {{40, 1000, -1000, 24, 0}, "Error reading data. (b.bmp)"},
+    };
+    for (const auto& [header, message] : cases) {
+        SCOPED_TRACE(testing::Message() << header.width << " x " << header.height << ": " << message);
+        writeBmp(dir.path("b.bmp"), header, fourPixels);
+        FilePtr file = open(dir.path("b.bmp"));
+        EXPECT_EQ(errorOf([&] { vexl::decodeBMP("b.bmp", file.get()); }), message);
+    }
+
+    writeBytes(dir.path("b.bmp"), {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0});
+    FilePtr shortFile = open(dir.path("b.bmp"));
+    EXPECT_EQ(errorOf([&] { vexl::decodeBMP("b.bmp", shortFile.get()); }), "Error reading file. (b.bmp)");
+}
+
+// --- WebP --------------------------------------------------------------------
+
+namespace {
+std::vector<unsigned char> gradient(int width, int height) {
+    std::vector<unsigned char> rgba;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            rgba.insert(rgba.end(), {static_cast<unsigned char>(x * 20), static_cast<unsigned char>(y * 30), 77,
+                                     static_cast<unsigned char>(255 - x)});
+        }
+    }
+    return rgba;
+}
+} // namespace
+
+TEST(DecodeWebp, FullSizeAtScaleOneAndAbove) {
+    TempDir dir;
+    const std::vector<unsigned char> rgba = gradient(4, 3);
+    writeWebp(dir.path("a.webp"), 4, 3, rgba);
+    for (double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        FilePtr file = open(dir.path("a.webp"));
+        vexl::WebPDecoding decoding("a.webp", file.get(), scale);
+        EXPECT_FLOAT_EQ(decoding.getScaledWidth(), static_cast<float>(4 * scale));
+        EXPECT_FLOAT_EQ(decoding.getScaledHeight(), static_cast<float>(3 * scale));
+        const DecodedImage image = decoding.finish();
+        EXPECT_EQ(image.width, 4);
+        EXPECT_EQ(image.height, 3);
+        EXPECT_EQ(image.format, PixelFormat::RGBA);
+        EXPECT_EQ(image.pixels, rgba);
+    }
+}
+
+TEST(DecodeWebp, ReducedScaleDecodesAtDisplaySize) {
+    TempDir dir;
+    writeWebp(dir.path("a.webp"), 100, 60, gradient(100, 60));
+    struct Case {
+        double scale;
+        int width;
+        int height;
+    };
+    for (const Case& c : {Case{0.5, 50, 30}, Case{0.25, 25, 15}, Case{0.001, 1, 1}}) {
+        SCOPED_TRACE(c.scale);
+        FilePtr file = open(dir.path("a.webp"));
+        vexl::WebPDecoding decoding("a.webp", file.get(), c.scale);
+        const DecodedImage image = decoding.finish();
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, c.height);
+        EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(c.width * c.height * 4));
+    }
+}
+
+TEST(DecodeWebp, BadFilesGiveTheirMessages) {
+    TempDir dir;
+    writeWebp(dir.path("good.webp"), 64, 64, gradient(64, 64));
+    const std::vector<unsigned char> good = readBytes(dir.path("good.webp"));
+
+    writeBytes(dir.path("x.webp"), {});
+    FilePtr empty = open(dir.path("x.webp"));
+    EXPECT_EQ(errorOf([&] { vexl::WebPDecoding("x.webp", empty.get(), 1.0); }), "Couldn't open WebP file. (x.webp)");
+
+    writeBytes(dir.path("x.webp"), {'R', 'I', 'F', 'F', 1, 2, 3, 4, 'n', 'o', 'p', 'e'});
+    FilePtr garbage = open(dir.path("x.webp"));
+    EXPECT_EQ(errorOf([&] { vexl::WebPDecoding("x.webp", garbage.get(), 1.0); }), "Invalid WebP file. (x.webp)");
+
+    // The header survives, the picture does not: known only when finished.
+    writeBytes(dir.path("x.webp"), std::vector<unsigned char>(good.begin(), good.begin() + 40));
+    FilePtr truncated = open(dir.path("x.webp"));
+    vexl::WebPDecoding decoding("x.webp", truncated.get(), 1.0);
+    EXPECT_FLOAT_EQ(decoding.getScaledWidth(), 64.0f);
+    EXPECT_EQ(errorOf([&] { decoding.finish(); }), "Can't decode WebP file. (x.webp)");
+}
+
+TEST(DecodeWebp, UnfinishedDecodingJoinsOnDestruction) {
+    TempDir dir;
+    writeWebp(dir.path("a.webp"), 200, 200, gradient(200, 200));
+    FilePtr file = open(dir.path("a.webp"));
+    { vexl::WebPDecoding decoding("a.webp", file.get(), 1.0); }
+    SUCCEED();
+}
