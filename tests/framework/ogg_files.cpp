@@ -1,0 +1,86 @@
+#include "ogg_files.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace testsounds {
+
+namespace {
+void writePages(ogg_stream_state& stream, std::FILE* file, bool flush) {
+    ogg_page page;
+    while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
+        std::fwrite(page.header, 1, static_cast<std::size_t>(page.header_len), file);
+        std::fwrite(page.body, 1, static_cast<std::size_t>(page.body_len), file);
+    }
+}
+
+void drain(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream, std::FILE* file) {
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+        vorbis_analysis(&block, nullptr);
+        vorbis_bitrate_addblock(&block);
+        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+            ogg_stream_packetin(&stream, &packet);
+            writePages(stream, file, false);
+        }
+    }
+}
+} // namespace
+
+void writeOgg(const std::string& path, int channels, long rate, long frames) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, channels, rate, 0.1f) != 0) {
+        throw std::runtime_error("vorbis_encode_init_vbr failed");
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+
+    ogg_packet header;
+    ogg_packet headerComment;
+    ogg_packet headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    writePages(stream, file, true);
+
+    long written = 0;
+    while (written < frames) {
+        const long count = std::min(1024L, frames - written);
+        float** buffers = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
+        for (long i = 0; i < count; ++i) {
+            for (int c = 0; c < channels; ++c) {
+                buffers[c][i] = 0.25f * std::sin(static_cast<float>(written + i) * 0.05f * static_cast<float>(c + 1));
+            }
+        }
+        vorbis_analysis_wrote(&dsp, static_cast<int>(count));
+        drain(dsp, block, stream, file);
+        written += count;
+    }
+    vorbis_analysis_wrote(&dsp, 0);
+    drain(dsp, block, stream, file);
+    writePages(stream, file, true);
+
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    std::fclose(file);
+}
+
+} // namespace testsounds
