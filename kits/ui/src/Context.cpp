@@ -143,8 +143,8 @@ void Context::RemoveEventListener(const String& event, EventListener* listener, 
 bool Context::SetFocus(Element* element) {
     if (!element || element == focus_)
         return element != nullptr;
-    if (element->GetContext() != this)
-        return false;
+    if (element->GetTreeRoot() != root_)
+        return false; // only elements in the tree take the focus
     if (ElementDocument* document = element->GetOwnerDocument())
         if (document->closing_)
             return false;

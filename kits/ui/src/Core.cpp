@@ -149,6 +149,7 @@ Element* Factory::InstanceElement(Element* parent, const String& instancer_name,
     element->SetInstancer(instancer);
     // Paths in a style attribute are relative to the document the element is made for.
     ElementDocument* document = parent ? parent->GetOwnerDocument() : nullptr;
+    element->SetOwnerHint(document);
     const String previous = detail::StyleBasePath();
     detail::StyleBasePath() = document ? document->GetSourceURL() : String();
     for (const auto& [name, value] : attributes)

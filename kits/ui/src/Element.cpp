@@ -66,6 +66,7 @@ void WriteRml(const Element* e, String& out) {
 Element::Element(const String& tag) : tag_(detail::ToLower(tag)) {}
 
 Element::~Element() {
+    SetOwnerHint(nullptr);
     for (Element* child : children_) {
         child->parent_ = nullptr;
         child->RemoveReference();
@@ -87,6 +88,16 @@ void Element::SetInstancer(ElementInstancer* instancer) {
     if (instancer_)
         instancer_->RemoveReference();
     instancer_ = instancer;
+}
+
+void Element::SetOwnerHint(ElementDocument* document) {
+    if (document == this)
+        document = nullptr;
+    if (document)
+        document->AddReference();
+    if (owner_hint_)
+        owner_hint_->RemoveReference();
+    owner_hint_ = document;
 }
 
 Element* Element::GetTreeRoot() {
@@ -265,6 +276,7 @@ void Element::InsertBefore(Element* child, Element* adjacent_element) {
     auto at = std::find(children_.begin(), children_.end(), adjacent_element);
     children_.insert(adjacent_element ? at : children_.end(), child);
     child->parent_ = this;
+    child->SetOwnerHint(nullptr);
     child->style_dirty_ = false;
     DirtyStyle();
     child->OnChildAdd(child);
@@ -307,16 +319,21 @@ void Element::GetElementsByTagName(std::vector<Element*>& elements, const String
 }
 
 ElementDocument* Element::GetOwnerDocument() {
-    for (Element* e = this; e; e = e->parent_)
+    Element* e = this;
+    for (;; e = e->parent_) {
         if (auto* doc = dynamic_cast<ElementDocument*>(e))
             return doc;
-    return nullptr;
+        if (!e->parent_)
+            return e->owner_hint_;
+    }
 }
 
 Context* Element::GetContext() {
     Element* e = this;
     while (e->parent_ && !e->context_)
         e = e->parent_;
+    if (!e->context_ && e->owner_hint_)
+        return e->owner_hint_->GetContext();
     return e->context_;
 }
 

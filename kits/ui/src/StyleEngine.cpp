@@ -127,7 +127,8 @@ void StyleEngine::UpdateTree(Element* root) {
                 (*this)(child, mine, sheets);
         }
     } walker{pending};
-    walker(root, nullptr, nullptr);
+    // A detached subtree made for a document takes that document's style sheets.
+    walker(root, nullptr, root->owner_hint_ ? &root->owner_hint_->GetStyleSheets() : nullptr);
     for (Pending& p : pending) {
         p.element->OnPropertyChange(p.names);
         p.element->RemoveReference();

@@ -193,7 +193,7 @@ TEST_F(EventTest, OnChildAddOrderAndSelfReparentingWhileParsed) {
     EXPECT_EQ(log, (std::vector<String>{"a<a", "b<b", "a<b", "c<c", "b<c", "a<c"}));
 
     log.clear();
-    doc = LoadBody("<div id='list'><wrap id='w1'><p id='in'>x</p></wrap><wrap id='w2'/></div>");
+    doc = LoadBody("<div id='list'><wrap id='w1'><p id='in'>x</p></wrap><wrap id='w2'/></div>", "wrap { width: 7px; }");
     Probe::Log = nullptr;
     Element* list = doc->GetElementById("list");
     ASSERT_EQ(list->GetNumChildren(), 2);
@@ -206,6 +206,20 @@ TEST_F(EventTest, OnChildAddOrderAndSelfReparentingWhileParsed) {
     }
     // The moved element kept its children, parsed after it moved.
     EXPECT_EQ(doc->GetElementById("in")->GetParentNode()->GetId(), "w1");
+
+    // An entry made for the document and filled before it is appended: its custom elements
+    // already find their document, context and the document's style.
+    XMLAttributes attributes;
+    attributes.Set("class", String("fragment"));
+    Element* entry = Factory::InstanceElement(list, "div", "div", attributes);
+    entry->SetInnerRML("<wrap id='w3'/>");
+    ASSERT_EQ(entry->GetNumChildren(), 1);
+    EXPECT_TRUE(entry->GetChild(0)->IsClassSet("wrapper"));
+    EXPECT_EQ(static_cast<Probe*>(entry->GetElementById("w3"))->context, context);
+    EXPECT_EQ(entry->GetElementById("w3")->GetProperty("width")->ToString(), "7px");
+    list->AppendChild(entry);
+    entry->RemoveReference();
+    EXPECT_EQ(list->GetNumChildren(), 3);
 
     // Update reaches every element of the context.
     context->Update();

@@ -237,6 +237,33 @@ TEST_F(LayoutTest, GlyphsComeFromGeneratedTexturesWithKerning) {
     // Drawing again reuses the atlas.
     Draw();
     EXPECT_EQ(render.Count(zrui::testing::RecordingRenderInterface::Call::GENERATE_TEXTURE), 0);
+    // Shutdown releases every texture it made.
+    for (ElementDocument* held_doc : held)
+        held_doc->RemoveReference();
+    held.clear();
+    context->RemoveReference();
+    context = nullptr;
+    Shutdown();
+    EXPECT_TRUE(render.textures.empty());
+}
+
+TEST_F(LayoutTest, InlineElementsFlowWithTheirText) {
+    if (!LoadFont())
+        GTEST_SKIP() << "DejaVu Sans not installed";
+    ElementDocument* doc = LoadBody("<div id='t'>Hello <span id='s'>big</span> world</div>",
+                                    "#t { font-size: 20px; line-height: 30px; }");
+    Draw();
+    Element* span = doc->GetElementById("s");
+    EXPECT_GT(span->GetAbsoluteLeft(), 40.0f);
+    EXPECT_GT(span->GetOffsetWidth(), 20.0f);
+    EXPECT_FLOAT_EQ(span->GetAbsoluteTop(), 0.0f);
+    EXPECT_FLOAT_EQ(span->GetOffsetHeight(), 30.0f);
+    EXPECT_FLOAT_EQ(doc->GetElementById("t")->GetOffsetHeight(), 30.0f);
+    // Its text is drawn inside its box, after "Hello".
+    const std::vector<Quad> glyphs = render.GlyphQuads();
+    ASSERT_EQ(glyphs.size(), 13u);
+    EXPECT_GE(glyphs[5].left, span->GetAbsoluteLeft());
+    EXPECT_LE(glyphs[7].right, span->GetAbsoluteLeft() + span->GetOffsetWidth() + 0.5f);
 }
 
 } // namespace

@@ -90,9 +90,11 @@ public:
     // First element with this id in the subtree, this element included; null if none.
     Element* GetElementById(const String& id);
     void GetElementsByTagName(std::vector<Element*>& elements, const String& tag);
-    // The document this element belongs to (itself for a document), or null.
+    // The document this element belongs to (itself for a document). An element made for a
+    // document (Factory::InstanceElement with a parent, ElementDocument::CreateElement) and its
+    // subtree belong to it even before they are appended. null otherwise.
     ElementDocument* GetOwnerDocument();
-    // The context of the owner document (or root), or null when detached.
+    // The context of the owner document (or of the root), or null.
     Context* GetContext();
 
     // --- markup
@@ -157,6 +159,8 @@ public:
 
     // Instancer that releases this element when its last reference goes (set by Factory).
     void SetInstancer(ElementInstancer* instancer);
+    // The document a not yet appended element is made for (held until it is appended).
+    void SetOwnerHint(ElementDocument* document);
 
 protected:
     void OnReferenceDeactivate() override;
@@ -191,6 +195,7 @@ private:
     unsigned pseudo_ = 0;
     Element* parent_ = nullptr;
     Context* context_ = nullptr; // set on a context's root and on documents of a context
+    ElementDocument* owner_hint_ = nullptr; // holds a reference while the element is detached
     std::vector<Element*> children_;
     ElementInstancer* instancer_ = nullptr;
     std::vector<ListenerEntry> listeners_;

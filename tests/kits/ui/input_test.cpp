@@ -1,0 +1,159 @@
+#include "UiFixture.h"
+
+using namespace zrui;
+
+namespace {
+
+class InputTest : public UiFixture {
+protected:
+    struct Clicks : EventListener {
+        void ProcessEvent(Event& event) override {
+            log.push_back(event.GetType() + ":" + event.GetTargetElement()->GetId());
+            if (event.GetType() == "mousemove")
+                last = {event.GetParameter<int>("mouse_x", -1), event.GetParameter<int>("mouse_y", -1)};
+        }
+        std::vector<String> log;
+        Vector2i last;
+    };
+    // Three 100 x 50 buttons side by side at y 0, and a focusable div below them.
+    ElementDocument* Buttons() {
+        ElementDocument* doc = LoadBody(
+            "<button id='a'/><div id='row'><button id='b'/><button id='hidden' style='display: none'/></div>"
+            "<div id='d' style='tab-index: auto'/><button id='e'/>",
+            "button { display: inline-block; width: 100px; height: 50px; }"
+            "#row { display: inline-block; } #d { height: 20px; width: 100px; }"
+            "button:hover { height: 51px; } button:active { height: 52px; }");
+        for (const char* event : {"click", "mousedown", "mouseup", "mousemove", "mouseover", "mouseout"})
+            doc->AddEventListener(event, &clicks);
+        return doc;
+    }
+    Clicks clicks;
+};
+
+TEST_F(InputTest, TabOrderForwardBackwardAndWrapping) {
+    ElementDocument* doc = Buttons();
+    context->Update();
+    EXPECT_EQ(context->GetFocusElement(), doc); // Show focuses the document
+    struct Step {
+        int modifiers;
+        const char* focus;
+    } steps[] = {
+        {Input::KM_NUMLOCK, "a"}, {Input::KM_NUMLOCK, "b"}, {0, "d"},
+        {Input::KM_NUMLOCK, "e"}, {Input::KM_NUMLOCK, "a"}, // wraps; the hidden button is skipped
+        {Input::KM_SHIFT, "e"},   {Input::KM_SHIFT, "d"},   {Input::KM_SHIFT | Input::KM_NUMLOCK, "b"},
+        {Input::KM_SHIFT, "a"},   {Input::KM_SHIFT, "e"},
+    };
+    for (const Step& step : steps) {
+        context->ProcessKeyDown(Input::KI_TAB, step.modifiers);
+        ASSERT_NE(context->GetFocusElement(), nullptr);
+        EXPECT_EQ(context->GetFocusElement()->GetId(), step.focus);
+        EXPECT_TRUE(context->GetFocusElement()->IsPseudoClassSet("focus"));
+    }
+    // Shift+Tab from the document itself goes to the last element.
+    doc->Focus();
+    context->ProcessKeyDown(Input::KI_TAB, Input::KM_SHIFT);
+    EXPECT_EQ(context->GetFocusElement()->GetId(), "e");
+    // Other keys move nothing.
+    context->ProcessKeyDown(Input::KI_UNKNOWN, 0);
+    EXPECT_EQ(context->GetFocusElement()->GetId(), "e");
+}
+
+TEST_F(InputTest, ReturnClicksTheFocusedElementOnly) {
+    ElementDocument* doc = Buttons();
+    context->Update();
+    context->ProcessKeyDown(Input::KI_RETURN, Input::KM_NUMLOCK);
+    EXPECT_TRUE(clicks.log.empty()); // the document itself is not clicked
+    context->ProcessKeyDown(Input::KI_TAB, Input::KM_NUMLOCK);
+    context->ProcessKeyDown(Input::KI_TAB, Input::KM_NUMLOCK);
+    context->ProcessKeyDown(Input::KI_RETURN, Input::KM_NUMLOCK);
+    EXPECT_EQ(clicks.log, (std::vector<String>{"click:b"}));
+    // Focus in another document: Return goes there, not here.
+    clicks.log.clear();
+    ElementDocument* other = LoadBody("<button id='x'/>");
+    context->ProcessKeyDown(Input::KI_TAB, Input::KM_NUMLOCK);
+    EXPECT_EQ(context->GetFocusElement()->GetId(), "x");
+    context->ProcessKeyDown(Input::KI_RETURN, 0);
+    EXPECT_TRUE(clicks.log.empty());
+    (void)doc;
+    (void)other;
+}
+
+TEST_F(InputTest, HoverActiveAndClickOnThePressedElementOnly) {
+    ElementDocument* doc = Buttons();
+    context->Update();
+    Element* a = doc->GetElementById("a");
+    Element* b = doc->GetElementById("b");
+    context->ProcessMouseMove(10, 10, 0);
+    EXPECT_TRUE(a->IsPseudoClassSet("hover"));
+    EXPECT_TRUE(doc->IsPseudoClassSet("hover"));
+    EXPECT_EQ(clicks.last, (Vector2i{10, 10}));
+    EXPECT_EQ(context->GetHoverElement(), a);
+    EXPECT_FLOAT_EQ(a->GetProperty("height")->Get<float>(), 51);
+
+    // Press and release on a: mousedown, mouseup, click; focus moves to a.
+    clicks.log.clear();
+    context->ProcessMouseButtonDown(0, 0);
+    EXPECT_TRUE(a->IsPseudoClassSet("active"));
+    EXPECT_EQ(context->GetFocusElement(), a);
+    EXPECT_FLOAT_EQ(a->GetProperty("height")->Get<float>(), 52);
+    context->ProcessMouseButtonUp(0, 0);
+    EXPECT_FALSE(a->IsPseudoClassSet("active"));
+    EXPECT_EQ(clicks.log, (std::vector<String>{"mousedown:a", "mouseup:a", "click:a"}));
+
+    // Press on a, release on b: no click anywhere.
+    clicks.log.clear();
+    context->ProcessMouseButtonDown(0, 0);
+    context->ProcessMouseMove(150, 10, 0);
+    EXPECT_FALSE(a->IsPseudoClassSet("hover"));
+    EXPECT_TRUE(b->IsPseudoClassSet("hover"));
+    EXPECT_TRUE(a->IsPseudoClassSet("active"));
+    context->ProcessMouseButtonUp(0, 0);
+    EXPECT_EQ(clicks.log, (std::vector<String>{"mousedown:a", "mouseout:a", "mouseover:b", "mousemove:b",
+                                               "mouseup:b"}));
+
+    // Other buttons press and release but never click.
+    clicks.log.clear();
+    context->ProcessMouseButtonDown(1, 0);
+    context->ProcessMouseButtonUp(1, 0);
+    EXPECT_EQ(clicks.log, (std::vector<String>{"mousedown:b", "mouseup:b"}));
+
+    // Over nothing: events go to the context root, not the document.
+    clicks.log.clear();
+    context->ProcessMouseMove(1000, 700, 0);
+    EXPECT_EQ(context->GetHoverElement(), nullptr);
+    EXPECT_FALSE(doc->IsPseudoClassSet("hover"));
+    EXPECT_EQ(clicks.log, (std::vector<String>{"mouseout:b"}));
+}
+
+TEST_F(InputTest, ClickThatUnloadsItsDocumentAndHiddenDocumentsTakeNoInput) {
+    ElementDocument* doc = Buttons();
+    context->Update();
+    struct Closer : EventListener {
+        void ProcessEvent(Event&) override {
+            context->UnloadDocument(doc);
+        }
+        Context* context;
+        ElementDocument* doc;
+    } closer;
+    closer.context = context;
+    closer.doc = doc;
+    doc->GetElementById("a")->AddEventListener("click", &closer);
+    context->ProcessMouseMove(10, 10, 0);
+    context->ProcessMouseButtonDown(0, 0);
+    context->ProcessMouseButtonUp(0, 0);
+    EXPECT_EQ(context->GetNumDocuments(), 0);
+    EXPECT_EQ(context->GetHoverElement(), nullptr);
+    EXPECT_EQ(context->GetFocusElement(), context->GetRootElement());
+    clicks.log.clear();
+    context->ProcessMouseMove(11, 11, 0);
+    context->ProcessMouseButtonDown(0, 0);
+    context->ProcessMouseButtonUp(0, 0);
+    context->ProcessKeyDown(Input::KI_RETURN, 0);
+    EXPECT_TRUE(clicks.log.empty());
+    context->Update();
+    render.Clear();
+    context->Render();
+    EXPECT_EQ(render.Count(zrui::testing::RecordingRenderInterface::Call::GEOMETRY), 0);
+}
+
+} // namespace
