@@ -1,5 +1,7 @@
 #include "engine_test_support.h"
 
+#include "zr_engine/src/zr_game.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -25,6 +27,15 @@ void TempWorkingDir::write(const std::string& relative, const std::string& conte
     const std::filesystem::path file = dir / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
+}
+
+ManualEngineClock::ManualEngineClock() {
+    zr_Game::setClockSource([this] { return now; });
+    zr_Game::getTime(); // takes the origin
+}
+
+ManualEngineClock::~ManualEngineClock() {
+    zr_Game::setClockSource({});
 }
 
 } // namespace zr_test

@@ -2,6 +2,7 @@
 
 #include "zr/zr_object.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -30,6 +31,22 @@ public:
 private:
     std::filesystem::path previous;
     std::filesystem::path dir;
+};
+
+// Drives the engine clock by hand while it lives; the origin is the moment of
+// construction.
+class ManualEngineClock {
+public:
+    ManualEngineClock();
+    ~ManualEngineClock();
+    ManualEngineClock(const ManualEngineClock&) = delete;
+    ManualEngineClock& operator=(const ManualEngineClock&) = delete;
+
+    void advance(std::chrono::nanoseconds step) { now += step; }
+    void advanceMs(std::int64_t milliseconds) { advance(std::chrono::milliseconds(milliseconds)); }
+
+private:
+    std::chrono::steady_clock::time_point now{};
 };
 
 } // namespace zr_test
