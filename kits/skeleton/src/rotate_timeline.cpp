@@ -1,0 +1,59 @@
+#include "zrspine/rotate_timeline.h"
+
+#include "zrspine/skeleton.h"
+
+#include "math_util.h"
+
+namespace zrspine {
+
+using detail::wrapDegrees;
+
+void RotateTimeline::setFrame(std::size_t frame, float time, float degrees)
+{
+    times_[frame] = time;
+    values_[frame] = degrees;
+}
+
+float RotateTimeline::rotationAt(float time) const
+{
+    const std::size_t last = times_.size() - 1;
+    if (time >= times_[last])
+        return values_[last];
+    const std::size_t frame = frameAt(time);
+    const float t0 = times_[frame], t1 = times_[frame + 1];
+    const float percent = curvePercent(frame, t1 > t0 ? (time - t0) / (t1 - t0) : 0.0f);
+    const float from = values_[frame];
+    return from + wrapDegrees(values_[frame + 1] - from) * percent;
+}
+
+void RotateTimeline::apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha,
+                           MixBlend blend, MixDirection) const
+{
+    Bone& bone = *skeleton.bones()[static_cast<std::size_t>(boneIndex_)];
+    if (!bone.active)
+        return;
+    const float setup = bone.data().rotation;
+    if (time < times_[0]) {
+        if (blend == MixBlend::Setup)
+            bone.rotation = setup;
+        else if (blend == MixBlend::First)
+            bone.rotation += wrapDegrees(setup - bone.rotation) * alpha;
+        return;
+    }
+    float r = rotationAt(time);
+    switch (blend) {
+    case MixBlend::Setup:
+        bone.rotation = setup + wrapDegrees(r) * alpha;
+        break;
+    case MixBlend::First:
+    case MixBlend::Replace:
+        r += setup - bone.rotation;
+        bone.rotation += wrapDegrees(r) * alpha;
+        break;
+    case MixBlend::Add:
+        bone.rotation += r * alpha;
+        break;
+    }
+}
+
+} // namespace zrspine

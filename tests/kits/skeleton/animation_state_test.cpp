@@ -1,0 +1,231 @@
+#include "test_loader.h"
+
+#include "zrspine/animation_state.h"
+#include "zrspine/animation_state_data.h"
+#include "zrspine/event.h"
+#include "zrspine/event_data.h"
+#include "zrspine/skeleton.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace zrspine {
+namespace {
+
+const char* typeName(EventType type)
+{
+    switch (type) {
+    case EventType::Start: return "start";
+    case EventType::Interrupt: return "interrupt";
+    case EventType::End: return "end";
+    case EventType::Complete: return "complete";
+    case EventType::Dispose: return "dispose";
+    case EventType::Event: return "event";
+    }
+    return "?";
+}
+
+// A skeleton with its state, stepped the way the engine does: update, then apply and pose.
+class StateTest : public testing::Test {
+protected:
+    StateTest() : data_(test::loadFixture("animations.json")), skeleton_(*data_), mixes_(*data_), state_(mixes_)
+    {
+        state_.listener = [this](AnimationState&, EventType type, TrackEntry* entry, const Event* event) {
+            std::string line = std::string(typeName(type)) + " " + entry->animation().name();
+            if (event)
+                line += " " + event->data->name;
+            log_.push_back(line);
+            if (onReport_)
+                onReport_(type, entry, event);
+        };
+    }
+
+    void step(float seconds, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            state_.update(seconds);
+            state_.apply(skeleton_);
+            skeleton_.updateWorldTransform();
+        }
+    }
+
+    std::vector<std::string> takeLog() { return std::exchange(log_, {}); }
+
+    std::unique_ptr<SkeletonData> data_;
+    Skeleton skeleton_;
+    AnimationStateData mixes_;
+    AnimationState state_;
+    std::vector<std::string> log_;
+    std::function<void(EventType, TrackEntry*, const Event*)> onReport_;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(StateTest, SetReportsTheStartAtOnceAndFillsTheEntry)
+{
+    mixes_.defaultMix = 0.2f;
+    TrackEntry* walk = state_.setAnimation(0, "walk", true);
+    ASSERT_TRUE(walk);
+    EXPECT_EQ(takeLog(), Log{"start walk"});
+    EXPECT_EQ(state_.getCurrent(0), walk);
+    EXPECT_EQ(walk->animation().name(), "walk");
+    EXPECT_EQ(walk->trackIndex(), 0);
+    EXPECT_TRUE(walk->loop);
+    EXPECT_EQ(walk->trackTime, 0.0f);
+    EXPECT_EQ(walk->trackLast, -1.0f);
+    EXPECT_EQ(walk->delay, 0.0f);
+    EXPECT_EQ(walk->trackEnd, std::numeric_limits<float>::max());
+    EXPECT_EQ(walk->mixDuration, 0.0f); // nothing to mix from
+
+    EXPECT_EQ(state_.setAnimation(0, "no-such-animation", true), nullptr);
+    EXPECT_EQ(state_.getCurrent(0), walk);
+
+    // The state's time scale speeds every track; the last track time trails by one step.
+    state_.timeScale = 2;
+    step(0.25f);
+    EXPECT_FLOAT_EQ(walk->trackTime, 0.5f);
+    EXPECT_FLOAT_EQ(walk->trackLast, -1.0f);
+    step(0.25f);
+    EXPECT_FLOAT_EQ(walk->trackTime, 1.0f);
+    EXPECT_FLOAT_EQ(walk->trackLast, 0.5f);
+    EXPECT_EQ(takeLog(), (Log{"event walk step", "complete walk"}));
+
+    ASSERT_TRUE(mixes_.setMix("walk", "jump", 0.1f));
+    EXPECT_FALSE(mixes_.setMix("walk", "nothing", 0.1f));
+    TrackEntry* jump = state_.setAnimation(0, "jump", false);
+    EXPECT_FLOAT_EQ(jump->mixDuration, 0.1f);
+    EXPECT_EQ(jump->mixingFrom(), walk);
+    EXPECT_EQ(takeLog(), (Log{"interrupt walk", "start jump"}));
+}
+
+TEST_F(StateTest, ReportsInOrderForSetAddAndLoopCompletion)
+{
+    state_.setAnimation(0, "walk", true);
+    // Queued behind a loop of 1 s with no delay: starts when the loop ends.
+    TrackEntry* jump = state_.addAnimation(0, "jump", false, 0);
+    EXPECT_FLOAT_EQ(jump->delay, 1.0f);
+    EXPECT_EQ(takeLog(), Log{"start walk"});
+
+    step(0.25f, 3);
+    EXPECT_EQ(takeLog(), Log{"event walk step"});
+    step(0.25f);
+    EXPECT_EQ(takeLog(), Log{"complete walk"});
+    step(0.25f);
+    EXPECT_EQ(takeLog(), (Log{"interrupt walk", "start jump"}));
+    EXPECT_EQ(state_.getCurrent(0), jump);
+    step(0.25f);
+    EXPECT_EQ(takeLog(), (Log{"end walk", "dispose walk", "complete jump"}));
+    // A finished entry without a successor holds its last pose and stays current.
+    step(0.25f, 4);
+    EXPECT_EQ(takeLog(), Log{});
+    EXPECT_EQ(state_.getCurrent(0), jump);
+    EXPECT_NEAR(skeleton_.findBone("arm")->rotation, 45, 1e-4);
+}
+
+TEST_F(StateTest, LoopingCompletesEveryPlayThrough)
+{
+    state_.setAnimation(0, "walk", true);
+    takeLog();
+    step(0.25f, 8);
+    EXPECT_EQ(takeLog(), (Log{"event walk step", "complete walk", "event walk step", "complete walk"}));
+}
+
+TEST_F(StateTest, AnExplicitDelayCountsFromTheStartOfTheCurrentEntry)
+{
+    state_.setAnimation(0, "walk", true);
+    TrackEntry* jump = state_.addAnimation(0, "jump", false, 0.3f);
+    step(0.25f, 2);
+    EXPECT_EQ(state_.getCurrent(0)->animation().name(), "walk");
+    step(0.25f);
+    EXPECT_EQ(state_.getCurrent(0), jump);
+    // It began 0.2 s into the last step.
+    EXPECT_NEAR(jump->trackTime, 0.45f, 1e-6);
+}
+
+TEST_F(StateTest, QueuingBehindANonLoopingEntryStartsBeforeItsEndByTheMix)
+{
+    mixes_.setMix("jump", "walk", 0.1f);
+    state_.setAnimation(0, "jump", false);
+    TrackEntry* walk = state_.addAnimation(0, "walk", true, 0);
+    EXPECT_NEAR(walk->delay, 0.4f, 1e-6);
+    EXPECT_NEAR(walk->mixDuration, 0.1f, 1e-6);
+}
+
+TEST_F(StateTest, MixingWeighsTheOldAnimationOutOverTheMixDuration)
+{
+    mixes_.setMix("left", "right", 1.0f);
+    state_.setAnimation(0, "left", true);
+    step(0);
+    const Bone& arm = *skeleton_.findBone("arm");
+    EXPECT_NEAR(arm.x, -100, 1e-4);
+
+    state_.setAnimation(0, "right", true);
+    takeLog();
+    const float expected[] = {-50, 50, 100};
+    const float steps[] = {0.25f, 0.5f, 0.5f};
+    for (int i = 0; i < 3; ++i) {
+        step(steps[i]);
+        EXPECT_NEAR(arm.x, expected[i], 1e-3) << i;
+    }
+    // Both loops wrapped in the last step; the entry mixing out still reports while it mixes.
+    EXPECT_EQ(takeLog(), (Log{"complete left", "complete right"}));
+    step(0.25f); // fully mixed: the old entry ends
+    EXPECT_EQ(takeLog(), (Log{"end left", "dispose left"}));
+    EXPECT_EQ(state_.getCurrent(0)->mixingFrom(), nullptr);
+    EXPECT_NEAR(arm.x, 100, 1e-4);
+}
+
+TEST_F(StateTest, AnEntryNeverAppliedIsReplacedWithoutMixing)
+{
+    state_.setAnimation(0, "walk", true);
+    state_.setAnimation(0, "jump", false);
+    EXPECT_EQ(takeLog(), (Log{"start walk", "interrupt walk", "end walk", "dispose walk", "start jump"}));
+    EXPECT_EQ(state_.getCurrent(0)->mixingFrom(), nullptr);
+}
+
+TEST_F(StateTest, ClearingEndsCurrentAndDisposesQueuedEntries)
+{
+    state_.setAnimation(0, "walk", true);
+    state_.addAnimation(0, "jump", false, 0);
+    state_.setAnimation(1, "right", true);
+    step(0.25f);
+    takeLog();
+    state_.clearTracks();
+    EXPECT_EQ(takeLog(), (Log{"end walk", "dispose walk", "dispose jump", "end right", "dispose right"}));
+    EXPECT_EQ(state_.getCurrent(0), nullptr);
+    EXPECT_FALSE(state_.apply(skeleton_));
+}
+
+TEST_F(StateTest, HandlersMaySetAnimationsFromInsideReports)
+{
+    // The step event of the walk starts a jump; the jump's completion goes back to walking; clearing from
+    // inside an end report is allowed too. Entries live until their dispose report.
+    onReport_ = [this](EventType type, TrackEntry* entry, const Event*) {
+        if (type == EventType::Event)
+            state_.setAnimation(0, "jump", false);
+        else if (type == EventType::Complete && entry->animation().name() == "jump")
+            state_.setAnimation(0, "walk", true);
+    };
+    state_.setAnimation(0, "walk", true);
+    step(0.25f, 2);
+    EXPECT_EQ(takeLog(), (Log{"start walk", "event walk step", "interrupt walk", "start jump"}));
+    EXPECT_EQ(state_.getCurrent(0)->animation().name(), "jump");
+    step(0.25f, 2);
+    EXPECT_EQ(takeLog(), (Log{"end walk", "dispose walk", "complete jump", "interrupt jump", "start walk"}));
+
+    onReport_ = [this](EventType type, TrackEntry*, const Event*) {
+        if (type == EventType::End)
+            state_.clearTracks();
+    };
+    step(0.25f, 2);
+    takeLog();
+    state_.clearTracks();
+    EXPECT_EQ(state_.getCurrent(0), nullptr);
+    step(0.25f, 2);
+}
+
+} // namespace
+} // namespace zrspine

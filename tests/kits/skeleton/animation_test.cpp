@@ -1,0 +1,116 @@
+#include "test_loader.h"
+
+#include "zrspine/animation.h"
+#include "zrspine/event.h"
+#include "zrspine/event_data.h"
+#include "zrspine/skeleton.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zrspine {
+namespace {
+
+constexpr float kSkip = std::numeric_limits<float>::quiet_NaN();
+
+struct Sample {
+    float time;
+    float rotation, x, y, scaleX, shearX, colorR;
+    const char* attachment; // "" for none
+    const char* firstDrawn;
+};
+
+void expectNear(float actual, float expected, const char* what)
+{
+    if (!std::isnan(expected))
+        EXPECT_NEAR(actual, expected, 1e-4) << what;
+}
+
+// "curves" keys: rotate 0 -> 80 over 1 s on an ease-in Bezier (1, 0, 1, 0); translate stepped to (100, 10) at 1 s;
+// scale x 1 -> 3 and shear x 0 -> 20 linear over 2 s; colour white -> clear over 2 s on a symmetric ease;
+// attachment "b" from 0 s and none from 1.5 s; slot s drawn after t from 1 s.
+TEST(Animation, SamplesCurvesAtChosenTimes)
+{
+    auto data = test::loadFixture("animations.json");
+    Skeleton skeleton(*data);
+    const Animation& curves = *data->findAnimation("curves");
+    const Bone& arm = *skeleton.findBone("arm");
+    const Slot& slot = *skeleton.findSlot("s");
+
+    const Sample samples[] = {
+        {0.0f, 0, 0, 0, 1, 0, 1, "b", "s"},
+        // The ease-in reaches an eighth of the way at seven eighths of the time.
+        {0.875f, 10, 0, 0, 1.875f, 8.75f, kSkip, "b", "s"},
+        {0.999f, kSkip, 0, 0, kSkip, kSkip, kSkip, "b", "s"}, // stepped: no movement until the next key
+        {1.0f, 80, 100, 10, 2, 10, 0.5f, "b", "t"},
+        {1.5f, 80, 100, 10, 2.5f, 15, kSkip, "", "t"},
+        {5.0f, 80, 100, 10, 3, 20, 0, "", "t"}, // past the end the last keys hold
+    };
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.time);
+        skeleton.setToSetupPose();
+        curves.apply(skeleton, -1, s.time, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+        expectNear(arm.rotation, s.rotation, "rotation");
+        expectNear(arm.x, s.x, "x");
+        expectNear(arm.y, s.y, "y");
+        expectNear(arm.scaleX, s.scaleX, "scaleX");
+        expectNear(arm.shearX, s.shearX, "shearX");
+        expectNear(slot.color.r, s.colorR, "red");
+        EXPECT_EQ(slot.attachment() ? slot.attachment()->name() : std::string(), s.attachment);
+        EXPECT_EQ(skeleton.drawOrder()[0]->data().name, s.firstDrawn);
+    }
+}
+
+TEST(Animation, AlphaAndBlendWeighTheKeysAgainstThePose)
+{
+    auto data = test::loadFixture("animations.json");
+    Skeleton skeleton(*data);
+    const Animation& curves = *data->findAnimation("curves");
+    Bone& arm = *skeleton.findBone("arm");
+
+    curves.apply(skeleton, -1, 1, false, nullptr, 0.5f, MixBlend::Setup, MixDirection::In);
+    EXPECT_NEAR(arm.rotation, 40, 1e-4);
+    EXPECT_NEAR(arm.x, 50, 1e-4);
+
+    arm.rotation = 10;
+    curves.apply(skeleton, -1, 1, false, nullptr, 1, MixBlend::Add, MixDirection::In);
+    EXPECT_NEAR(arm.rotation, 90, 1e-4);
+
+    // Replace mixes from the current pose; the left and right poses cross-fade.
+    data->findAnimation("left")->apply(skeleton, -1, 0, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+    data->findAnimation("right")->apply(skeleton, -1, 0, false, nullptr, 0.25f, MixBlend::Replace, MixDirection::In);
+    EXPECT_NEAR(arm.x, -50, 1e-4);
+}
+
+TEST(Animation, EventKeysFireOnceBetweenTheLastAndTheCurrentTime)
+{
+    auto data = test::loadFixture("animations.json");
+    Skeleton skeleton(*data);
+    const Animation& curves = *data->findAnimation("curves");
+    auto fired = [&](float last, float now, bool loop) {
+        std::vector<const Event*> events;
+        curves.apply(skeleton, last, now, loop, &events, 1, MixBlend::Setup, MixDirection::In);
+        std::string names;
+        for (const Event* e : events)
+            names += e->data->name + "(" + e->stringValue + ") ";
+        return names;
+    };
+    EXPECT_EQ(fired(-1, 0.5f, false), "hit(bang) ");
+    EXPECT_EQ(fired(0.5f, 1.4f, false), "");
+    EXPECT_EQ(fired(0.5f, 1.5f, false), "step(right) ");
+    EXPECT_EQ(fired(-1, 3, false), "hit(bang) step(right) ");
+    // A looping animation that wraps fires the rest of the loop, then the start of the next.
+    EXPECT_EQ(fired(1.2f, 2.6f, true), "step(right) hit(bang) ");
+
+    std::vector<const Event*> events;
+    curves.apply(skeleton, -1, 0.5f, false, &events, 1, MixBlend::Setup, MixDirection::In);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->intValue, 3);
+    EXPECT_FLOAT_EQ(events[0]->floatValue, 0.5f);
+    EXPECT_FLOAT_EQ(events[0]->time, 0.5f);
+}
+
+} // namespace
+} // namespace zrspine
