@@ -639,11 +639,8 @@ void AnimationState::drain()
     for (std::size_t i = 0; i < queue_.size(); ++i) {
         const QueuedEvent report = queue_[i];
         auto notify = [&](EventType type) {
-            if (report.entry->listener) {
-                const AnimationStateListener entryListener = report.entry->listener;
-                entryListener(*this, type, report.entry, report.event);
-            }
             if (listener) {
+                // A copy, so a listener may replace itself.
                 const AnimationStateListener stateListener = listener;
                 stateListener(*this, type, report.entry, report.event);
             }

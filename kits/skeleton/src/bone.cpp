@@ -188,7 +188,5 @@ void Bone::updateAppliedTransform()
 }
 
 float Bone::worldRotationX() const { return std::atan2(c, a) * kRadDeg; }
-float Bone::worldScaleX() const { return std::sqrt(a * a + c * c); }
-float Bone::worldScaleY() const { return std::sqrt(b * b + d * d); }
 
 } // namespace zrspine

@@ -3,7 +3,9 @@
 #include "zrspine/animation.h"
 #include "zrspine/event.h"
 #include "zrspine/event_data.h"
+#include "zrspine/mesh_attachment.h"
 #include "zrspine/skeleton.h"
+#include "zrspine/skeleton_json.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,41 @@ TEST(Animation, EventKeysFireOnceBetweenTheLastAndTheCurrentTime)
     EXPECT_EQ(events[0]->intValue, 3);
     EXPECT_FLOAT_EQ(events[0]->floatValue, 0.5f);
     EXPECT_FLOAT_EQ(events[0]->time, 0.5f);
+}
+
+TEST(Animation, DeformAndTwoColourKeysMoveVerticesAndTint)
+{
+    test::TestAttachmentLoader loader;
+    SkeletonJson json(loader);
+    auto data = json.readSkeletonData(R"({
+        "bones": [ { "name": "root" } ],
+        "slots": [ { "name": "m", "bone": "root", "attachment": "tri", "dark": "000000" } ],
+        "skins": [ { "name": "default", "attachments": { "m": { "tri": { "type": "mesh",
+            "uvs": [ 0, 0, 1, 0, 1, 1 ], "triangles": [ 0, 1, 2 ], "vertices": [ 0, 0, 10, 0, 10, 10 ] } } } } ],
+        "animations": { "bend": {
+            "deform": { "default": { "m": { "tri": [ { "time": 0 }, { "time": 1, "offset": 2, "vertices": [ 4, 2 ] } ] } } },
+            "slots": { "m": { "twoColor": [ { "light": "ffffffff", "dark": "000000" },
+                                            { "time": 1, "light": "ff000000", "dark": "ffffff" } ] } } } } })");
+    ASSERT_TRUE(data) << json.error();
+    Skeleton skeleton(*data);
+    skeleton.updateWorldTransform();
+    Slot& slot = *skeleton.findSlot("m");
+    const Animation& bend = *data->findAnimation("bend");
+
+    bend.apply(skeleton, -1, 0.5f, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+    float world[6];
+    static_cast<MeshAttachment*>(slot.attachment())->computeWorldVertices(slot, world);
+    const float expected[6] = {0, 0, 12, 1, 10, 10}; // vertex 1 half way to its key offset (4, 2)
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(world[i], expected[i], 1e-4) << i;
+    EXPECT_NEAR(slot.color.g, 0.5f, 1e-4);
+    EXPECT_NEAR(slot.color.a, 0.5f, 1e-4);
+    EXPECT_NEAR(slot.darkColor.r, 0.5f, 1e-4);
+
+    // The set-up pose drops the deform.
+    skeleton.setSlotsToSetupPose();
+    EXPECT_TRUE(slot.deform.empty());
+    EXPECT_EQ(slot.darkColor.r, 0.0f);
 }
 
 } // namespace

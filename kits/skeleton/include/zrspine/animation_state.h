@@ -27,7 +27,7 @@ public:
 
     // Multiplies every track's time step.
     float timeScale = 1.0f;
-    // Listener for every entry; called after an entry's own listener.
+    // Hears every report about every entry.
     AnimationStateListener listener;
     void* userData = nullptr;
 

@@ -38,8 +38,6 @@ public:
 
     // World rotation of the local x axis, degrees.
     float worldRotationX() const;
-    float worldScaleX() const;
-    float worldScaleY() const;
 
     // Parent world transform as this bone sees it; for the root, the skeleton's placement.
     void parentTransform(float& pa, float& pb, float& pc, float& pd, float& px, float& py) const;

@@ -67,14 +67,6 @@ public:
 
     // Animation time at the current track time (wrapped for looping entries).
     float animationTime() const;
-    // True once a non-looping entry has passed its animation end.
-    bool isComplete() const { return trackTime >= animationEnd - animationStart; }
-
-    // Listener for this entry alone; called before the state's listener.
-    AnimationStateListener listener;
-
-    void* userData = nullptr;
-
 private:
     friend class AnimationState;
     enum class Mode : std::uint8_t { Subsequent, First, HoldSubsequent, HoldFirst, HoldMix };
