@@ -7,8 +7,10 @@
 #include <stdexcept>
 
 #include "vexl/app.h"
+#include "vexl/audio.h"
 #include "vexl/finally.h"
 #include "vexl/platform.h"
+#include "vexl/sprite_cache.h"
 
 namespace vexl {
 
@@ -72,5 +74,13 @@ std::string getConfigPath() {
 
 void setArgs(std::vector<std::string> args) { programArgs = std::move(args); }
 std::vector<std::string> getArgs() { return programArgs; }
+
+Finally load(const std::string& filename) {
+    if (filename.size() >= 4 && filename.compare(filename.size() - 4, 4, ".ogg") == 0) {
+        loadSound(filename);
+        return Finally();
+    }
+    return loadSprite(filename);
+}
 
 } // namespace vexl

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "vexl/finally.h"
+
 namespace vexl {
 
 // Reads a whole file, named relative to the working directory. A missing,
@@ -23,5 +25,10 @@ std::string getConfigPath();
 // The program's arguments, stored for whoever wants them.
 void setArgs(std::vector<std::string> args);
 std::vector<std::string> getArgs();
+
+// Loads a file by its kind: a name ending in ".ogg" is decoded into the sound
+// cache now (the result does nothing); anything else goes to the sprite cache
+// as a threaded load, finished when the result is released.
+Finally load(const std::string& filename);
 
 } // namespace vexl

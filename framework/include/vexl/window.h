@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vexl/platform.h"
 #include "vexl/vec2.h"
 
 #include <SDL.h>
@@ -19,6 +20,7 @@ namespace vexl {
 
 class Job;
 class Work;
+class FontImpl;
 
 // The one window with its OpenGL context, loop state and input state. Only
 // vexl::showWindow creates it; everything else reaches it through vexl::windowPointer.
@@ -69,6 +71,20 @@ public:
     void setMouseVisible(bool visible);
     bool isMouseVisible() const { return mouseVisible; }
 
+    // The font table: the face of the current file at the current size is
+    // loaded on first use. Positions and widths in virtual units.
+    // Makes filename current, loading it at the current size when needed;
+    // a failing load throws and leaves the current file unchanged.
+    void setFont(const std::string& filename);
+    std::shared_ptr<FontImpl> getFontImpl();
+    void print(const std::string& text, int x, int y);
+    double getTextWidth(const std::string& text);
+    int getLineHeight();  // pixels
+    void setLineHeight(int pixels);
+    void setFontByName(const std::string& name);
+    // On failure the old size stays and a plain std::exception is thrown.
+    void setFontSize(int size);
+
     // Fields, in the order their destruction relies on: the SDL part (and with it
     // the GL context) goes last.
     std::unique_ptr<Sdl> sdl;
@@ -91,12 +107,14 @@ public:
     std::deque<bool*> flagsToClear;
     int mouseX = 0;                         // window pixels (motion sum in relative mode)
     int mouseY = 0;
+    int fontSize = 12;
     int width;                              // window pixels
     int height;
     std::string textInput;                  // UTF-8 typed during the current step
     int canvasWidth = -1;                   // pixels
     int canvasHeight = -1;
     double mouseWheel = 0.0;
+    std::string fontName = getFontFileByName("Arial");
     std::shared_ptr<Work> currentWork;
     bool changeWork = false;
     std::shared_ptr<Work> nextWork;
@@ -110,6 +128,7 @@ public:
     unsigned numberOfChecks = 0;
     std::function<void()> controllerChangedCallback;
     bool multitouch = false;
+    std::map<int, std::map<std::string, std::shared_ptr<FontImpl>>> fonts;  // size -> file -> face
     std::vector<std::function<void()>> updateInputCallbacks;
 
 private:

@@ -1,0 +1,89 @@
+#include "vexl/character.h"
+
+#include FT_GLYPH_H
+
+#include <boost/numeric/conversion/cast.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "vexl/drawing_state.h"
+#include "vexl/text.h"
+
+namespace vexl {
+
+namespace {
+constexpr FT_Int32 loadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT;
+}
+
+Character::Character(char32_t codePoint, unsigned int fontHeight, FT_Face face) {
+    // A character the face has no glyph for would come out as the font's
+    // empty box; like one that fails to load, it is shown as '?'.
+    const bool present = FT_Get_Char_Index(face, codePoint) != 0;
+    if (!present || FT_Load_Char(face, codePoint, loadFlags) != 0) {
+        const std::string message = "FT_Load_Glyph failed. Character: " + std::to_string(codePoint);
+        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, '?'), loadFlags) != 0) {
+            throw std::runtime_error(message);
+        }
+    }
+    FT_Glyph glyph = nullptr;
+    if (FT_Get_Glyph(face->glyph, &glyph) != 0) {
+        throw std::runtime_error("FT_Get_Glyph failed");
+    }
+    const Finally doneGlyph([glyph] { FT_Done_Glyph(glyph); });
+
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    const int bitmapWidth = boost::numeric_cast<int>(bitmap.width);
+    const int rows = boost::numeric_cast<int>(bitmap.rows);
+    advance = static_cast<int>(face->glyph->advance.x >> 6);
+    if (rows == 0) {
+        return;
+    }
+
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(bitmapWidth) * static_cast<std::size_t>(rows) * 4, 255);
+    for (int row = 0; row < rows; ++row) {
+        const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+        for (int column = 0; column < bitmapWidth; ++column) {
+            unsigned char alpha = 0;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+                alpha = (source[column / 8] & (0x80 >> (column % 8))) ? 255 : 0;
+            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                // Rows are pitch bytes apart, which may exceed the width.
+                alpha = source[column];
+            } else {
+                throw std::runtime_error("Unsupported pixel mode");
+            }
+            pixels[(static_cast<std::size_t>(row) * static_cast<std::size_t>(bitmapWidth) + static_cast<std::size_t>(column)) * 4 + 3] = alpha;
+        }
+    }
+    std::vector<const GLubyte*> rowPointers(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        rowPointers[static_cast<std::size_t>(row)] =
+            pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(bitmapWidth) * 4;
+    }
+    texture = std::make_unique<Texture>(static_cast<float>(bitmapWidth), static_cast<float>(rows), bitmapWidth, rows,
+                                        rowPointers.data(), GL_RGBA, nullptr);
+    left = face->glyph->bitmap_left;
+    top = boost::numeric_cast<int>(fontHeight) - face->glyph->bitmap_top;
+}
+
+Character::~Character() = default;
+
+void Character::draw() const {
+    if (texture) {
+        pushMatrix();
+        modelviewTranslate(static_cast<float>(left), static_cast<float>(top));
+        const Rgba color = getFontColor();
+        try {
+            texture->draw(color.red / 255.0f, color.green / 255.0f, color.blue / 255.0f, color.alpha / 255.0f,
+                          nullptr);
+        } catch (...) {
+            popMatrix();
+            throw;
+        }
+        popMatrix();
+    }
+    modelviewTranslate(static_cast<float>(advance), 0.0f);
+}
+
+} // namespace vexl

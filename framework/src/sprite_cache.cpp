@@ -1,0 +1,113 @@
+#include "vexl/sprite_cache.h"
+
+#include <boost/math/special_functions/round.hpp>
+#include <iostream>
+#include <memory>
+#include <unordered_map>
+
+#include "vexl/window.h"
+
+namespace vexl {
+
+namespace {
+
+std::unordered_map<std::string, std::shared_ptr<Sprite>>& spriteCache() {
+    static std::unordered_map<std::string, std::shared_ptr<Sprite>> cache;
+    return cache;
+}
+
+std::shared_ptr<Sprite> cachedSprite(const std::string& filename, Sprite::LoadType loadType) {
+    auto& cache = spriteCache();
+    const auto found = cache.find(filename);
+    if (found != cache.end()) {
+        return found->second;
+    }
+    if (loadType != Sprite::SizeOnly) {
+        windowPointer.throwIfNull();
+    }
+    auto sprite = std::make_shared<Sprite>(filename, loadType);
+    cache.emplace(filename, sprite);
+    return sprite;
+}
+
+} // namespace
+
+Sprite& getSprite(const std::string& filename, Sprite::LoadType loadType) {
+    return *cachedSprite(filename, loadType);
+}
+
+void draw(const std::string& filename, double x, double y) {
+    Sprite& sprite = getSprite(filename, Sprite::Normal);
+    sprite.setPos(x, y);
+    sprite.draw();
+}
+
+void drawScaled(const std::string& filename, double x, double y, float xfactor, float yfactor) {
+    Sprite& sprite = getSprite(filename, Sprite::Normal);
+    sprite.setPos(x, y);
+    sprite.drawScaled(xfactor, yfactor, nullptr);
+}
+
+void drawScaled(const std::string& filename, double x, double y, float factor) {
+    Sprite& sprite = getSprite(filename, Sprite::Normal);
+    sprite.setPos(x, y);
+    sprite.drawScaled(factor);
+}
+
+void drawClipped(const std::string& filename, double x, double y, float xstart, float xend, float ystart,
+                 float yend) {
+    Sprite& sprite = getSprite(filename, Sprite::Normal);
+    sprite.setPos(x + sprite.getWidth() * xstart, y + sprite.getHeight() * ystart);
+    sprite.drawClipped(Vec2(xstart, ystart), Vec2(xend, yend));
+}
+
+Finally loadSprite(const std::string& filename) {
+    std::shared_ptr<Sprite> sprite = cachedSprite(filename, Sprite::Threaded);
+    std::shared_ptr<Finally> pending = sprite->takePendingLoader();
+    if (!pending) {
+        return Finally();
+    }
+    // The guard shares the sprite, so unloading the name before it is
+    // released leaves the pending load something to finish.
+    return Finally([sprite, pending = std::move(pending), filename]() mutable {
+        pending.reset();
+        if (sprite->getLoadError().empty()) {
+            return;
+        }
+        std::cerr << sprite->getLoadError() << std::endl;
+        auto& cache = spriteCache();
+        const auto found = cache.find(filename);
+        if (found != cache.end() && found->second == sprite) {
+            cache.erase(found);
+        }
+    });
+}
+
+int getWidth(const std::string& filename) {
+    const int width = boost::math::iround(getSprite(filename, Sprite::SizeOnly).getWidth());
+    if (!windowPointer) {
+        unload(filename);
+    }
+    return width;
+}
+
+int getHeight(const std::string& filename) {
+    const int height = boost::math::iround(getSprite(filename, Sprite::SizeOnly).getHeight());
+    if (!windowPointer) {
+        unload(filename);
+    }
+    return height;
+}
+
+void unload(const std::string& filename) {
+    spriteCache().erase(filename);
+    textureCache().erase(filename);
+}
+
+void unloadAll() {
+    spriteCache().clear();
+    textureCache().clear();
+    Texture::unloadProgram();
+}
+
+} // namespace vexl
