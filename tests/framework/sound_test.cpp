@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <cstdio>
 #include <thread>
 
 #include "image_files.h"
@@ -178,4 +179,13 @@ TEST_F(SoundTest, NamesAreCachedAsWritten) {
     vexl::loadSound("./x.ogg");
     EXPECT_NE(&vexl::getSoundFile("x.ogg"), &vexl::getSoundFile("./x.ogg"));
     EXPECT_EQ(&vexl::getSoundFile("x.ogg"), &vexl::getSoundFile("x.ogg"));
+}
+
+TEST_F(SoundTest, LoadByKindDecodesOggNow) {
+    writeOgg(dir.path("preload.ogg"), 1, 22050, 1000);
+    {
+        vexl::Finally nothingToFinish = vexl::load("preload.ogg");
+    }
+    std::remove(dir.path("preload.ogg").c_str());
+    EXPECT_NO_THROW(vexl::play("preload.ogg")) << "decoded and cached by the load";
 }
