@@ -56,9 +56,10 @@ struct MatrixScope {
 
 } // namespace
 
+// Never destroyed on its own: window tear-down empties it, also at exit.
 std::unordered_map<std::string, std::shared_ptr<Texture>>& textureCache() {
-    static std::unordered_map<std::string, std::shared_ptr<Texture>> cache;
-    return cache;
+    static auto* cache = new std::unordered_map<std::string, std::shared_ptr<Texture>>();
+    return *cache;
 }
 
 Sprite::Sprite(const std::string& filename, LoadType loadType) {

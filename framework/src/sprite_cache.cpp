@@ -11,9 +11,11 @@ namespace vexl {
 
 namespace {
 
+// Never destroyed on its own: window tear-down empties it, also at exit,
+// which may come after function-local statics are gone.
 std::unordered_map<std::string, std::shared_ptr<Sprite>>& spriteCache() {
-    static std::unordered_map<std::string, std::shared_ptr<Sprite>> cache;
-    return cache;
+    static auto* cache = new std::unordered_map<std::string, std::shared_ptr<Sprite>>();
+    return *cache;
 }
 
 std::shared_ptr<Sprite> cachedSprite(const std::string& filename, Sprite::LoadType loadType) {

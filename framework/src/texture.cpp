@@ -38,15 +38,25 @@ void main() {
 }
 )";
 
-std::unique_ptr<Shader> texturedVertexShader;
-std::unique_ptr<ShaderProgram> texturedProgram;
-GLint spriteColorLocation = -1;
-GLint modelviewLocation = -1;
-GLint positionLocation = -1;
-GLint texCoordLocation = -1;
+// Never destroyed on its own: window tear-down frees the program, also at
+// exit, which may come after other statics are gone.
+struct TexturedProgram {
+    std::unique_ptr<Shader> vertexShader;
+    std::unique_ptr<ShaderProgram> program;
+    GLint spriteColor = -1;
+    GLint modelview = -1;
+    GLint position = -1;
+    GLint texCoord = -1;
+};
+
+TexturedProgram& textured() {
+    static auto* state = new TexturedProgram();
+    return *state;
+}
 
 void ensureTexturedProgram() {
-    if (texturedProgram) {
+    TexturedProgram& state = textured();
+    if (state.program) {
         return;
     }
     static const bool hooked = [] {
@@ -56,14 +66,16 @@ void ensureTexturedProgram() {
     }();
     (void)hooked;
     Shader fragment(fragmentSource, Shader::Fragment);
-    texturedProgram = std::make_unique<ShaderProgram>(Texture::vertexShader(), fragment);
-    spriteColorLocation = texturedProgram->getUniformLocation("spriteColor");
-    modelviewLocation = texturedProgram->getUniformLocation("modelview");
-    positionLocation = texturedProgram->getAttribLocation("position");
-    texCoordLocation = texturedProgram->getAttribLocation("inTexCoord");
+    state.program = std::make_unique<ShaderProgram>(Texture::vertexShader(), fragment);
+    state.spriteColor = state.program->getUniformLocation("spriteColor");
+    state.modelview = state.program->getUniformLocation("modelview");
+    state.position = state.program->getAttribLocation("position");
+    state.texCoord = state.program->getAttribLocation("inTexCoord");
 }
 
 void setVertexLayout() {
+    const GLint positionLocation = textured().position;
+    const GLint texCoordLocation = textured().texCoord;
     glVertexAttribPointer(static_cast<GLuint>(positionLocation), 2, GL_FLOAT, GL_FALSE, 16, nullptr);
     glEnableVertexAttribArray(static_cast<GLuint>(positionLocation));
     glVertexAttribPointer(static_cast<GLuint>(texCoordLocation), 2, GL_FLOAT, GL_FALSE, 16,
@@ -76,9 +88,9 @@ void uploadModelview(GLint location) { glUniformMatrix3fv(location, 1, GL_TRUE, 
 // A draw with the textured program: colour and matrix set, context open.
 ShaderProgram::Context useTextured(float red, float green, float blue, float alpha) {
     ensureTexturedProgram();
-    ShaderProgram::Context context = texturedProgram->use();
-    context.setUniform(spriteColorLocation, red, green, blue, alpha);
-    uploadModelview(modelviewLocation);
+    ShaderProgram::Context context = textured().program->use();
+    context.setUniform(textured().spriteColor, red, green, blue, alpha);
+    uploadModelview(textured().modelview);
     return context;
 }
 
@@ -199,19 +211,15 @@ void Texture::setBytes(const unsigned char* rgba, int width, int height) {
 }
 
 const Shader& Texture::vertexShader() {
-    if (!texturedVertexShader) {
-        texturedVertexShader = std::make_unique<Shader>(vertexSource, Shader::Vertex);
+    TexturedProgram& state = textured();
+    if (!state.vertexShader) {
+        state.vertexShader = std::make_unique<Shader>(vertexSource, Shader::Vertex);
     }
-    return *texturedVertexShader;
+    return *state.vertexShader;
 }
 
 void Texture::unloadProgram() {
-    texturedProgram.reset();
-    texturedVertexShader.reset();
-    spriteColorLocation = -1;
-    modelviewLocation = -1;
-    positionLocation = -1;
-    texCoordLocation = -1;
+    textured() = TexturedProgram();
 }
 
 } // namespace vexl
