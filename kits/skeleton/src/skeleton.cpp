@@ -191,11 +191,10 @@ void Skeleton::setSkin(Skin* newSkin)
 
 Attachment* Skeleton::getAttachment(int slotIndex, std::string_view attachmentName) const
 {
-    const std::string name(attachmentName);
     if (skin_)
-        if (Attachment* attachment = skin_->getAttachment(slotIndex, name))
+        if (Attachment* attachment = skin_->getAttachment(slotIndex, attachmentName))
             return attachment;
-    return data_.defaultSkin ? data_.defaultSkin->getAttachment(slotIndex, name) : nullptr;
+    return data_.defaultSkin ? data_.defaultSkin->getAttachment(slotIndex, attachmentName) : nullptr;
 }
 
 bool Skeleton::setAttachment(std::string_view slotName, std::string_view attachmentName)

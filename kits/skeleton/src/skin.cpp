@@ -12,7 +12,7 @@ void Skin::setAttachment(int slotIndex, const std::string& name, std::unique_ptr
     bySlot_[index][name] = std::move(attachment);
 }
 
-Attachment* Skin::getAttachment(int slotIndex, const std::string& name) const
+Attachment* Skin::getAttachment(int slotIndex, std::string_view name) const
 {
     const auto* attachments = slotAttachments(slotIndex);
     if (!attachments)

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zrspine {
@@ -23,7 +24,7 @@ public:
     // Stores the attachment under (slot, name), replacing any earlier one.
     void setAttachment(int slotIndex, const std::string& name, std::unique_ptr<Attachment> attachment);
     // Null when the skin has no such attachment.
-    Attachment* getAttachment(int slotIndex, const std::string& name) const;
+    Attachment* getAttachment(int slotIndex, std::string_view name) const;
 
     // Bones and IK constraints that are active only while this skin is set.
     std::vector<const BoneData*> bones;
