@@ -1,5 +1,6 @@
 #include "test_loader.h"
 
+#include "zrspine/animation.h"
 #include "zrspine/bounding_box_attachment.h"
 #include "zrspine/mesh_attachment.h"
 #include "zrspine/region_attachment.h"
@@ -208,7 +209,8 @@ constexpr const char* kIkSkeleton = R"({
     "ik": [
         { "name": "reach", "bones": [ "upper", "lower" ], "target": "target" },
         { "name": "look", "order": 1, "bones": [ "pointer" ], "target": "target", "mix": 0.5 }
-    ]
+    ],
+    "animations": { "relax": { "ik": { "look": [ { "mix": 0 }, { "time": 1, "mix": 1 } ] } } }
 })";
 
 TEST(SkeletonIk, TwoBoneChainReachesTheTargetAndOneBonePointsAtIt)
@@ -234,6 +236,12 @@ TEST(SkeletonIk, TwoBoneChainReachesTheTargetAndOneBonePointsAtIt)
     skeleton.findIkConstraint("look")->mix = 1;
     skeleton.updateWorldTransform();
     EXPECT_NEAR(skeleton.findBone("pointer")->worldRotationX(), 135, 1e-3);
+
+    // IK keys animate the mix.
+    data->findAnimation("relax")->apply(skeleton, -1, 0.25f, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+    EXPECT_NEAR(skeleton.findIkConstraint("look")->mix, 0.25f, 1e-5);
+    skeleton.updateWorldTransform();
+    EXPECT_NEAR(skeleton.findBone("pointer")->worldRotationX(), 33.75, 1e-3);
 }
 
 } // namespace
