@@ -2,6 +2,7 @@
 
 #include "ogg_av_reader.h"
 
+#include <exception>
 #include <system_error>
 #include <utility>
 
@@ -96,35 +97,41 @@ void Decoder::pushPacket(std::unique_ptr<AudioPacket> packet) {
 }
 
 void Decoder::run() {
-    {
-        OggAvReader reader(file_);
-        if (reader.readHeaders()) {
-            // Sound is drained as it arrives; pictures wait for room in their
-            // queue, which also holds back reading and so bounds the memory used.
-            for (;;) {
-                while (auto packet = reader.nextPacket()) {
-                    pushPacket(std::move(packet));
-                }
-                bool stopped = false;
-                while (auto frame = reader.nextFrame()) {
-                    if (!pushFrame(std::move(frame))) {
-                        stopped = true;
-                        break;
-                    }
-                }
-                if (stopped || !reader.feed()) {
-                    break;
-                }
-                std::lock_guard lock(mutex_);
-                if (stopRequested_) {
-                    break;
-                }
-            }
-        }
+    try {
+        decodeAll();
+    } catch (const std::exception&) {
+        // Out of memory for a picture size that a damaged header claims: the
+        // clip ends here, as with any other stream error.
     }
     file_.close();
     std::lock_guard lock(mutex_);
     done_ = true;
+}
+
+void Decoder::decodeAll() {
+    OggAvReader reader(file_);
+    if (!reader.readHeaders()) {
+        return;
+    }
+    // Sound is drained as it arrives; pictures wait for room in their queue,
+    // which also holds back reading and so bounds the memory used.
+    for (;;) {
+        while (auto packet = reader.nextPacket()) {
+            pushPacket(std::move(packet));
+        }
+        while (auto frame = reader.nextFrame()) {
+            if (!pushFrame(std::move(frame))) {
+                return;
+            }
+        }
+        if (!reader.feed()) {
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        if (stopRequested_) {
+            return;
+        }
+    }
 }
 
 }  // namespace zrvideo

@@ -55,6 +55,7 @@ public:
 private:
     Decoder(std::ifstream file, std::size_t maxFrames);
     void run();
+    void decodeAll();
     // Worker side: false when asked to stop.
     bool pushFrame(std::unique_ptr<VideoFrame> frame);
     void pushPacket(std::unique_ptr<AudioPacket> packet);
