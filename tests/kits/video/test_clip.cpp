@@ -105,9 +105,19 @@ void writeTestClip(const std::filesystem::path& path, const TestClip& clip) {
         planes[2] = {int(info.frame_width / 2), int(info.frame_height / 2), int(info.frame_width / 2), cr.data()};
         for (int i = 0; i < clip.frames; ++i) {
             Ycbcr colour = clip.colour(i);
-            std::fill(luma.begin(), luma.end(), colour[0]);
-            std::fill(cb.begin(), cb.end(), colour[1]);
-            std::fill(cr.begin(), cr.end(), colour[2]);
+            Ycbcr right = clip.rightColour ? clip.rightColour(i) : colour;
+            const std::uint32_t split = info.pic_x + info.pic_width / 2; // in luma columns
+            for (std::uint32_t y = 0; y < info.frame_height; ++y) {
+                for (std::uint32_t x = 0; x < info.frame_width; ++x) {
+                    const Ycbcr& c = x < split ? colour : right;
+                    luma[y * info.frame_width + x] = c[0];
+                    if (y % 2 == 0 && x % 2 == 0) {
+                        std::size_t at = (y / 2) * (info.frame_width / 2) + x / 2;
+                        cb[at] = c[1];
+                        cr[at] = c[2];
+                    }
+                }
+            }
             if (i == clip.duplicateAfter) {
                 int duplicates = clip.duplicates;
                 th_encode_ctl(encoder, TH_ENCCTL_SET_DUP_COUNT, &duplicates, sizeof duplicates);

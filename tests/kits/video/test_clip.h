@@ -20,6 +20,8 @@ struct TestClip {
     int frames = 30;  // 0: no Theora stream
     // Flat colour of picture i; by default Y rises by 7 per picture.
     std::function<Ycbcr(int)> colour = [](int i) { return Ycbcr{std::uint8_t(16 + (i * 7) % 220), 128, 128}; };
+    // When set, the right half of picture i (columns from width / 2) takes this colour instead.
+    std::function<Ycbcr(int)> rightColour;
     int duplicateAfter = -1;  // after this picture, duplicates come as zero-length packets
     int duplicates = 0;
     int channels = 2;         // 0: no Vorbis stream
