@@ -114,15 +114,17 @@ bool isSimple(const std::vector<Point>& points)
     const CellBuckets buckets(grid.cellCount(), static_cast<int>(n),
                               [&](int edge, auto add) { forEachCell(static_cast<std::size_t>(edge), add); });
 
-    // Each pair of edges that share cells is tested once: the stamp remembers the last edge
-    // that was tested against it.
+    // Each pair of edges that share cells is tested once, from the lower edge: a cell lists its
+    // edges in ascending order, and the stamp remembers the last edge tested against another.
     std::vector<std::size_t> testedWith(n, n);
     for (std::size_t e = 0; e < n; ++e) {
         bool conflict = false;
         forEachCell(e, [&](std::size_t cell) {
-            for (std::size_t k = buckets.start[cell]; k < buckets.start[cell + 1] && !conflict; ++k) {
-                const auto other = static_cast<std::size_t>(buckets.items[k]);
-                if (other <= e || testedWith[other] == e) {
+            const auto begin = buckets.items.begin() + static_cast<std::ptrdiff_t>(buckets.start[cell]);
+            const auto end = buckets.items.begin() + static_cast<std::ptrdiff_t>(buckets.start[cell + 1]);
+            for (auto it = std::upper_bound(begin, end, static_cast<int>(e)); it != end && !conflict; ++it) {
+                const auto other = static_cast<std::size_t>(*it);
+                if (testedWith[other] == e) {
                     continue;
                 }
                 testedWith[other] = e;
