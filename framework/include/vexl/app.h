@@ -20,6 +20,8 @@ public:
     std::string getDisplayName() const;
     bool nearestMagnification() const;
     void setNearestMagnification(bool nearest);
+    // Runs the current window's main loop until the running flag is cleared.
+    void mainLoop();
 
 private:
     struct Impl;

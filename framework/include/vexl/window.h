@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vexl/frame_limiter.h"
+#include "vexl/input.h"
 #include "vexl/platform.h"
 #include "vexl/vec2.h"
 
@@ -68,8 +70,51 @@ public:
     // Angle 0 points up, angles grow clockwise; the wedge from 0 to startAngle stays empty.
     void drawEllipse(Vec2 position, Vec2 radii, float startAngle);
 
+    // Main loop: steps and draws the work and the jobs until the running flag is
+    // cleared; the current work is released whenever the loop is left.
+    void mainLoop();
+    // One frame's scheduling (re-measure, sleep) and its fixed steps.
+    void stepFrame();
+    // Draws the current work, then the jobs in the order they were added.
+    void draw();
+    // Current at once when none is; otherwise switched at the end of the next step.
+    void setWork(std::shared_ptr<Work> work);
+    std::shared_ptr<Work> getWork() const { return currentWork; }
+    void addJob(std::shared_ptr<Job> job);
+    void setStepsPerSecond(unsigned steps) { limiter.setStepsPerSecond(steps); }
+    unsigned getStepsPerSecond() const { return limiter.getStepsPerSecond(); }
+    void resetFrameLimiter() { limiter.reset(); }
+    void quit() { running = false; }
+    void cancelQuit() { running = true; }
+
+    // Input: clears what lasts one step, then applies SDL's queued events.
+    void clearStepInput();
+    void updateInput();
+    // Applies one SDL event to the input state.
+    void handleEvent(const SDL_Event& event);
+    bool keyDown(keyboard::Key key);
+    bool keyDown(const std::string& name);
+    bool keyPressed(keyboard::Key key);
+    bool keyPressed(const std::string& name);
+    void setKeyPressed(keyboard::Key key, bool value);
+    void setKeyPressed(const std::string& name, bool value);
+    // Buttons above Right throw std::out_of_range.
+    bool mouseDown(mouse::Button button) const;
+    bool mousePressed(mouse::Button button);
+    void setMouseDown(mouse::Button button, bool value);
+    void setMousePressed(mouse::Button button, bool value);
+    // Pixels from the canvas's top-left corner (the motion sum in relative mode).
+    int getMouseX() const;
+    int getMouseY() const;
+    // Warps the pointer to window pixels.
+    void setMouse(int x, int y);
+    // Throws std::runtime_error "Relative mouse mode not supported." when SDL refuses.
+    void setRelativeMouseMode(bool relative);
+    bool getRelativeMouseMode() const { return relativeMouseMode; }
     void setMouseVisible(bool visible);
     bool isMouseVisible() const { return mouseVisible; }
+    void addUpdateInputCallback(std::function<void()> callback);
+    void setControllerChangedCallback(std::function<void()> callback);
 
     // The font table: the face of the current file at the current size is
     // loaded on first use. Positions and widths in virtual units.
@@ -90,18 +135,18 @@ public:
     std::unique_ptr<Sdl> sdl;
     GLuint lineVertexArray = 0;
     GLuint squareVertexArray = 0;
-    double timePerStep = 1.0 / 60.0;       // seconds
-    unsigned maxStepsPerFrame = 3;
+    // Step length, steps per frame and the rest of the scheduler's state.
+    FrameLimiter limiter;
     bool running = true;
     bool fullscreen;
     bool mouseVisible = true;
     bool relativeMouseMode = false;
     bool anyKeyPressed = false;
     bool multisample = true;
-    std::array<bool, 3> mouseDown{};
-    std::array<bool, 3> mousePressed{};
-    std::map<int, bool> keyDown;            // by SDL key code
-    std::map<int, bool> keyPressed;
+    std::array<bool, 3> mouseButtonsDown{};
+    std::array<bool, 3> mouseButtonsPressed{};
+    std::map<int, bool> keysDown;           // by SDL key code
+    std::map<int, bool> keysPressed;
     std::map<std::string, bool> keyDownByName;
     std::map<std::string, bool> keyPressedByName;
     std::deque<bool*> flagsToClear;
@@ -119,19 +164,16 @@ public:
     bool changeWork = false;
     std::shared_ptr<Work> nextWork;
     std::vector<std::shared_ptr<Job>> jobs;
-    unsigned stepsPerFrame = 1;
-    double sleepPerFrame = 0.0;             // seconds
-    double sleepCorrectionFactor = 1.0;
-    double timeSleptSinceLastCheck = 0.0;   // seconds
-    unsigned previousStepsPerFrame = 1;
-    double maxFPS = 300.0;
-    unsigned numberOfChecks = 0;
     std::function<void()> controllerChangedCallback;
     bool multitouch = false;
     std::map<int, std::map<std::string, std::shared_ptr<FontImpl>>> fonts;  // size -> file -> face
     std::vector<std::function<void()>> updateInputCallbacks;
+    // The loop's clock and sleep; tests put simulated ones here.
+    FrameLimiter::Clock clock = FrameLimiter::systemClock();
+    FrameLimiter::Sleep sleep = FrameLimiter::systemSleep();
 
 private:
+    void drawNoWorkMessage();
     void createWindowAndContext(const std::string& title, Uint32 flags);
 };
 

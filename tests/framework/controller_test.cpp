@@ -1,0 +1,242 @@
+#include "vexl/controller.h"
+#include "vexl/input.h"
+#include "vexl/sdl_controller.h"
+#include "vexl/window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using vexl::controller::Button;
+
+struct Rumbled {
+    Uint16 low = 0;
+    Uint16 high = 0;
+    int calls = 0;
+};
+
+// A virtual device attached to SDL for the length of a test.
+class VirtualDevice {
+public:
+    VirtualDevice(int buttons, int axes, int hats, bool gameController = false) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = gameController ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
+        desc.naxes = static_cast<Uint16>(axes);
+        desc.nbuttons = static_cast<Uint16>(buttons);
+        desc.nhats = static_cast<Uint16>(hats);
+        desc.name = "virtual test pad";
+        desc.userdata = &rumbled;
+        desc.Rumble = [](void* userdata, Uint16 low, Uint16 high) {
+            auto* r = static_cast<Rumbled*>(userdata);
+            r->low = low;
+            r->high = high;
+            ++r->calls;
+            return 0;
+        };
+        index_ = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(index_, 0) << SDL_GetError();
+        handle_ = SDL_JoystickOpen(index_);
+        EXPECT_NE(handle_, nullptr) << SDL_GetError();
+        id_ = SDL_JoystickInstanceID(handle_);
+    }
+    ~VirtualDevice() {
+        SDL_JoystickClose(handle_);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == id_) {
+                SDL_JoystickDetachVirtual(i);
+            }
+        }
+    }
+    // Raw value, SDL's sign: down and right positive.
+    void axis(int index, double value) {
+        const auto raw = static_cast<Sint16>(value < 0 ? value * 32768 : value * 32767);
+        SDL_JoystickSetVirtualAxis(handle_, index, raw);
+        SDL_JoystickUpdate();
+    }
+    void button(int index, bool down) {
+        SDL_JoystickSetVirtualButton(handle_, index, down ? SDL_PRESSED : SDL_RELEASED);
+        SDL_JoystickUpdate();
+    }
+    void hat(Uint8 value) {
+        SDL_JoystickSetVirtualHat(handle_, 0, value);
+        SDL_JoystickUpdate();
+    }
+    SDL_Joystick* handle() const { return handle_; }
+    Rumbled rumbled;
+
+private:
+    int index_ = -1;
+    SDL_JoystickID id_ = -1;
+    SDL_Joystick* handle_ = nullptr;
+};
+
+std::shared_ptr<vexl::SdlController> find(SDL_Joystick* joystick) {
+    for (const auto& c : vexl::getConnectedControllers()) {
+        auto sdl = std::dynamic_pointer_cast<vexl::SdlController>(c);
+        if (sdl && sdl->is(joystick)) {
+            return sdl;
+        }
+    }
+    return nullptr;
+}
+
+class ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vexl::showWindow("pads", 160, 90, false, {16, 9}, {16, 9});
+        vexl::updateInput();
+    }
+    void TearDown() override { vexl::destroyWindow(); }
+};
+
+TEST_F(ControllerTest, RoundDeadZoneOnFifteenButtons) {
+    VirtualDevice device(15, 6, 1);
+    const auto pad = find(device.handle());
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->getLayout(), vexl::SdlController::Raw15);
+    device.axis(0, 0.2);
+    device.axis(1, 0.2);
+    EXPECT_EQ(pad->state(Button::LeftStickX), 0.0f);
+    EXPECT_EQ(pad->state(Button::LeftStickY), 0.0f);
+    device.axis(0, 0.3);
+    EXPECT_NEAR(pad->state(Button::LeftStickX), 0.3f, 1e-3);
+    EXPECT_NEAR(pad->state(Button::LeftStickY), -0.2f, 1e-3) << "y is upward";
+}
+
+TEST_F(ControllerTest, ThirteenButtonsMapTheSquareOntoACircle) {
+    VirtualDevice device(13, 6, 1);
+    const auto pad = find(device.handle());
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->getLayout(), vexl::SdlController::Raw13);
+    device.axis(0, 1.0);
+    device.axis(1, -1.0); // up and to the right
+    EXPECT_NEAR(pad->state(Button::LeftStickX), 0.7071f, 1e-3);
+    EXPECT_NEAR(pad->state(Button::LeftStickY), 0.7071f, 1e-3);
+    device.axis(1, 0.8); // down
+    EXPECT_GT(pad->state(Button::LeftStickYInverted), 0.5f);
+    EXPECT_TRUE(pad->down(Button::LeftStickYInverted));
+    EXPECT_FALSE(pad->down(Button::LeftStickY));
+}
+
+TEST_F(ControllerTest, TriggersAndButtonsPerLayout) {
+    {
+        VirtualDevice device(11, 6, 1);
+        const auto pad = find(device.handle());
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->getLayout(), vexl::SdlController::Raw11);
+        device.axis(4, 0.1);
+        EXPECT_TRUE(pad->down(Button::RightTrigger)) << "axis 4, held above 0";
+        EXPECT_NEAR(pad->state(Button::RightTrigger), 0.1f, 1e-3);
+        EXPECT_FALSE(pad->down(Button::LeftTrigger));
+        device.button(7, true);
+        EXPECT_TRUE(pad->down(Button::Start));
+        device.button(2, true);
+        EXPECT_TRUE(pad->down(Button::X));
+        device.hat(SDL_HAT_LEFT);
+        EXPECT_TRUE(pad->down(Button::DPadLeft));
+        EXPECT_FALSE(pad->down(Button::DPadUp));
+    }
+    {
+        VirtualDevice device(13, 6, 1);
+        const auto pad = find(device.handle());
+        ASSERT_NE(pad, nullptr);
+        device.axis(4, 1.0);
+        device.axis(5, 1.0);
+        EXPECT_FALSE(pad->down(Button::RightTrigger)) << "a button on this layout";
+        device.button(7, true);
+        EXPECT_TRUE(pad->down(Button::RightTrigger));
+        EXPECT_EQ(pad->state(Button::RightTrigger), 1.0f);
+        device.button(2, true);
+        EXPECT_TRUE(pad->down(Button::Y));
+        EXPECT_FALSE(pad->down(Button::X));
+    }
+}
+
+TEST_F(ControllerTest, PressedIsTrueOnlyInTheStepOfThePress) {
+    VirtualDevice device(15, 6, 1);
+    const auto pad = find(device.handle());
+    ASSERT_NE(pad, nullptr);
+    device.button(0, true);
+    vexl::updateInput();
+    EXPECT_TRUE(pad->pressed(Button::A));
+    EXPECT_TRUE(pad->pressed(Button::A));
+    vexl::updateInput();
+    EXPECT_FALSE(pad->pressed(Button::A)) << "still held";
+    device.button(0, false);
+    vexl::updateInput();
+    EXPECT_FALSE(pad->pressed(Button::A));
+    vexl::updateInput();
+    device.button(0, true);
+    vexl::updateInput();
+    EXPECT_TRUE(pad->pressed(Button::A)) << "a new press after the release was seen";
+}
+
+TEST_F(ControllerTest, OneObjectPerDeviceAndHotPlugNotices) {
+    int changes = 0;
+    vexl::onControllerChanged([&] { ++changes; });
+    std::shared_ptr<vexl::Controller> first;
+    {
+        VirtualDevice device(15, 6, 1);
+        vexl::updateInput();
+        EXPECT_EQ(changes, 1);
+        const auto a = vexl::getConnectedControllers();
+        const auto b = vexl::getConnectedControllers();
+        ASSERT_EQ(a.size(), 1u);
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(a[0], b[0]);
+        first = a[0];
+    }
+    vexl::updateInput();
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(vexl::getConnectedControllers().empty());
+    EXPECT_EQ(first.use_count(), 2) << "the list keeps every controller ever made";
+}
+
+TEST_F(ControllerTest, DevicesWithoutButtonsOrAxesAreSkipped) {
+    VirtualDevice noButtons(0, 2, 0);
+    VirtualDevice noAxes(4, 0, 0);
+    EXPECT_TRUE(vexl::getConnectedControllers().empty());
+}
+
+TEST_F(ControllerTest, RumbleReachesTheDevice) {
+    VirtualDevice device(15, 6, 1);
+    const auto pad = find(device.handle());
+    ASSERT_NE(pad, nullptr);
+    pad->rumble(0.7f, std::chrono::milliseconds(500));
+    EXPECT_EQ(device.rumbled.calls, 1);
+    EXPECT_NEAR(device.rumbled.low, 0.7 * 0xFFFF, 1);
+    EXPECT_NEAR(device.rumbled.high, 0.7 * 0xFFFF, 1);
+}
+
+TEST_F(ControllerTest, KnownGameControllersUseTheMapping) {
+    VirtualDevice device(SDL_CONTROLLER_BUTTON_MAX, SDL_CONTROLLER_AXIS_MAX, 0, true);
+    const auto pad = find(device.handle());
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->getLayout(), vexl::SdlController::Other);
+    device.button(SDL_CONTROLLER_BUTTON_B, true);
+    device.axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.8);
+    device.axis(SDL_CONTROLLER_AXIS_LEFTX, 0.2);
+    device.axis(SDL_CONTROLLER_AXIS_LEFTY, 0.2);
+    vexl::updateInput();
+    EXPECT_TRUE(pad->down(Button::B));
+    EXPECT_FALSE(pad->down(Button::A));
+    EXPECT_TRUE(pad->down(Button::LeftTrigger));
+    EXPECT_NEAR(pad->state(Button::LeftStickX), 0.2f, 1e-3) << "no dead zone";
+    pad->rumble(0.5f, std::chrono::milliseconds(100));
+    EXPECT_EQ(device.rumbled.calls, 1);
+}
+
+TEST(ControllerWithoutWindow, PressedNeedsTheWindow) {
+    vexl::initSdl();
+    VirtualDevice device(15, 6, 1);
+    const auto pad = find(device.handle());
+    ASSERT_NE(pad, nullptr);
+    device.button(0, true);
+    EXPECT_THROW(pad->pressed(Button::A), std::runtime_error);
+}
+
+} // namespace
