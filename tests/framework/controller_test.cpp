@@ -84,9 +84,14 @@ std::shared_ptr<vexl::SdlController> find(SDL_Joystick* joystick) {
     return nullptr;
 }
 
+// SDL drops joystick input while the window lacks keyboard focus; tests running side
+// by side on one X server take the focus from each other.
+void allowBackgroundInput() { SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"); }
+
 class ControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        allowBackgroundInput();
         vexl::showWindow("pads", 160, 90, false, {16, 9}, {16, 9});
         vexl::updateInput();
     }
@@ -231,6 +236,7 @@ TEST_F(ControllerTest, KnownGameControllersUseTheMapping) {
 }
 
 TEST(ControllerWithoutWindow, PressedNeedsTheWindow) {
+    allowBackgroundInput();
     vexl::initSdl();
     VirtualDevice device(15, 6, 1);
     const auto pad = find(device.handle());
