@@ -313,15 +313,18 @@ TEST_F(InputTest, RelativeModeSumsTheMotionOfOneUpdate) {
 TEST_F(InputTest, SetMouseWarpsToTheCanvasPoint) {
     open(640, 400); // canvas 640 x 360 below a 20-pixel bar
     vexl::setMouse({100, 50});
+    // The X server's pointer, so that other windows holding the focus do not matter.
+    int left = 0;
+    int top = 0;
+    SDL_GetWindowPosition(vexl::windowPointer->sdl->window, &left, &top);
     int x = -1;
     int y = -1;
-    for (int i = 0; i < 100 && !(x == 420 && y == 250); ++i) {
-        SDL_PumpEvents();
-        SDL_GetMouseState(&x, &y);
+    for (int i = 0; i < 100 && !(x == left + 420 && y == top + 250); ++i) {
+        SDL_GetGlobalMouseState(&x, &y);
         SDL_Delay(10);
     }
-    EXPECT_EQ(x, 420);
-    EXPECT_EQ(y, 250) << "canvas y 230 lies 20 window pixels lower";
+    EXPECT_EQ(x - left, 420);
+    EXPECT_EQ(y - top, 250) << "canvas y 230 lies 20 window pixels lower";
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
