@@ -62,9 +62,7 @@ void Window::setWork(std::shared_ptr<Work> work) {
     changeWork = true;
 }
 
-// "No work set. Use vexl::setWork" belongs at (-50, -5) in the framework's text;
-// it is drawn here once the text module exists.
-void Window::drawNoWorkMessage() {}
+void Window::drawNoWorkMessage() { print("No work set. Use vexl::setWork", -50, -5); }
 
 void Window::addJob(std::shared_ptr<Job> job) { jobs.push_back(std::move(job)); }
 

@@ -1,5 +1,6 @@
 #include "vexl/app.h"
 #include "vexl/loop.h"
+#include "vexl/primitives.h"
 #include "vexl/window.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,22 @@ TEST_F(LoopTest, JobsRunWithoutAWorkAndNewJobsWaitForTheNextTraversal) {
     const std::vector<std::string> expected = {"job step", "job draw", "late draw", "job step", "late step",
                                                "job draw", "late draw"};
     EXPECT_EQ(events, expected);
+}
+
+TEST_F(LoopTest, WithoutAWorkTheFrameShowsTheHint) {
+    auto job = std::make_shared<RecordingJob>("job");
+    vexl::addJob(job);
+    vexl::windowPointer->draw();
+    EXPECT_EQ(events, std::vector<std::string>{"job draw"});
+    int dark = 0;
+    for (int y = 45 - 5; y < 45 + 15; ++y) {
+        for (int x = 80 - 50; x < 160; ++x) {
+            unsigned char r = 0, g = 0, b = 0;
+            vexl::readPixel(x, y, r, g, b);
+            dark += (r < 128 && g < 128 && b < 128) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 20) << "the text starts 50 units left of the centre";
 }
 
 TEST_F(LoopTest, ASwitchMadeInOnActivateHappensInTheSameStep) {
