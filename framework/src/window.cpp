@@ -192,7 +192,7 @@ void Window::SetIcon(const std::string& filename) {
     if (!readPngRows(png, info, file, image)) {
         throw std::runtime_error("Error reading file.");
     }
-    // A 24-bit surface cannot carry an alpha mask; SDL would refuse it.
+    // Three-byte pixels carry no alpha.
     const Uint32 alphaMask = image.channels == 4 ? 0xFF000000u : 0u;
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceFrom(image.pixels.data(), image.width, image.height, image.channels * 8,
