@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// An uncompressed 24- or 32-bit true-colour TGA file decoded to RGBA rows, top
+// row first. Image IDs and colour maps are not skipped (our files have none).
+struct TgaImage {
+    // Decodes the whole file named name. false with an empty error for a file of
+    // at most the 18-byte header; false with the reason otherwise.
+    static bool decode(const std::vector<unsigned char>& file, const std::string& name, TgaImage& image,
+                       std::string& error);
+
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba; // width * height * 4 bytes
+};

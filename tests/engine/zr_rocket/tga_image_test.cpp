@@ -1,0 +1,80 @@
+#include "zr_rocket/tga_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+// An 18-byte header and the pixel bytes.
+std::vector<unsigned char> tga(int type, int width, int height, int bits, int descriptor,
+                               std::vector<unsigned char> pixels) {
+    std::vector<unsigned char> file(18, 0);
+    file[2] = static_cast<unsigned char>(type);
+    file[12] = static_cast<unsigned char>(width & 0xff);
+    file[13] = static_cast<unsigned char>((width >> 8) & 0xff);
+    file[14] = static_cast<unsigned char>(height & 0xff);
+    file[15] = static_cast<unsigned char>((height >> 8) & 0xff);
+    file[16] = static_cast<unsigned char>(bits);
+    file[17] = static_cast<unsigned char>(descriptor);
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    return file;
+}
+
+// Two rows of two pixels, stored B, G, R (, A).
+const std::vector<unsigned char> bgra = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+const std::vector<unsigned char> bgr = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+struct Case {
+    const char* name;
+    std::vector<unsigned char> file;
+    std::vector<unsigned char> rgba;
+};
+
+TEST(TgaImage, DecodesUncompressedTrueColourInBothRowOrders) {
+    const Case cases[] = {
+        {"32 bit, top row first", tga(2, 2, 2, 32, 0x20, bgra), {3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13, 16}},
+        {"32 bit, bottom row first", tga(2, 2, 2, 32, 0x00, bgra), {11, 10, 9, 12, 15, 14, 13, 16, 3, 2, 1, 4, 7, 6, 5, 8}},
+        {"24 bit, top row first", tga(2, 2, 2, 24, 0x20, bgr), {3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255, 12, 11, 10, 255}},
+        {"24 bit, bottom row first", tga(2, 2, 2, 24, 0x08, bgr), {9, 8, 7, 255, 12, 11, 10, 255, 3, 2, 1, 255, 6, 5, 4, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TgaImage image;
+        std::string error;
+        ASSERT_TRUE(TgaImage::decode(c.file, "t.tga", image, error)) << error;
+        EXPECT_EQ(image.width, 2);
+        EXPECT_EQ(image.height, 2);
+        EXPECT_EQ(image.rgba, c.rgba);
+    }
+}
+
+TEST(TgaImage, RefusesWhatItCannotRead) {
+    struct Refusal {
+        const char* name;
+        std::vector<unsigned char> file;
+        std::string error;
+    };
+    const Refusal refusals[] = {
+        {"header only", tga(2, 2, 2, 32, 0x20, {}), ""},
+        {"run-length encoded", tga(10, 2, 2, 32, 0x20, bgra), "Only 24/32bit uncompressed TGAs are supported."},
+        {"16 bit", tga(2, 2, 2, 16, 0x20, bgr), "Only 24 and 32bit textures are supported"},
+        {"bits read as signed", tga(2, 2, 2, 200, 0x20, bgra), "Only 24 and 32bit textures are supported"},
+        {"pixel data short", tga(2, 2, 2, 32, 0x20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}),
+         "TGA file 't.tga' is shorter than its 2x2 pixels"},
+        {"zero width", tga(2, 0, 2, 32, 0x20, bgra), "TGA file 't.tga' has no pixels (0x2)"},
+        {"negative height", tga(2, 2, -2, 32, 0x20, bgra), "TGA file 't.tga' has no pixels (2x-2)"},
+        // 32767 x 32767 x 4 does not fit 32 bits; the data is far too short anyway.
+        {"huge", tga(2, 32767, 32767, 32, 0x20, bgra), "TGA file 't.tga' is shorter than its 32767x32767 pixels"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        TgaImage image;
+        std::string error = "unset";
+        EXPECT_FALSE(TgaImage::decode(r.file, "t.tga", image, error));
+        EXPECT_EQ(error, r.error);
+        EXPECT_TRUE(image.rgba.empty());
+    }
+}
+
+} // namespace
