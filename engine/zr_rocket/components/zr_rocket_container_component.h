@@ -1,0 +1,37 @@
+#pragma once
+
+#include "zr_entity/src/zr_component.h"
+#include "zr_message/src/zr_message.h"
+
+#include <string>
+#include <vector>
+
+// Fills containers of its entity's UI document from a fragment file below
+// "ui/" ("zr_rocket.fragment"): each ZR_MESSAGE_UI_CONTAINER_FILL ("container",
+// "id", "data" of key:value items separated by ';') appends a "div" of class
+// "fragment" whose content is the fragment with every %key% replaced. Every
+// request is kept and replayed after the documents were reloaded.
+class zr_RocketContainerComponent : public zr_Component {
+public:
+    void onMessage(const zr_Message& message) override;
+    std::string getType() override;
+    void update() override;
+    void registerListeners() override;
+    void unregisterListeners() override;
+    void registerComponent() override;
+    void unregisterComponent() override;
+    // Binds the properties and reads the fragment file.
+    void init() override;
+
+    // The fragment text with the replacements of one "data" text.
+    static std::string fillTemplate(const std::string& fragment, const std::string& data);
+
+private:
+    void fill(const zr_Message& request);
+    std::string readFragment() const;
+
+    std::string* fragmentName = nullptr;
+    std::string* fragmentText = nullptr;
+    std::string* documentName = nullptr;
+    std::vector<zr_Message> fillRequests; // every request, in arrival order
+};
