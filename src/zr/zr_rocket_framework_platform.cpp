@@ -1,5 +1,7 @@
 #include "zr/zr_rocket_framework_platform.h"
 
+#include "zr_input/src/zr_input.h"
+
 #include "vexl/drawing_state.h"
 
 vexl::Vec2 zr_RocketFrameworkPlatform::screenSize() { return {vexl::getScreenWidth(), vexl::getScreenHeight()}; }
@@ -11,7 +13,8 @@ bool zr_RocketFrameworkPlatform::keyPressed(vexl::keyboard::Key key) { return ve
 bool zr_RocketFrameworkPlatform::keyPressed(char name) { return vexl::keyPressed(name); }
 
 std::size_t zr_RocketFrameworkPlatform::snapshotControllers() {
-    controllers = vexl::getConnectedControllers();
+    // The input module's list; without the module, the framework's own.
+    controllers = zr_Input::instance ? zr_Input::instance->getControllers() : vexl::getConnectedControllers();
     return controllers.size();
 }
 
