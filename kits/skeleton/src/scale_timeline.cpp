@@ -18,13 +18,7 @@ void ScaleTimeline::apply(Skeleton& skeleton, float, float time, std::vector<con
         return;
     const BoneData& data = bone.data();
     if (time < times_[0]) {
-        if (blend == MixBlend::Setup) {
-            bone.scaleX = data.scaleX;
-            bone.scaleY = data.scaleY;
-        } else if (blend == MixBlend::First) {
-            bone.scaleX += (data.scaleX - bone.scaleX) * alpha;
-            bone.scaleY += (data.scaleY - bone.scaleY) * alpha;
-        }
+        mixToSetupBeforeFirstKey(bone.scaleX, bone.scaleY, data.scaleX, data.scaleY, alpha, blend);
         return;
     }
     float value[2];

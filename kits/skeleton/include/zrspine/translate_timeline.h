@@ -17,6 +17,11 @@ public:
     std::uint64_t propertyId() const override { return makeId(TimelineType::Translate, boneIndex_); }
 
 protected:
+    // Before the first key: the set-up pair, or a step toward it when mixing in first.
+    static void mixToSetupBeforeFirstKey(float& x, float& y, float setupX, float setupY, float alpha, MixBlend blend);
+    // Mixes a pair that keys offset from its set-up values (translation, shear).
+    void applyOffsets(float& x, float& y, float setupX, float setupY, float time, float alpha, MixBlend blend) const;
+
     int boneIndex_;
 };
 
