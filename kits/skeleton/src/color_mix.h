@@ -5,6 +5,16 @@
 
 namespace zrspine::detail {
 
+// Before the first key: a step of alpha back toward the set-up colour.
+inline void stepTowardSetup(Color& color, const Color& setup, float alpha, bool withAlpha = true)
+{
+    color.r += (setup.r - color.r) * alpha;
+    color.g += (setup.g - color.g) * alpha;
+    color.b += (setup.b - color.b) * alpha;
+    if (withAlpha)
+        color.a += (setup.a - color.a) * alpha;
+}
+
 // Moves a colour toward a key value by alpha; from set-up first when the blend says so.
 inline void mixColor(Color& color, const Color& setup, const float* value, float alpha, MixBlend blend)
 {

@@ -16,7 +16,6 @@ void ColorTimeline::setFrame(std::size_t frame, float time, float r, float g, fl
     out[3] = a;
 }
 
-
 void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha,
                           MixBlend blend, MixDirection) const
 {
@@ -28,10 +27,7 @@ void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<con
         if (blend == MixBlend::Setup) {
             slot.color = setup;
         } else if (blend == MixBlend::First) {
-            slot.color.r += (setup.r - slot.color.r) * alpha;
-            slot.color.g += (setup.g - slot.color.g) * alpha;
-            slot.color.b += (setup.b - slot.color.b) * alpha;
-            slot.color.a += (setup.a - slot.color.a) * alpha;
+            detail::stepTowardSetup(slot.color, setup, alpha);
         }
         return;
     }

@@ -33,13 +33,9 @@ void TwoColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<
             slot.color = setup;
             slot.darkColor = setupDark;
         } else if (blend == MixBlend::First) {
-            slot.color.r += (setup.r - slot.color.r) * alpha;
-            slot.color.g += (setup.g - slot.color.g) * alpha;
-            slot.color.b += (setup.b - slot.color.b) * alpha;
-            slot.color.a += (setup.a - slot.color.a) * alpha;
-            slot.darkColor.r += (setupDark.r - slot.darkColor.r) * alpha;
-            slot.darkColor.g += (setupDark.g - slot.darkColor.g) * alpha;
-            slot.darkColor.b += (setupDark.b - slot.darkColor.b) * alpha;
+            detail::stepTowardSetup(slot.color, setup, alpha);
+            // The dark colour has no alpha of its own.
+            detail::stepTowardSetup(slot.darkColor, setupDark, alpha, false);
         }
         return;
     }
