@@ -18,6 +18,7 @@ void AttributeNode::setCurvePoints(float leftX, float leftY, float rightX, float
 AttributeNode& Curve::addNode(float frame, float value)
 {
     table_.clear();
+    jumps_.clear();
     const auto at = std::upper_bound(nodes_.begin(), nodes_.end(), frame,
                                      [](float f, const AttributeNode& node) { return f < node.frame; });
     AttributeNode node;
@@ -72,7 +73,7 @@ float Curve::valueAt(float frame) const
     if (nodes_.empty()) {
         return default_;
     }
-    if (frame <= nodes_.front().frame) {
+    if (!(frame >= nodes_.front().frame)) { // before the first key, or not a number
         return nodes_.front().value;
     }
     if (frame >= nodes_.back().frame) {
@@ -87,18 +88,44 @@ float Curve::valueAt(float frame) const
     return segmentValue(a, *next, frame);
 }
 
-void Curve::compile(float step)
+bool Curve::compile(float step)
 {
     table_.clear();
-    if (nodes_.empty() || !(step > 0.0f)) {
-        return;
+    jumps_.clear();
+    if (nodes_.empty()) {
+        return true;
+    }
+    if (!(step > 0.0f) || !std::isfinite(step)) {
+        return false;
+    }
+    for (const AttributeNode& node : nodes_) {
+        if (!std::isfinite(node.frame) || !std::isfinite(node.value)) {
+            return false;
+        }
+    }
+    // The table spans 0 to the last key; keys before 0 only shape the first segment.
+    const double cells = std::ceil(std::max(static_cast<double>(lastFrame()), 0.0) / static_cast<double>(step));
+    if (cells + 2.0 > static_cast<double>(kMaxTableEntries)) {
+        return false;
     }
     step_ = step;
-    const auto count = static_cast<std::size_t>(std::ceil(lastFrame() / step)) + 1;
-    table_.resize(count + 1);
-    for (std::size_t i = 0; i < table_.size(); ++i) {
+    const auto count = static_cast<std::size_t>(cells) + 2;
+    table_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
         table_[i] = valueAt(static_cast<float>(i) * step);
     }
+    // Interpolating across a jump would smear it over a cell: mark the cells around each.
+    jumps_.assign(count, false);
+    for (std::size_t i = 1; i < nodes_.size(); ++i) {
+        if (nodes_[i].frame != nodes_[i - 1].frame || nodes_[i].frame < 0.0f) {
+            continue;
+        }
+        const auto cell = static_cast<std::size_t>(nodes_[i].frame / step);
+        for (std::size_t c = cell == 0 ? 0 : cell - 1; c <= cell + 1 && c < count; ++c) {
+            jumps_[c] = true;
+        }
+    }
+    return true;
 }
 
 float Curve::lookup(float frame) const
@@ -110,9 +137,12 @@ float Curve::lookup(float frame) const
     if (!(position > 0.0f)) {
         return table_.front();
     }
-    const auto index = static_cast<std::size_t>(position);
-    if (index + 1 >= table_.size()) {
+    if (position >= static_cast<float>(table_.size() - 1)) {
         return table_.back();
+    }
+    const auto index = static_cast<std::size_t>(position);
+    if (jumps_[index]) {
+        return valueAt(frame);
     }
     const float fraction = position - static_cast<float>(index);
     return table_[index] + (table_[index + 1] - table_[index]) * fraction;

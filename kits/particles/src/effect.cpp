@@ -78,20 +78,22 @@ void Effect::addPart(std::unique_ptr<Effect> part)
     parts_.push_back(std::shared_ptr<Effect>(std::move(part)));
 }
 
-void Effect::compile(float lookupFrequency)
+bool Effect::compile(float lookupFrequency)
 {
     if (!(lookupFrequency > 0.0f)) {
-        return;
+        return true; // nothing to tabulate at: exact lookups
     }
+    bool good = true;
     for (Curve& curve : *curves_) {
-        curve.compile(1000.0f / lookupFrequency);
+        good = curve.compile(1000.0f / lookupFrequency) && good;
     }
     for (auto& emitter : emitters_) {
-        emitter->compile(lookupFrequency);
+        good = emitter->compile(lookupFrequency) && good;
     }
     for (auto& part : parts_) {
-        part->compile(lookupFrequency);
+        good = part->compile(lookupFrequency) && good;
     }
+    return good;
 }
 
 void Effect::setUpdateFrequency(float frequency)
@@ -150,7 +152,10 @@ void Effect::setDoNotTimeout(bool doNotTimeout)
 
 void Effect::overrideAmount(float amount)
 {
-    amountOverride_ = amount;
+    if (!std::isfinite(amount)) {
+        return;
+    }
+    amountOverride_ = std::max(amount, 0.0f);
     for (auto& part : parts_) {
         part->overrideAmount(amount);
     }
@@ -158,7 +163,10 @@ void Effect::overrideAmount(float amount)
 
 void Effect::overrideEmissionAngle(float degrees)
 {
-    emissionAngleOverride_ = degrees;
+    if (!std::isfinite(degrees)) {
+        return;
+    }
+    emissionAngleOverride_ = std::fmod(degrees, 360.0f);
     for (auto& part : parts_) {
         part->overrideEmissionAngle(degrees);
     }
@@ -166,7 +174,10 @@ void Effect::overrideEmissionAngle(float degrees)
 
 void Effect::overrideAlpha(float alpha)
 {
-    alphaOverride_ = alpha;
+    if (!std::isfinite(alpha)) {
+        return;
+    }
+    alphaOverride_ = std::clamp(alpha, 0.0f, 1.0f);
     for (auto& part : parts_) {
         part->overrideAlpha(alpha);
     }

@@ -11,10 +11,27 @@ EffectsLibrary::~EffectsLibrary() = default;
 
 bool EffectsLibrary::load(const std::string& fileName, bool compile)
 {
+    lastError_.clear();
     std::unique_ptr<XMLLoader> reader = createReader();
-    if (!reader || !reader->openFile(fileName)) {
+    if (!reader) {
+        lastError_ = "No reader for " + fileName;
         return false;
     }
+    if (!reader->openFile(fileName)) {
+        lastError_ = reader->lastError();
+        return false;
+    }
+    // The file's shapes and effects are read into an empty library (the reader looks shapes up
+    // in it) and joined to what was there only when all of them are sound.
+    auto keptEffects = std::move(effects_);
+    auto keptImages = std::move(images_);
+    effects_.clear();
+    images_.clear();
+    const auto restore = [&] {
+        effects_ = std::move(keptEffects);
+        images_ = std::move(keptImages);
+        rebuildIndex();
+    };
     for (;;) {
         std::unique_ptr<AnimImage> image = makeImage();
         if (!reader->nextShape(*image)) {
@@ -23,20 +40,34 @@ bool EffectsLibrary::load(const std::string& fileName, bool compile)
         image->loadPicture(image->fileName().c_str());
         addImage(std::move(image));
     }
-    const auto take = [&](std::unique_ptr<Effect> effect) {
-        if (compile) {
-            effect->compile(lookupFrequency_);
-        }
-        addEffect(std::move(effect));
-    };
+    std::vector<std::unique_ptr<Effect>> read;
     reader->firstEffect();
     while (auto effect = reader->nextEffect(*this)) {
-        take(std::move(effect));
+        read.push_back(std::move(effect));
     }
     reader->firstSuperEffect();
     while (auto effect = reader->nextSuperEffect(*this)) {
-        take(std::move(effect));
+        read.push_back(std::move(effect));
     }
+    for (const auto& effect : read) {
+        if (compile && !effect->compile(lookupFrequency_)) {
+            lastError_ = "Effect '" + effect->path() + "' in " + fileName +
+                         " has a curve whose keys are not finite or lie too far apart";
+            restore();
+            return false;
+        }
+    }
+    for (auto& image : images_) {
+        keptImages.push_back(std::move(image));
+    }
+    effects_ = std::move(keptEffects);
+    images_ = std::move(keptImages);
+    for (auto& effect : read) {
+        effect->setUpdateFrequency(updateFrequency_);
+        const std::string path = effect->path();
+        effects_[path] = std::move(effect);
+    }
+    rebuildIndex();
     return true;
 }
 

@@ -115,14 +115,17 @@ void Emitter::addSubEffect(std::unique_ptr<Effect> effect)
     subEffects_.push_back(std::shared_ptr<Effect>(std::move(effect)));
 }
 
-void Emitter::compile(float lookupFrequency)
+bool Emitter::compile(float lookupFrequency)
 {
+    bool good = true;
     for (std::size_t i = 0; i < curves_->size(); ++i) {
-        (*curves_)[i].compile(isOverLife(static_cast<EmitterCurve>(i)) ? 1.0f / 256.0f : 1000.0f / lookupFrequency);
+        const float step = isOverLife(static_cast<EmitterCurve>(i)) ? 1.0f / 256.0f : 1000.0f / lookupFrequency;
+        good = (*curves_)[i].compile(step) && good;
     }
     for (auto& sub : subEffects_) {
-        sub->compile(lookupFrequency);
+        good = sub->compile(lookupFrequency) && good;
     }
+    return good;
 }
 
 bool Emitter::doneSpawning() const
@@ -160,6 +163,11 @@ void Emitter::update(ParticleManager& manager, const EffectValues& effect, bool 
     const float t = effect.time;
     float amount = curve(EmitterCurve::Amount).lookup(t) + manager.random(curve(EmitterCurve::AmountVariation).lookup(t));
     amount *= effect[EffectCurve::Amount] * manager.globalAmountScale();
+    if (!(amount > 0.0f)) { // negative or not a number
+        amount = 0.0f;
+    }
+    // Never more at once than the pool holds, however large the amount.
+    const auto most = static_cast<double>(manager.capacity());
     int count = 0;
     if (s.singleParticle) {
         if (!spawnedOnce_) {
@@ -168,11 +176,11 @@ void Emitter::update(ParticleManager& manager, const EffectValues& effect, bool 
         }
     } else if (s.oneShot) {
         if (!spawnedOnce_) {
-            count = static_cast<int>(std::lround(std::max(amount, 0.0f)));
+            count = static_cast<int>(std::lround(std::min(static_cast<double>(amount), most)));
             spawnedOnce_ = true;
         }
     } else {
-        spawnCarry_ += static_cast<double>(std::max(amount, 0.0f)) * effect.dt;
+        spawnCarry_ = std::min(spawnCarry_ + static_cast<double>(amount) * effect.dt, most);
         count = static_cast<int>(spawnCarry_);
         spawnCarry_ -= count;
     }
@@ -248,7 +256,10 @@ void Emitter::spawn(ParticleManager& manager, const EffectValues& values, int co
             centreY = (es.type == EffectType::Line ? 0.0f : h / 2.0f) - handleY;
         }
         const bool offCentre = ox != centreX || oy != centreY;
-        const float outwards = headingOf(ox - centreX, oy - centreY);
+        const float outwards = headingOf((ox - centreX) * effect.scaleX(), (oy - centreY) * effect.scaleY());
+        // The effect's scale stretches its spawn shape only.
+        ox *= effect.scaleX();
+        oy *= effect.scaleY();
 
         const float splatter = at(EmitterCurve::Splatter);
         if (splatter > 0.0f) {
@@ -258,10 +269,10 @@ void Emitter::spawn(ParticleManager& manager, const EffectValues& values, int co
             oy -= radius * std::cos(angle);
         }
 
-        // Scale and turn the offset with the effect.
+        // Zoom and turn the offset with the effect.
         const float zoom = values[EffectCurve::GlobalZoom];
-        ox *= effect.scaleX() * zoom;
-        oy *= effect.scaleY() * zoom;
+        ox *= zoom;
+        oy *= zoom;
         const float turn = values[EffectCurve::Angle] * kDegrees;
         const float rx = ox * std::cos(turn) - oy * std::sin(turn);
         const float ry = ox * std::sin(turn) + oy * std::cos(turn);
@@ -371,8 +382,8 @@ bool Emitter::advance(ParticleManager& manager, Particle& p, const EffectValues&
     p.fall += p.weight * over(EmitterCurve::WeightOvertime, life) * values[EffectCurve::Weight] * dt;
 
     const float zoom = values[EffectCurve::GlobalZoom];
-    const float dx = std::sin(heading) * speed * dt * effect.scaleX() * zoom;
-    const float dy = (-std::cos(heading) * speed + p.fall) * dt * effect.scaleY() * zoom;
+    const float dx = std::sin(heading) * speed * dt * zoom;
+    const float dy = (-std::cos(heading) * speed + p.fall) * dt * zoom;
     p.oldX = p.x;
     p.oldY = p.y;
     if (s.relative) {
@@ -393,12 +404,11 @@ bool Emitter::advance(ParticleManager& manager, Particle& p, const EffectValues&
         p.rotation += p.spin * over(EmitterCurve::SpinOvertime, life) * values[EffectCurve::Spin] * dt;
     }
 
-    const float sizeX = values[EffectCurve::SizeX] * effect.scaleX() * zoom;
-    p.scaleX = p.baseScaleX * over(EmitterCurve::ScaleXOvertime, life) * sizeX;
+    p.scaleX = p.baseScaleX * over(EmitterCurve::ScaleXOvertime, life) * values[EffectCurve::SizeX] * zoom;
     if (s.uniform) {
-        p.scaleY = p.baseScaleY * over(EmitterCurve::ScaleXOvertime, life) * values[EffectCurve::SizeX] * effect.scaleY() * zoom;
+        p.scaleY = p.baseScaleY * over(EmitterCurve::ScaleXOvertime, life) * values[EffectCurve::SizeX] * zoom;
     } else {
-        p.scaleY = p.baseScaleY * over(EmitterCurve::ScaleYOvertime, life) * values[EffectCurve::SizeY] * effect.scaleY() * zoom;
+        p.scaleY = p.baseScaleY * over(EmitterCurve::ScaleYOvertime, life) * values[EffectCurve::SizeY] * zoom;
     }
     const float stretch = over(EmitterCurve::StretchOvertime, life) * values[EffectCurve::Stretch];
     if (stretch > 0.0f && shape_ != nullptr && shape_->height() > 0.0f) {

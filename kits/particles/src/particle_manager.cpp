@@ -131,8 +131,8 @@ void ParticleManager::emitSprite(const Particle& p, float tween)
     sprite.image = image;
     const float x = p.oldX + (p.x - p.oldX) * tween;
     const float y = p.oldY + (p.y - p.oldY) * tween;
-    sprite.x = (x + originX_) * zoom_ + screenWidth_ / 2.0f;
-    sprite.y = (y + originY_) * zoom_ + screenHeight_ / 2.0f;
+    sprite.x = (x - originX_) * zoom_ + screenWidth_ / 2.0f;
+    sprite.y = (y - originY_) * zoom_ + screenHeight_ / 2.0f;
     sprite.frame = p.frame;
     sprite.handleX = s.handleCentered ? image->width() / 2.0f : static_cast<float>(s.handleX);
     sprite.handleY = s.handleCentered ? image->height() / 2.0f : static_cast<float>(s.handleY);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+#include <vector>
+
 namespace zrfx {
 namespace {
 
@@ -59,6 +63,71 @@ TEST(Curve, CompiledLookupFollowsTheCurve)
 
     curve.addNode(3000, 0);
     EXPECT_FALSE(curve.compiled()) << "a new key drops the stale table";
+}
+
+// Keys sharing a time make a jump: from that time on the last of them counts, whether the
+// curve is looked up exactly or through its table.
+TEST(Curve, KeysSharingATimeJumpToTheLastOfThem)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, float>> keys;
+        float jumpAt;
+        float after; // value just after the jump
+    };
+    const std::vector<Case> cases{
+        {"at the start", {{0, 1}, {0, 5}, {1000, 5}}, 0, 5},
+        {"in the middle", {{0, 0}, {500, 0}, {500, 10}, {1000, 10}}, 500, 10},
+        {"three at once", {{0, 0}, {500, 2}, {500, 7}, {500, 9}, {1000, 9}}, 500, 9},
+        {"off the table's grid", {{0, 0}, {510, 0}, {510, 10}, {1000, 10}}, 510, 10},
+        {"at the end", {{0, 0}, {1000, 3}, {1000, 8}}, 1000, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Curve curve;
+        for (const auto& [frame, value] : c.keys) {
+            curve.addNode(frame, value);
+        }
+        for (const float frame : {c.jumpAt, c.jumpAt + 0.01f, c.jumpAt + 1.0f}) {
+            EXPECT_NEAR(curve.valueAt(frame), c.after, 1e-3) << "exact at " << frame;
+        }
+        ASSERT_TRUE(curve.compile(1000.0f / 30.0f));
+        for (const float frame : {c.jumpAt, c.jumpAt + 0.01f, c.jumpAt + 1.0f}) {
+            EXPECT_NEAR(curve.lookup(frame), c.after, 1e-3) << "compiled at " << frame;
+        }
+        if (c.jumpAt > 0) {
+            EXPECT_NEAR(curve.lookup(c.jumpAt - 1.0f), curve.valueAt(c.jumpAt - 1.0f), 1e-3) << "before the jump";
+        }
+    }
+}
+
+// Keys far from 0 or not finite must not make compiling throw or run for seconds; such a
+// curve is refused, a merely negative one is fine.
+TEST(Curve, CompilingBoundsItsTableAndRefusesMalformedKeys)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float frame;
+        float value;
+        bool compiles;
+    };
+    for (const Case c : {Case{-1e12f, 1, true}, Case{-inf, 1, false}, Case{1e12f, 1, false}, Case{1e9f, 1, false},
+                         Case{inf, 1, false}, Case{nan, 1, false}, Case{100, inf, false}, Case{100, nan, false},
+                         Case{2000000, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << "key (" << c.frame << ", " << c.value << ")");
+        Curve curve(4.0f);
+        curve.addNode(0, 2);
+        curve.addNode(c.frame, c.value);
+        EXPECT_EQ(curve.compile(1000.0f / 30.0f), c.compiles);
+        EXPECT_EQ(curve.compiled(), c.compiles);
+        if (c.compiles) {
+            EXPECT_NEAR(curve.lookup(5), curve.valueAt(5), 1e-3);
+        }
+    }
+    Curve empty(4.0f);
+    EXPECT_TRUE(empty.compile(33.0f)) << "nothing to tabulate is no fault";
+    EXPECT_FLOAT_EQ(empty.lookup(10), 4.0f);
 }
 
 } // namespace

@@ -82,6 +82,25 @@ TEST(EffectsLibrary, AFileThatCannotBeReadLeavesTheLibraryAsItWas)
     EXPECT_EQ(library.images().size(), 2u);
 }
 
+TEST(EffectsLibrary, AMalformedCurveFailsTheLoadAndLeavesTheLibraryAsItWas)
+{
+    TestLibrary library;
+    ASSERT_TRUE(library.load(kFixture));
+    const std::string bad = std::string(ZR_TEST_FIXTURE_DIR) + "/particles/bad_curve.xml";
+    EXPECT_FALSE(library.load(bad));
+    EXPECT_NE(library.lastError().find("fx/forever"), std::string::npos) << library.lastError();
+    EXPECT_NE(library.lastError().find(bad), std::string::npos) << library.lastError();
+    EXPECT_EQ(library.getEffect("fx/fine"), nullptr) << "nothing of the bad file is kept";
+    EXPECT_NE(library.getEffect("fx/bark"), nullptr);
+    EXPECT_EQ(library.images().size(), 2u);
+
+    TestLibrary fresh;
+    EXPECT_FALSE(fresh.load(bad));
+    EXPECT_EQ(fresh.getEffect("fx/fine"), nullptr);
+    EXPECT_TRUE(fresh.load(kFixture));
+    EXPECT_TRUE(fresh.lastError().empty());
+}
+
 TEST(EffectsLibrary, ALaterEffectWithTheSamePathReplacesTheEarlier)
 {
     TestLibrary library;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace zrfx {
@@ -217,6 +218,44 @@ TEST(Overrides, ReplaceAmountEmissionAngleAndAlpha)
     EXPECT_EQ(effect->particleCount(), 6) << "amount 0 spawns nothing";
 }
 
+// Overrides that are not finite are ignored; huge ones are kept within what can be drawn.
+// Under the sanitizers, a value that slipped through would show as undefined behaviour.
+TEST(Overrides, NonFiniteAndHugeValuesNeverReachSpawningOrDrawing)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto shape = testShape();
+    for (const float bad : {inf, -inf, nan, 1e30f, -1e30f}) {
+        SCOPED_TRACE(bad);
+        RecordingManager manager(200, 1);
+        auto templ = pointEffect(*shape, 60, 5000);
+        Emitter& emitter = *templ->emitters().front();
+        emitter.settings().useEffectEmission = true;
+        emitter.curve(EmitterCurve::BaseSpeed).addNode(0, 60);
+        auto effect = std::make_shared<Effect>(*templ, manager);
+        manager.addEffect(effect);
+        manager.update();
+        effect->overrideAmount(bad);
+        effect->overrideEmissionAngle(bad);
+        effect->overrideAlpha(bad);
+        manager.run(3);
+        const auto sprites = manager.drawLayer(0);
+        EXPECT_LE(manager.particlesInUse(), manager.capacity());
+        if (std::isfinite(bad) && bad > 0) {
+            EXPECT_EQ(manager.particlesInUse(), 200) << "a huge amount fills the pool, no more";
+        } else if (std::isfinite(bad)) {
+            EXPECT_EQ(manager.particlesInUse(), 1) << "a negative amount spawns nothing";
+        } else {
+            EXPECT_EQ(manager.particlesInUse(), 4) << "ignored: one a update as before";
+        }
+        for (const auto& sprite : sprites) {
+            EXPECT_TRUE(std::isfinite(sprite.x) && std::isfinite(sprite.y) && std::isfinite(sprite.rotation));
+            EXPECT_GE(sprite.alpha, 0.0f);
+            EXPECT_LE(sprite.alpha, 1.0f);
+        }
+    }
+}
+
 TEST(Layers, EffectsDrawOnTheirLayerAndOutOfRangeMeansZero)
 {
     const auto shape = testShape();
@@ -281,8 +320,10 @@ TEST(SuperEffects, PartsAreAddedSeparatelyAndFollowTheSuperEffect)
     for (const auto& sprite : sprites) {
         EXPECT_FLOAT_EQ(sprite.x, 40.0f);
         EXPECT_FLOAT_EQ(sprite.y, 50.0f);
-        EXPECT_FLOAT_EQ(sprite.scaleX, 2.0f);
-        EXPECT_FLOAT_EQ(sprite.scaleY, 1.0f);
+    }
+    for (const auto& part : live->parts()) {
+        EXPECT_FLOAT_EQ(part->scaleX(), 2.0f);
+        EXPECT_FLOAT_EQ(part->scaleY(), 1.0f);
     }
     EXPECT_EQ(live->particleCount(), 3);
     live->destroy();
@@ -308,10 +349,12 @@ TEST(Drawing, HookGetsScreenPlacementAndTheParticlesLook)
     emitter.curve(EmitterCurve::GreenOvertime).addNode(0, 0);
     emitter.curve(EmitterCurve::GreenOvertime).addNode(1, 200);
     auto effect = std::make_shared<Effect>(*templ, manager);
-    effect->setPosition(110, 60);
+    effect->setPosition(-90, -40);
     manager.addEffect(effect);
     manager.setScreenSize(800, 600);
-    manager.setOrigin(-100, -50, 0.5f); // camera at (100, 50), zoomed out to half size
+    // The world point (-100, -50) at the centre, zoomed out to half size: 10 units right of
+    // and below it are 5 on screen.
+    manager.setOrigin(-100, -50, 0.5f);
 
     manager.update();
     auto sprites = manager.drawLayer(0);
@@ -380,6 +423,53 @@ TEST(Emission, ShapesPlaceParticlesWhereTheyBelong)
         EXPECT_LT(minX, -50.0f) << "spread over the shape";
         EXPECT_GT(maxX, 50.0f);
     }
+}
+
+// The effect's scale stretches where particles spawn, not the particles: the game scales a
+// small designed area up to the size it wants without giant sprites.
+TEST(Emission, EffectScaleStretchesTheSpawnAreaOnly)
+{
+    const auto shape = testShape();
+    RecordingManager manager(1000, 1);
+    auto templ = pointEffect(*shape, 6000, 1000); // 100 per update
+    templ->settings().type = EffectType::Area;
+    templ->settings().handleCenter = true;
+    templ->curve(EffectCurve::AreaWidth).addNode(0, 20);
+    templ->curve(EffectCurve::AreaHeight).addNode(0, 10);
+    templ->emitters().front()->curve(EmitterCurve::BaseSpeed).addNode(0, 60);
+    auto effect = std::make_shared<Effect>(*templ, manager);
+    effect->setPosition(1000, 1000);
+    effect->setScaleX(10);
+    effect->setScaleY(0.5f);
+    manager.addEffect(effect);
+    manager.update();
+    float minX = 1e9f, maxX = -1e9f;
+    for (const auto& s : manager.drawLayer(0)) {
+        minX = std::min(minX, s.x - 1000.0f);
+        maxX = std::max(maxX, s.x - 1000.0f);
+        EXPECT_LE(std::abs(s.y - 1000.0f), 2.5f);
+        EXPECT_FLOAT_EQ(s.scaleX, 1.0f);
+        EXPECT_FLOAT_EQ(s.scaleY, 1.0f);
+    }
+    EXPECT_LT(minX, -50.0f) << "spread over 200 units, not 20";
+    EXPECT_GT(maxX, 50.0f);
+    EXPECT_GE(minX, -100.0f);
+    EXPECT_LE(maxX, 100.0f);
+
+    // A point effect is not moved by its scale, and particles keep their speed.
+    RecordingManager pointManager(100, 1);
+    auto point = pointEffect(*shape, 60, 1000);
+    point->emitters().front()->curve(EmitterCurve::BaseSpeed).addNode(0, 60);
+    auto scaled = std::make_shared<Effect>(*point, pointManager);
+    scaled->setScaleX(500);
+    scaled->setScaleY(500);
+    pointManager.addEffect(scaled);
+    pointManager.run(2);
+    const auto sprites = pointManager.drawLayer(0);
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_FLOAT_EQ(sprites[0].x, 0.0f);
+    EXPECT_NEAR(sprites[0].y, -1.0f, 1e-4) << "one unit up an update at 60 units a second";
+    EXPECT_FLOAT_EQ(sprites[0].scaleX, 1.0f);
 }
 
 TEST(Emission, RelativeParticlesMoveWithTheEffect)

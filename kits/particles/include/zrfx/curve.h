@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace zrfx {
@@ -35,14 +36,21 @@ public:
     // Time of the last key (0 without keys).
     float lastFrame() const;
 
-    // The exact value at the given time.
+    // The exact value at the given time. Where several keys share a time, the value there and
+    // from there on starts from the last of them.
     float valueAt(float frame) const;
 
+    // Most entries a compiled table may have.
+    static constexpr std::size_t kMaxTableEntries = 1u << 16;
+
     // Tabulates the curve every `step` time units from 0 to its last key, so that lookup()
-    // costs one interpolation between two table entries.
-    void compile(float step);
+    // costs one interpolation between two table entries. False, leaving the curve uncompiled,
+    // when a key's time or value is not finite or the table would need more than
+    // kMaxTableEntries entries: such a curve is malformed.
+    bool compile(float step);
     bool compiled() const { return !table_.empty(); }
-    // The tabulated value when compiled, else valueAt().
+    // The tabulated value when compiled, else valueAt(); the same as valueAt() at keys that
+    // share a time, where the value jumps.
     float lookup(float frame) const;
 
 private:
@@ -51,6 +59,8 @@ private:
     std::vector<AttributeNode> nodes_;
     float default_;
     std::vector<float> table_;
+    // Table cells a jump falls in (keys sharing a time); lookup() asks valueAt() there.
+    std::vector<bool> jumps_;
     float step_ = 0.0f;
 };
 

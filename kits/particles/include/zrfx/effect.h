@@ -122,8 +122,8 @@ public:
     bool isSuperEffect() const { return !parts_.empty(); }
 
     // Tabulates every curve of the effect, its emitters, parts and sub-effects: time curves
-    // at `lookupFrequency` samples per second.
-    void compile(float lookupFrequency);
+    // at `lookupFrequency` samples per second. False when a curve is malformed (Curve::compile).
+    bool compile(float lookupFrequency);
 
     // Update frequency (updates per second) the effect's time advances with; set by the library.
     float updateFrequency() const { return updateFrequency_; }
@@ -135,7 +135,9 @@ public:
     void setPosition(float x, float y);
     float x() const { return x_; }
     float y() const { return y_; }
-    // Scale of the effect's areas, particle sizes and motion per axis (1 = as designed).
+    // Scale of the effect's spawn area per axis (1 = as designed): area, line and ellipse
+    // effects spread their particles over a scaled shape; particle sizes, speeds and weights
+    // are not scaled (the global zoom curve scales everything).
     void setScaleX(float scale);
     void setScaleY(float scale);
     float scaleX() const { return scaleX_; }
@@ -147,7 +149,8 @@ public:
     void setDoNotTimeout(bool doNotTimeout);
     bool doNotTimeout() const { return doNotTimeout_; }
     // Replace the value of the effect's own amount, emission angle (degrees) or alpha curve
-    // from now on.
+    // from now on. A value that is not finite is ignored; amount is kept at 0 or more, alpha
+    // in 0..1 and the angle within one turn.
     void overrideAmount(float amount);
     void overrideEmissionAngle(float degrees);
     void overrideAlpha(float alpha);

@@ -24,8 +24,11 @@ public:
 
     // Reads the file through createReader(): its shapes (each loaded with loadPicture), its
     // effects, then its super effects; with `compile`, their curves are tabulated at the lookup
-    // frequency. False when the reader cannot open the file; the library is unchanged then.
+    // frequency. False when the reader cannot open the file or a curve is malformed; the
+    // library is unchanged then and lastError() says why.
     bool load(const std::string& fileName, bool compile = true);
+    // Why the last load() failed; empty after a load that succeeded.
+    const std::string& lastError() const { return lastError_; }
 
     // Updates per second that effects' time advances with (default 60).
     void setUpdateFrequency(float frequency);
@@ -63,6 +66,7 @@ private:
     std::vector<std::unique_ptr<AnimImage>> images_;
     float updateFrequency_ = 60.0f;
     float lookupFrequency_ = 30.0f;
+    std::string lastError_;
 };
 
 } // namespace zrfx

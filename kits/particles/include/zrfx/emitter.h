@@ -121,8 +121,8 @@ public:
     const std::vector<std::shared_ptr<Effect>>& subEffects() const { return subEffects_; }
 
     // Tabulates the curves: time curves at `lookupFrequency` samples per second, over-life
-    // curves in 1/256 steps of a life.
-    void compile(float lookupFrequency);
+    // curves in 1/256 steps of a life. False when a curve is malformed (Curve::compile).
+    bool compile(float lookupFrequency);
 
     // Live particles of this emitter (not counting those of carried effects).
     int particleCount() const { return static_cast<int>(particles_.size()); }

@@ -46,7 +46,7 @@ public:
     float globalAmountScale() const { return globalAmountScale_; }
     // Size of the screen in drawing units.
     void setScreenSize(int width, int height);
-    // The world point (-x, -y) is drawn at the centre of the screen, and world distances and
+    // The world point (x, y) is drawn at the centre of the screen, and world distances and
     // particle sizes are multiplied by zoom.
     void setOrigin(float x, float y, float zoom = 1.0f);
     // Seeds the random numbers of spawning; the same seed and calls give the same particles.
