@@ -1,0 +1,291 @@
+#include "zr_particle/pugi_xml_loader.h"
+
+#include "engine_test_support.h"
+
+#include <zrfx/anim_image.h>
+#include <zrfx/effect.h>
+#include <zrfx/effects_library.h>
+#include <zrfx/emitter.h>
+#include <zrfx/particle_manager.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zrfx::Effect;
+using zrfx::EffectCurve;
+using zrfx::Emitter;
+using zrfx::EmitterCurve;
+
+class FileLibrary : public zrfx::EffectsLibrary {
+protected:
+    std::unique_ptr<zrfx::XMLLoader> createReader() const override { return std::make_unique<PugiXMLLoader>(); }
+};
+
+// Loads one effects file written into a fresh working folder as "particles/data.xml".
+class ReaderTest : public ::testing::Test {
+protected:
+    bool load(const std::string& content)
+    {
+        dir.write("particles/data.xml", content);
+        return library.load("particles/data.xml");
+    }
+
+    // The effect under the path, failing the test when it is missing.
+    const Effect& effect(const std::string& path)
+    {
+        const Effect* found = library.getEffect(path);
+        if (found == nullptr) {
+            ADD_FAILURE() << "no effect " << path;
+            static const Effect none;
+            return none;
+        }
+        return *found;
+    }
+
+    zr_test::TempWorkingDir dir;
+    FileLibrary library;
+};
+
+std::string effects(const std::string& body)
+{
+    return "<EFFECTS>" + body + "</EFFECTS>";
+}
+
+TEST_F(ReaderTest, EffectsAreFiledByFolderAndNameFromEveryFolderAndTheRoot)
+{
+    ASSERT_TRUE(load(effects(R"(
+        <FOLDER NAME="fx"><EFFECT NAME="bark"><PARTICLE NAME="cloud"/></EFFECT></FOLDER>
+        <FOLDER NAME="supers"><SUPER_EFFECT NAME="portal"><EFFECT NAME="ring"/></SUPER_EFFECT></FOLDER>
+        <FOLDER NAME="more"><EFFECT NAME="sleep"/></FOLDER>
+        <FOLDER><EFFECT NAME="death"/></FOLDER>
+        <EFFECT NAME="bark"/>
+        <SUPER_EFFECT NAME="crown"><EFFECT NAME="glint"/></SUPER_EFFECT>)")));
+    struct Case {
+        const char* path;
+        const char* why;
+    };
+    for (const Case c : {Case{"fx/bark", "folder/name"}, Case{"more/sleep", "a folder after one without effects"},
+                         Case{"death", "a folder without a name"}, Case{"bark", "directly under the root"},
+                         Case{"supers/portal", "a super effect in its folder"}, Case{"supers/ring", "its part"},
+                         Case{"crown", "a super effect under the root"}}) {
+        EXPECT_NE(library.getEffect(c.path), nullptr) << c.path << ": " << c.why;
+    }
+    EXPECT_NE(library.getEmitter("fx/bark/cloud"), nullptr);
+    EXPECT_TRUE(effect("supers/portal").isSuperEffect());
+    EXPECT_EQ(effect("supers/portal").parts().front()->path(), "supers/ring");
+}
+
+TEST_F(ReaderTest, APathReadTwiceKeepsTheLaterEffect)
+{
+    ASSERT_TRUE(load(effects(R"(
+        <FOLDER NAME="fx"><EFFECT NAME="bark" TYPE="1"/></FOLDER>
+        <FOLDER NAME="fx"><EFFECT NAME="bark" TYPE="2"/></FOLDER>)")));
+    EXPECT_EQ(effect("fx/bark").settings().type, 2);
+}
+
+TEST_F(ReaderTest, EmitterAndSubEffectPathsNestUnderTheirOwners)
+{
+    ASSERT_TRUE(load(effects(R"(
+        <FOLDER NAME="fx"><EFFECT NAME="burst">
+          <PARTICLE NAME="sparks"><EFFECT NAME="trail"><PARTICLE NAME="smoke"/></EFFECT></PARTICLE>
+        </EFFECT></FOLDER>)")));
+    const Emitter* sparks = library.getEmitter("fx/burst/sparks");
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_EQ(sparks->subEffects().size(), 1u);
+    EXPECT_EQ(sparks->subEffects().front()->path(), "fx/burst/sparks/trail");
+    EXPECT_EQ(sparks->subEffects().front()->parentEmitter(), sparks);
+    EXPECT_NE(library.getEmitter("fx/burst/sparks/trail/smoke"), nullptr);
+}
+
+TEST_F(ReaderTest, AttributeValuesHexBoolsWordsAndDefaults)
+{
+    ASSERT_TRUE(load(effects(R"(
+        <SHAPES>
+          <IMAGE URL="fx\puff.png" WIDTH="32.5" HEIGHT="16" FRAMES="4" INDEX="0x3" MAX_RADIUS="9"/>
+          <IMAGE URL="star.png" WIDTH="8" HEIGHT="8" INDEX="5"/>
+        </SHAPES>
+        <EFFECT NAME="values" TYPE="0x10" MAXGX=" -0X2" MAXGY="seven" EMITATPOINTS="yes" UNIFORM="no"
+                HANDLE_CENTER="True" TRAVERSE_EDGE="0" ELLIPSE_ARC="12.5" EFFECT_LENGTH="1500" END_BEHAVIOUR="1">
+          <ANIMATION_PROPERTIES FRAMES="3" LOOPED="1" ZOOM="1.5" SEED="0x20"/>
+          <PARTICLE NAME="a" LOCK_ANGLE="1" ANGLE_TYPE="2" ANIMATION_DIRECTION="0" BLENDMODE="4">
+            <SHAPE_INDEX>3</SHAPE_INDEX>
+            <LOCKED_ANGLE VALUE="0"/>
+            <ANGLE_TYPE VALUE="1"/>
+          </PARTICLE>
+          <PARTICLE NAME="b" ANIMATION_DIRECTION="-1"><SHAPE_INDEX>9</SHAPE_INDEX></PARTICLE>
+          <PARTICLE NAME="c"/>
+        </EFFECT>)")));
+    const Effect& e = effect("values");
+    const zrfx::EffectSettings& s = e.settings();
+    EXPECT_EQ(s.type, 16);
+    EXPECT_EQ(s.maxGX, -2);
+    EXPECT_EQ(s.maxGY, 0) << "a word reads as 0";
+    EXPECT_TRUE(s.emitAtPoints);
+    EXPECT_FALSE(s.uniform);
+    EXPECT_TRUE(s.handleCenter);
+    EXPECT_FLOAT_EQ(s.ellipseArc, 12.5f);
+    EXPECT_EQ(s.effectLength, 1500);
+    EXPECT_EQ(s.endBehaviour, 1);
+    EXPECT_EQ(s.frames, 3);
+    EXPECT_TRUE(s.looped);
+    EXPECT_EQ(s.nextAnimation, 1) << "the looped switch, read again";
+    EXPECT_FLOAT_EQ(s.zoom, 1.5f);
+    EXPECT_EQ(s.seed, 32);
+
+    ASSERT_EQ(library.images().size(), 2u);
+    const zrfx::AnimImage* puff = library.getImage(3);
+    ASSERT_NE(puff, nullptr);
+    EXPECT_EQ(puff->fileName(), "fx\\puff.png");
+    EXPECT_FLOAT_EQ(puff->width(), 32.5f);
+    EXPECT_EQ(puff->framesCount(), 4);
+    EXPECT_FLOAT_EQ(puff->maxRadius(), 9.0f);
+    EXPECT_FLOAT_EQ(library.getImage(5)->maxRadius(), 0.5f * std::hypot(8.0f, 8.0f)) << "unset radius";
+
+    ASSERT_EQ(e.emitters().size(), 3u);
+    const Emitter& a = *e.emitters()[0];
+    EXPECT_FALSE(a.settings().lockAngle) << "the setting element overrides the attribute";
+    EXPECT_EQ(a.settings().angleType, 1);
+    EXPECT_EQ(a.settings().animationDirection, 1) << "0 becomes 1";
+    EXPECT_EQ(a.settings().blendMode, 4);
+    EXPECT_EQ(a.shape(), puff);
+    EXPECT_EQ(e.emitters()[1]->settings().animationDirection, -1);
+    EXPECT_EQ(e.emitters()[1]->shape(), nullptr) << "no image has index 9";
+    EXPECT_EQ(e.emitters()[2]->settings().animationDirection, 1) << "absent becomes 1";
+    EXPECT_EQ(e.emitters()[2]->shape(), nullptr);
+}
+
+TEST_F(ReaderTest, CurvesTakeTheirNodesInFileOrderWithControlPoints)
+{
+    ASSERT_TRUE(load(effects(R"(
+        <EFFECT NAME="curves">
+          <AMOUNT FRAME="0" VALUE="1"/>
+          <AMOUNT FRAME="1000" VALUE="3">
+            <CURVE LEFT_CURVE_POINT_X="1" LEFT_CURVE_POINT_Y="2" RIGHT_CURVE_POINT_X="3" RIGHT_CURVE_POINT_Y="4"/>
+            <CURVE LEFT_CURVE_POINT_X="500" LEFT_CURVE_POINT_Y="6" RIGHT_CURVE_POINT_X="1500" RIGHT_CURVE_POINT_Y="8"/>
+          </AMOUNT>
+          <GLOBAL_ZOOM FRAME="0" VALUE="2"/>
+          <PARTICLE NAME="p">
+            <EMISSION_RANGE FRAME="0" VALUE="45"/>
+            <DIRECTION_VARIATIONOT FRAME="0.5" VALUE="0.25"/>
+            <RED_OVERTIME FRAME="0" VALUE="10"><CURVE LEFT_CURVE_POINT_X="1" LEFT_CURVE_POINT_Y="1"/></RED_OVERTIME>
+            <ALPHA_OVERTIME FRAME="0" VALUE="1"><CURVE LEFT_CURVE_POINT_X="0.1" LEFT_CURVE_POINT_Y="0.2"/></ALPHA_OVERTIME>
+          </PARTICLE>
+        </EFFECT>
+        <EFFECT NAME="stretched"><STRETCH FRAME="0" VALUE="3"/><STRETCH FRAME="10" VALUE="4"/></EFFECT>)")));
+    const Effect& e = effect("curves");
+    const auto& amount = e.curve(EffectCurve::Amount).nodes();
+    ASSERT_EQ(amount.size(), 2u);
+    EXPECT_FALSE(amount[0].isCurve);
+    EXPECT_TRUE(amount[1].isCurve);
+    EXPECT_FLOAT_EQ(amount[1].leftCurvePointX, 500.0f) << "the last CURVE counts";
+    EXPECT_FLOAT_EQ(amount[1].rightCurvePointY, 8.0f);
+    EXPECT_FLOAT_EQ(e.curve(EffectCurve::GlobalZoom).nodes().at(0).value, 2.0f);
+    const auto& stretch = e.curve(EffectCurve::Stretch).nodes();
+    ASSERT_EQ(stretch.size(), 1u) << "no STRETCH: one node";
+    EXPECT_FLOAT_EQ(stretch[0].frame, 0.0f);
+    EXPECT_FLOAT_EQ(stretch[0].value, 1.0f);
+    EXPECT_EQ(effect("stretched").curve(EffectCurve::Stretch).nodes().size(), 2u);
+
+    const Emitter& p = *e.emitters().front();
+    EXPECT_FLOAT_EQ(p.curve(EmitterCurve::EmissionRange).nodes().at(0).value, 45.0f);
+    EXPECT_FLOAT_EQ(p.curve(EmitterCurve::DirectionVariationOvertime).nodes().at(0).frame, 0.5f);
+    EXPECT_FALSE(p.curve(EmitterCurve::RedOvertime).nodes().at(0).isCurve) << "colour nodes take no control points";
+    EXPECT_TRUE(p.curve(EmitterCurve::AlphaOvertime).nodes().at(0).isCurve);
+    EXPECT_TRUE(p.curve(EmitterCurve::AlphaOvertime).compiled()) << "the library compiles what it loads";
+}
+
+// Files the game can meet: each fails with the reader's text, or loads with what makes sense.
+TEST_F(ReaderTest, BadFilesGiveTheirErrorAndLeaveTheLibraryEmpty)
+{
+    struct Case {
+        const char* name;
+        const char* content; // null: no file at all
+        const char* error;
+    };
+    const std::vector<Case> cases{
+        {"another root", "<PARTICLES><EFFECT NAME=\"bark\"/></PARTICLES>", "Root element <EFFECTS> is missing"},
+        {"empty file", "", "Parsing error at #0 : No document element found"},
+        {"missing file", nullptr, "Parsing error at #0 : No document element found"},
+        {"truncated", "<EFFECTS><FOLDER NAME=\"fx\"><EFFECT NAME=\"ba", "Parsing error at #"},
+        {"not XML", "particles, please", "Parsing error at #"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileLibrary fresh;
+        if (c.content != nullptr) {
+            dir.write("particles/bad.xml", c.content);
+        } else {
+            std::filesystem::remove(dir.path() / "particles/bad.xml");
+        }
+        EXPECT_FALSE(fresh.load("particles/bad.xml"));
+        EXPECT_EQ(fresh.lastError().rfind(c.error, 0), 0u) << fresh.lastError();
+        EXPECT_EQ(fresh.getEffect("bark"), nullptr);
+        EXPECT_TRUE(fresh.images().empty());
+    }
+}
+
+TEST_F(ReaderTest, UnknownElementsAndWordsForNumbersAreHarmless)
+{
+    ASSERT_TRUE(load(effects(R"(
+        <WHATEVER NAME="x"><EFFECT NAME="hidden"/></WHATEVER>
+        <SHAPES><IMAGE URL="a.png" WIDTH="wide" HEIGHT="" FRAMES="many" INDEX="first"/><SPRITE/></SHAPES>
+        <EFFECT NAME="odd" TYPE="area" EFFECT_LENGTH="long">
+          <SPARKLE FRAME="0" VALUE="1"/>
+          <AMOUNT FRAME="soon" VALUE="lots"/>
+          <PARTICLE NAME="p" ONE_SHOT="maybe"><SHAPE_INDEX>none</SHAPE_INDEX><LIFE FRAME="x" VALUE="y"/></PARTICLE>
+        </EFFECT>)")));
+    EXPECT_EQ(library.getEffect("hidden"), nullptr) << "effects only in folders and under the root";
+    const Effect& odd = effect("odd");
+    EXPECT_EQ(odd.settings().type, 0);
+    EXPECT_EQ(odd.settings().effectLength, 0);
+    EXPECT_FLOAT_EQ(odd.curve(EffectCurve::Amount).nodes().at(0).value, 0.0f);
+    EXPECT_FALSE(odd.emitters().front()->settings().oneShot);
+    EXPECT_EQ(odd.emitters().front()->shape(), library.getImage(0)) << "'none' reads as index 0";
+    EXPECT_FLOAT_EQ(library.getImage(0)->width(), 0.0f);
+}
+
+// A malformed curve fails the whole load and says which effect, in which file.
+TEST_F(ReaderTest, ACurveThatCannotBeTabulatedFailsTheLoadCleanly)
+{
+    EXPECT_FALSE(load(effects(R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><LIFE FRAME="inf" VALUE="1"/></EFFECT></FOLDER>)")));
+    EXPECT_NE(library.lastError().find("fx/bark"), std::string::npos) << library.lastError();
+    EXPECT_NE(library.lastError().find("particles/data.xml"), std::string::npos) << library.lastError();
+    EXPECT_EQ(library.getEffect("fx/bark"), nullptr);
+}
+
+// The kit's test file, read with this reader, plays.
+TEST_F(ReaderTest, AnEffectsFileLoadsAndPlays)
+{
+    std::ifstream fixture(std::string(ZR_TEST_FIXTURE_DIR) + "/particles/effects.xml");
+    std::stringstream content;
+    content << fixture.rdbuf();
+    ASSERT_TRUE(load(content.str())) << library.lastError();
+
+    class Manager : public zrfx::ParticleManager {
+    public:
+        using zrfx::ParticleManager::ParticleManager;
+        int drawn = 0;
+
+    protected:
+        void drawSprite(const zrfx::SpriteDraw&) override { ++drawn; }
+    } manager(5000, 4);
+    for (const char* path : {"fx/bark", "fx/burst", "fx/portal"}) {
+        SCOPED_TRACE(path);
+        auto live = std::make_shared<Effect>(effect(path), manager);
+        manager.addEffect(live);
+    }
+    for (int i = 0; i < 30; ++i) {
+        manager.update();
+    }
+    manager.drawParticles(0);
+    EXPECT_GT(manager.drawn, 30);
+}
+
+} // namespace
