@@ -1,7 +1,7 @@
 // The data folder against the names that the engine and the game ask for: sounds of the sound
 // manager's table and the menus, creature kinds with their skeletons, the animations, bones,
 // slots, attachments and skins the creature uses, and the particle effects.
-#include "data_folder.h"
+#include "resource_list.h"
 
 #include "zrspine/attachment_loader.h"
 #include "zrspine/bounding_box_attachment.h"

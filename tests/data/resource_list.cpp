@@ -1,4 +1,4 @@
-#include "data_folder.h"
+#include "resource_list.h"
 
 #include <pugixml.hpp>
 
