@@ -1,7 +1,7 @@
 #include "zr_engine/src/zr_audio.h"
 
 #include "zr_message/src/zr_messages.h"
-#include "zr_resource/src/zr_audio_resource.h"
+#include "zr_resource/src/zr_resourcetypes.h"
 
 #include <vexl/audio.h>
 

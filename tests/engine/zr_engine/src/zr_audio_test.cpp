@@ -2,7 +2,7 @@
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
 #include "zr_message/src/zr_messenger.h"
-#include "zr_resource/src/zr_audio_resource.h"
+#include "zr_resource/src/zr_resourcetypes.h"
 
 #include "engine_test_support.h"
 #include "ogg_files.h"
@@ -41,8 +41,11 @@ protected:
 };
 
 TEST_F(AudioModuleTest, PlaysLoopsAndStopsByResource) {
-    const zr_AudioResource once{"long.ogg", false};
-    const zr_AudioResource looped{"long.ogg", true};
+    zr_AudioResource once;
+    once.fileName = "long.ogg";
+    zr_AudioResource looped;
+    looped.fileName = "long.ogg";
+    looped.loop = true;
     const std::size_t before = startedSounds();
 
     zr_Audio::play(once);

@@ -1,0 +1,82 @@
+#include "zr_resource/src/zr_texture_atlas.h"
+
+#include "zr/path_info.h"
+#include "zr/zr_number_text.h"
+#include "zr_log/zr_log.h"
+
+#include <vexl/assets.h>
+
+#include <tinyxml.h>
+
+namespace {
+
+std::int32_t readInt(const TiXmlElement& element, const char* attribute) {
+    const char* text = element.Attribute(attribute);
+    return text ? zr_NumberText::readInt(text) : 0;
+}
+
+std::string readText(const TiXmlElement& element, const char* attribute) {
+    const char* text = element.Attribute(attribute);
+    return text ? text : "";
+}
+
+zr_AtlasSprite readSprite(const TiXmlElement& element) {
+    zr_AtlasSprite sprite;
+    sprite.name = readText(element, "n");
+    sprite.x = readInt(element, "x");
+    sprite.y = readInt(element, "y");
+    sprite.w = readInt(element, "w");
+    sprite.h = readInt(element, "h");
+    sprite.oX = readInt(element, "oX");
+    sprite.oY = readInt(element, "oY");
+    sprite.oW = readInt(element, "oW");
+    sprite.oH = readInt(element, "oH");
+    sprite.rotated = readInt(element, "r") != 0;
+    return sprite;
+}
+
+// The first "TextureAtlas" element of the document, at any depth.
+const TiXmlElement* findAtlasElement(const TiXmlNode& node) {
+    for (const TiXmlElement* child = node.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "TextureAtlas") {
+            return child;
+        }
+        if (const TiXmlElement* found = findAtlasElement(*child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+zr_TextureAtlas loadTextureAtlas(const std::string& path) {
+    zr_TextureAtlas atlas;
+    atlas.directory = splitPath(path).directory;
+
+    const std::string text = vexl::readAsset(path).str();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    const TiXmlElement* root = document.Error() ? nullptr : findAtlasElement(document);
+    if (!root) {
+        ZR_LOG(4, "RESOURCEMANAGER", "Couldn't load texture atlas '%s'", path.c_str());
+        return atlas;
+    }
+    const std::int32_t width = readInt(*root, "width");
+    const std::int32_t height = readInt(*root, "height");
+    if (width == 0 || height == 0) {
+        // Texture coordinates divide by the size.
+        ZR_LOG(4, "RESOURCEMANAGER", "Texture atlas '%s' declares a size of %d x %d", path.c_str(), width, height);
+        return atlas;
+    }
+    atlas.imagePath = readText(*root, "imagePath");
+    atlas.width = width;
+    atlas.height = height;
+    for (const TiXmlElement* element = root->FirstChildElement("sprite"); element;
+         element = element->NextSiblingElement("sprite")) {
+        zr_AtlasSprite sprite = readSprite(*element);
+        atlas.sprites.insert_or_assign(sprite.name, std::move(sprite));
+    }
+    return atlas;
+}
