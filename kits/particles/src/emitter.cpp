@@ -256,10 +256,7 @@ void Emitter::spawn(ParticleManager& manager, const EffectValues& values, int co
             centreY = (es.type == EffectType::Line ? 0.0f : h / 2.0f) - handleY;
         }
         const bool offCentre = ox != centreX || oy != centreY;
-        const float outwards = headingOf((ox - centreX) * effect.scaleX(), (oy - centreY) * effect.scaleY());
-        // The effect's scale stretches its spawn shape only.
-        ox *= effect.scaleX();
-        oy *= effect.scaleY();
+        const float outwards = headingOf(ox - centreX, oy - centreY);
 
         const float splatter = at(EmitterCurve::Splatter);
         if (splatter > 0.0f) {
@@ -269,10 +266,10 @@ void Emitter::spawn(ParticleManager& manager, const EffectValues& values, int co
             oy -= radius * std::cos(angle);
         }
 
-        // Zoom and turn the offset with the effect.
+        // Scale and turn the offset with the effect.
         const float zoom = values[EffectCurve::GlobalZoom];
-        ox *= zoom;
-        oy *= zoom;
+        ox *= effect.scaleX() * zoom;
+        oy *= effect.scaleY() * zoom;
         const float turn = values[EffectCurve::Angle] * kDegrees;
         const float rx = ox * std::cos(turn) - oy * std::sin(turn);
         const float ry = ox * std::sin(turn) + oy * std::cos(turn);
@@ -382,8 +379,8 @@ bool Emitter::advance(ParticleManager& manager, Particle& p, const EffectValues&
     p.fall += p.weight * over(EmitterCurve::WeightOvertime, life) * values[EffectCurve::Weight] * dt;
 
     const float zoom = values[EffectCurve::GlobalZoom];
-    const float dx = std::sin(heading) * speed * dt * zoom;
-    const float dy = (-std::cos(heading) * speed + p.fall) * dt * zoom;
+    const float dx = std::sin(heading) * speed * dt * effect.scaleX() * zoom;
+    const float dy = (-std::cos(heading) * speed + p.fall) * dt * effect.scaleY() * zoom;
     p.oldX = p.x;
     p.oldY = p.y;
     if (s.relative) {
@@ -404,11 +401,12 @@ bool Emitter::advance(ParticleManager& manager, Particle& p, const EffectValues&
         p.rotation += p.spin * over(EmitterCurve::SpinOvertime, life) * values[EffectCurve::Spin] * dt;
     }
 
-    p.scaleX = p.baseScaleX * over(EmitterCurve::ScaleXOvertime, life) * values[EffectCurve::SizeX] * zoom;
+    const float sizeX = values[EffectCurve::SizeX] * effect.scaleX() * zoom;
+    p.scaleX = p.baseScaleX * over(EmitterCurve::ScaleXOvertime, life) * sizeX;
     if (s.uniform) {
-        p.scaleY = p.baseScaleY * over(EmitterCurve::ScaleXOvertime, life) * values[EffectCurve::SizeX] * zoom;
+        p.scaleY = p.baseScaleY * over(EmitterCurve::ScaleXOvertime, life) * values[EffectCurve::SizeX] * effect.scaleY() * zoom;
     } else {
-        p.scaleY = p.baseScaleY * over(EmitterCurve::ScaleYOvertime, life) * values[EffectCurve::SizeY] * zoom;
+        p.scaleY = p.baseScaleY * over(EmitterCurve::ScaleYOvertime, life) * values[EffectCurve::SizeY] * effect.scaleY() * zoom;
     }
     const float stretch = over(EmitterCurve::StretchOvertime, life) * values[EffectCurve::Stretch];
     if (stretch > 0.0f && shape_ != nullptr && shape_->height() > 0.0f) {

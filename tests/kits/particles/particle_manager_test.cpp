@@ -320,10 +320,8 @@ TEST(SuperEffects, PartsAreAddedSeparatelyAndFollowTheSuperEffect)
     for (const auto& sprite : sprites) {
         EXPECT_FLOAT_EQ(sprite.x, 40.0f);
         EXPECT_FLOAT_EQ(sprite.y, 50.0f);
-    }
-    for (const auto& part : live->parts()) {
-        EXPECT_FLOAT_EQ(part->scaleX(), 2.0f);
-        EXPECT_FLOAT_EQ(part->scaleY(), 1.0f);
+        EXPECT_FLOAT_EQ(sprite.scaleX, 2.0f);
+        EXPECT_FLOAT_EQ(sprite.scaleY, 1.0f);
     }
     EXPECT_EQ(live->particleCount(), 3);
     live->destroy();
@@ -425,51 +423,47 @@ TEST(Emission, ShapesPlaceParticlesWhereTheyBelong)
     }
 }
 
-// The effect's scale stretches where particles spawn, not the particles: the game scales a
-// small designed area up to the size it wants without giant sprites.
-TEST(Emission, EffectScaleStretchesTheSpawnAreaOnly)
+// The effect's scale zooms the effect alone: its area, its particles' sizes and their motion.
+// The game plays some effects at a fixed scale (500 for the bark) that are designed that much
+// smaller.
+TEST(Emission, EffectScaleZoomsAreaSizeAndMotion)
 {
     const auto shape = testShape();
     RecordingManager manager(1000, 1);
     auto templ = pointEffect(*shape, 6000, 1000); // 100 per update
     templ->settings().type = EffectType::Area;
     templ->settings().handleCenter = true;
-    templ->curve(EffectCurve::AreaWidth).addNode(0, 20);
-    templ->curve(EffectCurve::AreaHeight).addNode(0, 10);
-    templ->emitters().front()->curve(EmitterCurve::BaseSpeed).addNode(0, 60);
+    templ->settings().emissionType = EmissionType::Specified;
+    templ->curve(EffectCurve::AreaWidth).addNode(0, 0.2f);
+    templ->curve(EffectCurve::AreaHeight).addNode(0, 0.1f);
+    Emitter& emitter = *templ->emitters().front();
+    emitter.curve(EmitterCurve::BaseSpeed).addNode(0, 0.12f);
+    emitter.curve(EmitterCurve::EmissionAngle).addNode(0, 180); // straight down
+    emitter.curve(EmitterCurve::BaseSizeX).addNode(0, 0.064f);
+    emitter.curve(EmitterCurve::BaseSizeY).addNode(0, 0.016f);
     auto effect = std::make_shared<Effect>(*templ, manager);
     effect->setPosition(1000, 1000);
-    effect->setScaleX(10);
-    effect->setScaleY(0.5f);
+    effect->setScaleX(500);
+    effect->setScaleY(500);
     manager.addEffect(effect);
     manager.update();
     float minX = 1e9f, maxX = -1e9f;
     for (const auto& s : manager.drawLayer(0)) {
         minX = std::min(minX, s.x - 1000.0f);
         maxX = std::max(maxX, s.x - 1000.0f);
-        EXPECT_LE(std::abs(s.y - 1000.0f), 2.5f);
-        EXPECT_FLOAT_EQ(s.scaleX, 1.0f);
-        EXPECT_FLOAT_EQ(s.scaleY, 1.0f);
+        EXPECT_LE(std::abs(s.y - 1000.0f), 25.0f + 1e-3f);
+        EXPECT_NEAR(s.scaleX, 1.0f, 1e-4) << "0.064 units at 500: the 32-unit shape at full size";
+        EXPECT_NEAR(s.scaleY, 0.5f, 1e-4);
     }
-    EXPECT_LT(minX, -50.0f) << "spread over 200 units, not 20";
-    EXPECT_GT(maxX, 50.0f);
-    EXPECT_GE(minX, -100.0f);
-    EXPECT_LE(maxX, 100.0f);
+    EXPECT_LT(minX, -25.0f) << "spread over 100 units";
+    EXPECT_GT(maxX, 25.0f);
+    EXPECT_GE(minX, -50.0f);
+    EXPECT_LE(maxX, 50.0f);
 
-    // A point effect is not moved by its scale, and particles keep their speed.
-    RecordingManager pointManager(100, 1);
-    auto point = pointEffect(*shape, 60, 1000);
-    point->emitters().front()->curve(EmitterCurve::BaseSpeed).addNode(0, 60);
-    auto scaled = std::make_shared<Effect>(*point, pointManager);
-    scaled->setScaleX(500);
-    scaled->setScaleY(500);
-    pointManager.addEffect(scaled);
-    pointManager.run(2);
-    const auto sprites = pointManager.drawLayer(0);
-    ASSERT_EQ(sprites.size(), 2u);
-    EXPECT_FLOAT_EQ(sprites[0].x, 0.0f);
-    EXPECT_NEAR(sprites[0].y, -1.0f, 1e-4) << "one unit up an update at 60 units a second";
-    EXPECT_FLOAT_EQ(sprites[0].scaleX, 1.0f);
+    const auto before = manager.drawLayer(0).front();
+    manager.update();
+    const auto after = manager.drawLayer(0).front();
+    EXPECT_NEAR(after.y - before.y, 1.0f, 1e-3) << "0.12 units a second at 500: one unit an update";
 }
 
 TEST(Emission, RelativeParticlesMoveWithTheEffect)

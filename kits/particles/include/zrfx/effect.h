@@ -135,9 +135,9 @@ public:
     void setPosition(float x, float y);
     float x() const { return x_; }
     float y() const { return y_; }
-    // Scale of the effect's spawn area per axis (1 = as designed): area, line and ellipse
-    // effects spread their particles over a scaled shape; particle sizes, speeds and weights
-    // are not scaled (the global zoom curve scales everything).
+    // Scale of the whole effect per axis (1 = as designed): its spawn area, particle sizes and
+    // motion, as a zoom of the effect alone. An effect the game always plays at a scale is
+    // designed that much smaller.
     void setScaleX(float scale);
     void setScaleY(float scale);
     float scaleX() const { return scaleX_; }
@@ -154,6 +154,10 @@ public:
     void overrideAmount(float amount);
     void overrideEmissionAngle(float degrees);
     void overrideAlpha(float alpha);
+    // The overrides in force (empty: the curve's value).
+    const std::optional<float>& amountOverride() const { return amountOverride_; }
+    const std::optional<float>& emissionAngleOverride() const { return emissionAngleOverride_; }
+    const std::optional<float>& alphaOverride() const { return alphaOverride_; }
 
     // Time since the effect started, in milliseconds.
     double age() const { return age_; }

@@ -49,6 +49,11 @@ public:
     // The world point (x, y) is drawn at the centre of the screen, and world distances and
     // particle sizes are multiplied by zoom.
     void setOrigin(float x, float y, float zoom = 1.0f);
+    float originX() const { return originX_; }
+    float originY() const { return originY_; }
+    float zoom() const { return zoom_; }
+    float screenWidth() const { return screenWidth_; }
+    float screenHeight() const { return screenHeight_; }
     // Seeds the random numbers of spawning; the same seed and calls give the same particles.
     void setSeed(std::uint32_t seed) { random_.seed(seed); }
 
