@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -286,6 +287,42 @@ TEST_F(ReaderTest, AnEffectsFileLoadsAndPlays)
     }
     manager.drawParticles(0);
     EXPECT_GT(manager.drawn, 30);
+}
+
+// The data set's effects file: every effect the game plays is there and makes particles.
+TEST(DataSetEffects, LoadAndPlay)
+{
+    zr_test::TempWorkingDir dir;
+    std::filesystem::current_path(ZR_TEST_DATA_DIR);
+    FileLibrary library;
+    const bool loaded = library.load("particles/data.xml");
+    std::filesystem::current_path(dir.path());
+    ASSERT_TRUE(loaded) << library.lastError();
+    EXPECT_FALSE(library.images().empty());
+
+    class Counter : public zrfx::ParticleManager {
+    public:
+        using zrfx::ParticleManager::ParticleManager;
+        int drawn = 0;
+
+    protected:
+        void drawSprite(const zrfx::SpriteDraw&) override { ++drawn; }
+    };
+    for (const char* path : {"bark", "die", "sleep", "out_of_radius", "crown", "bigburst", "portal", "explosion",
+                             "sparks"}) {
+        SCOPED_TRACE(path);
+        const Effect* effect = library.getEffect(path);
+        ASSERT_NE(effect, nullptr);
+        Counter manager(5000, 4);
+        auto live = std::make_shared<Effect>(*effect, manager);
+        live->setLayer(0);
+        manager.addEffect(live);
+        for (int i = 0; i < 120; ++i) {
+            manager.update();
+            manager.drawParticles(0);
+        }
+        EXPECT_GT(manager.drawn, 0) << "in two seconds";
+    }
 }
 
 } // namespace
