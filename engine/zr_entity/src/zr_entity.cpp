@@ -73,6 +73,16 @@ void zr_Entity::setProperty(zr_StringHash key, const zr_PropertyValue& value) {
     }
 }
 
+std::vector<std::uint32_t> zr_Entity::getPropertyKeys() const {
+    std::vector<std::uint32_t> keys;
+    keys.reserve(properties.size());
+    for (const auto& [key, record] : properties) {
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 void zr_Entity::setProperties(zr_Entity* entity, const zr_PropertyMap& map) {
     for (const auto& [name, value] : map) {
         entity->setProperty(zr_StringHash(name), value);

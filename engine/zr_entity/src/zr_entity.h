@@ -53,6 +53,8 @@ public:
         }
         return &record.template getValue<Stored>();
     }
+    // The keys of every property the entity has, in ascending order.
+    std::vector<std::uint32_t> getPropertyKeys() const;
     // Every entry of the map becomes a property, in name order.
     static void setProperties(zr_Entity* entity, const zr_PropertyMap& map);
 
