@@ -3,7 +3,10 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_log/zr_assert.h"
+#include "zr_entity/src/creators/zr_save_creator.h"
 #include "zr_log/zr_log.h"
+#include "zr_resource/src/loader/zr_save_resource_loader.h"
+#include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_default_property_serializer.h"
 #include "zr/zr_property_map.h"
 
@@ -69,9 +72,13 @@ bool writeReplacing(const std::string& path, const std::string& text, std::strin
 zr_Save::zr_Save() {
     registerSerializer(new zr_DefaultPropertySerializer);
     setSavedProperties("zr_save", {zr_StringHash("file").GetHash()});
+    zr_SaveCreator::saveLoader = this;
 }
 
 zr_Save::~zr_Save() {
+    if (zr_SaveCreator::saveLoader == this) {
+        zr_SaveCreator::saveLoader = nullptr;
+    }
     for (const auto& [key, serializer] : propertySerializer) {
         delete serializer;
     }
@@ -93,6 +100,14 @@ void zr_Save::setSavedProperties(zr_StringHash entityType, std::vector<std::uint
         ZR_LOG(4, "ZR_SAVE", "Entity %u already added", entityType.GetHash());
     }
     savedProperties[entityType.GetHash()] = std::move(propertyKeys);
+}
+
+void zr_Save::loadInto(zr_Entity* target, const std::string& path) {
+    if (!zr_Resource::instance) {
+        ZR_LOG(3, "ZR_SAVE", "No resource manager to load '%s'", path.c_str());
+        return;
+    }
+    zr_Resource::instance->enqueue(new zr_SaveResourceLoader(path, target));
 }
 
 std::vector<zr_Entity*> zr_Save::loadFile(const std::string& path) {

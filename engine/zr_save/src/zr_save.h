@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "zr_entity/src/creators/zr_save_loader.h"
 #include "zr/zr_string_hash.h"
 
 class zr_Entity;
@@ -16,12 +17,13 @@ class zr_IPropertySerializer;
 // "type") with "Property" children (attribute "id", the key; the rest is the
 // serializer's). Reads build entities through the entity factory; writes go
 // through a temporary file so an old save survives a failed or interrupted write.
-class zr_Save {
+// While it lives it is the loader of "zr_save" entities.
+class zr_Save : public zr_SaveLoader {
 public:
     // Registers the "default" serializer; "zr_save" entities save only "file".
     zr_Save();
     // Deletes every serializer.
-    ~zr_Save();
+    ~zr_Save() override;
     zr_Save(const zr_Save&) = delete;
     zr_Save& operator=(const zr_Save&) = delete;
 
@@ -32,6 +34,9 @@ public:
     // The properties written for entities of the type, in this order.
     void setSavedProperties(zr_StringHash entityType, std::vector<std::uint32_t> propertyKeys);
 
+    // Queues the file's load on the resource manager: two engine steps later its
+    // top-level entities are the target's last children, in file order.
+    void loadInto(zr_Entity* target, const std::string& path) override;
     // The file's top-level entities, in file order and in no tree; the caller
     // owns them. Empty after a log line when the file is missing, malformed or
     // has no "zr_Save" root.

@@ -2,6 +2,7 @@
 
 #include "zr_entity/src/creators/zr_node_creator.h"
 #include "zr_entity/src/creators/zr_save_creator.h"
+#include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_iproperty_serializer.h"
 #include "zr/zr_property_map.h"
 
@@ -50,7 +51,9 @@ protected:
     SaveTest() {
         factory().registerCreator(new zr_NodeCreator);
         factory().registerCreator(new zr_SaveCreator);
+        zr_Save::instance = &save;
     }
+    ~SaveTest() override { zr_Save::instance = nullptr; }
 
     std::vector<std::unique_ptr<zr_Entity>> load(const std::string& path) {
         std::vector<std::unique_ptr<zr_Entity>> owned;
@@ -111,6 +114,45 @@ TEST_F(SaveTest, UnreadableFilesGiveNoEntities) {
         SCOPED_TRACE(path);
         EXPECT_TRUE(load(path).empty());
     }
+}
+
+TEST_F(SaveTest, QueuedLoadAttachesTheTopLevelEntitiesTwoStepsLater) {
+    zr_Resource resources;
+    zr_Resource::instance = &resources;
+    dir.write("two.xml", "<zr_Save><Entity type=\"zr_node\"/><Entity type=\"lamp\"/></zr_Save>");
+    dir.write("malformed.xml", "<zr_Save><Entity type=\"zr_node\"></zr_Save>");
+    struct Case {
+        const char* file;
+        std::vector<std::string> children;
+    };
+    const Case cases[] = {
+        {"two.xml", {"old", "zr_node", "lamp"}},
+        {"malformed.xml", {"old"}},
+        {"missing.xml", {"old"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.file);
+        zr_Entity target("target");
+        target.addChild(new zr_Entity("old"));
+        save.loadInto(&target, test.file);
+        resources.update();
+        EXPECT_EQ(target.getChildren().size(), 1u);
+        resources.update();
+        EXPECT_EQ(resources.getQueueSize(), 0);
+        std::vector<std::string> types;
+        for (const zr_Entity* child : target.getChildren()) {
+            types.push_back(child->getType());
+        }
+        EXPECT_EQ(types, test.children);
+    }
+
+    // A "zr_save" entity loads its file the same way.
+    const std::unique_ptr<zr_Entity> reference(
+        factory().create("zr_save", zr_PropertyMap("file", zr_PropertyValue(std::string("two.xml")))));
+    resources.update();
+    resources.update();
+    EXPECT_EQ(reference->getChildren().size(), 2u);
+    zr_Resource::instance = nullptr;
 }
 
 TEST_F(SaveTest, RoundTripKeepsTypesValuesAndOrder) {
