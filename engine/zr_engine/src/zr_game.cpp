@@ -1,0 +1,162 @@
+#include "zr_engine/src/zr_game.h"
+
+#include "zr_engine/src/zr_audio.h"
+#include "zr_entity/src/creators/zr_node_creator.h"
+#include "zr_entity/src/creators/zr_save_creator.h"
+#include "zr_entity/src/zr_entity.h"
+#include "zr_entity/src/zr_entity_factory.h"
+#include "zr_entity/src/zr_entity_manager.h"
+#include "zr_input/src/zr_input.h"
+#include "zr_log/zr_log.h"
+#include "zr_message/src/zr_message.h"
+#include "zr_message/src/zr_messages.h"
+#include "zr_message/src/zr_messenger.h"
+#include "zr_resource/src/zr_resource.h"
+#include "zr_rocket/components/zr_rocket_creator.h"
+#include "zr_save/src/zr_save.h"
+#include "zr/zr_persistence.h"
+#include "zr/zr_property_map.h"
+#include "zr/zr_rocket.h"
+
+#include <vexl/loop.h>
+#include <vexl/opengl.h>
+
+#include <thread>
+
+namespace {
+
+const std::string settingsGroup = "zr_game";
+constexpr std::int32_t defaultFps = 60;
+
+} // namespace
+
+zr_Game::zr_Game() {
+    zr_Persistence& settings = *zr_Persistence::instance;
+    settings.loadGroup(settingsGroup);
+    std::int32_t fps = settings.loadValue<std::int32_t>(settingsGroup, "fps", defaultFps);
+    if (fps <= 0) {
+        // A step length of infinity or below zero would stop or race the loop.
+        ZR_LOG(3, "ZR_GAME", "Setting 'fps' is %d, using %d", fps, defaultFps);
+        fps = defaultFps;
+    }
+    stepLength = 1.0 / fps;
+    performanceMode = settings.loadValue<std::int32_t>(settingsGroup, "performance_mode", 2);
+
+    // Creators of modules that do not exist yet join this list with them.
+    zr_EntityFactory& factory = *zr_EntityFactory::instance;
+    factory.registerCreator(new zr_NodeCreator);
+    factory.registerCreator(new zr_SaveCreator);
+    factory.registerCreator(new zr_RocketCreator);
+
+    const std::string sceneFile = settings.loadValue(settingsGroup, "loading_scene", "");
+    loadingScene = factory.create("zr_node", zr_PropertyMap());
+    if (!sceneFile.empty()) {
+        zr_Save::instance->loadInto(loadingScene, sceneFile);
+        while (zr_Resource::instance->getQueueSize() != 0) {
+            zr_Resource::instance->update();
+        }
+    }
+    settings.freeGroup(settingsGroup);
+
+    zr_Messenger::instance->addListener(ZR_MESSAGE_PAUSE, this);
+    zr_Messenger::instance->addListener(ZR_MESSAGE_RESUME, this);
+}
+
+zr_Game::~zr_Game() {
+    if (zr_Messenger* messenger = zr_Messenger::instance) {
+        messenger->removeListener(ZR_MESSAGE_PAUSE, this);
+        messenger->removeListener(ZR_MESSAGE_RESUME, this);
+    }
+    delete loadingScene;
+}
+
+void zr_Game::onMessage(const zr_Message& message) {
+    if (message.id == ZR_MESSAGE_PAUSE) {
+        pausedByMessage = true;
+    } else if (message.id == ZR_MESSAGE_RESUME) {
+        pausedByMessage = false;
+    }
+}
+
+bool zr_Game::shouldQuit() {
+    return !vexl::running();
+}
+
+void zr_Game::update() {
+    // Modules of later stages (physics, camera, particles, editor, skeletons)
+    // take their places in this order as they arrive. A module that does not
+    // exist is passed over.
+    zr_Log::update();
+    if (zr_Input* input = zr_Input::instance) {
+        input->update();
+    }
+    if (zr_EntityManager* manager = zr_EntityManager::instance) {
+        manager->update();
+    }
+    if (zr_Audio* audio = zr_Audio::instance) {
+        audio->update();
+    }
+    if (zr_Resource* resource = zr_Resource::instance) {
+        resource->update();
+    }
+    if (zr_Rocket* rocket = zr_Rocket::instance) {
+        rocket->update();
+    }
+    zr_Log::update();
+}
+
+void zr_Game::draw() {
+    // The GFX manager's frame goes first here once it exists.
+    if (!zr_EntityManager::instance) {
+        return;
+    }
+    const bool loading = zr_Resource::instance && zr_Resource::instance->getQueueSize() != 0;
+    zr_Entity* root = zr_EntityManager::instance->getRoot();
+    if (loading && !loadingScene->getParent()) {
+        root->addChild(loadingScene);
+    } else if (!loading && loadingScene->getParent()) {
+        root->removeChild(loadingScene);
+    }
+}
+
+void zr_Game::run() {
+    // Idle time above this is slept away, all but the margin, which is polled
+    // so the step starts on time.
+    constexpr double sleepThreshold = 0.002;
+    constexpr double pollMargin = 0.001;
+
+    lastStepTime = getTime();
+    while (!shouldQuit()) {
+        const double now = getTime();
+        if (!(now - lastStepTime > stepLength)) {
+            const double idle = lastStepTime + stepLength - now;
+            if (idle > sleepThreshold) {
+                sleepFor(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::duration<double>(idle - pollMargin)));
+            }
+            continue;
+        }
+        lastStepTime += stepLength;
+        update();
+        if (performanceMode != 3 && getTime() - lastStepTime >= stepLength) {
+            continue; // still behind: catch up before drawing
+        }
+        if (pausedByMessage) {
+            continue;
+        }
+        draw();
+        present();
+    }
+}
+
+void zr_Game::resetStepClock() {
+    lastStepTime = getTime();
+}
+
+void zr_Game::present() {
+    vexl::swapBuffers();
+}
+
+void zr_Game::sleepFor(std::chrono::nanoseconds duration) {
+    std::this_thread::sleep_for(duration);
+}

@@ -1,0 +1,75 @@
+#include "zr_engine/src/zr_game.h"
+
+#include "zr_engine/src/zr_audio.h"
+#include "zr_entity/src/zr_entity_factory.h"
+#include "zr_entity/src/zr_entity_manager.h"
+#include "zr_input/src/zr_input.h"
+#include "zr_log/zr_log.h"
+#include "zr_message/src/zr_messenger.h"
+#include "zr_resource/src/zr_resource.h"
+#include "zr_save/src/zr_save.h"
+#include "zr/zr_object.h"
+#include "zr/zr_persistence.h"
+#include "zr/zr_rocket.h"
+
+namespace {
+
+void trace(const char* action, const char* module) {
+    if (zr_Game::moduleTrace) {
+        zr_Game::moduleTrace(std::string(action) + " " + module);
+    }
+}
+
+template <class Module>
+void createModule(Module*& instance, const char* name) {
+    if (!instance) {
+        trace("create", name);
+        instance = new Module;
+    }
+}
+
+template <class Module>
+void deleteModule(Module*& instance, const char* name) {
+    if (instance) {
+        trace("delete", name);
+        delete instance;
+        instance = nullptr;
+    }
+}
+
+} // namespace
+
+// The modules of later stages (skeletons, renderer, particles, physics, GFX
+// manager, camera, editor) take their places in both orders as they arrive.
+void zr_Game::initModules() {
+    trace("create", "traits");
+    zr_Object::createTraits();
+    createModule(zr_Persistence::instance, "zr_Persistence");
+    trace("create", "log backends");
+    zr_Log::init();
+    createModule(zr_Rocket::instance, "zr_Rocket");
+    createModule(zr_Save::instance, "zr_Save");
+    createModule(zr_Resource::instance, "zr_Resource");
+    zr_Resource::instance->loadResourceList(); // "resources.xml"
+    createModule(zr_Messenger::instance, "zr_Messenger");
+    createModule(zr_Input::instance, "zr_Input");
+    createModule(zr_EntityFactory::instance, "zr_EntityFactory");
+    createModule(zr_Audio::instance, "zr_Audio");
+    createModule(zr_EntityManager::instance, "zr_EntityManager");
+}
+
+void zr_Game::shutdownModules() {
+    deleteModule(zr_EntityManager::instance, "zr_EntityManager");
+    deleteModule(zr_Input::instance, "zr_Input");
+    deleteModule(zr_Audio::instance, "zr_Audio");
+    deleteModule(zr_EntityFactory::instance, "zr_EntityFactory");
+    deleteModule(zr_Messenger::instance, "zr_Messenger");
+    deleteModule(zr_Resource::instance, "zr_Resource");
+    deleteModule(zr_Save::instance, "zr_Save");
+    deleteModule(zr_Rocket::instance, "zr_Rocket");
+    trace("delete", "log backends");
+    zr_Log::shutdown();
+    deleteModule(zr_Persistence::instance, "zr_Persistence");
+    trace("delete", "traits");
+    zr_Object::destroyTraits();
+}

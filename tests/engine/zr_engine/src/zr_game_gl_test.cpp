@@ -1,0 +1,98 @@
+#include "zr_engine/src/zr_game.h"
+
+#include "zr_engine/src/zr_audio.h"
+#include "zr_entity/src/creators/zr_save_creator.h"
+#include "zr_entity/src/zr_entity.h"
+#include "zr_entity/src/zr_entity_factory.h"
+#include "zr_entity/src/zr_entity_manager.h"
+#include "zr_input/src/zr_input.h"
+#include "zr_message/src/zr_messenger.h"
+#include "zr_resource/src/zr_resource.h"
+#include "zr_save/src/zr_save.h"
+#include "zr/zr_object.h"
+#include "zr/zr_persistence.h"
+#include "zr/zr_rocket.h"
+
+#include "engine_test_support.h"
+
+#include <vexl/loop.h>
+#include <vexl/window.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+class GameModulesGl : public ::testing::Test {
+protected:
+    GameModulesGl() {
+        vexl::showWindow("modules", 160, 90, false, {16, 9}, {16, 9});
+        dir.write("resources.xml", "<Resources/>");
+        zr_Game::moduleTrace = [this](const std::string& line) { trace.push_back(line); };
+    }
+    ~GameModulesGl() override {
+        zr_Game::moduleTrace = nullptr;
+        vexl::destroyWindow();
+    }
+
+    zr_test::TempWorkingDir dir;
+    Trace trace;
+};
+
+TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingOnes) {
+    auto* settings = new zr_Persistence;
+    zr_Persistence::instance = settings;
+    zr_Game::initModules();
+    EXPECT_EQ(trace, (Trace{"create traits", "create log backends", "create zr_Rocket", "create zr_Save",
+                            "create zr_Resource", "create zr_Messenger", "create zr_Input", "create zr_EntityFactory",
+                            "create zr_Audio", "create zr_EntityManager"}));
+    EXPECT_EQ(zr_Persistence::instance, settings);
+    EXPECT_NE(zr_Object::trait(0), nullptr);
+    EXPECT_NE(zr_Rocket::instance, nullptr);
+    EXPECT_NE(zr_Save::instance, nullptr);
+    EXPECT_EQ(zr_SaveCreator::saveLoader, zr_Save::instance);
+    EXPECT_NE(zr_Resource::instance, nullptr);
+    EXPECT_NE(zr_Messenger::instance, nullptr);
+    EXPECT_NE(zr_Input::instance, nullptr);
+    EXPECT_NE(zr_EntityFactory::instance, nullptr);
+    EXPECT_NE(zr_Audio::instance, nullptr);
+    ASSERT_NE(zr_EntityManager::instance, nullptr);
+
+    {
+        // The engine runs on these modules: a step, a frame, and a loop that
+        // ends when the window stops running.
+        zr_Game game;
+        EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_node"));
+        EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_save"));
+        EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_rocket"));
+        game.update();
+        game.draw();
+        vexl::quit();
+        EXPECT_TRUE(game.shouldQuit());
+        game.run();
+    }
+
+    delete zr_Audio::instance;
+    zr_Audio::instance = nullptr;
+    trace.clear();
+    zr_Game::shutdownModules();
+    EXPECT_EQ(trace, (Trace{"delete zr_EntityManager", "delete zr_Input", "delete zr_EntityFactory",
+                            "delete zr_Messenger", "delete zr_Resource", "delete zr_Save", "delete zr_Rocket",
+                            "delete log backends", "delete zr_Persistence", "delete traits"}));
+    EXPECT_EQ(zr_Persistence::instance, nullptr);
+    EXPECT_EQ(zr_Rocket::instance, nullptr);
+    EXPECT_EQ(zr_Save::instance, nullptr);
+    EXPECT_EQ(zr_SaveCreator::saveLoader, nullptr);
+    EXPECT_EQ(zr_Resource::instance, nullptr);
+    EXPECT_EQ(zr_Messenger::instance, nullptr);
+    EXPECT_EQ(zr_Input::instance, nullptr);
+    EXPECT_EQ(zr_EntityFactory::instance, nullptr);
+    EXPECT_EQ(zr_EntityManager::instance, nullptr);
+    EXPECT_EQ(zr_Object::trait(0), nullptr);
+}
+
+} // namespace
