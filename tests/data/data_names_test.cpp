@@ -13,10 +13,20 @@
 #include "zrspine/skeleton_json.h"
 #include "zrspine/skin.h"
 
+#include "zr_particle/pugi_xml_loader.h"
+
+#include <zrfx/anim_image.h>
+#include <zrfx/effect.h>
+#include <zrfx/effects_library.h>
+#include <zrfx/emitter.h>
+#include <zrfx/particle_manager.h>
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <webp/decode.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -89,6 +99,20 @@ public:
 
 private:
     const std::set<std::string>& images_;
+};
+
+class EffectsFile : public zrfx::EffectsLibrary {
+protected:
+    std::unique_ptr<zrfx::XMLLoader> createReader() const override { return std::make_unique<PugiXMLLoader>(); }
+};
+
+// Runs effects without drawing them.
+class UndrawnParticles : public zrfx::ParticleManager {
+public:
+    using ParticleManager::ParticleManager;
+
+protected:
+    void drawSprite(const zrfx::SpriteDraw&) override {}
 };
 
 std::string webpName(const std::string& textureFile)
@@ -229,39 +253,36 @@ TEST_F(DataFolderTest, CreatureSkeletonsParseWithListedPicturesAndHaveWhatTheCre
     }
 }
 
-TEST_F(DataFolderTest, ParticleEffectsTheGameNamesAreInTheLibraryAndDrawListedPictures)
+// The library loads through the engine's reader from the data folder, as at start-up; every
+// effect the game names is there, draws listed pictures and shows particles once it runs.
+TEST_F(DataFolderTest, ParticleEffectsTheGameNamesLoadDrawListedPicturesAndShowParticles)
 {
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_file(dataPath("particles/data.xml").c_str()));
-    const pugi::xml_node root = doc.child("EFFECTS");
-    ASSERT_TRUE(root);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(ZR_TEST_DATA_DIR);
+    EffectsFile library;
+    const bool loaded = library.load("particles/data.xml");
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(loaded) << library.lastError();
 
-    std::set<int> indices;
-    for (const pugi::xml_node image : root.child("SHAPES").children("IMAGE")) {
-        const std::string url = image.attribute("URL").as_string();
-        EXPECT_TRUE(list().images.count(lastComponent(url))) << url;
-        EXPECT_GT(image.attribute("WIDTH").as_float(), 0.0f) << url;
-        indices.insert(image.attribute("INDEX").as_int());
-    }
+    for (const auto& image : library.images())
+        EXPECT_TRUE(list().images.count(lastComponent(image->fileName()))) << image->fileName();
 
-    // Effects directly under the root are filed under their own names, those in a folder under
-    // "<folder>/<name>"; root effects count only while no folder holds any.
-    std::set<std::string> paths;
-    for (const pugi::xml_node folder : root.children("FOLDER")) {
-        const std::string prefix = folder.attribute("NAME").as_string();
-        for (const pugi::xml_node effect : folder.children("EFFECT"))
-            paths.insert((prefix.empty() ? "" : prefix + "/") + effect.attribute("NAME").as_string());
-    }
-    if (paths.empty()) {
-        for (const pugi::xml_node effect : root.children("EFFECT"))
-            paths.insert(effect.attribute("NAME").as_string());
-    }
-    for (const std::string& name : kParticleEffects)
-        EXPECT_TRUE(paths.count(name)) << name;
-
-    for (const pugi::xpath_node shape : doc.select_nodes("//PARTICLE/SHAPE_INDEX")) {
-        const int index = shape.node().text().as_int(-1);
-        EXPECT_TRUE(indices.count(index)) << "shape index " << index;
+    for (const std::string& name : kParticleEffects) {
+        SCOPED_TRACE(name);
+        const zrfx::Effect* effect = library.getEffect(name);
+        ASSERT_NE(effect, nullptr);
+        for (const auto& emitter : effect->emitters())
+            EXPECT_NE(emitter->shape(), nullptr) << emitter->settings().name;
+        UndrawnParticles manager(5000, 4);
+        auto live = std::make_shared<zrfx::Effect>(*effect, manager);
+        live->setDoNotTimeout(true);
+        manager.addEffect(live);
+        int most = 0;
+        for (int step = 0; step < 60; ++step) {
+            manager.update();
+            most = std::max(most, manager.particlesInUse());
+        }
+        EXPECT_GT(most, 0);
     }
 }
 
