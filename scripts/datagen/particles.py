@@ -2,8 +2,8 @@
 
 Sprites are white (the effects colour them) and 64 units square. Effects sit directly
 under the root, so each is found by its own name. The scale the game gives an effect
-stretches only its spawn area ("portal" is played at scale 5, so its ellipse is a fifth
-of the size it shows).
+zooms it whole (area, sizes and speeds): "bark" is always played at scale 500 and
+"portal" at scale 5, so they are designed that much smaller.
 """
 import math
 
@@ -115,12 +115,12 @@ PARTY = colours((0, 'ffd23f'), (0.33, 'e2452f'), (0.66, '3a7bd5'), (1, '3fae5a')
 
 # Every effect the engine and the game ask for by name.
 EFFECTS = [
-    # sound rings thrown the way the barking leader faces (the game sets the angle)
+    # sound rings thrown the way the barking leader faces (the game sets the angle), scale 500
     effect('bark', [
-        emitter('rings', 'fx_ring', True, LIFE=450, AMOUNT=4, BASE_SPEED=450, VELOCITY_VARIATION=150,
-                BASE_SIZE_X=30, SCALE_X_OVERTIME=[(0, 0.6), (1, 1.6)], USE_EFFECT_EMISSION=1),
-        emitter('dots', 'fx_dot', True, LIFE=350, AMOUNT=6, BASE_SPEED=300, VELOCITY_VARIATION=200,
-                BASE_SIZE_X=15, USE_EFFECT_EMISSION=1),
+        emitter('rings', 'fx_ring', True, LIFE=450, AMOUNT=4, BASE_SPEED=0.9, VELOCITY_VARIATION=0.3,
+                BASE_SIZE_X=0.06, SCALE_X_OVERTIME=[(0, 0.6), (1, 1.6)], USE_EFFECT_EMISSION=1),
+        emitter('dots', 'fx_dot', True, LIFE=350, AMOUNT=6, BASE_SPEED=0.6, VELOCITY_VARIATION=0.4,
+                BASE_SIZE_X=0.03, USE_EFFECT_EMISSION=1),
     ], length=500, end=1, EMISSIONRANGE=50),
     # a creature's death: a puff of smoke and a few stars
     effect('die', [
@@ -147,7 +147,7 @@ EFFECTS = [
         emitter('stars', 'fx_star', True, LIFE=800, AMOUNT=12, BASE_SPEED=180, VELOCITY_VARIATION=60,
                 EMISSION_RANGE=360, BASE_WEIGHT=200, BASE_SIZE_X=24, BASE_SPIN=240, **GOLD),
     ], length=1000, end=1),
-    # a rescued leader, and a perfect run on the level-end screen
+    # a rescued leader; the level-end screen plays it at scale 5
     effect('bigburst', [
         emitter('stars', 'fx_star', True, LIFE=1200, AMOUNT=30, BASE_SPEED=380, VELOCITY_VARIATION=150,
                 EMISSION_RANGE=360, BASE_WEIGHT=250, BASE_SIZE_X=30, BASE_SPIN=200, RANDOM_COLOR=1, **PARTY),
@@ -156,11 +156,11 @@ EFFECTS = [
         emitter('ring', 'fx_ring', True, LIFE=500, AMOUNT=1, BASE_SIZE_X=60,
                 SCALE_X_OVERTIME=[(0, 0.3), (1, 5)], **colours((0, 'ffffff'))),
     ], length=1300, end=1),
-    # sparkles over an open goal (loops)
+    # sparkles over an open goal (loops; the game plays it at scale 5)
     effect('portal', [
-        emitter('sparkles', 'fx_dot', LIFE=1100, AMOUNT=14, BASE_SPEED=60, EMISSION_ANGLE=0, BASE_SIZE_X=28,
+        emitter('sparkles', 'fx_dot', LIFE=1100, AMOUNT=14, BASE_SPEED=12, EMISSION_ANGLE=0, BASE_SIZE_X=6,
                 ALPHA_OVERTIME=[(0, 0), (0.3, 1), (1, 0)], **colours((0, 'ffffff'), (1, '9fd8f0'))),
-        emitter('rings', 'fx_ring', LIFE=900, AMOUNT=2, BASE_SIZE_X=50, SCALE_X_OVERTIME=[(0, 0.4), (1, 1.6)],
+        emitter('rings', 'fx_ring', LIFE=900, AMOUNT=2, BASE_SIZE_X=10, SCALE_X_OVERTIME=[(0, 0.4), (1, 1.6)],
                 ALPHA_OVERTIME=[(0, 0.8), (1, 0)], **colours((0, '9fd8f0'))),
     ], kind=3, AREA_WIDTH=24, AREA_HEIGHT=10),
     # a bomb going off

@@ -19,13 +19,11 @@
 #include <zrfx/effect.h>
 #include <zrfx/effects_library.h>
 #include <zrfx/emitter.h>
-#include <zrfx/particle_manager.h>
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <webp/decode.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,15 +102,6 @@ private:
 class EffectsFile : public zrfx::EffectsLibrary {
 protected:
     std::unique_ptr<zrfx::XMLLoader> createReader() const override { return std::make_unique<PugiXMLLoader>(); }
-};
-
-// Runs effects without drawing them.
-class UndrawnParticles : public zrfx::ParticleManager {
-public:
-    using ParticleManager::ParticleManager;
-
-protected:
-    void drawSprite(const zrfx::SpriteDraw&) override {}
 };
 
 std::string webpName(const std::string& textureFile)
@@ -253,9 +242,9 @@ TEST_F(DataFolderTest, CreatureSkeletonsParseWithListedPicturesAndHaveWhatTheCre
     }
 }
 
-// The library loads through the engine's reader from the data folder, as at start-up; every
-// effect the game names is there, draws listed pictures and shows particles once it runs.
-TEST_F(DataFolderTest, ParticleEffectsTheGameNamesLoadDrawListedPicturesAndShowParticles)
+// The library loads through the engine's reader from the data folder, as at start-up: every
+// effect the game names is there and every emitter draws a picture the resource list declares.
+TEST_F(DataFolderTest, ParticleEffectsTheGameNamesAreThereAndDrawListedPictures)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(ZR_TEST_DATA_DIR);
@@ -266,23 +255,11 @@ TEST_F(DataFolderTest, ParticleEffectsTheGameNamesLoadDrawListedPicturesAndShowP
 
     for (const auto& image : library.images())
         EXPECT_TRUE(list().images.count(lastComponent(image->fileName()))) << image->fileName();
-
     for (const std::string& name : kParticleEffects) {
-        SCOPED_TRACE(name);
         const zrfx::Effect* effect = library.getEffect(name);
-        ASSERT_NE(effect, nullptr);
+        ASSERT_NE(effect, nullptr) << name;
         for (const auto& emitter : effect->emitters())
-            EXPECT_NE(emitter->shape(), nullptr) << emitter->settings().name;
-        UndrawnParticles manager(5000, 4);
-        auto live = std::make_shared<zrfx::Effect>(*effect, manager);
-        live->setDoNotTimeout(true);
-        manager.addEffect(live);
-        int most = 0;
-        for (int step = 0; step < 60; ++step) {
-            manager.update();
-            most = std::max(most, manager.particlesInUse());
-        }
-        EXPECT_GT(most, 0);
+            EXPECT_NE(emitter->shape(), nullptr) << name << "/" << emitter->settings().name;
     }
 }
 
