@@ -308,7 +308,8 @@ def animations(r):
                 'head': {'rotate': rotate((0, 12), (1.2, 14), (2.4, 12)),
                          'translate': translate((0, (0, -12)), (2.4, (0, -12)))},
                 'tail': {'rotate': rotate((0, -25), (2.4, -25))},
-                'ear': {'rotate': rotate((0, -6), (2.4, -6))}})
+                'ear': {'rotate': rotate((0, -6), (2.4, -6))},
+                'spring': {'scale': scale((0, (1, 0.55)), (2.4, (1, 0.55)))}})
     out['sleep'] = anim(lie, {'eye': {'attachment': [{'time': 0, 'name': 'dog_eye_closed'}]}})
     out['bark01'] = anim({
         'head': {'rotate': rotate((0, 0), (0.1, -16), (0.2, -10), (0.4, 0))},
