@@ -9,7 +9,7 @@ import math
 
 from PIL import Image
 
-from paint import OUTLINE, SHADE, WHITE
+from paint import SHADE, WHITE
 
 SPRITE = 64  # units (1024 set pixels)
 
@@ -83,11 +83,14 @@ def colours(*stops):
     return out
 
 
+# Emitter settings given among the curves of emitter(); they become PARTICLE attributes.
+SETTINGS = ('ANGLE_TYPE', 'ANGLE_OFFSET', 'LOCK_ANGLE', 'USE_EFFECT_EMISSION', 'RANDOM_COLOR', 'SINGLE_PARTICLE')
+
+
 def emitter(name, shape, one_shot=False, **curves):
     attrs = {'NAME': name, 'HANDLE_CENTERED': 1, 'UNIFORM': 1, 'ONE_SHOT': int(one_shot)}
-    for key in list(curves):
-        if key.isupper() and key in ('ANGLE_TYPE', 'ANGLE_OFFSET', 'LOCK_ANGLE', 'USE_EFFECT_EMISSION',
-                                     'RANDOM_COLOR', 'SINGLE_PARTICLE'):
+    for key in SETTINGS:
+        if key in curves:
             attrs[key] = curves.pop(key)
     base = {'LIFE': 1000, 'AMOUNT': 1, 'BASE_SPEED': 0, 'BASE_WEIGHT': 0, 'BASE_SIZE_X': SPRITE,
             'BASE_SIZE_Y': SPRITE, 'BASE_SPIN': 0, 'ALPHA_OVERTIME': [(0, 1), (1, 0)],

@@ -1,4 +1,5 @@
-"""Sound effects and music loops, synthesised with sox and encoded with oggenc.
+"""Sound effects synthesised with sox; music loops written sample by sample here and given
+their reverb by sox; everything encoded with oggenc.
 
 Effects are mono, music stereo, both 44.1 kHz, peaking at -3 dBFS, with short fades so
 nothing clicks. sox runs with -R (its noise generators repeat) so that every run writes
