@@ -2,6 +2,7 @@
 
 #include "image_files.h"
 
+#include "zr/path_info.h"
 #include "zr_resource/src/loader/zr_texture_resource_loader.h"
 
 #include <vexl/sprite.h>
@@ -224,6 +225,23 @@ TEST_F(ResourceListTest, OddEntriesTakeTheirDefaults) {
     EXPECT_NE(resource.findGfx(""), nullptr); // <GFX/>: empty name
     EXPECT_NE(resource.findSpine(""), nullptr);
     EXPECT_EQ(resource.findGfx("nested.png"), nullptr);
+}
+
+TEST_F(ResourceListTest, ShippedListLoadsWithoutClashes) {
+    std::filesystem::current_path(ZR_TEST_DATA_DIR);
+    testing::internal::CaptureStdout();
+    zr_Resource& resource = start();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("already in map"), std::string::npos) << printed;
+    const zr_GfxResource* dot = resource.findGfx("fx_dot.png");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->texture->width, 64);
+    const zr_TextureResource* creatures = resource.findTexture("atlas/creatures.png");
+    ASSERT_NE(creatures, nullptr);
+    EXPECT_FALSE(creatures->images.empty());
+    for (const auto& [name, image] : creatures->images) {
+        EXPECT_EQ(resource.findGfx(splitPath(name).fileName), image.get()) << name;
+    }
 }
 
 TEST_F(ResourceListTest, ListWithAnotherRootRegistersNothing) {
