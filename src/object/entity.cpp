@@ -1,0 +1,38 @@
+#include "object/entity.h"
+
+#include "collision/collision_box.h"
+
+Entity::Entity(const std::string& imageFile, const std::string& imageName) : Drawable(imageFile, imageName) {
+    giveBox();
+}
+
+Entity::Entity(const std::string& imageFile, const std::string& imageName, std::int32_t frames, std::int32_t xOffset,
+               std::int32_t yOffset, std::int32_t width, std::int32_t height, double animationSpeed)
+    : Drawable(imageFile, imageName, frames, xOffset, yOffset, width, height, animationSpeed) {
+    giveBox();
+}
+
+void Entity::giveBox() {
+    setBody(std::make_unique<CollisionBox>(0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
+                                           Vector2d()));
+}
+
+void Entity::setPosition(double px, double py) {
+    x = static_cast<float>(px);
+    y = static_cast<float>(py);
+    if (shape) {
+        shape->setPosition(px, py);
+    }
+}
+
+void Entity::setSize(std::int32_t w, std::int32_t h) {
+    width = static_cast<float>(w);
+    height = static_cast<float>(h);
+    if (shape) {
+        shape->setSize(w, h);
+    }
+}
+
+void Entity::trigger(std::int32_t /*value*/) {}
+
+void Entity::onCollision(Quenvik* /*creature*/) {}
