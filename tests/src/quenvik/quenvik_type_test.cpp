@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -279,6 +280,23 @@ TEST_F(QuenvikTypeTest, ReloadStopsAtAFileThatFails) {
         EXPECT_STREQ(e.what(), "Konnte XML Datei nicht laden: quenviks/ghost.xml");
     }
     EXPECT_FALSE(kinds.count("ghost"));
+}
+
+TEST(ShippedQuenvikKindsTest, TheTenKindsOfTheDataFolderLoad) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(ZR_TEST_DATA_DIR);
+    QuenvikTypeMap kinds;
+    EXPECT_NO_THROW(loadQuenvikTypes(kinds));
+    std::filesystem::current_path(previous);
+
+    ASSERT_EQ(kinds.size(), std::size(shippedKinds));
+    for (const char* kind : shippedKinds) {
+        ASSERT_TRUE(kinds.count(kind)) << kind;
+        // Each file names its own kind: the creature code matches on these names.
+        EXPECT_EQ(kinds[kind].name, kind);
+        EXPECT_GT(kinds[kind].collisionWidth, 0) << kind;
+        EXPECT_GT(kinds[kind].collisionHeight, 0) << kind;
+    }
 }
 
 } // namespace
