@@ -175,6 +175,7 @@ TEST_F(ResourceListTest, UnreadableListsThrowNamingTheFile) {
     const char* lists[] = {
         "",                                                         // empty
         "<Resources><GFX fileName=\"gfx/a.png\" width=\"1\"",       // truncated
+        "<Resources><GFX fileName=\"gfx/a.png\"/>\n",                 // cut after a whole entry
         "<Resources><GFX fileName=\"gfx/a.png\"></Resources>",      // mismatched end tag
         "<?xml version=\"1.0\"?>\n<Resources><SFX fileName='x.ogg' <SFX/></Resources>",
     };
