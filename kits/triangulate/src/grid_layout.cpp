@@ -5,6 +5,21 @@
 
 namespace zrtri {
 
+namespace {
+
+// Cells along one side for a box of the given side ratio, kept within [1, most] before the
+// conversion: an extreme aspect ratio gives a quotient far beyond int.
+int cellsAlong(double cells, double ratio, int most)
+{
+    const double along = std::sqrt(cells * ratio);
+    if (!(along >= 1.0)) {
+        return 1;
+    }
+    return along >= most ? most : static_cast<int>(along);
+}
+
+} // namespace
+
 GridLayout::GridLayout(const std::vector<Point>& points, double cellsPerPoint)
 {
     double maxX = points.front().x;
@@ -21,8 +36,8 @@ GridLayout::GridLayout(const std::vector<Point>& points, double cellsPerPoint)
     const double height = std::max(maxY - minY_, 1e-300);
     const double cells = std::max(static_cast<double>(points.size()) * cellsPerPoint, 1.0);
     const int most = static_cast<int>(cells);
-    columns_ = std::clamp(static_cast<int>(std::sqrt(cells * width / height)), 1, most);
-    rows_ = std::clamp(static_cast<int>(std::sqrt(cells * height / width)), 1, most);
+    columns_ = cellsAlong(cells, width / height, most);
+    rows_ = cellsAlong(cells, height / width, most);
     cellWidth_ = width / columns_;
     cellHeight_ = height / rows_;
 }

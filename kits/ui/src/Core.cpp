@@ -42,7 +42,6 @@ namespace {
 const char* const kBaseSheet = R"(
 rml, head, title, link, style, script { display: none; }
 body, div, p, h1, h2, h3, h4, h5, h6, ul, ol, li, form, scroll, tween { display: block; }
-button { tab-index: auto; }
 )";
 
 } // namespace

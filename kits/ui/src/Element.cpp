@@ -107,11 +107,7 @@ Element* Element::GetTreeRoot() {
     return e;
 }
 
-void Element::DirtyStyle() {
-    Element* root = GetTreeRoot();
-    root->style_dirty_ = true;
-    root->structure_dirty_ = true;
-}
+void Element::DirtyStyle() { GetTreeRoot()->style_dirty_ = true; }
 
 void Element::DirtyLayout() { GetTreeRoot()->structure_dirty_ = true; }
 
@@ -140,6 +136,7 @@ void Element::RemoveAttribute(const String& name) {
     else if (name == "class")
         classes_.clear();
     DirtyStyle();
+    DirtyLayout();
 }
 
 void Element::ParseClassNames(const String& text) { classes_ = detail::SplitBlanks(text); }
@@ -230,8 +227,8 @@ bool Element::SetProperty(const String& name, const String& value) {
 }
 
 void Element::RemoveProperty(const String& name) {
-    for (const auto& entry : detail::ExpandShorthand(name, "")) {
-        const PropertyDefinition* definition = StyleSheetSpecification::GetProperty(entry.first);
+    for (const String& longhand : detail::LonghandsOf(name)) {
+        const PropertyDefinition* definition = StyleSheetSpecification::GetProperty(longhand);
         if (!definition)
             continue;
         std::erase_if(inline_, [&](const auto& p) { return p.first == definition->GetId(); });
@@ -279,14 +276,15 @@ void Element::InsertBefore(Element* child, Element* adjacent_element) {
     child->SetOwnerHint(nullptr);
     child->style_dirty_ = false;
     DirtyStyle();
-    child->OnChildAdd(child);
+    DirtyLayout();
+    PassNotice(child, child, &Element::OnChildAdd);
 }
 
 bool Element::RemoveChild(Element* child) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end())
         return false;
-    OnChildRemove(child);
+    PassNotice(this, child, &Element::OnChildRemove);
     if (Context* context = GetContext())
         context->OnElementDetached(child);
     it = std::find(children_.begin(), children_.end(), child);
@@ -297,6 +295,7 @@ bool Element::RemoveChild(Element* child) {
     child->style_dirty_ = true;
     child->structure_dirty_ = true;
     DirtyStyle();
+    DirtyLayout();
     child->RemoveReference();
     return true;
 }
@@ -459,14 +458,19 @@ void Element::Click() { DispatchEvent("click", Dictionary(), true); }
 
 void Element::OnPropertyChange(const PropertyNameList&) {}
 
-void Element::OnChildAdd(Element* child) {
-    if (parent_)
-        parent_->OnChildAdd(child);
-}
+void Element::OnChildAdd(Element*) { pass_notice_on_ = true; }
 
-void Element::OnChildRemove(Element* child) {
-    if (parent_)
-        parent_->OnChildRemove(child);
+void Element::OnChildRemove(Element*) { pass_notice_on_ = true; }
+
+void Element::PassNotice(Element* first, Element* child, void (Element::*notice)(Element*)) {
+    for (Element* e = first; e;) {
+        e->AddReference();
+        e->pass_notice_on_ = false;
+        (e->*notice)(child);
+        Element* next = e->pass_notice_on_ ? e->parent_ : nullptr;
+        e->RemoveReference();
+        e = next;
+    }
 }
 
 Vector2f Element::GetAbsoluteOffset() const {
@@ -479,13 +483,15 @@ Vector2f Element::GetAbsoluteOffset() const {
 }
 
 void Element::SetOffset(const Vector2f& offset, Element* offset_parent, bool) {
+    const Vector2f laid_position = held_offset_ ? held_offset_->laid_position : position_;
     if (!offset_parent || offset_parent == parent_ || !parent_) {
         position_ = offset;
-        return;
+    } else {
+        const Vector2f target = offset_parent->GetAbsoluteOffset() + offset;
+        const Vector2f base = parent_->GetAbsoluteOffset();
+        position_ = {target.x - base.x, target.y - base.y + parent_->scroll_top_};
     }
-    const Vector2f target = offset_parent->GetAbsoluteOffset() + offset;
-    const Vector2f base = parent_->GetAbsoluteOffset();
-    position_ = {target.x - base.x, target.y - base.y + parent_->scroll_top_};
+    held_offset_ = HeldOffset{position_, laid_position, size_};
 }
 
 float Element::GetScrollHeight() const {

@@ -44,8 +44,8 @@ struct LayoutPass {
     const PropertyIds& ids;
 
     struct Item {
-        enum Kind { WORD, SPACE, BOX, BEGIN, END } kind;
-        Element* element; // text node (WORD, SPACE), box, or inline element (BEGIN, END)
+        enum Kind { WORD, SPACE, BOX, BEGIN, END, BREAK } kind;
+        Element* element; // text node (WORD, SPACE), box, inline element (BEGIN, END) or br (BREAK)
         String text;
         FontFaceHandle* font = nullptr;
         float width = 0.0f;
@@ -162,6 +162,7 @@ struct LayoutPass {
     void BuildBoxGeometry(Element* e) {
         if (e->tag_ == "#text")
             return;
+        e->box_geometry_dirty_ = false;
         e->geometry_.reset();
         const Property& background = Style(e)[ids.background_image];
         auto add = [&](const String& path, Vector2f pos, Vector2f size) {
@@ -286,6 +287,15 @@ struct LayoutPass {
                 absolutes->push_back(e);
             return;
         }
+        if (e->tag_ == "br") {
+            // Ends the line; as tall as a line of its own font.
+            const ComputedStyle& s = Style(e);
+            Item item{Item::BREAK, e, {}};
+            item.font = Core().fonts ? Core().fonts->GetHandle(s[ids.font_family].text, s.font_size) : nullptr;
+            item.line_height = s.line_height;
+            items.push_back(std::move(item));
+            return;
+        }
         if (display == DISPLAY_INLINE && e->tag_ != "img") {
             for (int i = 0; i < 4; ++i)
                 e->padding_[i] = e->margin_[i] = 0.0f;
@@ -329,6 +339,12 @@ struct LayoutPass {
                 break;
             case Item::BEGIN:
             case Item::END: line.placed.push_back({i, x}); break;
+            case Item::BREAK:
+                line.placed.push_back({i, x});
+                lines.emplace_back();
+                x = 0.0f;
+                pending_space = nullptr;
+                break;
             case Item::WORD:
             case Item::BOX: {
                 const float space = pending_space ? pending_space->width : 0.0f;
@@ -376,13 +392,17 @@ struct LayoutPass {
         float total = 0.0f;
         for (Line& line : lines) {
             bool has_content = false;
-            for (const Placed& p : line.placed)
+            bool has_break = false;
+            for (const Placed& p : line.placed) {
                 has_content = has_content || items[p.item].kind == Item::WORD || items[p.item].kind == Item::BOX;
-            // Baseline: text sits with half-leading; boxes stand on the baseline.
+                has_break = has_break || items[p.item].kind == Item::BREAK;
+            }
+            // Baseline: text sits with half-leading; boxes stand on the baseline. A line that holds
+            // only a break is as tall as a line of the break's font.
             float above = 0.0f, below = 0.0f;
             for (const Placed& p : line.placed) {
                 const Item& item = items[p.item];
-                if (item.kind == Item::WORD) {
+                if (item.kind == Item::WORD || (item.kind == Item::BREAK && !has_content)) {
                     const float font_lh = item.font ? item.font->GetLineHeight() : item.line_height;
                     const float ascent = (item.line_height - font_lh) / 2.0f + (item.font ? item.font->GetAscent() : 0.0f);
                     above = std::max(above, ascent);
@@ -391,7 +411,7 @@ struct LayoutPass {
                     above = std::max(above, item.height);
                 }
             }
-            const float line_h = has_content ? above + below : 0.0f;
+            const float line_h = has_content || has_break ? above + below : 0.0f;
             float shift = 0.0f;
             if (align == 1)
                 shift = content_w - line.width;
@@ -411,7 +431,7 @@ struct LayoutPass {
                     }
                     continue;
                 }
-                if (item.kind == Item::END)
+                if (item.kind == Item::END || item.kind == Item::BREAK)
                     continue;
                 if (item.kind == Item::BOX) {
                     Element* box = item.element;
@@ -498,6 +518,20 @@ struct LayoutPass {
                 CollectBoxes(child, block_pos);
     }
 
+    // Puts back every offset set by SetOffset whose box the layout left where and as large as
+    // it was; any other box follows the layout from now on.
+    void RestoreHeldOffsets(Element* e) {
+        if (e->held_offset_) {
+            const auto& held = *e->held_offset_;
+            if (e->laid_out_ && e->position_ == held.laid_position && e->size_ == held.laid_size)
+                e->position_ = held.offset;
+            else
+                e->held_offset_.reset();
+        }
+        for (Element* child : e->children_)
+            RestoreHeldOffsets(child);
+    }
+
     // --- absolutely positioned boxes
 
     void LayoutAbsolutes(Element* cb, std::vector<Element*>& list) {
@@ -531,6 +565,11 @@ struct LayoutPass {
     }
 };
 
+void LayoutEngine::RebuildBoxGeometry(Element* element, RenderInterface* render) {
+    LayoutPass pass{render, Core().ids};
+    pass.BuildBoxGeometry(element);
+}
+
 void LayoutEngine::Layout(Element* root, const Vector2i& dimensions, RenderInterface* render) {
     root->position_ = {0.0f, 0.0f};
     root->size_ = {static_cast<float>(dimensions.x), static_cast<float>(dimensions.y)};
@@ -553,6 +592,7 @@ void LayoutEngine::Layout(Element* root, const Vector2i& dimensions, RenderInter
         if (!std::isnan(top))
             document->position_.y += top;
     }
+    pass.RestoreHeldOffsets(root);
 }
 
 Element* LayoutEngine::HitTest(Element* document, const Vector2f& point) {

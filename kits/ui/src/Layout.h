@@ -12,6 +12,8 @@ public:
     static void Layout(Element* root, const Vector2i& dimensions, RenderInterface* render);
     // The deepest element (not text) under point (context units) in document, or null.
     static Element* HitTest(Element* document, const Vector2f& point);
+    // Rebuilds the quads of an element's background and picture for its current box.
+    static void RebuildBoxGeometry(Element* element, RenderInterface* render);
 };
 
 } // namespace zrui::detail

@@ -203,33 +203,36 @@ void RegisterBuiltinProperties() {
     ids.tab_index = keyword("tab-index", "none", false, "none, auto");
 }
 
-std::vector<std::pair<String, String>> ExpandShorthand(const String& name, const String& value) {
+std::vector<String> LonghandsOf(const String& name) {
     const String lower = ToLower(Trim(name));
+    if (lower == "margin" || lower == "padding")
+        return {lower + "-top", lower + "-right", lower + "-bottom", lower + "-left"};
+    if (lower == "overflow")
+        return {"overflow-x", "overflow-y"};
+    return {lower};
+}
+
+std::vector<std::pair<String, String>> ExpandShorthand(const String& name, const String& value) {
+    const std::vector<String> longhands = LonghandsOf(name);
+    std::vector<String> v = SplitBlanks(value);
     std::vector<std::pair<String, String>> out;
-    if (lower == "margin" || lower == "padding") {
-        std::vector<String> v = SplitBlanks(value);
-        if (v.empty() || v.size() > 4)
-            return {{lower, value}}; // unparseable: reported by the caller under its own name
+    if (longhands.size() == 4 && !v.empty() && v.size() <= 4) {
+        // One to four values, clockwise from the top, missing ones copied from the opposite side.
         if (v.size() == 1)
             v = {v[0], v[0], v[0], v[0]};
         else if (v.size() == 2)
             v = {v[0], v[1], v[0], v[1]};
         else if (v.size() == 3)
             v = {v[0], v[1], v[2], v[1]};
-        const char* const sides[] = {"-top", "-right", "-bottom", "-left"};
-        for (int i = 0; i < 4; ++i)
-            out.emplace_back(lower + sides[i], v[i]);
-        return out;
+        for (std::size_t i = 0; i < 4; ++i)
+            out.emplace_back(longhands[i], v[i]);
+    } else if (longhands.size() == 2 && (v.size() == 1 || v.size() == 2)) {
+        out.emplace_back(longhands[0], v[0]);
+        out.emplace_back(longhands[1], v.back());
+    } else {
+        // Unparseable shorthands are reported by the caller under their own name.
+        out.emplace_back(ToLower(Trim(name)), value);
     }
-    if (lower == "overflow") {
-        std::vector<String> v = SplitBlanks(value);
-        if (v.size() == 1 || v.size() == 2) {
-            out.emplace_back("overflow-x", v[0]);
-            out.emplace_back("overflow-y", v.back());
-            return out;
-        }
-    }
-    out.emplace_back(lower, value);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "CoreState.h"
 #include "FontProvider.h"
 #include "Geometry.h"
+#include "Layout.h"
 #include "StyleEngine.h"
 
 #include <algorithm>
@@ -17,16 +18,25 @@ struct Clip {
     float x0, y0, x1, y1;
 };
 
+// A clip edge in whole pixels. Boxes may be far larger than any screen; the edge is kept to a
+// range where the conversion and the width (an edge minus an edge) still fit an int.
+int PixelEdge(float edge) {
+    constexpr float limit = 1 << 29;
+    if (std::isnan(edge))
+        return 0;
+    return static_cast<int>(std::clamp(edge, -limit, limit));
+}
+
 void SetClip(RenderInterface* render, const std::optional<Clip>& clip) {
     if (!clip) {
         render->EnableScissorRegion(false);
         return;
     }
-    const int x = static_cast<int>(std::floor(clip->x0));
-    const int y = static_cast<int>(std::floor(clip->y0));
+    const int x = PixelEdge(std::floor(clip->x0));
+    const int y = PixelEdge(std::floor(clip->y0));
     render->EnableScissorRegion(true);
-    render->SetScissorRegion(x, y, std::max(0, static_cast<int>(std::ceil(clip->x1)) - x),
-                             std::max(0, static_cast<int>(std::ceil(clip->y1)) - y));
+    render->SetScissorRegion(x, y, std::max(0, PixelEdge(std::ceil(clip->x1)) - x),
+                             std::max(0, PixelEdge(std::ceil(clip->y1)) - y));
 }
 
 } // namespace
@@ -45,6 +55,8 @@ void Renderer::Render(Element* root, const std::vector<ElementDocument*>& docume
             if (style[ids.display].keyword == 0)
                 return;
             const Vector2f origin = parent_base + e->position_;
+            if (e->box_geometry_dirty_)
+                LayoutEngine::RebuildBoxGeometry(e, render);
             e->OnRender();
             if (e->geometry_ && style[ids.visibility].keyword == 0) {
                 for (GeometryBatch& batch : e->geometry_->batches) {

@@ -19,5 +19,7 @@ char32_t DecodeUtf8(const String& text, std::size_t& i);
 void RegisterBuiltinProperties();
 // "margin: 1px 2px" and the like into their longhands; other names come back unchanged.
 std::vector<std::pair<String, String>> ExpandShorthand(const String& name, const String& value);
+// The longhands a shorthand stands for; other names come back alone.
+std::vector<String> LonghandsOf(const String& name);
 
 } // namespace zrui::detail

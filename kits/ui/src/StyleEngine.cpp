@@ -35,6 +35,9 @@ float ResolveLineHeight(const Property& p, float font_size) {
     }
 }
 
+// What a new computed style asks of the layout.
+enum StyleChange : unsigned { CHANGE_NONE = 0, CHANGE_LAYOUT = 1, CHANGE_BACKGROUND = 2 };
+
 struct Match {
     int specificity;
     int sheet;
@@ -42,7 +45,7 @@ struct Match {
     const Rule* rule;
 };
 
-void Compute(Element* e, const ComputedStyle* parent,
+unsigned Compute(Element* e, const ComputedStyle* parent,
              const std::vector<std::shared_ptr<const StyleSheet>>* sheets, std::vector<Pending>& pending,
              const std::vector<std::pair<int, Property>>& inline_props, std::unique_ptr<ComputedStyle>& slot) {
     CoreState& core = Core();
@@ -92,17 +95,27 @@ void Compute(Element* e, const ComputedStyle* parent,
     style->line_height =
         ResolveLineHeight(style->values[static_cast<std::size_t>(core.ids.line_height)], style->font_size);
 
+    unsigned change = slot ? CHANGE_NONE : CHANGE_LAYOUT;
     if (slot) {
         PropertyNameList changed;
-        for (std::size_t i = 0; i < n; ++i)
-            if (i >= slot->values.size() || !(slot->values[i] == style->values[i]))
-                changed.insert(core.properties[i]->GetName());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i < slot->values.size() && slot->values[i] == style->values[i])
+                continue;
+            changed.insert(core.properties[i]->GetName());
+            if (core.properties[i]->IsLayoutForced())
+                change |= CHANGE_LAYOUT;
+            else if (static_cast<int>(i) == core.ids.background_image)
+                change |= CHANGE_BACKGROUND;
+        }
+        if (slot->font_size != style->font_size || slot->line_height != style->line_height)
+            change |= CHANGE_LAYOUT;
         if (!changed.empty()) {
             e->AddReference();
             pending.push_back({e, std::move(changed)});
         }
     }
     slot = std::move(style);
+    return change;
 }
 
 } // namespace
@@ -115,13 +128,19 @@ namespace zrui::detail {
 void StyleEngine::UpdateTree(Element* root) {
     root->style_dirty_ = false;
     std::vector<Pending> pending;
+    // Only a change of a property that forces layout lays the tree out again; a changed
+    // background alone rebuilds that element's quads when it is drawn next.
     struct Walker {
         std::vector<Pending>& pending;
+        bool layout = false;
         void operator()(Element* e, const ComputedStyle* parent,
                         const std::vector<std::shared_ptr<const StyleSheet>>* sheets) {
             if (auto* doc = dynamic_cast<ElementDocument*>(e))
                 sheets = &doc->GetStyleSheets();
-            Compute(e, parent, sheets, pending, e->inline_, e->computed_);
+            const unsigned change = Compute(e, parent, sheets, pending, e->inline_, e->computed_);
+            layout = layout || (change & CHANGE_LAYOUT) != 0;
+            if (change & CHANGE_BACKGROUND)
+                e->box_geometry_dirty_ = true;
             const ComputedStyle* mine = e->computed_.get();
             for (Element* child : e->children_)
                 (*this)(child, mine, sheets);
@@ -129,6 +148,8 @@ void StyleEngine::UpdateTree(Element* root) {
     } walker{pending};
     // A detached subtree made for a document takes that document's style sheets.
     walker(root, nullptr, root->owner_hint_ ? &root->owner_hint_->GetStyleSheets() : nullptr);
+    if (walker.layout)
+        root->structure_dirty_ = true;
     for (Pending& p : pending) {
         p.element->OnPropertyChange(p.names);
         p.element->RemoveReference();

@@ -298,6 +298,22 @@ TEST(Triangulate, ConvexOutlineAvoidsSlivers)
     EXPECT_GT(smallest, 2.0);
 }
 
+TEST(Triangulate, ExtremeAspectRatiosAreCutWithoutOverflow)
+{
+    // The outline's own sliver shape is kept, so only the cut itself is checked.
+    const std::vector<std::vector<Point>> outlines{
+        {{0, 0}, {1e6, 0}, {0, 1e-12}},
+        {{0, 0}, {1e-12, 0}, {0, 1e6}},
+        {{0, 0}, {1e300, 0}, {1e300, 1e-300}, {0, 1e-300}},
+    };
+    for (const std::vector<Point>& outline : outlines) {
+        CapturedLog log;
+        const std::vector<Triangle> triangles = triangulate(outline);
+        EXPECT_EQ(triangles.size(), outline.size() - 2) << outline[1].x << " x " << outline[2].y;
+        EXPECT_TRUE(log.lines.empty());
+    }
+}
+
 TEST(Triangulate, DefaultSinkWritesToStandardError)
 {
     testing::internal::CaptureStderr();

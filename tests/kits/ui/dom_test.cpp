@@ -62,6 +62,10 @@ TEST_F(DomTest, SetInnerRmlReplacesChildrenAndToleratesSpacedClosingTags) {
     EXPECT_EQ(window->GetNumChildren(), 0);
     window->SetInnerRML("Continue");
     EXPECT_EQ(window->GetInnerRML(), "Continue");
+    // The one HTML entity our documents use, in text and in inner markup.
+    window->SetInnerRML("Level&nbsp;1 &amp;nbsp;");
+    EXPECT_EQ(window->GetChild(0)->GetText(), "Level\u00a01 &nbsp;");
+    EXPECT_EQ(LoadBody("<p id='p'>a&nbsp;b</p>")->GetElementById("p")->GetChild(0)->GetText(), "a\u00a0b");
 }
 
 TEST_F(DomTest, CreateElementAppendAndMove) {
@@ -102,16 +106,30 @@ TEST_F(DomTest, FactoryInstanceElementAppliesAttributes) {
     entry->RemoveReference();
 }
 
+String Nested(int levels, const String& inner = "") {
+    String rml;
+    for (int i = 0; i < levels; ++i)
+        rml += "<div>";
+    rml += inner;
+    for (int i = 0; i < levels; ++i)
+        rml += "</div>";
+    return rml;
+}
+
 TEST_F(DomTest, MalformedInputIsLoggedWithTheFileAndGivesNoDocument) {
     struct Case {
         const char* name;
-        const char* rml;
+        String rml;
         const char* logged;
     } cases[] = {
         {"ui/unclosed.rml", "<rml><body><div></body></rml>", "ui/unclosed.rml"},
         {"ui/notrml.rml", "<html><body/></html>", "not <rml>"},
         {"ui/empty.rml", "", "ui/empty.rml"},
         {"ui/garbage.rml", "<<<>>>", "malformed RML"},
+        {"ui/boolean.rml", "<rml><body><select><option selected>x</option></select></body></rml>",
+         "attribute 'selected' has no value"},
+        {"ui/unquoted.rml", "<rml><body><div id=a/></body></rml>", "attribute 'id' is not quoted"},
+        {"ui/deep.rml", "<rml><body>" + Nested(10000) + "</body></rml>", "ui/deep.rml: elements are nested"},
     };
     for (const Case& c : cases) {
         system.messages.clear();
@@ -128,6 +146,23 @@ TEST_F(DomTest, MalformedInputIsLoggedWithTheFileAndGivesNoDocument) {
     system.messages.clear();
     doc->GetElementById("w")->SetInnerRML("<div><b></div>");
     EXPECT_TRUE(system.Logged("malformed RML", Log::LT_ERROR));
+}
+
+TEST_F(DomTest, NestingIsCappedWhereverMarkupIsRead) {
+    // Deep but within the cap: the document loads, lays out and draws.
+    ElementDocument* doc = LoadBody(Nested(250, "<p id='leaf'>x</p>"));
+    ASSERT_NE(doc, nullptr);
+    context->Update();
+    context->Render();
+    ASSERT_NE(doc->GetElementById("leaf"), nullptr);
+    // Inner markup counts the levels above its parent.
+    Element* leaf = doc->GetElementById("leaf");
+    system.messages.clear();
+    leaf->SetInnerRML(Nested(10));
+    EXPECT_EQ(leaf->GetNumChildren(), 0);
+    EXPECT_TRUE(system.Logged("nested more than", Log::LT_ERROR));
+    leaf->SetInnerRML(Nested(3));
+    EXPECT_EQ(leaf->GetNumChildren(), 1);
 }
 
 TEST_F(DomTest, HeadTitleAndLinkedSheet) {

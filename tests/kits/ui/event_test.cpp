@@ -227,6 +227,65 @@ TEST_F(EventTest, OnChildAddOrderAndSelfReparentingWhileParsed) {
     EXPECT_EQ(static_cast<Probe*>(doc->GetElementById("w2"))->updates, 2);
 }
 
+// Records the frame each notice runs in; a quiet one keeps notices from its ancestors.
+struct FrameProbe : Element {
+    explicit FrameProbe(std::vector<std::pair<int, const void*>>& heard, int depth)
+        : Element("div"), heard(heard), depth(depth) {}
+    void OnChildAdd(Element* child) override {
+        heard.emplace_back(depth, __builtin_frame_address(0));
+        if (!quiet)
+            Element::OnChildAdd(child);
+    }
+    void OnChildRemove(Element* child) override {
+        heard.emplace_back(-depth, __builtin_frame_address(0));
+        if (!quiet)
+            Element::OnChildRemove(child);
+    }
+    std::vector<std::pair<int, const void*>>& heard;
+    int depth;
+    bool quiet = false;
+};
+
+TEST_F(EventTest, AncestorsAreToldInTurnWithoutGrowingTheStack) {
+    std::vector<std::pair<int, const void*>> heard;
+    std::vector<FrameProbe*> chain{new FrameProbe(heard, 0)};
+    for (int depth = 1; depth <= 200; ++depth) {
+        chain.push_back(new FrameProbe(heard, depth));
+        chain[chain.size() - 2]->AppendChild(chain.back());
+        chain.back()->RemoveReference();
+    }
+    for (bool removing : {false, true}) {
+        heard.clear();
+        auto* leaf = new FrameProbe(heard, 201);
+        chain.back()->AppendChild(leaf);
+        if (removing) {
+            heard.clear();
+            chain.back()->RemoveChild(leaf);
+        }
+        leaf->RemoveReference();
+        // The leaf (on appending) and then every ancestor, nearest first, all from one frame.
+        std::vector<int> depths, expected;
+        for (int depth = removing ? 200 : 201; depth >= 0; --depth)
+            expected.push_back(removing ? -depth : depth);
+        bool oneFrame = true;
+        for (const auto& [depth, frame] : heard) {
+            depths.push_back(depth);
+            oneFrame = oneFrame && frame == heard.front().second;
+        }
+        EXPECT_EQ(depths, expected);
+        EXPECT_TRUE(oneFrame) << (removing ? "removing" : "appending");
+    }
+    // An override that does not run the base keeps the notice from the ancestors above it.
+    chain[150]->quiet = true;
+    heard.clear();
+    auto* leaf = new FrameProbe(heard, 201);
+    chain.back()->AppendChild(leaf);
+    leaf->RemoveReference();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back().first, 150);
+    chain[0]->RemoveReference();
+}
+
 TEST_F(EventTest, CustomInstancersAndContextLifetime) {
     EXPECT_EQ(GetContext("main"), context);
     EXPECT_EQ(CreateContext("main", {1, 1}), nullptr);

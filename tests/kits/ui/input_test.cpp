@@ -20,7 +20,7 @@ protected:
         ElementDocument* doc = LoadBody(
             "<button id='a'/><div id='row'><button id='b'/><button id='hidden' style='display: none'/></div>"
             "<div id='d' style='tab-index: auto'/><button id='e'/>",
-            "button { display: inline-block; width: 100px; height: 50px; }"
+            "button { display: inline-block; width: 100px; height: 50px; tab-index: auto; }"
             "#row { display: inline-block; } #d { height: 20px; width: 100px; }"
             "button:hover { height: 51px; } button:active { height: 52px; }");
         for (const char* event : {"click", "mousedown", "mouseup", "mousemove", "mouseover", "mouseout"})
@@ -69,13 +69,32 @@ TEST_F(InputTest, ReturnClicksTheFocusedElementOnly) {
     EXPECT_EQ(clicks.log, (std::vector<String>{"click:b"}));
     // Focus in another document: Return goes there, not here.
     clicks.log.clear();
-    ElementDocument* other = LoadBody("<button id='x'/>");
+    ElementDocument* other = LoadBody("<button id='x' style='tab-index: auto'/>");
     context->ProcessKeyDown(Input::KI_TAB, Input::KM_NUMLOCK);
     EXPECT_EQ(context->GetFocusElement()->GetId(), "x");
     context->ProcessKeyDown(Input::KI_RETURN, 0);
     EXPECT_TRUE(clicks.log.empty());
     (void)doc;
     (void)other;
+}
+
+TEST_F(InputTest, ElementsAreFocusableOnlyWhenTheirDocumentSaysSo) {
+    // A HUD button: clicked by the pointer, never reached by Tab or Return.
+    ElementDocument* hud = LoadBody("<button id='menu-button'/>",
+                                    "button { display: block; width: 100px; height: 50px; }");
+    hud->AddEventListener("click", &clicks);
+    context->Update();
+    context->ProcessKeyDown(Input::KI_TAB, Input::KM_NUMLOCK);
+    context->ProcessKeyDown(Input::KI_RETURN, Input::KM_NUMLOCK);
+    EXPECT_EQ(context->GetFocusElement(), hud);
+    EXPECT_TRUE(clicks.log.empty());
+    context->ProcessMouseMove(10, 10, 0);
+    context->ProcessMouseButtonDown(0, 0);
+    context->ProcessMouseButtonUp(0, 0);
+    EXPECT_EQ(context->GetFocusElement(), hud); // pressing it focuses its document only
+    EXPECT_EQ(clicks.log, (std::vector<String>{"click:menu-button"}));
+    context->ProcessKeyDown(Input::KI_RETURN, Input::KM_NUMLOCK);
+    EXPECT_EQ(clicks.log, (std::vector<String>{"click:menu-button"}));
 }
 
 TEST_F(InputTest, HoverActiveAndClickOnThePressedElementOnly) {

@@ -126,7 +126,7 @@ TEST_F(LayoutTest, ImagesInlineBlocksAndSetOffset) {
     EXPECT_FLOAT_EQ(pics[1].left, 258);
     EXPECT_FLOAT_EQ(pics[1].bottom, 50);
     EXPECT_TRUE(system.Logged("ui/none.png"));
-    // SetOffset moves a box until the next layout.
+    // SetOffset moves a box until its own layout changes.
     Element* ib = doc->GetElementById("ib");
     ib->SetOffset({-100, 7}, ib->GetParentNode());
     EXPECT_FLOAT_EQ(ib->GetAbsoluteLeft(), -100);
@@ -135,6 +135,68 @@ TEST_F(LayoutTest, ImagesInlineBlocksAndSetOffset) {
     ib->SetProperty("height", "51px");
     Draw();
     EXPECT_FLOAT_EQ(ib->GetAbsoluteLeft(), 290);
+}
+
+TEST_F(LayoutTest, SetOffsetHoldsUntilTheBoxItselfMoves) {
+    ElementDocument* doc = LoadBody("<div id='a'/><div id='b'/><div id='c'/>",
+                                    "div { height: 20px; width: 100px; }"
+                                    "#a:hover { background-image: btn.png; } #c:hover { width: 50px; }");
+    Draw();
+    Element* b = doc->GetElementById("b");
+    b->SetOffset({300, 7}, doc);
+    struct Step {
+        const char* what;
+        Vector2i mouse;
+        float x, y;
+        std::size_t buttons; // quads of the hover background
+    } steps[] = {
+        {"hover changes a background only", {10, 10}, 300, 7, 1},
+        {"hover lays out another box", {10, 50}, 300, 7, 0},
+        {"nothing changes", {11, 50}, 300, 7, 0},
+    };
+    for (const Step& step : steps) {
+        context->ProcessMouseMove(step.mouse.x, step.mouse.y, 0);
+        Draw();
+        EXPECT_FLOAT_EQ(b->GetAbsoluteLeft(), step.x) << step.what;
+        EXPECT_FLOAT_EQ(b->GetAbsoluteTop(), step.y) << step.what;
+        EXPECT_EQ(render.QuadsOf("ui/btn.png").size(), step.buttons) << step.what;
+    }
+    EXPECT_FLOAT_EQ(doc->GetElementById("c")->GetOffsetWidth(), 50);
+    // Moved by the layout, the box follows it from then on.
+    doc->GetElementById("a")->SetProperty("height", "30px");
+    Draw();
+    ExpectBox(b, 0, 30, 100, 20);
+    doc->GetElementById("a")->SetProperty("height", "20px");
+    Draw();
+    ExpectBox(b, 0, 20, 100, 20);
+}
+
+TEST_F(LayoutTest, LineBreaksEndLinesAndEmptyOnesKeepTheirHeight) {
+    ElementDocument* doc = LoadBody(
+        "<div id='text'><div id='one' class='ib'/> <br/> <div id='two' class='ib'/><br/><br/><div id='three' "
+        "class='ib'/><br/></div>",
+        ".ib { display: inline-block; width: 10px; height: 10px; } #text { line-height: 16px; }");
+    Draw();
+    ExpectBox(doc->GetElementById("one"), 0, 0, 10, 10);
+    ExpectBox(doc->GetElementById("two"), 0, 10, 10, 10);
+    ExpectBox(doc->GetElementById("three"), 0, 36, 10, 10); // an empty line of 16 between
+    EXPECT_FLOAT_EQ(doc->GetElementById("text")->GetOffsetHeight(), 46);
+}
+
+TEST_F(LayoutTest, HugeClippingBoxesKeepTheScissorWithinRange) {
+    ElementDocument* doc = LoadBody("<div id='huge'><div id='in'/></div>",
+                                    "#huge { width: 1e30px; height: 1e30px; margin-left: -1e30px; overflow: hidden; }"
+                                    "#in { height: 10px; background-image: btn.png; }");
+    Draw();
+    ASSERT_GT(doc->GetElementById("huge")->GetOffsetWidth(), 1e29f);
+    const auto& calls = render.calls;
+    const auto scissor = std::find_if(calls.begin(), calls.end(), [](const auto& call) {
+        return call.kind == zrui::testing::RecordingRenderInterface::Call::SET_SCISSOR;
+    });
+    ASSERT_NE(scissor, calls.end());
+    EXPECT_LT(scissor->x, -1000000);
+    EXPECT_GT(scissor->width, 1000000);
+    EXPECT_GT(scissor->height, 1000000);
 }
 
 TEST_F(LayoutTest, ScrollExtentsClippingAndWheel) {

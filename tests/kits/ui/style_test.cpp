@@ -34,7 +34,7 @@ TEST_F(StyleTest, SpecificityAndSourceOrderDecide) {
 }
 
 TEST_F(StyleTest, InlineStyleAndSetPropertyOverrideSheets) {
-    ElementDocument* doc = LoadBody("<p id='t' style='width: 20px; height:3em'>x</p>", "#t { width: 1px; }");
+    ElementDocument* doc = LoadBody("<p id='t' style='width: 20px; height:3em'>x</p>", "#t { width: 1px; padding: 7px; }");
     Element* t = doc->GetElementById("t");
     EXPECT_EQ(t->GetProperty("width")->ToString(), "20px");
     EXPECT_EQ(t->GetProperty("height")->ToString(), "3em");
@@ -45,6 +45,23 @@ TEST_F(StyleTest, InlineStyleAndSetPropertyOverrideSheets) {
     EXPECT_TRUE(t->SetProperty("margin", "1px 2px"));
     EXPECT_EQ(t->GetProperty("margin-left")->ToString(), "2px");
     EXPECT_EQ(t->GetProperty("margin-bottom")->ToString(), "1px");
+    // Removing a shorthand removes all of its longhands.
+    struct Shorthand {
+        const char* name;
+        const char* value;
+        const char* longhand;
+        const char* from_sheet;
+    } shorthands[] = {
+        {"margin", "5px", "margin-left", "0px"},
+        {"padding", "1px 2px 3px", "padding-right", "7px"},
+        {"overflow", "hidden scroll", "overflow-y", "visible"},
+    };
+    for (const Shorthand& s : shorthands) {
+        EXPECT_TRUE(doc->GetElementById("t")->SetProperty(s.name, s.value));
+        EXPECT_NE(t->GetProperty(s.longhand)->ToString(), s.from_sheet) << s.name;
+        t->RemoveProperty(s.name);
+        EXPECT_EQ(t->GetProperty(s.longhand)->ToString(), s.from_sheet) << s.name;
+    }
     EXPECT_FALSE(t->SetProperty("width", "wide"));
     EXPECT_FALSE(t->SetProperty("no-such-thing", "1"));
     EXPECT_EQ(t->GetProperty("no-such-thing"), nullptr);
@@ -132,6 +149,16 @@ TEST_F(StyleTest, MalformedSheetsAreLoggedAndTheRestApplies) {
         const String width = doc->GetElementById("t")->GetProperty("width")->ToString();
         EXPECT_TRUE(width == "1px" || width == "auto") << c.rcss;
     }
+}
+
+TEST_F(StyleTest, StyleTextOnBothSidesOfAnXmlCommentIsRead) {
+    ElementDocument* doc = LoadBody("<p id='a'>x</p><p id='b'>y</p>",
+                                    "#a { width: 1px; } <!-- the buttons --> #b { width: 2px; }"
+                                    "<![CDATA[ #b > * { width: 3px; } ]]>");
+    EXPECT_EQ(doc->GetElementById("a")->GetProperty("width")->ToString(), "1px");
+    EXPECT_EQ(doc->GetElementById("b")->GetProperty("width")->ToString(), "2px");
+    EXPECT_EQ(doc->GetElementById("b")->GetChild(0)->GetProperty("width")->ToString(), "auto");
+    EXPECT_FALSE(system.Logged("", Log::LT_WARNING));
 }
 
 TEST_F(StyleTest, StyleSheetCacheIsSharedUntilCleared) {

@@ -6,6 +6,7 @@
 #include "zrui/ReferenceCountable.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -62,6 +63,7 @@ public:
     // Sets an inline property from its text (also shorthands "margin", "padding", "overflow").
     // false (and a log line) when the name is unknown or the text does not parse.
     bool SetProperty(const String& name, const String& value);
+    // Removes an inline property; a shorthand removes all of its longhands.
     void RemoveProperty(const String& name);
     // The computed value (cascade, inheritance, default), or null for an unknown name.
     const Property* GetProperty(const String& name);
@@ -132,7 +134,8 @@ public:
     // Padding box size.
     float GetClientWidth() const { return size_.x; }
     float GetClientHeight() const { return size_.y; }
-    // Places the border box at offset from offset_parent's border box until the next layout.
+    // Places the border box at offset from offset_parent's border box. The box stays there until
+    // the offset is set again or a layout gives the box itself another place or size.
     void SetOffset(const Vector2f& offset, Element* offset_parent, bool offset_fixed = false);
     // Scrolling of the content (units); the top is kept within 0..scroll height - client height.
     float GetScrollTop() const { return scroll_top_; }
@@ -148,10 +151,11 @@ public:
     virtual void OnLayout() {}
     // Called after a style change with the names of the properties whose value changed.
     virtual void OnPropertyChange(const PropertyNameList& changed_properties);
-    // Called with child on the element itself when it is appended to a parent; the base passes
-    // the call on to the parent, so every ancestor hears it.
+    // Called with child on the element itself when it is appended to a parent; running the base
+    // passes the call on to the parent, so every ancestor hears it. An override that does not
+    // run the base keeps it from the ancestors.
     virtual void OnChildAdd(Element* child);
-    // Called on the parent (and, by the base, its ancestors) before child is removed.
+    // Called on the parent (and, as above, its ancestors) before child is removed.
     virtual void OnChildRemove(Element* child);
 
     // Text of a text node ("#text"); empty for other elements.
@@ -164,7 +168,8 @@ public:
 
 protected:
     void OnReferenceDeactivate() override;
-    // Marks the style (and layout) of the owning tree as out of date.
+    // Marks the style of the owning tree as out of date; the layout follows only when a changed
+    // property forces it.
     void DirtyStyle();
     void DirtyLayout();
 
@@ -183,6 +188,9 @@ private:
     };
 
     void SetParent(Element* parent);
+    // Tells first, then each ancestor for as long as the base operation runs, in a loop: a
+    // recursion through the ancestors would overflow the stack on deep trees.
+    static void PassNotice(Element* first, Element* child, void (Element::*notice)(Element*));
     void ParseClassNames(const String& text);
     void ApplyStyleAttribute(const String& text);
     void InvokeListeners(Event& event, bool capture_phase);
@@ -200,6 +208,7 @@ private:
     ElementInstancer* instancer_ = nullptr;
     std::vector<ListenerEntry> listeners_;
     int dispatch_depth_ = 0;
+    bool pass_notice_on_ = false; // set by the base OnChildAdd / OnChildRemove
     bool listeners_removed_ = false;
 
     // Inline properties in the order set: property id and value.
@@ -216,6 +225,14 @@ private:
     float content_height_ = 0.0f;
     float scroll_top_ = 0.0f;
     bool laid_out_ = false;
+    // Set by SetOffset: the place it gave, and the place and size the layout had given.
+    struct HeldOffset {
+        Vector2f offset;
+        Vector2f laid_position;
+        Vector2f laid_size;
+    };
+    std::optional<HeldOffset> held_offset_;
+    bool box_geometry_dirty_ = false; // a background changed without a layout
     std::unique_ptr<detail::ElementGeometry> geometry_;
 };
 
