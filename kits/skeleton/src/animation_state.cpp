@@ -269,10 +269,8 @@ float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
                 break;
             }
             }
-            // Held timelines are covered by the entry mixing in; only fading ones keep the entry alive.
-            if (from->timelineMode[i] != TrackEntry::Mode::HoldFirst &&
-                from->timelineMode[i] != TrackEntry::Mode::HoldSubsequent)
-                from->totalAlpha += alpha;
+            // Every timeline counts, held ones too: the entry stays until the newest mix completes.
+            from->totalAlpha += alpha;
             if (type == TimelineType::Rotate) {
                 applyRotateTimeline(static_cast<const RotateTimeline&>(timeline), skeleton, animationTime, alpha,
                                     timelineBlend, from->timelinesRotation, i * 2, firstFrame);

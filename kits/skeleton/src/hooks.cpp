@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace zrspine {
@@ -16,10 +19,21 @@ char* readFromDisk(const char* path, int* length)
 {
     if (length)
         *length = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A folder opens like a file but fails (with an exception) when read.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
         return nullptr;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<char> bytes;
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return nullptr;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return nullptr;
     auto* buffer = static_cast<char*>(std::malloc(bytes.size() + 1));
     if (!buffer)
         return nullptr;

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -62,7 +63,11 @@ int getInt(const Json& map, const char* key, int fallback)
         return fallback;
     if (!value->is_number())
         fail(std::string("'") + key + "' must be a number");
-    return static_cast<int>(value->get<double>());
+    const double number = value->get<double>();
+    // Checked before the conversion, which is undefined for numbers an int cannot hold.
+    if (!(number > std::numeric_limits<int>::min() - 1.0 && number < std::numeric_limits<int>::max() + 1.0))
+        fail(std::string("'") + key + "' is out of range: " + value->dump());
+    return static_cast<int>(number);
 }
 
 bool getBool(const Json& map, const char* key, bool fallback)
@@ -426,7 +431,8 @@ private:
         std::size_t vertexCount = 0;
         for (std::size_t i = 0; i < values.size();) {
             const float countValue = values[i++];
-            if (countValue < 0.0f || countValue != static_cast<float>(static_cast<int>(countValue)))
+            if (!(countValue >= 0.0f && countValue <= static_cast<float>(values.size())) ||
+                countValue != std::floor(countValue))
                 fail(what + " has a malformed weighted vertex");
             const auto count = static_cast<std::size_t>(countValue);
             if (i + count * 4 > values.size())
@@ -434,8 +440,8 @@ private:
             attachment.bones.push_back(static_cast<int>(count));
             for (std::size_t b = 0; b < count; ++b, i += 4) {
                 const float index = values[i];
-                if (index < 0.0f || static_cast<std::size_t>(index) >= boneCount)
-                    fail(what + " vertex bone index out of range: " + std::to_string(static_cast<long>(index)));
+                if (!(index >= 0.0f && index < static_cast<float>(boneCount)))
+                    fail(what + " vertex bone index out of range: " + Json(index).dump());
                 attachment.bones.push_back(static_cast<int>(index));
                 attachment.vertices.push_back(values[i + 1]);
                 attachment.vertices.push_back(values[i + 2]);
@@ -510,10 +516,18 @@ private:
             }
             if (mesh->triangles.size() % 3 != 0)
                 fail(what + " has a triangle list that is not a multiple of three");
-            mesh->hullLength = getInt(map, "hull", 0) * 2;
-            if (const Json* edges = member(map, "edges"))
-                for (const Json& edge : arrayOf(*edges, what + " edges"))
-                    mesh->edges.push_back(static_cast<std::uint16_t>(edge.is_number() ? edge.get<int>() : 0));
+            const int hull = getInt(map, "hull", 0);
+            if (hull < 0 || static_cast<std::size_t>(hull) > vertexCount)
+                fail(what + " hull out of range: " + std::to_string(hull));
+            mesh->hullLength = hull * 2;
+            if (const Json* edges = member(map, "edges")) {
+                for (const Json& edge : arrayOf(*edges, what + " edges")) {
+                    const double value = edge.is_number() ? edge.get<double>() : 0.0;
+                    if (!(value >= 0.0 && value <= std::numeric_limits<std::uint16_t>::max()))
+                        fail(what + " edge out of range: " + edge.dump());
+                    mesh->edges.push_back(static_cast<std::uint16_t>(value));
+                }
+            }
             mesh->updateUVs();
             break;
         }
@@ -725,10 +739,10 @@ private:
                     data_.ikConstraints.begin());
                 timelines.push_back(curveTimeline(
                     keys, what + " ik " + ikName, std::make_unique<IkConstraintTimeline>(keys.size(), index),
-                    [ik](IkConstraintTimeline& t, std::size_t frame, float time, const Json& key) {
+                    [](IkConstraintTimeline& t, std::size_t frame, float time, const Json& key) {
                         t.setFrame(frame, time, getFloat(key, "mix", 1.0f), getFloat(key, "softness", 0.0f),
                                    getBool(key, "bendPositive", true) ? 1 : -1,
-                                   getBool(key, "compress", ik->compress), getBool(key, "stretch", ik->stretch));
+                                   getBool(key, "compress", false), getBool(key, "stretch", false));
                     }));
             }
         }
@@ -839,7 +853,7 @@ private:
                 fail(what + ": draw order offsets out of slot order");
             while (original != slotIndex)
                 unchanged.push_back(original++);
-            const int target = original + getInt(entry, "offset", 0);
+            const long long target = original + static_cast<long long>(getInt(entry, "offset", 0));
             if (target < 0 || target >= slotCount || order[static_cast<std::size_t>(target)] != -1)
                 fail(what + ": draw order offset out of range for slot " + data_.slots[static_cast<std::size_t>(slotIndex)]->name);
             order[static_cast<std::size_t>(target)] = original++;

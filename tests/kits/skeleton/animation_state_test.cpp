@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,8 @@ const char* typeName(EventType type)
 // A skeleton with its state, stepped the way the engine does: update, then apply and pose.
 class StateTest : public testing::Test {
 protected:
-    StateTest() : data_(test::loadFixture("animations.json")), skeleton_(*data_), mixes_(*data_), state_(mixes_)
+    explicit StateTest(const char* fixture = "animations.json")
+        : data_(test::loadFixture(fixture)), skeleton_(*data_), mixes_(*data_), state_(mixes_)
     {
         state_.listener = [this](AnimationState&, EventType type, TrackEntry* entry, const Event* event) {
             std::string line = std::string(typeName(type)) + " " + entry->animation().name();
@@ -225,6 +228,53 @@ TEST_F(StateTest, HandlersMaySetAnimationsFromInsideReports)
     state_.clearTracks();
     EXPECT_EQ(state_.getCurrent(0), nullptr);
     step(0.25f, 2);
+}
+
+// jump, then idle and walk each asked for by a handler while the mix before is still running, the way the
+// engine's animation requests arrive: a chain of three entries mixing at once.
+class MixingChain : public StateTest {
+protected:
+    MixingChain() : StateTest("mixing.json") {}
+};
+
+TEST_F(MixingChain, AThreeDeepChainEndsWhenTheNewestMixEndsWithoutAPop)
+{
+    mixes_.defaultMix = 0.2f;
+    int frame = 0;
+    std::map<std::string, int> endedAt;
+    std::map<std::string, int> startedAt;
+    onReport_ = [&](EventType type, TrackEntry* entry, const Event*) {
+        const std::string& name = entry->animation().name();
+        if (type == EventType::Complete && name == "jump")
+            state_.setAnimation(0, "idle", true);
+        else if (type == EventType::Event)
+            state_.setAnimation(0, "walk", true);
+        else if (type == EventType::Start)
+            startedAt[name] = frame;
+        else if (type == EventType::End)
+            endedAt[name] = frame;
+    };
+    state_.setAnimation(0, "jump", false);
+    const Bone& arm = *skeleton_.findBone("arm");
+    float lastX = 100, lastRotation = 45;
+    for (frame = 1; frame <= 60; ++frame) {
+        step(1.0f / 60.0f);
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        // The pose glides: no jump between frames beyond what the mixes themselves move.
+        EXPECT_LT(std::abs(arm.x - lastX), 8.5f);
+        EXPECT_LT(std::abs(arm.rotation - lastRotation), 4.5f);
+        lastX = arm.x;
+        lastRotation = arm.rotation;
+    }
+    ASSERT_EQ(startedAt.count("walk"), 1u);
+    // Idle was still mixing in when walk came, so all three were mixing at once.
+    EXPECT_LT(startedAt["walk"] - startedAt["idle"], 12);
+    // Both older entries last until walk's own mix of 0.2 s (12 frames) is complete.
+    EXPECT_EQ(endedAt["jump"], endedAt["idle"]);
+    EXPECT_EQ(endedAt["idle"] - startedAt["walk"], 13);
+    EXPECT_EQ(state_.getCurrent(0)->mixingFrom(), nullptr);
+    EXPECT_NEAR(arm.x, 50, 1e-4);
+    EXPECT_NEAR(arm.rotation, 10, 1e-4);
 }
 
 } // namespace

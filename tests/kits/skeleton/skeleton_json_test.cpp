@@ -198,6 +198,28 @@ const std::string kCases[] = {
         "animations": { "a": { "deform": { "default": { "s": { "m": [ {} ] } } } } })"),
 };
 
+// Numbers no integer field can hold.
+#define ZR_MESH(fields) ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "m": { "type": "mesh",
+        "uvs": [0,0, 1,0, 0,1], "triangles": [0, 1, 2], "vertices": [0,0, 1,0, 0,1])" fields R"( } } } } ])")
+
+const std::string kHugeNumbers[] = {
+    ZR_MESH(R"(, "hull": 1e300)"),
+    ZR_MESH(R"(, "hull": 3, "edges": [0, 2, 1e300])"),
+    ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "b": { "type": "boundingbox",
+        "vertexCount": 1e300, "vertices": [] } } } } ])"),
+    ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "m": { "type": "mesh",
+        "uvs": [0,0, 1,0, 0,1], "triangles": [0, 1, 2], "vertices": [1, 1e300, 0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 1, 1]
+        } } } } ])"),
+    ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "m": { "type": "mesh",
+        "uvs": [0,0, 1,0, 0,1], "triangles": [0, 1, 2], "vertices": [0,0, 1,0, 0,1] } } } } ],
+        "animations": { "a": { "deform": { "default": { "s": { "m": [ { "offset": 1e300, "vertices": [1] } ] } } } } })"),
+    ZR_SKELETON(R"("ik": [ { "name": "k", "bones": [ "arm" ], "target": "root", "order": 1e300 } ])"),
+    ZR_SKELETON(R"("events": { "e": { "int": 1e300 } })"),
+    ZR_SKELETON(R"("events": { "e": {} }, "animations": { "a": { "events": [ { "name": "e", "int": -1e300 } ] } })"),
+    R"({ "bones": [ { "name": "root" } ], "slots": [ { "name": "s", "bone": "root" }, { "name": "t", "bone": "root" } ],
+        "animations": { "a": { "drawOrder": [ { "offsets": [ { "slot": "t", "offset": 2147483647 } ] } ] } } })",
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SkeletonJsonErrors,
     testing::Values(BadInput{"truncated", R"({ "bones": [ { "name": "root" )", "Malformed skeleton JSON"},
@@ -220,7 +242,16 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{"wrong value type", kCases[9].c_str(), "'angle' must be a number"},
                     BadInput{"unknown curve", kCases[10].c_str(), "Unknown curve 'wobbly'"},
                     BadInput{"draw order out of range", kCases[11].c_str(), "draw order offset out of range"},
-                    BadInput{"deform of a missing attachment", kCases[12].c_str(), "vertex attachment not found"}),
+                    BadInput{"deform of a missing attachment", kCases[12].c_str(), "vertex attachment not found"},
+                    BadInput{"huge hull", kHugeNumbers[0].c_str(), "'hull' is out of range: 1e+300"},
+                    BadInput{"huge edge", kHugeNumbers[1].c_str(), "edge out of range"},
+                    BadInput{"huge vertex count", kHugeNumbers[2].c_str(), "'vertexCount' is out of range"},
+                    BadInput{"huge weighted bone index", kHugeNumbers[3].c_str(), "bone index out of range"},
+                    BadInput{"huge deform offset", kHugeNumbers[4].c_str(), "'offset' is out of range"},
+                    BadInput{"huge IK order", kHugeNumbers[5].c_str(), "'order' is out of range"},
+                    BadInput{"huge event int", kHugeNumbers[6].c_str(), "'int' is out of range"},
+                    BadInput{"huge event key int", kHugeNumbers[7].c_str(), "'int' is out of range"},
+                    BadInput{"huge draw order offset", kHugeNumbers[8].c_str(), "draw order offset out of range"}),
     [](const testing::TestParamInfo<BadInput>& info) {
         std::string name = info.param.label;
         for (char& c : name)
@@ -263,6 +294,12 @@ TEST_F(FileReaderHook, ReadsThroughTheInstalledReaderAndNamesTheFileOnErrors)
     EXPECT_EQ(json.error(), "Unable to read skeleton file: missing.json");
     EXPECT_EQ(json.readSkeletonDataFile("broken.json"), nullptr);
     EXPECT_EQ(json.error().rfind("broken.json: Malformed skeleton JSON", 0), 0u) << json.error();
+
+    // The default reader: a folder is no skeleton file.
+    setFileReader(nullptr);
+    const std::string folder = testing::TempDir();
+    EXPECT_EQ(json.readSkeletonDataFile(folder), nullptr);
+    EXPECT_EQ(json.error(), "Unable to read skeleton file: " + folder);
 }
 
 class LoggedLines : public testing::Test {

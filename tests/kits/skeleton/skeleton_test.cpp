@@ -244,5 +244,42 @@ TEST(SkeletonIk, TwoBoneChainReachesTheTargetAndOneBonePointsAtIt)
     EXPECT_NEAR(skeleton.findBone("pointer")->worldRotationX(), 33.75, 1e-3);
 }
 
+TEST(SkeletonIk, KeysWithoutCompressOrStretchTurnThemOff)
+{
+    test::TestAttachmentLoader loader;
+    SkeletonJson json(loader);
+    auto data = json.readSkeletonData(R"({
+        "bones": [
+            { "name": "root" },
+            { "name": "arm", "parent": "root", "length": 10 },
+            { "name": "target", "parent": "root", "x": 110 }
+        ],
+        "ik": [ { "name": "reach", "bones": [ "arm" ], "target": "target", "stretch": true, "compress": true } ],
+        "animations": {
+            "plain": { "ik": { "reach": [ { "mix": 1 } ] } },
+            "keyed": { "ik": { "reach": [ { "mix": 1, "stretch": true } ] } }
+        }
+    })");
+    ASSERT_TRUE(data) << json.error();
+    Skeleton skeleton(*data);
+    const struct {
+        const char* animation;
+        float tipX;
+        bool stretch, compress;
+    } cases[] = {{nullptr, 110, true, true}, {"plain", 10, false, false}, {"keyed", 110, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.animation ? c.animation : "set-up pose");
+        skeleton.setToSetupPose();
+        if (c.animation)
+            data->findAnimation(c.animation)
+                ->apply(skeleton, -1, 0, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+        skeleton.updateWorldTransform();
+        const Bone& arm = *skeleton.findBone("arm");
+        EXPECT_NEAR(arm.worldX + arm.a * 10, c.tipX, 1e-3);
+        EXPECT_EQ(skeleton.findIkConstraint("reach")->stretch, c.stretch);
+        EXPECT_EQ(skeleton.findIkConstraint("reach")->compress, c.compress);
+    }
+}
+
 } // namespace
 } // namespace zrspine
