@@ -152,6 +152,18 @@ TEST_F(LoadQueueTest, ReloadTellsListenersAndQueuesTheLoadAgain) {
     EXPECT_TRUE(a->skeletonData);
 }
 
+TEST_F(LoadQueueTest, ReloadAllReloadsOnlyWhatIsLoaded) {
+    JournalListener listener(journal, "l");
+    request("b", &listener);
+    request("a", &listener);
+    drain();
+    request("c", &listener); // queued, not loaded: nothing to reload
+    journal.clear();
+    module->reloadAll();
+    EXPECT_EQ(journal, (std::vector<std::string>{"l.unload a", "l.unloaded a", "l.unload b", "l.unloaded b"}));
+    EXPECT_EQ(drain(), (std::vector<int>{3, 3, 2, 2, 1, 1, 0}));
+}
+
 TEST_F(LoadQueueTest, AttachmentLoaderFromTheSkeletonModuleIsUsed) {
     class Refusing : public zrspine::AttachmentLoader {
     public:
