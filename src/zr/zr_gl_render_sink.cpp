@@ -6,7 +6,6 @@
 #include "vexl/opengl.h"
 #include "vexl/primitives.h"
 #include "vexl/sprite.h"
-#include "vexl/window.h"
 
 // A fragment samples the page at fract(mod(texCoord, end - start) + start):
 // coordinates past the rectangle wrap around inside it.

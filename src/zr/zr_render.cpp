@@ -132,7 +132,7 @@ void zr_Render::drawImage(const zr_GfxResource* image, float x, float y, float z
         const float right = left + width;
         const float top = y - height * pivotY;
         const float bottom = top + height;
-        const float* uv = image->uv;
+        const std::array<float, 8>& uv = image->uv;
         const zr_Vector2 tl{uv[0], uv[1]};
         const zr_Vector2 bl{uv[2], uv[3]};
         const zr_Vector2 br{uv[4], uv[5]};

@@ -1,5 +1,7 @@
 #include "render_fixture.h"
 
+#include "vexl/sprite.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -143,7 +145,7 @@ TEST_F(RenderTest, AnImageCoversItsRectangleAroundThePivot) {
         render().flush(1, 1);
         ASSERT_EQ(sink->runs.size(), 1u);
         const std::vector<vexl::Vertex>& v = sink->runs[0].vertices;
-        const float* uv = image->uv; // TL, BL, BR, TR
+        const std::array<float, 8>& uv = image->uv; // TL, BL, BR, TR
         const std::vector<vexl::Vertex> expected = {
             {c.left, c.top, uv[0], uv[1]},     {c.left, c.bottom, uv[2], uv[3]}, {c.right, c.top, uv[6], uv[7]},
             {c.left, c.bottom, uv[2], uv[3]},  {c.right, c.top, uv[6], uv[7]},   {c.right, c.bottom, uv[4], uv[5]},

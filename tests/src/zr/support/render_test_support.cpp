@@ -4,6 +4,8 @@
 #include "zr/zr_persistence.h"
 #include "zr/zr_render.h"
 
+#include "vexl/sprite.h"
+
 #include <cstdint>
 #include <fstream>
 
