@@ -14,6 +14,8 @@
 #include "zr_resource/src/zr_resource.h"
 #include "zr_rocket/components/zr_rocket_creator.h"
 #include "zr_save/src/zr_save.h"
+#include "zr/zr_camera.h"
+#include "zr/zr_gfx.h"
 #include "zr/zr_persistence.h"
 #include "zr/zr_property_map.h"
 #include "zr/zr_rocket.h"
@@ -83,7 +85,7 @@ bool zr_Game::shouldQuit() {
 }
 
 void zr_Game::update() {
-    // Modules of later stages (physics, camera, particles, editor, skeletons)
+    // Modules of later stages (physics, particles, editor, skeletons)
     // take their places in this order as they arrive. A module that does not
     // exist is passed over.
     zr_Log::update();
@@ -92,6 +94,9 @@ void zr_Game::update() {
     }
     if (zr_EntityManager* manager = zr_EntityManager::instance) {
         manager->update();
+    }
+    if (zr_Camera* camera = zr_Camera::instance) {
+        camera->update();
     }
     if (zr_Audio* audio = zr_Audio::instance) {
         audio->update();
@@ -106,7 +111,9 @@ void zr_Game::update() {
 }
 
 void zr_Game::draw() {
-    // The GFX manager's frame goes first here once it exists.
+    if (zr_GFXManager* gfx = zr_GFXManager::instance) {
+        gfx->draw();
+    }
     if (!zr_EntityManager::instance) {
         return;
     }
@@ -154,7 +161,11 @@ void zr_Game::resetStepClock() {
 }
 
 void zr_Game::present() {
-    vexl::swapBuffers();
+    if (zr_GFXManager* gfx = zr_GFXManager::instance) {
+        gfx->swapBuffers();
+    } else {
+        vexl::swapBuffers();
+    }
 }
 
 void zr_Game::sleepFor(std::chrono::nanoseconds duration) {

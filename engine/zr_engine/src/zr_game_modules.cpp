@@ -8,8 +8,11 @@
 #include "zr_message/src/zr_messenger.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_save.h"
+#include "zr/zr_camera.h"
+#include "zr/zr_gfx.h"
 #include "zr/zr_object.h"
 #include "zr/zr_persistence.h"
+#include "zr/zr_render.h"
 #include "zr/zr_rocket.h"
 
 namespace {
@@ -39,8 +42,8 @@ void deleteModule(Module*& instance, const char* name) {
 
 } // namespace
 
-// The modules of later stages (skeletons, renderer, particles, physics, GFX
-// manager, camera, editor) take their places in both orders as they arrive.
+// The modules of later stages (skeletons, particles, physics, editor) take
+// their places in both orders as they arrive.
 void zr_Game::initModules() {
     trace("create", "traits");
     zr_Object::createTraits();
@@ -55,12 +58,18 @@ void zr_Game::initModules() {
     createModule(zr_Input::instance, "zr_Input");
     createModule(zr_EntityFactory::instance, "zr_EntityFactory");
     createModule(zr_Audio::instance, "zr_Audio");
+    createModule(zr_Render::instance, "zr_Render");
+    createModule(zr_GFXManager::instance, "zr_GFXManager");
     createModule(zr_EntityManager::instance, "zr_EntityManager");
+    createModule(zr_Camera::instance, "zr_Camera");
 }
 
 void zr_Game::shutdownModules() {
+    deleteModule(zr_Camera::instance, "zr_Camera");
     deleteModule(zr_EntityManager::instance, "zr_EntityManager");
     deleteModule(zr_Input::instance, "zr_Input");
+    deleteModule(zr_GFXManager::instance, "zr_GFXManager");
+    deleteModule(zr_Render::instance, "zr_Render");
     deleteModule(zr_Audio::instance, "zr_Audio");
     deleteModule(zr_EntityFactory::instance, "zr_EntityFactory");
     deleteModule(zr_Messenger::instance, "zr_Messenger");

@@ -9,8 +9,11 @@
 #include "zr_message/src/zr_messenger.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_save.h"
+#include "zr/zr_camera.h"
+#include "zr/zr_gfx.h"
 #include "zr/zr_object.h"
 #include "zr/zr_persistence.h"
+#include "zr/zr_render.h"
 #include "zr/zr_rocket.h"
 
 #include "engine_test_support.h"
@@ -49,7 +52,8 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     zr_Game::initModules();
     EXPECT_EQ(trace, (Trace{"create traits", "create log backends", "create zr_Rocket", "create zr_Save",
                             "create zr_Resource", "create zr_Messenger", "create zr_Input", "create zr_EntityFactory",
-                            "create zr_Audio", "create zr_EntityManager"}));
+                            "create zr_Audio", "create zr_Render", "create zr_GFXManager", "create zr_EntityManager",
+                            "create zr_Camera"}));
     EXPECT_EQ(zr_Persistence::instance, settings);
     EXPECT_NE(zr_Object::trait(0), nullptr);
     EXPECT_NE(zr_Rocket::instance, nullptr);
@@ -61,6 +65,11 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     EXPECT_NE(zr_EntityFactory::instance, nullptr);
     EXPECT_NE(zr_Audio::instance, nullptr);
     ASSERT_NE(zr_EntityManager::instance, nullptr);
+    EXPECT_NE(zr_Render::instance, nullptr);
+    ASSERT_NE(zr_GFXManager::instance, nullptr);
+    EXPECT_EQ(zr_GFXManager::instance->getRenderer(), zr_Render::instance);
+    ASSERT_NE(zr_Camera::instance, nullptr);
+    EXPECT_EQ(zr_Camera::instance->getZoom(), (zr_Vector2{1.0f, 1.0f})) << "the camera sets the renderer's zoom";
 
     {
         // The engine runs on these modules: a step, a frame, and a loop that
@@ -80,7 +89,8 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     zr_Audio::instance = nullptr;
     trace.clear();
     zr_Game::shutdownModules();
-    EXPECT_EQ(trace, (Trace{"delete zr_EntityManager", "delete zr_Input", "delete zr_EntityFactory",
+    EXPECT_EQ(trace, (Trace{"delete zr_Camera", "delete zr_EntityManager", "delete zr_Input", "delete zr_GFXManager",
+                            "delete zr_Render", "delete zr_EntityFactory",
                             "delete zr_Messenger", "delete zr_Resource", "delete zr_Save", "delete zr_Rocket",
                             "delete log backends", "delete zr_Persistence", "delete traits"}));
     EXPECT_EQ(zr_Persistence::instance, nullptr);
@@ -92,6 +102,9 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     EXPECT_EQ(zr_Input::instance, nullptr);
     EXPECT_EQ(zr_EntityFactory::instance, nullptr);
     EXPECT_EQ(zr_EntityManager::instance, nullptr);
+    EXPECT_EQ(zr_Render::instance, nullptr);
+    EXPECT_EQ(zr_GFXManager::instance, nullptr);
+    EXPECT_EQ(zr_Camera::instance, nullptr);
     EXPECT_EQ(zr_Object::trait(0), nullptr);
 }
 
