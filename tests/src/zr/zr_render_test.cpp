@@ -1,4 +1,7 @@
 #include "render_fixture.h"
+#include "zr_entity/src/zr_entity.h"
+#include "zr_entity/src/zr_gfx_component.h"
+#include "zr_message/src/zr_messenger.h"
 
 #include "vexl/sprite.h"
 
@@ -222,6 +225,35 @@ TEST_F(RenderTest, DebugDrawMarksEveryImagePositionWithARedCrossUnderTheCamera) 
         EXPECT_EQ(line.translation, (zr_Vector2{7, 9}));
     }
     EXPECT_TRUE(sink->transforms.empty());
+}
+
+TEST_F(RenderTest, AVertexLineJoinsTheFirstTwoPointsOfTheOutlineAtOnce) {
+    struct Outline : zr_GfxComponent {
+        void draw(zr_Render*) override {}
+        void update() override {}
+        void registerComponent() override {}
+        void unregisterComponent() override {}
+    };
+    zr_test::ScopedTraits traits;
+    zr_Messenger::instance = new zr_Messenger;
+    {
+        zr_Entity entity("zr_node");
+        Outline outline;
+        outline.entity = &entity;
+        render().drawVertexLine(&outline); // no "vertices"
+        entity.setProperty("vertices", zr_PropertyValue(zr_Vector2List{{1, 2}}));
+        render().drawVertexLine(&outline);
+        EXPECT_TRUE(sink->lines.empty());
+
+        entity.setProperty("vertices", zr_PropertyValue(zr_Vector2List{{1, 2}, {3, 4}, {5, 6}}));
+        render().drawVertexLine(&outline);
+        ASSERT_EQ(sink->lines.size(), 1u);
+        EXPECT_EQ(sink->lines[0].from, (zr_Vector2{1, 2}));
+        EXPECT_EQ(sink->lines[0].to, (zr_Vector2{3, 4}));
+        EXPECT_EQ(render().getBatchLength(), 0u);
+    }
+    delete zr_Messenger::instance;
+    zr_Messenger::instance = nullptr;
 }
 
 } // namespace
