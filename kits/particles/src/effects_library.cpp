@@ -32,30 +32,15 @@ bool EffectsLibrary::load(const std::string& fileName, bool compile)
         images_ = std::move(keptImages);
         rebuildIndex();
     };
-    for (;;) {
-        std::unique_ptr<AnimImage> image = makeImage();
-        if (!reader->nextShape(*image)) {
-            break;
-        }
-        image->loadPicture(image->fileName().c_str());
-        addImage(std::move(image));
-    }
     std::vector<std::unique_ptr<Effect>> read;
-    reader->firstEffect();
-    while (auto effect = reader->nextEffect(*this)) {
-        read.push_back(std::move(effect));
-    }
-    reader->firstSuperEffect();
-    while (auto effect = reader->nextSuperEffect(*this)) {
-        read.push_back(std::move(effect));
-    }
-    for (const auto& effect : read) {
-        if (compile && !effect->compile(lookupFrequency_)) {
-            lastError_ = "Effect '" + effect->path() + "' in " + fileName +
-                         " has a curve whose keys are not finite or lie too far apart";
+    try {
+        if (!readFile(*reader, fileName, compile, read)) {
             restore();
             return false;
         }
+    } catch (...) { // a picture that cannot be had
+        restore();
+        throw;
     }
     for (auto& image : images_) {
         keptImages.push_back(std::move(image));
@@ -68,6 +53,35 @@ bool EffectsLibrary::load(const std::string& fileName, bool compile)
         effects_[path] = std::move(effect);
     }
     rebuildIndex();
+    return true;
+}
+
+bool EffectsLibrary::readFile(XMLLoader& reader, const std::string& fileName, bool compile,
+                              std::vector<std::unique_ptr<Effect>>& read)
+{
+    for (;;) {
+        std::unique_ptr<AnimImage> image = makeImage();
+        if (!reader.nextShape(*image)) {
+            break;
+        }
+        image->loadPicture(image->fileName().c_str());
+        addImage(std::move(image));
+    }
+    reader.firstEffect();
+    while (auto effect = reader.nextEffect(*this)) {
+        read.push_back(std::move(effect));
+    }
+    reader.firstSuperEffect();
+    while (auto effect = reader.nextSuperEffect(*this)) {
+        read.push_back(std::move(effect));
+    }
+    for (const auto& effect : read) {
+        if (compile && !effect->compile(lookupFrequency_)) {
+            lastError_ = "Effect '" + effect->path() + "' in " + fileName +
+                         " has a curve whose keys are not finite or lie too far apart";
+            return false;
+        }
+    }
     return true;
 }
 

@@ -25,7 +25,8 @@ public:
     // Reads the file through createReader(): its shapes (each loaded with loadPicture), its
     // effects, then its super effects; with `compile`, their curves are tabulated at the lookup
     // frequency. False when the reader cannot open the file or a curve is malformed; the
-    // library is unchanged then and lastError() says why.
+    // library is unchanged then and lastError() says why. An exception from loadPicture
+    // leaves it unchanged too.
     bool load(const std::string& fileName, bool compile = true);
     // Why the last load() failed; empty after a load that succeeded.
     const std::string& lastError() const { return lastError_; }
@@ -57,6 +58,10 @@ protected:
     virtual std::unique_ptr<AnimImage> makeImage() const;
 
 private:
+    // Reads the opened file's shapes into the library and its effects into `read`; false when
+    // an effect's curves cannot be compiled.
+    bool readFile(XMLLoader& reader, const std::string& fileName, bool compile,
+                  std::vector<std::unique_ptr<Effect>>& read);
     void rebuildIndex();
     void indexEffect(Effect& effect);
 
