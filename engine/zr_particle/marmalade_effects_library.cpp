@@ -3,6 +3,9 @@
 #include "zr_particle/marmalade_image.h"
 #include "zr_particle/pugi_xml_loader.h"
 
+#include <zrfx/effect.h>
+
+MarmaladeEffectsLibrary::MarmaladeEffectsLibrary() = default;
 MarmaladeEffectsLibrary::~MarmaladeEffectsLibrary() = default;
 
 std::unique_ptr<zrfx::XMLLoader> MarmaladeEffectsLibrary::createReader() const

@@ -6,6 +6,7 @@
 // MarmaladeImages.
 class MarmaladeEffectsLibrary : public zrfx::EffectsLibrary {
 public:
+    MarmaladeEffectsLibrary();
     ~MarmaladeEffectsLibrary() override;
 
 protected:

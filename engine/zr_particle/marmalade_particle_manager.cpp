@@ -94,7 +94,6 @@ void MarmaladeParticleManager::drawRun(MarmaladeImage& image, const std::vector<
         return;
     }
     vexl::Sprite* sprite = resource->texture != nullptr ? resource->texture->sprite.get() : nullptr;
-    const vexl::Vec2 screen = vexl::getScreenSize();
     for (const SpriteRecord& record : sprites) {
         const std::vector<vexl::Vertex> vertices = quad(record, image.width(), image.height(), resource->uv);
         if (sprite == nullptr) {
@@ -103,7 +102,7 @@ void MarmaladeParticleManager::drawRun(MarmaladeImage& image, const std::vector<
         vexl::setSpriteColor(record.red, record.green, record.blue, record.alpha);
         vexl::pushMatrix();
         // The kit's screen origin is the canvas's top-left corner, the framework's its centre.
-        vexl::translate(-screen.x / 2.0, -screen.y / 2.0);
+        vexl::translate(-screenWidth() / 2.0, -screenHeight() / 2.0);
         sprite->drawMesh(vertices, nullptr);
         vexl::popMatrix();
     }
