@@ -5,6 +5,7 @@
 #include "zr/zr_rocket.h"
 #include "zr_entity/src/zr_gfx_component.h"
 #include "zr_log/zr_assert.h"
+#include "zr_particle/zr_particle.h"
 
 #include "vexl/opengl.h"
 
@@ -61,9 +62,13 @@ void zr_GFXManager::runLayerCallback(int index) {
 }
 
 // Each particle layer starts with a (1, 1) flush, so that what was batched
-// before lies below it; the particle module itself is not built yet.
-void zr_GFXManager::drawParticleLayer(int) {
-    renderer->flush(1.0f, 1.0f);
+// before lies below it; the particle module does it when there is one.
+void zr_GFXManager::drawParticleLayer(int layer) {
+    if (zr_Particle::instance) {
+        zr_Particle::instance->draw(layer);
+    } else {
+        renderer->flush(1.0f, 1.0f);
+    }
 }
 
 void zr_GFXManager::draw() {

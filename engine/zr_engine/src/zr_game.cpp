@@ -11,6 +11,8 @@
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
 #include "zr_message/src/zr_messenger.h"
+#include "zr_particle/zr_particle.h"
+#include "zr_particle/zr_particle_creator.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_rocket/components/zr_rocket_creator.h"
 #include "zr_save/src/zr_save.h"
@@ -48,6 +50,7 @@ zr_Game::zr_Game() {
     zr_EntityFactory& factory = *zr_EntityFactory::instance;
     factory.registerCreator(new zr_NodeCreator);
     factory.registerCreator(new zr_SaveCreator);
+    factory.registerCreator(new zr_ParticleCreator);
     factory.registerCreator(new zr_RocketCreator);
 
     const std::string sceneFile = settings.loadValue(settingsGroup, "loading_scene", "");
@@ -85,7 +88,7 @@ bool zr_Game::shouldQuit() {
 }
 
 void zr_Game::update() {
-    // Modules of later stages (physics, particles, editor, skeletons)
+    // Modules of later stages (physics, editor, skeletons)
     // take their places in this order as they arrive. A module that does not
     // exist is passed over.
     zr_Log::update();
@@ -97,6 +100,9 @@ void zr_Game::update() {
     }
     if (zr_Camera* camera = zr_Camera::instance) {
         camera->update();
+    }
+    if (zr_Particle* particles = zr_Particle::instance) {
+        particles->update();
     }
     if (zr_Audio* audio = zr_Audio::instance) {
         audio->update();

@@ -6,6 +6,7 @@
 #include "zr_input/src/zr_input.h"
 #include "zr_log/zr_log.h"
 #include "zr_message/src/zr_messenger.h"
+#include "zr_particle/zr_particle.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_save.h"
 #include "zr/zr_camera.h"
@@ -42,7 +43,7 @@ void deleteModule(Module*& instance, const char* name) {
 
 } // namespace
 
-// The modules of later stages (skeletons, particles, physics, editor) take
+// The modules of later stages (skeletons, physics, editor) take
 // their places in both orders as they arrive.
 void zr_Game::initModules() {
     trace("create", "traits");
@@ -59,6 +60,7 @@ void zr_Game::initModules() {
     createModule(zr_EntityFactory::instance, "zr_EntityFactory");
     createModule(zr_Audio::instance, "zr_Audio");
     createModule(zr_Render::instance, "zr_Render");
+    createModule(zr_Particle::instance, "zr_Particle"); // reads "particles/data.xml"
     createModule(zr_GFXManager::instance, "zr_GFXManager");
     createModule(zr_EntityManager::instance, "zr_EntityManager");
     createModule(zr_Camera::instance, "zr_Camera");
@@ -69,6 +71,7 @@ void zr_Game::shutdownModules() {
     deleteModule(zr_EntityManager::instance, "zr_EntityManager");
     deleteModule(zr_Input::instance, "zr_Input");
     deleteModule(zr_GFXManager::instance, "zr_GFXManager");
+    deleteModule(zr_Particle::instance, "zr_Particle");
     deleteModule(zr_Render::instance, "zr_Render");
     deleteModule(zr_Audio::instance, "zr_Audio");
     deleteModule(zr_EntityFactory::instance, "zr_EntityFactory");

@@ -7,6 +7,7 @@
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_input/src/zr_input.h"
 #include "zr_message/src/zr_messenger.h"
+#include "zr_particle/zr_particle.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_save.h"
 #include "zr/zr_camera.h"
@@ -52,7 +53,8 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     zr_Game::initModules();
     EXPECT_EQ(trace, (Trace{"create traits", "create log backends", "create zr_Rocket", "create zr_Save",
                             "create zr_Resource", "create zr_Messenger", "create zr_Input", "create zr_EntityFactory",
-                            "create zr_Audio", "create zr_Render", "create zr_GFXManager", "create zr_EntityManager",
+                            "create zr_Audio", "create zr_Render", "create zr_Particle", "create zr_GFXManager",
+                            "create zr_EntityManager",
                             "create zr_Camera"}));
     EXPECT_EQ(zr_Persistence::instance, settings);
     EXPECT_NE(zr_Object::trait(0), nullptr);
@@ -66,6 +68,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     EXPECT_NE(zr_Audio::instance, nullptr);
     ASSERT_NE(zr_EntityManager::instance, nullptr);
     EXPECT_NE(zr_Render::instance, nullptr);
+    EXPECT_NE(zr_Particle::instance, nullptr);
     ASSERT_NE(zr_GFXManager::instance, nullptr);
     EXPECT_EQ(zr_GFXManager::instance->getRenderer(), zr_Render::instance);
     ASSERT_NE(zr_Camera::instance, nullptr);
@@ -77,6 +80,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
         zr_Game game;
         EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_node"));
         EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_save"));
+        EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_particle"));
         EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_rocket"));
         game.update();
         game.draw();
@@ -90,7 +94,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     trace.clear();
     zr_Game::shutdownModules();
     EXPECT_EQ(trace, (Trace{"delete zr_Camera", "delete zr_EntityManager", "delete zr_Input", "delete zr_GFXManager",
-                            "delete zr_Render", "delete zr_EntityFactory",
+                            "delete zr_Particle", "delete zr_Render", "delete zr_EntityFactory",
                             "delete zr_Messenger", "delete zr_Resource", "delete zr_Save", "delete zr_Rocket",
                             "delete log backends", "delete zr_Persistence", "delete traits"}));
     EXPECT_EQ(zr_Persistence::instance, nullptr);
