@@ -14,13 +14,20 @@
 #include <cmath>
 #include <limits>
 
+// A track plays its current entry. When another entry replaces it, the old one is not dropped at once: it
+// stays below the new one and is mixed out over the new entry's mix duration, and a further replacement
+// during that mix stacks a third entry on top. Such a chain is linked both ways (outgoing_ points down to the
+// older entry, incoming_ up to the newer one) and is always worked through from its oldest entry upwards, so
+// that each entry mixes over the pose the older ones left.
+
 namespace zrspine {
 
 namespace {
 
-// Slot attachment bookkeeping per apply: keyed to the set-up attachment, or keyed by a current entry.
-constexpr int kSetup = 1;
-constexpr int kCurrent = 2;
+// Slot::attachmentMark relative to the apply round: keyed in this round only by entries mixing out (the slot
+// goes back to its set-up attachment when the round ends), or keyed by an entry that still shows its keys.
+constexpr int kMixedOutOnly = 1;
+constexpr int kKeyed = 2;
 
 TimelineType typeOf(const Timeline& timeline) { return static_cast<TimelineType>(timeline.propertyId() >> 48); }
 
@@ -29,299 +36,306 @@ void showAttachment(Skeleton& skeleton, Slot& slot, const std::string& name)
     slot.setAttachment(name.empty() ? nullptr : skeleton.getAttachment(slot.data().index, name));
 }
 
+TrackEntry* oldestOf(TrackEntry* entry)
+{
+    while (entry->mixingFrom())
+        entry = entry->mixingFrom();
+    return entry;
+}
+
 } // namespace
 
 AnimationState::AnimationState(const AnimationStateData& data) : data_(data) {}
 
 AnimationState::~AnimationState()
 {
-    for (TrackEntry* entry : tracks_) {
-        if (!entry)
+    for (TrackEntry* current : tracks_) {
+        if (!current)
             continue;
-        for (TrackEntry* next = entry->next_; next;) {
-            TrackEntry* following = next->next_;
-            delete next;
-            next = following;
+        for (TrackEntry* queued = current->queued_; queued;) {
+            TrackEntry* after = queued->queued_;
+            delete queued;
+            queued = after;
         }
-        while (entry) {
-            TrackEntry* from = entry->mixingFrom_;
+        for (TrackEntry* entry = current; entry;) {
+            TrackEntry* older = entry->outgoing_;
             delete entry;
-            entry = from;
+            entry = older;
         }
     }
 }
+
+// --- time
 
 void AnimationState::update(float delta)
 {
     delta *= timeScale;
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
-        TrackEntry* current = tracks_[i];
-        if (!current)
-            continue;
-        current->animationLast = current->nextAnimationLast;
-        current->trackLast = current->nextTrackLast;
-
-        float currentDelta = delta * current->timeScale;
-        if (current->delay > 0.0f) {
-            current->delay -= currentDelta;
-            if (current->delay > 0.0f)
-                continue;
-            currentDelta = -current->delay;
-            current->delay = 0.0f;
-        }
-
-        if (TrackEntry* next = current->next_) {
-            // The queued entry starts once the current one has played past its delay.
-            const float nextTime = current->trackLast - next->delay;
-            if (nextTime >= 0.0f) {
-                next->delay = 0.0f;
-                next->trackTime += current->timeScale == 0.0f
-                                       ? 0.0f
-                                       : (nextTime / current->timeScale + delta) * next->timeScale;
-                current->trackTime += currentDelta;
-                current->next_ = nullptr;
-                setCurrent(static_cast<int>(i), next, true);
-                for (; next->mixingFrom_; next = next->mixingFrom_)
-                    next->mixTime += delta;
-                continue;
-            }
-        } else if (current->trackLast >= current->trackEnd && !current->mixingFrom_) {
-            tracks_[i] = nullptr;
-            queue(EventType::End, current);
-            disposeNext(current);
-            continue;
-        }
-
-        if (current->mixingFrom_ && updateMixingFrom(current, delta)) {
-            // Every entry mixing out has finished.
-            TrackEntry* from = current->mixingFrom_;
-            current->mixingFrom_ = nullptr;
-            if (from)
-                from->mixingTo_ = nullptr;
-            for (; from; from = from->mixingFrom_)
-                queue(EventType::End, from);
-        }
-        current->trackTime += currentDelta;
+        if (tracks_[i])
+            advanceTrack(i, delta);
     }
-    drain();
+    deliver();
 }
 
-bool AnimationState::updateMixingFrom(TrackEntry* to, float delta)
+void AnimationState::advanceTrack(std::size_t trackIndex, float delta)
 {
-    TrackEntry* from = to->mixingFrom_;
-    if (!from)
-        return true;
-    const bool finished = updateMixingFrom(from, delta);
-    from->animationLast = from->nextAnimationLast;
-    from->trackLast = from->nextTrackLast;
+    TrackEntry* current = tracks_[trackIndex];
+    current->animationLast = current->pendingAnimationLast_;
+    current->trackLast = current->pendingTrackLast_;
 
-    // The entry mixing out must have been applied once, and be fully out unless the mix is instant.
-    if (to->mixTime > 0.0f && to->mixTime >= to->mixDuration) {
-        if (from->totalAlpha == 0.0f || to->mixDuration == 0.0f) {
-            to->mixingFrom_ = from->mixingFrom_;
-            if (from->mixingFrom_)
-                from->mixingFrom_->mixingTo_ = to;
-            to->interruptAlpha = from->interruptAlpha;
-            from->mixingFrom_ = nullptr;
-            queue(EventType::End, from);
-        }
-        return finished;
+    float ownDelta = delta * current->timeScale;
+    if (current->delay > 0.0f) {
+        current->delay -= ownDelta;
+        if (current->delay > 0.0f)
+            return;
+        // Only the part of the step after the delay ran out is played.
+        ownDelta = -current->delay;
+        current->delay = 0.0f;
     }
-    from->trackTime += delta * from->timeScale;
-    to->mixTime += delta;
-    return false;
+
+    if (TrackEntry* queued = current->queued_) {
+        // Track time of the current entry by which the queued one is overdue; it starts once that is reached.
+        const float overdue = current->trackLast - queued->delay;
+        if (overdue >= 0.0f) {
+            queued->delay = 0.0f;
+            if (current->timeScale != 0.0f)
+                queued->trackTime += (overdue / current->timeScale + delta) * queued->timeScale;
+            current->trackTime += ownDelta;
+            current->queued_ = nullptr;
+            makeCurrent(static_cast<int>(trackIndex), queued, true);
+            // The mixes below the new entry move on by this step as well.
+            for (TrackEntry* entry = queued; entry->outgoing_; entry = entry->outgoing_)
+                entry->mixTime += delta;
+            return;
+        }
+    } else if (!current->outgoing_ && current->trackLast >= current->trackEnd) {
+        tracks_[trackIndex] = nullptr;
+        report(EventType::End, current);
+        dropQueued(current);
+        return;
+    }
+
+    if (current->outgoing_ && advanceMixes(*current, delta)) {
+        // Every mix below is complete: what is left of the chain (the advance may have ended all of it) ends.
+        TrackEntry* older = current->outgoing_;
+        current->outgoing_ = nullptr;
+        if (older)
+            older->incoming_ = nullptr;
+        for (; older; older = older->outgoing_)
+            report(EventType::End, older);
+    }
+    current->trackTime += ownDelta;
 }
+
+bool AnimationState::advanceMixes(TrackEntry& newest, float delta)
+{
+    bool allMixed = true;
+    // Pairs of (older, newer) from the bottom of the chain up.
+    for (TrackEntry* older = oldestOf(&newest); older != &newest;) {
+        TrackEntry* newer = older->incoming_;
+        older->animationLast = older->pendingAnimationLast_;
+        older->trackLast = older->pendingTrackLast_;
+        const bool mixedIn = newer->mixTime > 0.0f && newer->mixTime >= newer->mixDuration;
+        if (!mixedIn) {
+            older->trackTime += delta * older->timeScale;
+            newer->mixTime += delta;
+            allMixed = false;
+        } else if (older->appliedWeight_ == 0.0f || newer->mixDuration == 0.0f) {
+            // The older entry no longer shows (or the mix was instant): it leaves the middle of the chain.
+            TrackEntry* below = older->outgoing_;
+            newer->outgoing_ = below;
+            if (below)
+                below->incoming_ = newer;
+            newer->outgoingShare_ = older->outgoingShare_;
+            older->outgoing_ = nullptr;
+            report(EventType::End, older);
+        }
+        older = newer;
+    }
+    return allMixed;
+}
+
+// --- posing
 
 bool AnimationState::apply(Skeleton& skeleton)
 {
-    if (animationsChanged_)
-        animationsChanged();
+    if (weightsStale_)
+        planWeights();
     bool applied = false;
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         TrackEntry* current = tracks_[i];
         if (!current || current->delay > 0.0f)
             continue;
+        // The lowest track poses over the set-up pose where nothing keys a property.
+        applyCurrent(*current, skeleton, i == 0 ? MixBlend::First : current->mixBlend, i == 0);
         applied = true;
-        const MixBlend blend = i == 0 ? MixBlend::First : current->mixBlend;
-
-        float mix = current->alpha;
-        if (current->mixingFrom_)
-            mix *= applyMixingFrom(current, skeleton, blend);
-        else if (current->trackTime >= current->trackEnd && !current->next_)
-            mix = 0.0f;
-
-        const float animationLast = current->animationLast;
-        const float animationTime = current->animationTime();
-        const auto& timelines = current->animation_->timelines();
-        if ((i == 0 && mix == 1.0f) || blend == MixBlend::Add) {
-            for (const auto& timeline : timelines) {
-                if (typeOf(*timeline) == TimelineType::Attachment)
-                    applyAttachmentTimeline(static_cast<const AttachmentTimeline&>(*timeline), skeleton, animationTime,
-                                            blend, true);
-                else
-                    timeline->apply(skeleton, animationLast, animationTime, &events_, mix, blend, MixDirection::In);
-            }
-        } else {
-            const bool firstFrame = current->timelinesRotation.empty();
-            if (firstFrame)
-                current->timelinesRotation.assign(timelines.size() * 2, 0.0f);
-            for (std::size_t ii = 0; ii < timelines.size(); ++ii) {
-                const Timeline& timeline = *timelines[ii];
-                const MixBlend timelineBlend =
-                    current->timelineMode[ii] == TrackEntry::Mode::Subsequent ? blend : MixBlend::Setup;
-                switch (typeOf(timeline)) {
-                case TimelineType::Rotate:
-                    applyRotateTimeline(static_cast<const RotateTimeline&>(timeline), skeleton, animationTime, mix,
-                                        timelineBlend, current->timelinesRotation, ii * 2, firstFrame);
-                    break;
-                case TimelineType::Attachment:
-                    applyAttachmentTimeline(static_cast<const AttachmentTimeline&>(timeline), skeleton, animationTime,
-                                            blend, true);
-                    break;
-                default:
-                    timeline.apply(skeleton, animationLast, animationTime, &events_, mix, timelineBlend,
-                                   MixDirection::In);
-                    break;
-                }
-            }
-        }
-        queueEvents(current, animationTime);
-        events_.clear();
-        current->nextAnimationLast = animationTime;
-        current->nextTrackLast = current->trackTime;
     }
-
-    // Slots whose attachment was keyed only by entries mixing out go back to the set-up attachment.
-    const int setupState = unkeyedState_ + kSetup;
-    for (const auto& slot : skeleton.slots()) {
-        if (slot->attachmentState == setupState)
-            showAttachment(skeleton, *slot, slot->data().attachmentName);
-    }
-    unkeyedState_ += 2;
-    drain();
+    restoreUnkeyedAttachments(skeleton);
+    deliver();
     return applied;
 }
 
-float AnimationState::applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBlend blend)
+void AnimationState::applyCurrent(TrackEntry& entry, Skeleton& skeleton, MixBlend blend, bool lowestTrack)
 {
-    TrackEntry* from = to->mixingFrom_;
-    if (from->mixingFrom_)
-        applyMixingFrom(from, skeleton, blend);
+    float weight = entry.alpha;
+    if (entry.outgoing_)
+        weight *= applyMixes(entry, skeleton, blend);
+    else if (entry.trackTime >= entry.trackEnd && !entry.queued_)
+        weight = 0.0f; // ended, with nothing to follow
 
-    float mix;
-    if (to->mixDuration == 0.0f) {
-        mix = 1.0f;
+    const float last = entry.animationLast;
+    const float time = entry.animationTime();
+    const auto& timelines = entry.animation_->timelines();
+    // At full weight on the lowest track (or when adding) every timeline simply sets its value.
+    const bool direct = (lowestTrack && weight == 1.0f) || blend == MixBlend::Add;
+    const bool firstApply = !direct && entry.turns_.empty();
+    if (firstApply)
+        entry.turns_.assign(timelines.size(), {});
+    for (std::size_t i = 0; i < timelines.size(); ++i) {
+        const Timeline& timeline = *timelines[i];
+        const TimelineType type = typeOf(timeline);
+        if (type == TimelineType::Attachment) {
+            applyAttachment(static_cast<const AttachmentTimeline&>(timeline), skeleton, time, blend, true);
+        } else if (direct) {
+            timeline.apply(skeleton, last, time, &firedKeys_, weight, blend, MixDirection::In);
+        } else {
+            const MixBlend timelineBlend = entry.weighting_[i] == TrackEntry::Weighting::Fade ? blend : MixBlend::Setup;
+            if (type == TimelineType::Rotate)
+                applyRotation(static_cast<const RotateTimeline&>(timeline), skeleton, time, weight, timelineBlend,
+                              entry.turns_[i], firstApply);
+            else
+                timeline.apply(skeleton, last, time, &firedKeys_, weight, timelineBlend, MixDirection::In);
+        }
+    }
+    reportKeys(entry, time);
+    firedKeys_.clear();
+    entry.pendingAnimationLast_ = time;
+    entry.pendingTrackLast_ = entry.trackTime;
+}
+
+float AnimationState::applyMixes(TrackEntry& newest, Skeleton& skeleton, MixBlend blend)
+{
+    float newestMix = 1.0f;
+    for (TrackEntry* older = oldestOf(&newest); older != &newest;) {
+        TrackEntry* newer = older->incoming_;
+        newestMix = applyMixingOut(*newer, *older, skeleton, blend);
+        older = newer;
+    }
+    return newestMix;
+}
+
+float AnimationState::applyMixingOut(const TrackEntry& to, TrackEntry& from, Skeleton& skeleton, MixBlend blend)
+{
+    float mix = 1.0f;
+    if (to.mixDuration == 0.0f) {
         if (blend == MixBlend::First)
             blend = MixBlend::Setup;
     } else {
-        mix = std::min(1.0f, to->mixTime / to->mixDuration);
+        mix = std::min(1.0f, to.mixTime / to.mixDuration);
         if (blend != MixBlend::First)
-            blend = from->mixBlend;
+            blend = from.mixBlend;
     }
+    // Below its thresholds the entry mixing out still fires its events, shows its attachments and orders.
+    std::vector<const Event*>* keys = mix < from.eventThreshold ? &firedKeys_ : nullptr;
+    const bool keyedAttachments = mix < from.attachmentThreshold;
+    const bool ordering = mix < from.drawOrderThreshold;
 
-    std::vector<const Event*>* events = mix < from->eventThreshold ? &events_ : nullptr;
-    const bool attachments = mix < from->attachmentThreshold;
-    const bool drawOrder = mix < from->drawOrderThreshold;
-    const float animationLast = from->animationLast;
-    const float animationTime = from->animationTime();
-    const auto& timelines = from->animation_->timelines();
-    const float alphaHold = from->alpha * to->interruptAlpha;
-    const float alphaMix = alphaHold * (1.0f - mix);
+    const float fullWeight = from.alpha * to.outgoingShare_;
+    const float fadingWeight = fullWeight * (1.0f - mix);
+    const float last = from.animationLast;
+    const float time = from.animationTime();
+    const auto& timelines = from.animation_->timelines();
 
     if (blend == MixBlend::Add) {
         for (const auto& timeline : timelines)
-            timeline->apply(skeleton, animationLast, animationTime, events, alphaMix, blend, MixDirection::Out);
+            timeline->apply(skeleton, last, time, keys, fadingWeight, blend, MixDirection::Out);
     } else {
-        const bool firstFrame = from->timelinesRotation.empty();
-        if (firstFrame)
-            from->timelinesRotation.assign(timelines.size() * 2, 0.0f);
-        from->totalAlpha = 0.0f;
+        const bool firstApply = from.turns_.empty();
+        if (firstApply)
+            from.turns_.assign(timelines.size(), {});
+        from.appliedWeight_ = 0.0f;
         for (std::size_t i = 0; i < timelines.size(); ++i) {
             const Timeline& timeline = *timelines[i];
             const TimelineType type = typeOf(timeline);
-            MixDirection direction = MixDirection::Out;
-            MixBlend timelineBlend;
-            float alpha;
-            switch (from->timelineMode[i]) {
-            case TrackEntry::Mode::Subsequent:
-                if (!drawOrder && type == TimelineType::DrawOrder)
-                    continue;
-                timelineBlend = blend;
-                alpha = alphaMix;
+            const TrackEntry::Weighting weighting = from.weighting_[i];
+            using W = TrackEntry::Weighting;
+            if (weighting == W::Fade && type == TimelineType::DrawOrder && !ordering)
+                continue;
+            const bool fromSetup = weighting != W::Fade && weighting != W::Hold;
+            const MixBlend timelineBlend = fromSetup ? MixBlend::Setup : blend;
+            float weight = weighting == W::Fade || weighting == W::FadeFromSetup ? fadingWeight : fullWeight;
+            if (weighting == W::HoldThenFade) {
+                const TrackEntry& later = *from.fadesWith_[i];
+                weight *= std::max(0.0f, 1.0f - later.mixTime / later.mixDuration);
+            }
+            // Held timelines count as well: an entry that still holds a property must not end before the
+            // newest mix does, or that property would jump.
+            from.appliedWeight_ += weight;
+
+            switch (type) {
+            case TimelineType::Rotate:
+                applyRotation(static_cast<const RotateTimeline&>(timeline), skeleton, time, weight, timelineBlend,
+                              from.turns_[i], firstApply);
                 break;
-            case TrackEntry::Mode::First:
-                timelineBlend = MixBlend::Setup;
-                alpha = alphaMix;
+            case TimelineType::Attachment:
+                applyAttachment(static_cast<const AttachmentTimeline&>(timeline), skeleton, time, timelineBlend,
+                                keyedAttachments);
                 break;
-            case TrackEntry::Mode::HoldSubsequent:
-                timelineBlend = blend;
-                alpha = alphaHold;
-                break;
-            case TrackEntry::Mode::HoldFirst:
-                timelineBlend = MixBlend::Setup;
-                alpha = alphaHold;
-                break;
-            case TrackEntry::Mode::HoldMix:
             default: {
-                timelineBlend = MixBlend::Setup;
-                const TrackEntry* holdMix = from->timelineHoldMix[i];
-                alpha = alphaHold * std::max(0.0f, 1.0f - holdMix->mixTime / holdMix->mixDuration);
+                // A draw order that is still shown is set, not faded.
+                const bool setsOrder = ordering && type == TimelineType::DrawOrder && timelineBlend == MixBlend::Setup;
+                timeline.apply(skeleton, last, time, keys, weight, timelineBlend,
+                               setsOrder ? MixDirection::In : MixDirection::Out);
                 break;
             }
-            }
-            // Every timeline counts, held ones too: the entry stays until the newest mix completes.
-            from->totalAlpha += alpha;
-            if (type == TimelineType::Rotate) {
-                applyRotateTimeline(static_cast<const RotateTimeline&>(timeline), skeleton, animationTime, alpha,
-                                    timelineBlend, from->timelinesRotation, i * 2, firstFrame);
-            } else if (type == TimelineType::Attachment) {
-                applyAttachmentTimeline(static_cast<const AttachmentTimeline&>(timeline), skeleton, animationTime,
-                                        timelineBlend, attachments);
-            } else {
-                if (drawOrder && type == TimelineType::DrawOrder && timelineBlend == MixBlend::Setup)
-                    direction = MixDirection::In;
-                timeline.apply(skeleton, animationLast, animationTime, events, alpha, timelineBlend, direction);
             }
         }
     }
 
-    if (to->mixDuration > 0.0f)
-        queueEvents(from, animationTime);
-    events_.clear();
-    from->nextAnimationLast = animationTime;
-    from->nextTrackLast = from->trackTime;
+    if (to.mixDuration > 0.0f)
+        reportKeys(from, time);
+    firedKeys_.clear();
+    from.pendingAnimationLast_ = time;
+    from.pendingTrackLast_ = from.trackTime;
     return mix;
 }
 
-void AnimationState::applyAttachmentTimeline(const AttachmentTimeline& timeline, Skeleton& skeleton, float time,
-                                             MixBlend blend, bool attachments)
+void AnimationState::applyAttachment(const AttachmentTimeline& timeline, Skeleton& skeleton, float time,
+                                     MixBlend blend, bool keyed)
 {
     Slot& slot = *skeleton.slots()[static_cast<std::size_t>(timeline.slotIndex())];
     if (!slot.bone().active)
         return;
     const std::string* name = timeline.nameAt(time);
-    if (!name) {
-        if (blend == MixBlend::Setup || blend == MixBlend::First)
-            name = &slot.data().attachmentName;
-    }
+    if (!name && (blend == MixBlend::Setup || blend == MixBlend::First))
+        name = &slot.data().attachmentName; // before the first key
     if (name) {
         showAttachment(skeleton, slot, *name);
-        if (attachments)
-            slot.attachmentState = unkeyedState_ + kCurrent;
+        if (keyed)
+            slot.attachmentMark = attachmentRound_ + kKeyed;
     }
-    if (slot.attachmentState <= unkeyedState_)
-        slot.attachmentState = unkeyedState_ + kSetup;
+    if (slot.attachmentMark <= attachmentRound_)
+        slot.attachmentMark = attachmentRound_ + kMixedOutOnly;
 }
 
-void AnimationState::applyRotateTimeline(const RotateTimeline& timeline, Skeleton& skeleton, float time, float alpha,
-                                         MixBlend blend, std::vector<float>& timelinesRotation, std::size_t i,
-                                         bool firstFrame)
+void AnimationState::restoreUnkeyedAttachments(Skeleton& skeleton)
+{
+    const int mixedOutOnly = attachmentRound_ + kMixedOutOnly;
+    for (const auto& slot : skeleton.slots()) {
+        if (slot->attachmentMark == mixedOutOnly)
+            showAttachment(skeleton, *slot, slot->data().attachmentName);
+    }
+    attachmentRound_ += 2;
+}
+
+void AnimationState::applyRotation(const RotateTimeline& timeline, Skeleton& skeleton, float time, float weight,
+                                   MixBlend blend, TrackEntry::Turn& turn, bool firstApply)
 {
     using detail::signum;
     using detail::wrapDegrees;
-    if (firstFrame)
-        timelinesRotation[i] = 0.0f;
-    if (alpha == 1.0f) {
+    if (firstApply)
+        turn.total = 0.0f;
+    if (weight == 1.0f) {
         timeline.apply(skeleton, 0.0f, time, nullptr, 1.0f, blend, MixDirection::In);
         return;
     }
@@ -329,95 +343,79 @@ void AnimationState::applyRotateTimeline(const RotateTimeline& timeline, Skeleto
     if (!bone.active)
         return;
     const float setup = bone.data().rotation;
-    float r1, r2;
-    if (time < timeline.times()[0]) {
-        if (blend == MixBlend::Setup) {
-            bone.rotation = setup;
-            return;
-        }
-        if (blend != MixBlend::First)
-            return;
-        r1 = bone.rotation;
-        r2 = setup;
+    float start, target;
+    if (time >= timeline.times()[0]) {
+        start = blend == MixBlend::Setup ? setup : bone.rotation;
+        target = setup + timeline.rotationAt(time);
+    } else if (blend == MixBlend::Setup) {
+        bone.rotation = setup;
+        return;
+    } else if (blend == MixBlend::First) {
+        start = bone.rotation;
+        target = setup;
     } else {
-        r1 = blend == MixBlend::Setup ? setup : bone.rotation;
-        r2 = setup + timeline.rotationAt(time);
+        return; // before the first key nothing else moves the bone
     }
 
-    // Mix along the shortest way on the first frame, then keep that direction even when it crosses 180 degrees.
-    float total;
-    const float diff = wrapDegrees(r2 - r1);
-    if (diff == 0.0f) {
-        total = timelinesRotation[i];
-    } else {
-        float lastTotal, lastDiff;
-        if (firstFrame) {
-            lastTotal = 0.0f;
-            lastDiff = diff;
-        } else {
-            lastTotal = timelinesRotation[i];
-            lastDiff = timelinesRotation[i + 1];
+    // The first apply takes the short way round; later ones keep turning the way the mix started, also once
+    // the difference passes 180 degrees, unless it swung back through zero.
+    const float step = wrapDegrees(target - start);
+    if (step != 0.0f) {
+        float before = firstApply ? 0.0f : turn.total;
+        const float lastStep = firstApply ? step : turn.lastStep;
+        const bool positive = step > 0.0f;
+        bool keepPositive = before >= 0.0f;
+        if (signum(lastStep) != signum(step) && std::abs(lastStep) <= 90.0f) {
+            if (std::abs(before) > 180.0f)
+                before += 360.0f * signum(before);
+            keepPositive = positive;
         }
-        const bool current = diff > 0.0f;
-        bool dir = lastTotal >= 0.0f;
-        if (signum(lastDiff) != signum(diff) && std::abs(lastDiff) <= 90.0f) {
-            if (std::abs(lastTotal) > 180.0f)
-                lastTotal += 360.0f * signum(lastTotal);
-            dir = current;
-        }
-        total = diff + lastTotal - std::fmod(lastTotal, 360.0f);
-        if (dir != current)
-            total += 360.0f * signum(lastTotal);
-        timelinesRotation[i] = total;
+        float total = step + before - std::fmod(before, 360.0f);
+        if (keepPositive != positive)
+            total += 360.0f * signum(before);
+        turn.total = total;
     }
-    timelinesRotation[i + 1] = diff;
-    bone.rotation = wrapDegrees(r1 + total * alpha);
+    turn.lastStep = step;
+    bone.rotation = wrapDegrees(start + turn.total * weight);
 }
 
-void AnimationState::queueEvents(TrackEntry* entry, float animationTime)
+void AnimationState::reportKeys(TrackEntry& entry, float animationTime)
 {
-    const float animationStart = entry->animationStart;
-    const float animationEnd = entry->animationEnd;
-    const float duration = animationEnd - animationStart;
-    const float trackLastWrapped = duration != 0.0f ? std::fmod(entry->trackLast, duration) : 0.0f;
+    const float start = entry.animationStart;
+    const float end = entry.animationEnd;
+    const float duration = end - start;
+    const float lastInLoop = duration != 0.0f ? std::fmod(entry.trackLast, duration) : 0.0f;
 
-    // Events before the end of a loop come before the completion, the rest after it.
-    std::size_t i = 0;
-    const std::size_t n = events_.size();
-    for (; i < n; ++i) {
-        const Event* event = events_[i];
-        if (event->time < trackLastWrapped)
-            break;
-        if (event->time > animationEnd)
-            continue;
-        queue(EventType::Event, entry, event);
+    // Keys are in time order; those before the wrap of a loop belong before the completion.
+    auto firstAfterWrap = firedKeys_.begin();
+    for (; firstAfterWrap != firedKeys_.end() && (*firstAfterWrap)->time >= lastInLoop; ++firstAfterWrap) {
+        if ((*firstAfterWrap)->time <= end)
+            report(EventType::Event, &entry, *firstAfterWrap);
     }
 
-    bool complete;
-    if (entry->loop)
-        complete = duration == 0.0f || trackLastWrapped > std::fmod(entry->trackTime, duration);
-    else
-        complete = animationTime >= animationEnd && entry->animationLast < animationEnd;
-    if (complete)
-        queue(EventType::Complete, entry);
+    const bool completed = entry.loop
+                               ? duration == 0.0f || lastInLoop > std::fmod(entry.trackTime, duration)
+                               : animationTime >= end && entry.animationLast < end;
+    if (completed)
+        report(EventType::Complete, &entry);
 
-    for (; i < n; ++i) {
-        const Event* event = events_[i];
-        if (event->time < animationStart)
-            continue;
-        queue(EventType::Event, entry, event);
+    for (auto key = firstAfterWrap; key != firedKeys_.end(); ++key) {
+        if ((*key)->time >= start)
+            report(EventType::Event, &entry, *key);
     }
 }
+
+// --- requests
 
 void AnimationState::clearTracks()
 {
-    const bool oldDrainDisabled = drainDisabled_;
-    drainDisabled_ = true;
+    const bool wasDelivering = delivering_;
+    delivering_ = true; // reported together below
     for (std::size_t i = 0; i < tracks_.size(); ++i)
         clearTrack(static_cast<int>(i));
     tracks_.clear();
-    drainDisabled_ = oldDrainDisabled;
-    drain();
+    delivering_ = wasDelivering;
+    deliver();
 }
 
 void AnimationState::clearTrack(int trackIndex)
@@ -427,35 +425,17 @@ void AnimationState::clearTrack(int trackIndex)
     TrackEntry* current = tracks_[static_cast<std::size_t>(trackIndex)];
     if (!current)
         return;
-    queue(EventType::End, current);
-    disposeNext(current);
+    report(EventType::End, current);
+    dropQueued(current);
     TrackEntry* entry = current;
-    while (TrackEntry* from = entry->mixingFrom_) {
-        queue(EventType::End, from);
-        entry->mixingFrom_ = nullptr;
-        entry->mixingTo_ = nullptr;
-        entry = from;
+    while (TrackEntry* older = entry->outgoing_) {
+        report(EventType::End, older);
+        entry->outgoing_ = nullptr;
+        entry->incoming_ = nullptr;
+        entry = older;
     }
     tracks_[static_cast<std::size_t>(trackIndex)] = nullptr;
-    drain();
-}
-
-void AnimationState::setCurrent(int trackIndex, TrackEntry* current, bool interrupt)
-{
-    TrackEntry* from = expandToIndex(trackIndex);
-    tracks_[static_cast<std::size_t>(trackIndex)] = current;
-    if (from) {
-        if (interrupt)
-            queue(EventType::Interrupt, from);
-        current->mixingFrom_ = from;
-        from->mixingTo_ = current;
-        current->mixTime = 0.0f;
-        // An entry that was itself still mixing in is mixed out only as far as it had come.
-        if (from->mixingFrom_ && from->mixDuration > 0.0f)
-            current->interruptAlpha *= std::min(1.0f, from->mixTime / from->mixDuration);
-        from->timelinesRotation.clear();
-    }
-    queue(EventType::Start, current);
+    deliver();
 }
 
 TrackEntry* AnimationState::setAnimation(int trackIndex, std::string_view animationName, bool loop)
@@ -469,27 +449,26 @@ TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation& animat
     if (trackIndex < 0)
         return nullptr;
     bool interrupt = true;
-    TrackEntry* current = expandToIndex(trackIndex);
-    if (current) {
-        if (current->nextTrackLast == -1.0f) {
-            // Never applied: drop it instead of mixing from it.
-            tracks_[static_cast<std::size_t>(trackIndex)] = current->mixingFrom_;
-            queue(EventType::Interrupt, current);
-            queue(EventType::End, current);
-            disposeNext(current);
-            TrackEntry* from = current->mixingFrom_;
-            current->mixingFrom_ = nullptr;
-            if (from)
-                from->mixingTo_ = nullptr;
-            current = from;
-            interrupt = false;
-        } else {
-            disposeNext(current);
-        }
+    TrackEntry* previous = track(trackIndex);
+    if (previous && previous->pendingTrackLast_ == -1.0f) {
+        // Never applied, so never seen: it is dropped instead of mixed out, and the new entry mixes from the
+        // one below it.
+        TrackEntry* below = previous->outgoing_;
+        track(trackIndex) = below;
+        report(EventType::Interrupt, previous);
+        report(EventType::End, previous);
+        dropQueued(previous);
+        previous->outgoing_ = nullptr;
+        if (below)
+            below->incoming_ = nullptr;
+        previous = below;
+        interrupt = false;
+    } else if (previous) {
+        dropQueued(previous);
     }
-    TrackEntry* entry = newEntry(trackIndex, animation, loop, current);
-    setCurrent(trackIndex, entry, interrupt);
-    drain();
+    TrackEntry* entry = makeEntry(trackIndex, animation, loop, previous);
+    makeCurrent(trackIndex, entry, interrupt);
+    deliver();
     return entry;
 }
 
@@ -503,27 +482,26 @@ TrackEntry* AnimationState::addAnimation(int trackIndex, const Animation& animat
 {
     if (trackIndex < 0)
         return nullptr;
-    TrackEntry* last = expandToIndex(trackIndex);
-    if (last)
-        while (last->next_)
-            last = last->next_;
-    TrackEntry* entry = newEntry(trackIndex, animation, loop, last);
+    TrackEntry* last = track(trackIndex);
+    while (last && last->queued_)
+        last = last->queued_;
+    TrackEntry* entry = makeEntry(trackIndex, animation, loop, last);
     if (!last) {
-        setCurrent(trackIndex, entry, true);
-        drain();
-    } else {
-        last->next_ = entry;
-        if (delay <= 0.0f) {
-            const float duration = last->animationEnd - last->animationStart;
-            if (duration != 0.0f) {
-                if (last->loop)
-                    delay += duration * (1.0f + std::floor(last->trackTime / duration));
-                else
-                    delay += std::max(duration, last->trackTime);
-                delay -= data_.getMix(*last->animation_, animation);
-            } else {
-                delay = last->trackTime;
-            }
+        makeCurrent(trackIndex, entry, true);
+        deliver();
+        entry->delay = delay;
+        return entry;
+    }
+    last->queued_ = entry;
+    if (delay <= 0.0f) {
+        // Counted from the start of the last entry: its end (the end of its current loop), less the mix.
+        const float duration = last->animationEnd - last->animationStart;
+        if (duration == 0.0f) {
+            delay = last->trackTime;
+        } else {
+            delay += last->loop ? duration * (1.0f + std::floor(last->trackTime / duration))
+                                : std::max(duration, last->trackTime);
+            delay -= data_.getMix(*last->animation_, animation);
         }
     }
     entry->delay = delay;
@@ -537,16 +515,16 @@ TrackEntry* AnimationState::getCurrent(int trackIndex) const
     return tracks_[static_cast<std::size_t>(trackIndex)];
 }
 
-TrackEntry* AnimationState::expandToIndex(int trackIndex)
+TrackEntry*& AnimationState::track(int trackIndex)
 {
     const auto index = static_cast<std::size_t>(trackIndex);
-    if (index < tracks_.size())
-        return tracks_[index];
-    tracks_.resize(index + 1, nullptr);
-    return nullptr;
+    if (index >= tracks_.size())
+        tracks_.resize(index + 1, nullptr);
+    return tracks_[index];
 }
 
-TrackEntry* AnimationState::newEntry(int trackIndex, const Animation& animation, bool loop, TrackEntry* last)
+TrackEntry* AnimationState::makeEntry(int trackIndex, const Animation& animation, bool loop,
+                                      const TrackEntry* before)
 {
     auto* entry = new TrackEntry();
     entry->trackIndex_ = trackIndex;
@@ -554,110 +532,127 @@ TrackEntry* AnimationState::newEntry(int trackIndex, const Animation& animation,
     entry->loop = loop;
     entry->animationEnd = animation.duration();
     entry->trackEnd = std::numeric_limits<float>::max();
-    entry->mixDuration = last ? data_.getMix(*last->animation_, animation) : 0.0f;
+    entry->mixDuration = before ? data_.getMix(*before->animation_, animation) : 0.0f;
     return entry;
 }
 
-void AnimationState::disposeNext(TrackEntry* entry)
+void AnimationState::makeCurrent(int trackIndex, TrackEntry* entry, bool interrupt)
 {
-    for (TrackEntry* next = entry->next_; next; next = next->next_)
-        queue(EventType::Dispose, next);
-    entry->next_ = nullptr;
+    TrackEntry*& slot = track(trackIndex);
+    TrackEntry* previous = slot;
+    slot = entry;
+    if (previous) {
+        if (interrupt)
+            report(EventType::Interrupt, previous);
+        entry->outgoing_ = previous;
+        previous->incoming_ = entry;
+        entry->mixTime = 0.0f;
+        // A previous entry still mixing in is only part of the pose: only that part is mixed out again.
+        if (previous->outgoing_ && previous->mixDuration > 0.0f)
+            entry->outgoingShare_ *= std::min(1.0f, previous->mixTime / previous->mixDuration);
+        previous->turns_.clear();
+    }
+    report(EventType::Start, entry);
 }
 
-void AnimationState::animationsChanged()
+void AnimationState::dropQueued(TrackEntry* entry)
 {
-    animationsChanged_ = false;
-    propertyIds_.clear();
-    for (TrackEntry* entry : tracks_) {
-        if (!entry)
+    for (TrackEntry* queued = entry->queued_; queued; queued = queued->queued_)
+        report(EventType::Dispose, queued);
+    entry->queued_ = nullptr;
+}
+
+// --- weighting of entries mixing out
+
+void AnimationState::planWeights()
+{
+    weightsStale_ = false;
+    // Properties keyed by older entries of the same track or by lower tracks.
+    std::unordered_set<std::uint64_t> keyedBelow;
+    for (TrackEntry* current : tracks_) {
+        if (!current)
             continue;
-        while (entry->mixingFrom_)
-            entry = entry->mixingFrom_;
-        do {
-            if (!entry->mixingTo_ || entry->mixBlend != MixBlend::Add)
-                computeHold(entry);
-            entry = entry->mixingTo_;
-        } while (entry);
+        for (TrackEntry* entry = oldestOf(current); entry; entry = entry->incoming_) {
+            if (!entry->incoming_ || entry->mixBlend != MixBlend::Add)
+                planEntry(*entry, keyedBelow);
+        }
     }
 }
 
-void AnimationState::computeHold(TrackEntry* entry)
+void AnimationState::planEntry(TrackEntry& entry, std::unordered_set<std::uint64_t>& keyedBelow)
 {
-    // Decides per timeline how an entry mixing out meets the entries mixing in after it.
-    const TrackEntry* to = entry->mixingTo_;
-    const auto& timelines = entry->animation_->timelines();
-    entry->timelineMode.assign(timelines.size(), TrackEntry::Mode::Subsequent);
-    entry->timelineHoldMix.assign(timelines.size(), nullptr);
-
-    if (to && to->holdPrevious) {
-        for (std::size_t i = 0; i < timelines.size(); ++i)
-            entry->timelineMode[i] = propertyIds_.insert(timelines[i]->propertyId()).second
-                                         ? TrackEntry::Mode::HoldFirst
-                                         : TrackEntry::Mode::HoldSubsequent;
-        return;
-    }
+    using W = TrackEntry::Weighting;
+    const TrackEntry* newer = entry.incoming_;
+    const auto& timelines = entry.animation_->timelines();
+    entry.weighting_.assign(timelines.size(), W::Fade);
+    entry.fadesWith_.assign(timelines.size(), nullptr);
     for (std::size_t i = 0; i < timelines.size(); ++i) {
-        const Timeline& timeline = *timelines[i];
-        const std::uint64_t id = timeline.propertyId();
-        const TimelineType type = typeOf(timeline);
-        if (!propertyIds_.insert(id).second) {
-            entry->timelineMode[i] = TrackEntry::Mode::Subsequent;
-        } else if (!to || type == TimelineType::Attachment || type == TimelineType::DrawOrder ||
-                   type == TimelineType::Event || !to->animation_->hasTimeline(id)) {
-            entry->timelineMode[i] = TrackEntry::Mode::First;
-        } else {
-            entry->timelineMode[i] = TrackEntry::Mode::HoldFirst;
-            for (TrackEntry* next = to->mixingTo_; next; next = next->mixingTo_) {
-                if (next->animation_->hasTimeline(id))
-                    continue;
-                if (next->mixDuration > 0.0f) {
-                    entry->timelineMode[i] = TrackEntry::Mode::HoldMix;
-                    entry->timelineHoldMix[i] = next;
-                }
-                break;
+        const std::uint64_t property = timelines[i]->propertyId();
+        const bool firstToKey = keyedBelow.insert(property).second;
+        if (newer && newer->holdPrevious) {
+            entry.weighting_[i] = firstToKey ? W::HoldFromSetup : W::Hold;
+            continue;
+        }
+        if (!firstToKey)
+            continue; // fades over the older entry's pose
+        const TimelineType type = typeOf(*timelines[i]);
+        const bool discrete =
+            type == TimelineType::Attachment || type == TimelineType::DrawOrder || type == TimelineType::Event;
+        if (!newer || discrete || !newer->animation_->hasTimeline(property)) {
+            entry.weighting_[i] = W::FadeFromSetup;
+            continue;
+        }
+        // The newer entry keys it too, so this one holds it at full weight beneath. Should a still newer entry
+        // not key it, the hold fades out as that one mixes in.
+        entry.weighting_[i] = W::HoldFromSetup;
+        for (const TrackEntry* later = newer->incoming_; later; later = later->incoming_) {
+            if (later->animation_->hasTimeline(property))
+                continue;
+            if (later->mixDuration > 0.0f) {
+                entry.weighting_[i] = W::HoldThenFade;
+                entry.fadesWith_[i] = later;
             }
+            break;
         }
     }
 }
 
-void AnimationState::queue(EventType type, TrackEntry* entry, const Event* event)
+// --- reports
+
+void AnimationState::report(EventType type, TrackEntry* entry, const Event* event)
 {
-    queue_.push_back({type, entry, event});
+    reports_.push_back({type, entry, event});
     if (type == EventType::Start || type == EventType::End)
-        animationsChanged_ = true;
+        weightsStale_ = true;
 }
 
-void AnimationState::drain()
+void AnimationState::deliver()
 {
-    if (drainDisabled_)
+    if (delivering_)
         return;
-    drainDisabled_ = true;
-    // Listeners may queue more reports (by setting animations); they are delivered in this same pass.
-    for (std::size_t i = 0; i < queue_.size(); ++i) {
-        const QueuedEvent report = queue_[i];
-        auto notify = [&](EventType type) {
-            if (listener) {
-                // A copy, so a listener may replace itself.
-                const AnimationStateListener stateListener = listener;
-                stateListener(*this, type, report.entry, report.event);
-            }
-        };
-        switch (report.type) {
-        case EventType::End:
-            notify(EventType::End);
-            [[fallthrough]];
-        case EventType::Dispose:
-            notify(EventType::Dispose);
-            delete report.entry;
-            break;
-        default:
-            notify(report.type);
-            break;
+    delivering_ = true;
+    const auto tell = [this](EventType type, TrackEntry* entry, const Event* event) {
+        if (!listener)
+            return;
+        // A copy: the listener may replace itself.
+        const AnimationStateListener heard = listener;
+        heard(*this, type, entry, event);
+    };
+    // Listeners may set animations and so add reports; those are delivered in this same pass, by index
+    // because the list grows.
+    for (std::size_t i = 0; i < reports_.size(); ++i) {
+        const Report current = reports_[i];
+        if (current.type == EventType::End || current.type == EventType::Dispose) {
+            if (current.type == EventType::End)
+                tell(EventType::End, current.entry, nullptr);
+            tell(EventType::Dispose, current.entry, nullptr);
+            delete current.entry;
+        } else {
+            tell(current.type, current.entry, current.event);
         }
     }
-    queue_.clear();
-    drainDisabled_ = false;
+    reports_.clear();
+    delivering_ = false;
 }
 
 } // namespace zrspine

@@ -55,38 +55,44 @@ public:
     const std::vector<TrackEntry*>& tracks() const { return tracks_; }
 
 private:
-    struct QueuedEvent {
+    struct Report {
         EventType type;
         TrackEntry* entry;
         const Event* event;
     };
 
-    TrackEntry* expandToIndex(int trackIndex);
-    TrackEntry* newEntry(int trackIndex, const Animation& animation, bool loop, TrackEntry* last);
-    void setCurrent(int trackIndex, TrackEntry* current, bool interrupt);
-    void disposeNext(TrackEntry* entry);
-    bool updateMixingFrom(TrackEntry* to, float delta);
-    float applyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBlend blend);
-    void applyAttachmentTimeline(const class AttachmentTimeline& timeline, Skeleton& skeleton, float time,
-                                 MixBlend blend, bool attachments);
-    static void applyRotateTimeline(const class RotateTimeline& timeline, Skeleton& skeleton, float time, float alpha,
-                                    MixBlend blend, std::vector<float>& timelinesRotation, std::size_t i,
-                                    bool firstFrame);
-    void queueEvents(TrackEntry* entry, float animationTime);
-    void animationsChanged();
-    void computeHold(TrackEntry* entry);
+    // The track's slot for its current entry; the list grows to hold it.
+    TrackEntry*& track(int trackIndex);
+    TrackEntry* makeEntry(int trackIndex, const Animation& animation, bool loop, const TrackEntry* before);
+    void makeCurrent(int trackIndex, TrackEntry* entry, bool interrupt);
+    void dropQueued(TrackEntry* entry);
 
-    void queue(EventType type, TrackEntry* entry, const Event* event = nullptr);
-    void drain();
+    void advanceTrack(std::size_t trackIndex, float delta);
+    bool advanceMixes(TrackEntry& newest, float delta);
+
+    void applyCurrent(TrackEntry& entry, Skeleton& skeleton, MixBlend blend, bool lowestTrack);
+    float applyMixes(TrackEntry& newest, Skeleton& skeleton, MixBlend blend);
+    float applyMixingOut(const TrackEntry& to, TrackEntry& from, Skeleton& skeleton, MixBlend blend);
+    void applyAttachment(const class AttachmentTimeline& timeline, Skeleton& skeleton, float time, MixBlend blend,
+                         bool keyed);
+    static void applyRotation(const class RotateTimeline& timeline, Skeleton& skeleton, float time, float weight,
+                              MixBlend blend, TrackEntry::Turn& turn, bool firstApply);
+    void restoreUnkeyedAttachments(Skeleton& skeleton);
+    void reportKeys(TrackEntry& entry, float animationTime);
+
+    void planWeights();
+    static void planEntry(TrackEntry& entry, std::unordered_set<std::uint64_t>& keyedBelow);
+
+    void report(EventType type, TrackEntry* entry, const Event* event = nullptr);
+    void deliver();
 
     const AnimationStateData& data_;
     std::vector<TrackEntry*> tracks_;
-    std::vector<const Event*> events_;
-    std::vector<QueuedEvent> queue_;
-    bool drainDisabled_ = false;
-    bool animationsChanged_ = false;
-    std::unordered_set<std::uint64_t> propertyIds_;
-    int unkeyedState_ = 0;
+    std::vector<const Event*> firedKeys_; // event keys passed in the timeline being applied
+    std::vector<Report> reports_;
+    bool delivering_ = false;
+    bool weightsStale_ = false;           // entries started or ended since the weighting was planned
+    int attachmentRound_ = 0;             // advances by two every apply; see Slot::attachmentMark
 };
 
 } // namespace zrspine

@@ -32,8 +32,8 @@ public:
     // Vertex offsets of the current vertex attachment set by deform keys; empty when not deformed.
     std::vector<float> deform;
 
-    // Bookkeeping of the animation state for attachment keys.
-    int attachmentState = 0;
+    // Bookkeeping of the animation state: in which apply the attachment was last keyed, and by whom.
+    int attachmentMark = 0;
 
     void setToSetupPose();
 

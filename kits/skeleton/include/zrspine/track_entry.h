@@ -61,28 +61,45 @@ public:
     float mixDuration = 0.0f;
     MixBlend mixBlend = MixBlend::Replace;
 
-    TrackEntry* next() const { return next_; }
-    TrackEntry* mixingFrom() const { return mixingFrom_; }
-    TrackEntry* mixingTo() const { return mixingTo_; }
+    // The entry queued after this one, the one this entry is mixing out, and the one mixing this entry out.
+    TrackEntry* next() const { return queued_; }
+    TrackEntry* mixingFrom() const { return outgoing_; }
+    TrackEntry* mixingTo() const { return incoming_; }
 
     // Animation time at the current track time (wrapped for looping entries).
     float animationTime() const;
 private:
     friend class AnimationState;
-    enum class Mode : std::uint8_t { Subsequent, First, HoldSubsequent, HoldFirst, HoldMix };
+
+    // How much of one of its timelines an entry applies while it is mixed out by a newer one.
+    enum class Weighting : std::uint8_t {
+        Fade,          // fades with the mix, over the pose below it
+        FadeFromSetup, // fades with the mix, from the set-up pose: no older entry keys the property
+        Hold,          // stays at full weight, over the pose below it (the newer entry holds the previous)
+        HoldFromSetup, // stays at full weight from the set-up pose: the newer entries key the property too
+        HoldThenFade,  // as HoldFromSetup until a later entry that does not key the property mixes in
+    };
+    // Where a rotation mix stood in the last apply, so that it keeps turning the same way.
+    struct Turn {
+        float total = 0.0f;
+        float lastStep = 0.0f;
+    };
 
     const Animation* animation_ = nullptr;
     int trackIndex_ = 0;
-    TrackEntry* next_ = nullptr;
-    TrackEntry* mixingFrom_ = nullptr;
-    TrackEntry* mixingTo_ = nullptr;
-    float nextAnimationLast = -1.0f;
-    float nextTrackLast = -1.0f;
-    float interruptAlpha = 1.0f;
-    float totalAlpha = 0.0f;
-    std::vector<Mode> timelineMode;
-    std::vector<TrackEntry*> timelineHoldMix;
-    std::vector<float> timelinesRotation;
+    TrackEntry* queued_ = nullptr;
+    TrackEntry* outgoing_ = nullptr;
+    TrackEntry* incoming_ = nullptr;
+    // animationLast and trackLast for the next update, recorded when the entry is applied.
+    float pendingAnimationLast_ = -1.0f;
+    float pendingTrackLast_ = -1.0f;
+    // How far the entry this one replaced had mixed in: the part of it that has to be mixed out.
+    float outgoingShare_ = 1.0f;
+    // Sum of the weights of the entry's timelines in its last apply while mixing out.
+    float appliedWeight_ = 0.0f;
+    std::vector<Weighting> weighting_;
+    std::vector<const TrackEntry*> fadesWith_; // the later entry of HoldThenFade
+    std::vector<Turn> turns_;                  // empty until the first apply of a mix
 };
 
 } // namespace zrspine
