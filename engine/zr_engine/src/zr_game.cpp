@@ -1,5 +1,7 @@
 #include "zr_engine/src/zr_game.h"
 
+#include "zr_collision/src/zr_collision.h"
+#include "zr_collision/src/zr_collision_creator.h"
 #include "zr_engine/src/zr_audio.h"
 #include "zr_entity/src/creators/zr_node_creator.h"
 #include "zr_entity/src/creators/zr_save_creator.h"
@@ -50,6 +52,7 @@ zr_Game::zr_Game() {
     zr_EntityFactory& factory = *zr_EntityFactory::instance;
     factory.registerCreator(new zr_NodeCreator);
     factory.registerCreator(new zr_SaveCreator);
+    factory.registerCreator(new zr_CollisionCreator);
     factory.registerCreator(new zr_ParticleCreator);
     factory.registerCreator(new zr_RocketCreator);
 
@@ -88,12 +91,15 @@ bool zr_Game::shouldQuit() {
 }
 
 void zr_Game::update() {
-    // Modules of later stages (physics, editor, skeletons)
+    // Modules of later stages (editor, skeletons)
     // take their places in this order as they arrive. A module that does not
     // exist is passed over.
     zr_Log::update();
     if (zr_Input* input = zr_Input::instance) {
         input->update();
+    }
+    if (zr_Collision* collision = zr_Collision::instance) {
+        collision->update();
     }
     if (zr_EntityManager* manager = zr_EntityManager::instance) {
         manager->update();

@@ -1,5 +1,6 @@
 #include "zr_engine/src/zr_game.h"
 
+#include "zr_collision/src/zr_collision.h"
 #include "zr_engine/src/zr_audio.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
@@ -43,8 +44,8 @@ void deleteModule(Module*& instance, const char* name) {
 
 } // namespace
 
-// The modules of later stages (skeletons, physics, editor) take
-// their places in both orders as they arrive.
+// The modules of later stages (skeletons, editor) take their places in both
+// orders as they arrive.
 void zr_Game::initModules() {
     trace("create", "traits");
     zr_Object::createTraits();
@@ -61,6 +62,7 @@ void zr_Game::initModules() {
     createModule(zr_Audio::instance, "zr_Audio");
     createModule(zr_Render::instance, "zr_Render");
     createModule(zr_Particle::instance, "zr_Particle"); // reads "particles/data.xml"
+    createModule(zr_Collision::instance, "zr_Collision");
     createModule(zr_GFXManager::instance, "zr_GFXManager");
     createModule(zr_EntityManager::instance, "zr_EntityManager");
     createModule(zr_Camera::instance, "zr_Camera");
@@ -71,6 +73,7 @@ void zr_Game::shutdownModules() {
     deleteModule(zr_EntityManager::instance, "zr_EntityManager");
     deleteModule(zr_Input::instance, "zr_Input");
     deleteModule(zr_GFXManager::instance, "zr_GFXManager");
+    deleteModule(zr_Collision::instance, "zr_Collision");
     deleteModule(zr_Particle::instance, "zr_Particle");
     deleteModule(zr_Render::instance, "zr_Render");
     deleteModule(zr_Audio::instance, "zr_Audio");

@@ -1,4 +1,5 @@
 #include "zr_engine/src/zr_game.h"
+#include "zr_collision/src/zr_collision.h"
 
 #include "zr_engine/src/zr_audio.h"
 #include "zr_entity/src/creators/zr_save_creator.h"
@@ -53,9 +54,8 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     zr_Game::initModules();
     EXPECT_EQ(trace, (Trace{"create traits", "create log backends", "create zr_Rocket", "create zr_Save",
                             "create zr_Resource", "create zr_Messenger", "create zr_Input", "create zr_EntityFactory",
-                            "create zr_Audio", "create zr_Render", "create zr_Particle", "create zr_GFXManager",
-                            "create zr_EntityManager",
-                            "create zr_Camera"}));
+                            "create zr_Audio", "create zr_Render", "create zr_Particle", "create zr_Collision",
+                            "create zr_GFXManager", "create zr_EntityManager", "create zr_Camera"}));
     EXPECT_EQ(zr_Persistence::instance, settings);
     EXPECT_NE(zr_Object::trait(0), nullptr);
     EXPECT_NE(zr_Rocket::instance, nullptr);
@@ -66,6 +66,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     EXPECT_NE(zr_Input::instance, nullptr);
     EXPECT_NE(zr_EntityFactory::instance, nullptr);
     EXPECT_NE(zr_Audio::instance, nullptr);
+    EXPECT_NE(zr_Collision::instance, nullptr);
     ASSERT_NE(zr_EntityManager::instance, nullptr);
     EXPECT_NE(zr_Render::instance, nullptr);
     EXPECT_NE(zr_Particle::instance, nullptr);
@@ -82,6 +83,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
         EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_save"));
         EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_particle"));
         EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_rocket"));
+        EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_collision"));
         game.update();
         game.draw();
         vexl::quit();
@@ -94,7 +96,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     trace.clear();
     zr_Game::shutdownModules();
     EXPECT_EQ(trace, (Trace{"delete zr_Camera", "delete zr_EntityManager", "delete zr_Input", "delete zr_GFXManager",
-                            "delete zr_Particle", "delete zr_Render", "delete zr_EntityFactory",
+                            "delete zr_Collision", "delete zr_Particle", "delete zr_Render", "delete zr_EntityFactory",
                             "delete zr_Messenger", "delete zr_Resource", "delete zr_Save", "delete zr_Rocket",
                             "delete log backends", "delete zr_Persistence", "delete traits"}));
     EXPECT_EQ(zr_Persistence::instance, nullptr);
@@ -109,6 +111,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     EXPECT_EQ(zr_Render::instance, nullptr);
     EXPECT_EQ(zr_GFXManager::instance, nullptr);
     EXPECT_EQ(zr_Camera::instance, nullptr);
+    EXPECT_EQ(zr_Collision::instance, nullptr);
     EXPECT_EQ(zr_Object::trait(0), nullptr);
 }
 

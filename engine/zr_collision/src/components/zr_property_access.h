@@ -1,0 +1,48 @@
+#pragma once
+
+#include "zr_entity/src/zr_entity.h"
+#include "zr/zr_property_value.h"
+
+#include <cstdint>
+
+// Reads of entity properties that the physics code shares. A record assigned a
+// value of another type by other code is read as well as its type allows.
+namespace zr_PropertyAccess {
+
+// The value of a bound record, reset to the fallback when it was unset or given
+// another type.
+template <class T>
+typename zr_PropertyType<T>::Stored& bound(zr_PropertyValue& record, const T& fallback) {
+    using Stored = typename zr_PropertyType<T>::Stored;
+    const bool floating = zr_PropertyType<T>::id == ZR_TYPE_DOUBLE && record.type == ZR_TYPE_FLOAT;
+    if (!record.set || (record.type != zr_PropertyType<T>::id && !floating)) {
+        record.setValue(fallback);
+    }
+    return record.template getValue<Stored>();
+}
+
+// A numeric (or bool) property as T; created with the fallback when missing or
+// unset, the fallback when it holds no number.
+template <class T>
+T number(zr_Entity& entity, zr_StringHash key, T fallback) {
+    zr_PropertyValue& record = entity.getProperty(key);
+    if (!record.set) {
+        record.setValue(fallback);
+        return fallback;
+    }
+    switch (record.type) {
+    case ZR_TYPE_INT:
+        return static_cast<T>(record.getValue<std::int32_t>());
+    case ZR_TYPE_UINT:
+        return static_cast<T>(record.getValue<std::uint32_t>());
+    case ZR_TYPE_BOOL:
+        return static_cast<T>(record.getValue<bool>());
+    case ZR_TYPE_FLOAT:
+    case ZR_TYPE_DOUBLE:
+        return static_cast<T>(record.getValue<double>());
+    default:
+        return fallback;
+    }
+}
+
+} // namespace zr_PropertyAccess

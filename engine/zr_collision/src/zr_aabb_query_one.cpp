@@ -1,0 +1,10 @@
+#include "zr_collision/src/zr_aabb_query_one.h"
+
+#include "zr_collision/src/zr_fixture_data.h"
+
+bool zr_AABBQueryOne::ReportFixture(b2Fixture* fixture) {
+    if (auto* data = reinterpret_cast<zr_FixtureData*>(fixture->GetUserData().pointer)) {
+        component = data->component;
+    }
+    return false;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <string>
+#include <vector>
+
+// Debian's Box2D keeps its asserts, which abort the process on shapes it cannot
+// handle; shapes are checked here, in metres, before Box2D sees them.
+namespace zr_ShapeCheck {
+
+// Points of a closed chain made ready for b2ChainShape::CreateLoop: a point
+// closer than Box2D's linear slop to the point kept before it (the last one also
+// to the first) is dropped, and the loop is turned counter-clockwise in Box2D's
+// frame, the winding whose one-sided edges collide from outside. Empty, with the
+// reason in problem, when a point is not finite or fewer than 3 points remain.
+std::vector<b2Vec2> chainLoop(const std::vector<b2Vec2>& points, std::string& problem);
+
+// Whether b2PolygonShape::Set takes the points: 3 to b2_maxPolygonVertices
+// finite points, at least 3 of them apart by Box2D's weld distance, spanning an
+// area clearly above zero. Otherwise false with the reason in problem.
+bool polygon(const b2Vec2* points, int count, std::string& problem);
+
+} // namespace zr_ShapeCheck
