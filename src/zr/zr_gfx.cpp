@@ -3,6 +3,7 @@
 #include "zr/zr_persistence.h"
 #include "zr/zr_render.h"
 #include "zr/zr_rocket.h"
+#include "zr_collision/src/zr_collision.h"
 #include "zr_entity/src/zr_gfx_component.h"
 #include "zr_log/zr_assert.h"
 #include "zr_particle/zr_particle.h"
@@ -87,6 +88,9 @@ void zr_GFXManager::draw() {
     runLayerCallback(0);
     runLayerCallback(1);
     drawWhile([](float z) { return z > 25.0f; });
+    if (zr_Collision::instance) {
+        zr_Collision::instance->drawDebug();
+    }
     drawParticleLayer(1);
     runLayerCallback(2);
     drawWhile([](float z) { return z >= 0.0f; });

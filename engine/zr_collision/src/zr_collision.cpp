@@ -6,6 +6,7 @@
 #include "zr_log/zr_log.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
+#include "zr/zr_b2_debug_draw.h"
 #include "zr/zr_persistence.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ zr_Collision::zr_Collision() {
     velocityIterations = settings.loadValue<std::int32_t>(settingsGroup, "velocity_iterations", 10);
     positionIterations = settings.loadValue<std::int32_t>(settingsGroup, "position_iterations", 3);
 
+    debugDrawer = std::make_unique<zr_B2DebugDraw>();
     b2World* world = makeWorld(0, b2Vec2(static_cast<float>(gravityX), static_cast<float>(gravityY)));
     world->SetContinuousPhysics(settings.loadValue<bool>(settingsGroup, "continuous_physics", true));
     settings.freeGroup(settingsGroup);

@@ -92,7 +92,7 @@ public:
     // Updates since the last world step (0 right after a step).
     std::int32_t getStepCounter() const { return stepCounter; }
     const std::vector<zr_CollisionComponent*>& getRegisteredComponents() const { return registered; }
-    // The debug drawer every world of the module draws with; null until one is set.
+    // The debug drawer every world of the module draws with.
     b2Draw* getDebugDrawer() const { return debugDrawer.get(); }
 
     bool debugDraw = false;
