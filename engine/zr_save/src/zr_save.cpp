@@ -8,14 +8,11 @@
 #include "zr_resource/src/loader/zr_save_resource_loader.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_default_property_serializer.h"
+#include "zr/replacing_write.h"
 #include "zr/zr_property_map.h"
 
 #include <vexl/assets.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -24,48 +21,6 @@
 namespace {
 
 const std::uint32_t defaultSerializerKey = zr_StringHash("default").GetHash();
-
-// Writes the text to "<path>.tmp", flushes it to the disk and renames it over
-// the path, so the path holds either the old file or the whole new one.
-bool writeReplacing(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temporary = path + ".tmp";
-    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const char* data = text.data();
-    std::size_t left = text.size();
-    bool written = true;
-    while (left > 0) {
-        const ssize_t count = ::write(file, data, left);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            written = false;
-            break;
-        }
-        data += count;
-        left -= static_cast<std::size_t>(count);
-    }
-    if (!written || ::fsync(file) != 0) {
-        written = false;
-        error = std::strerror(errno);
-    }
-    if (::close(file) != 0 && written) {
-        written = false;
-        error = std::strerror(errno);
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        written = false;
-        error = std::strerror(errno);
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-    }
-    return written;
-}
 
 } // namespace
 
@@ -197,7 +152,7 @@ bool zr_Save::save(zr_Entity* entity, const std::string& path, bool withRoot) {
     std::ostringstream text;
     document.save(text, "\t", pugi::format_indent);
     std::string error;
-    if (!writeReplacing(path, text.str(), error)) {
+    if (!writeFileReplacing(path, text.str(), error)) {
         ZR_LOG(3, "ZR_SAVE", "Saving of file '%s' failed: %s", path.c_str(), error.c_str());
         return false;
     }

@@ -1,0 +1,5 @@
+#include "progression/achievement.h"
+
+bool Achievement::check(int) {
+    return false;
+}

@@ -1,0 +1,64 @@
+#include "progression/mappack_manager.h"
+
+#include "progression/mappack.h"
+#include "progression/user_file.h"
+
+#include <vexl/assets.h>
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <stdexcept>
+
+MappackManager::MappackManager() {
+    load("xml/maps/mappacks.xml");
+}
+
+MappackManager::MappackManager(const std::string& path) {
+    load(path);
+}
+
+MappackManager::~MappackManager() {
+    for (Mappack* pack : packs) {
+        delete pack;
+    }
+}
+
+void MappackManager::load(const std::string& path) {
+    listPath = path;
+    const std::string text = vexl::readAsset(path).str();
+    pugi::xml_document document;
+    if (!document.load_buffer(text.data(), text.size())) {
+        throw std::runtime_error("Couldn't load " + path);
+    }
+    for (pugi::xml_node entry : document.child("Mappacks").children("Mappack")) {
+        for (pugi::xml_attribute a : entry.attributes()) {
+            if (std::strcmp(a.name(), "path") == 0 && progression::isSafeRelativePath(a.value())) {
+                packs.push_back(new Mappack(a.value()));
+            }
+        }
+    }
+}
+
+std::int32_t MappackManager::averagePercent() const {
+    std::int32_t sum = 0;
+    std::int32_t count = 0;
+    for (const Mappack* pack : packs) {
+        if (pack->visible) {
+            sum += pack->percentComplete();
+            ++count;
+        }
+    }
+    return count == 0 ? 0 : sum / count;
+}
+
+void MappackManager::unlockNextPack() {
+    for (Mappack* pack : packs) {
+        if (!pack->unlocked) {
+            pack->visible = true;
+            pack->unlocked = true;
+            pack->save();
+            return;
+        }
+    }
+}

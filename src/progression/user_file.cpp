@@ -1,0 +1,82 @@
+#include "progression/user_file.h"
+
+#include "zr/replacing_write.h"
+#include "zr_log/zr_log.h"
+
+#include <vexl/assets.h>
+
+#include <pugixml.hpp>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace progression {
+
+std::string userFilePath(const std::string& relative) {
+    return vexl::getConfigPath() + "/xml/persistence/" + relative;
+}
+
+bool writeFileReplacing(const std::string& path, const std::string& text) {
+    std::string error;
+    if (!::writeFileReplacing(path, text, error)) {
+        ZR_LOG(3, "ZR_GAME", "Couldn't save to %s: %s.", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& text) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return !in.bad();
+}
+
+bool loadUserDocument(const std::string& path, pugi::xml_document& document) {
+    std::string text;
+    return readWholeFile(path, text) && document.load_buffer(text.data(), text.size());
+}
+
+bool loadUserDocument(const std::string& path, TiXmlDocument& document) {
+    std::string text;
+    if (!readWholeFile(path, text)) {
+        return false;
+    }
+    document.Parse(text.c_str());
+    return !document.Error();
+}
+
+std::int32_t readDecimal(const char* text) {
+    if (!text) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::strtoll(text, nullptr, 10)));
+}
+
+bool isSafeRelativePath(const std::string& path) {
+    bool safe = path.empty() || path.front() != '/';
+    std::size_t start = 0;
+    while (safe && start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        safe = path.compare(start, end - start, "..") != 0;
+        start = end + 1;
+    }
+    if (!safe) {
+        ZR_LOG(3, "ZR_GAME", "Refused the path %s: it leads outside its folder.", path.c_str());
+    }
+    return safe;
+}
+
+} // namespace progression

@@ -1,0 +1,142 @@
+#include "progression/map_data.h"
+
+#include "progression_fixture.h"
+
+#include <stdexcept>
+
+namespace {
+
+using MapDataTest = ProgressionTest;
+
+const char* const mapPath = "maps/LP1/0001.xml";
+
+MapData loaded() {
+    MapData record;
+    record.path = mapPath;
+    record.load();
+    return record;
+}
+
+TEST_F(MapDataTest, ReadsNumbersOfTheMapHeader) {
+    const struct {
+        const char* attributes;
+        unsigned difficulty;
+        const char* seed;
+        int points;
+        unsigned version;
+    } cases[] = {
+        {"difficulty=\"25\"", 3, "", 10, 0},
+        {"difficulty=\"10\"", 10, "", 10, 0},
+        {"difficulty=\"14\"", 3, "", 10, 0},
+        {"difficulty=\"0xB\"", 0, "", 10, 0},
+        {"seed=\"0x10\"", 0, "16", 10, 0},
+        {"seed=\"lots\"", 0, "0", 10, 0},
+        {"seed=\"-42\" points_needed=\"  -3\" version=\"7abc\"", 0, "-42", -3, 7},
+    };
+    for (const auto& c : cases) {
+        data.write(std::string("xml/") + mapPath, std::string("<Map ") + c.attributes + "/>");
+        const MapData record = loaded();
+        EXPECT_EQ(record.difficulty, c.difficulty) << c.attributes;
+        EXPECT_EQ(record.seed, c.seed) << c.attributes;
+        EXPECT_EQ(record.points_needed, c.points) << c.attributes;
+        EXPECT_EQ(record.version, c.version) << c.attributes;
+    }
+}
+
+TEST_F(MapDataTest, TheProgressFileBeatsTheMapFile) {
+    data.write(std::string("xml/") + mapPath,
+               "<Map name=\"First steps\" author=\"Ann\" unlocked=\"1\" odd=\"x\" date=\"1.2.2026\" perfect=\"0x1\"/>");
+    const struct {
+        const char* progress; // null: no progress file
+        const char* name;
+        bool unlocked, completed, visible, perfect;
+    } cases[] = {
+        {nullptr, "First steps", true, false, true, true},
+        {"<Map", "First steps", true, false, true, true}, // does not parse: the map file serves
+        {"<Map completed=\"1\" unlocked=\"1\"/>", "NoName", true, true, true, false},
+        {"<Map completed=\"true\" visible=\"0\"/>", "NoName", false, false, false, false},
+        {"<Other/>", "NoName", false, false, true, false},
+        {"<MapData completed=\"1\" visible=\"1\" unlocked=\"1\"/>", "NoName", true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(userFile(mapPath));
+        if (c.progress) {
+            writeUser(mapPath, c.progress);
+        }
+        const MapData record = loaded();
+        const std::string label = c.progress ? c.progress : "no progress file";
+        EXPECT_EQ(record.name, c.name) << label;
+        EXPECT_EQ(record.unlocked, c.unlocked) << label;
+        EXPECT_EQ(record.completed, c.completed) << label;
+        EXPECT_EQ(record.visible, c.visible) << label;
+        EXPECT_EQ(record.perfect, c.perfect) << label;
+        EXPECT_EQ(record.date, c.progress && std::string(c.progress) != "<Map" ? "9091999" : "1.2.2026") << label;
+    }
+}
+
+TEST_F(MapDataTest, NeitherFileKeepsTheDefaults) {
+    const MapData record = loaded();
+    EXPECT_EQ(record.name, "NoName");
+    EXPECT_EQ(record.date, "9091999");
+    EXPECT_EQ(record.points_needed, 10);
+    EXPECT_TRUE(record.visible);
+    EXPECT_FALSE(record.unlocked);
+    EXPECT_EQ(record.path, mapPath);
+
+    // a folder where the progress file belongs reads as no progress file
+    std::filesystem::create_directories(userFile(mapPath));
+    data.write(std::string("xml/") + mapPath, "<Map name=\"From the map\"/>");
+    EXPECT_EQ(loaded().name, "From the map");
+}
+
+TEST_F(MapDataTest, SaveMakesTheFoldersWritesTheAttributesInOrderAndReadsBack) {
+    std::filesystem::remove_all(data.path() / "user");
+    MapData record;
+    record.path = mapPath;
+    record.name = "A <b> & \"c\"";
+    record.difficulty = 4;
+    record.version = 2;
+    record.completed = true;
+    record.dogs_saved = true;
+    record.unlocked = true;
+    record.author = "Ann";
+    record.description = " spaced ";
+    record.seed = "16";
+    record.points_needed = -5;
+    record.save();
+    EXPECT_EQ(readFile(userFile(mapPath)),
+              "<?xml version=\"1.0\"?>\n"
+              "<Map completed=\"1\" perfect=\"0\" leader_saved=\"0\" dogs_saved=\"1\" bone_saved=\"0\" visible=\"1\" "
+              "unlocked=\"1\" name=\"A &lt;b> &amp; &quot;c&quot;\" version=\"2\" difficulty=\"4\" author=\"Ann\" "
+              "date=\"9091999\" description=\" spaced \" seed=\"16\" points_needed=\"-5\" />\n");
+
+    const MapData back = loaded();
+    EXPECT_EQ(back.name, record.name);
+    EXPECT_EQ(back.description, " spaced ");
+    EXPECT_EQ(back.seed, "16");
+    EXPECT_EQ(back.points_needed, -5);
+    EXPECT_EQ(back.difficulty, 4u);
+    EXPECT_TRUE(back.completed && back.dogs_saved && back.unlocked);
+    EXPECT_FALSE(back.perfect || back.leader_saved || back.bone_saved);
+}
+
+TEST_F(MapDataTest, SaveIntoAReadOnlyFolder) {
+    MapData record;
+    record.path = mapPath;
+    record.save(); // an older file to keep
+    record.completed = true;
+    BlockedFolder blocked(userFile("maps/LP1"), {"0001.xml", "new.xml"});
+    record.save(); // the older file still reads back
+    EXPECT_FALSE(loaded().completed);
+
+    MapData fresh;
+    fresh.path = "maps/LP1/new.xml";
+    try {
+        fresh.save();
+        ADD_FAILURE() << "expected an error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Couldn't load " + userFile("maps/LP1/new.xml"));
+    }
+}
+
+} // namespace
