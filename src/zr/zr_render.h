@@ -1,5 +1,6 @@
 #pragma once
 
+#include "zr/zr_polygon_piece.h"
 #include "zr/zr_render_sink.h"
 #include "zr/zr_vector.h"
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 class zr_GfxComponent;
+class zr_PolygonComponent;
+class zr_TextureComponent;
 struct zr_GfxResource;
 struct zr_TextureResource;
 
@@ -23,6 +26,9 @@ class zr_Render {
 public:
     // Vertices one batch holds; announcing more than fit flushes first.
     static constexpr unsigned batchCapacity = 8095;
+    // What one polygon may draw: fill triangles, and edge and corner pieces each.
+    static constexpr unsigned fillTriangleLimit = batchCapacity / 3;
+    static constexpr unsigned pieceLimit = 1000;
 
     // sink null: the framework's drawing (needs the window; throws the shader
     // errors when the tiling program does not build).
@@ -48,6 +54,13 @@ public:
     // "debug_draw" is set, drawn or not.
     void drawImage(const zr_GfxResource* image, float x, float y, float z, float scaleX, float scaleY, float pivotX,
                    float pivotY);
+    // The graphics components' drawing, built with the components.
+    // The texture component's image at its position, scale and pivot.
+    void drawTexture(zr_TextureComponent* component);
+    // The polygon's fill, then its border quads and its corner quads in outline
+    // order. A fill of more than fillTriangleLimit triangles, or pieces past
+    // pieceLimit, are refused with a log line.
+    void drawPolygon(zr_PolygonComponent* component);
     // count vertices (whole triangles) sampling the image, untiled, opaque
     // white; announced like any other geometry.
     void addTriangles(const zr_GfxResource* image, const zr_Vector2* positions, const zr_Vector2* texCoords,
@@ -97,4 +110,9 @@ private:
     unsigned batchLength = 0;
     const zr_TextureResource* currentTexture = nullptr;
     std::vector<vexl::Vertex> runVertices; // one run's vertices, reused by every flush
+
+    // Scratch of polygon drawing, reused by every polygon.
+    std::vector<zr_Vector2> outline; // closed by a copy of its first point
+    std::array<zr_PolygonPiece, pieceLimit> edgePieces;
+    std::array<zr_PolygonPiece, pieceLimit> cornerPieces;
 };

@@ -4,7 +4,9 @@
 #include "zr_collision/src/zr_collision_creator.h"
 #include "zr_engine/src/zr_audio.h"
 #include "zr_entity/src/creators/zr_node_creator.h"
+#include "zr_entity/src/creators/zr_polygon_creator.h"
 #include "zr_entity/src/creators/zr_save_creator.h"
+#include "zr_entity/src/creators/zr_texture_creator.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
@@ -50,6 +52,8 @@ zr_Game::zr_Game() {
 
     // Creators of modules that do not exist yet join this list with them.
     zr_EntityFactory& factory = *zr_EntityFactory::instance;
+    factory.registerCreator(new zr_TextureCreator);
+    factory.registerCreator(new zr_PolygonCreator);
     factory.registerCreator(new zr_NodeCreator);
     factory.registerCreator(new zr_SaveCreator);
     factory.registerCreator(new zr_CollisionCreator);

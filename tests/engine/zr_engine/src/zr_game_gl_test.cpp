@@ -79,11 +79,10 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
         // The engine runs on these modules: a step, a frame, and a loop that
         // ends when the window stops running.
         zr_Game game;
-        EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_node"));
-        EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_save"));
-        EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_particle"));
-        EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_rocket"));
-        EXPECT_TRUE(zr_EntityFactory::instance->hasCreator("zr_collision"));
+        for (const char* type :
+             {"zr_texture", "zr_polygon", "zr_node", "zr_save", "zr_collision", "zr_particle", "zr_rocket"}) {
+            EXPECT_TRUE(zr_EntityFactory::instance->hasCreator(type)) << type;
+        }
         game.update();
         game.draw();
         vexl::quit();

@@ -1,0 +1,30 @@
+#include "zr_entity/src/creators/zr_polygon_creator.h"
+
+#include "zr_entity/src/components/zr_polygon_component.h"
+#include "zr_entity/src/zr_entity.h"
+#include "zr_log/zr_log.h"
+
+void zr_PolygonCreator::create(zr_Entity* entity) {
+    entity->bindProperty("position", zr_Vector3{0, 0, 50});
+    entity->bindProperty("scale", zr_Vector2{1, 1});
+    entity->bindProperty("velocity", zr_Vector2{0, 0});
+    entity->bindProperty("rotation", 0.0);
+    entity->bindProperty("colour", std::uint32_t{0xFFFFFFFFu});
+    using Images = zr_PolygonComponent;
+    for (const Images::ImageName& image : {Images::top, Images::bottom, Images::left, Images::right, Images::fill,
+                                           Images::topLeft, Images::topRight, Images::bottomLeft,
+                                           Images::bottomRight}) {
+        entity->bindProperty(image.property, std::string(image.defaultName));
+    }
+
+    if (!entity->hasProperty("vertices")) {
+        ZR_LOG(3, "zr_PolygonCreator", "Missing Parameter 'vertices'");
+        return;
+    }
+    entity->addComponent(new zr_PolygonComponent);
+    // The polygon's collision body joins here with the physics module.
+}
+
+std::string zr_PolygonCreator::createsType() {
+    return "zr_polygon";
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "zr_entity/src/zr_ientity_creator.h"
+
+// "zr_polygon": a ground polygon of the outline "vertices" with the nine
+// ground images unless the entity names others; position (0, 0, 50), scale
+// (1, 1) and white unless set. Without "vertices" the entity gets no component
+// (one log line).
+class zr_PolygonCreator : public zr_IEntityCreator {
+public:
+    void create(zr_Entity* entity) override;
+    std::string createsType() override;
+};
