@@ -25,6 +25,12 @@ std::stringstream readAsset(const std::string& filename) {
         throw std::runtime_error("Do not pass absolute paths to vexl::readAsset.");
     }
     std::stringstream stream(std::ios::in | std::ios::out | std::ios::binary);
+    // Opening a named pipe for reading waits for a writer: look at the kind first.
+    struct stat kind {};
+    if (::stat(filename.c_str(), &kind) != 0 || !S_ISREG(kind.st_mode)) {
+        stream.setstate(std::ios::failbit);
+        return stream;
+    }
     std::FILE* file = std::fopen(filename.c_str(), "rb");
     if (file == nullptr) {
         stream.setstate(std::ios::failbit);
@@ -32,7 +38,8 @@ std::stringstream readAsset(const std::string& filename) {
     }
     Finally closeFile([file] { std::fclose(file); });
 
-    // A directory opens too, but its "size" is no byte count to allocate.
+    // The name may have been replaced since: a directory opens too, but its
+    // "size" is no byte count to allocate.
     struct stat info {};
     if (::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
         stream.setstate(std::ios::failbit);

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "vexl/assets.h"
 #include "vexl/drawing_state.h"
+#include "vexl/image_decoders.h"
 #include "vexl/platform.h"
 #include "vexl/text.h"
 
@@ -78,7 +80,13 @@ char32_t decodeSequence(const unsigned char* bytes, std::size_t length) {
 } // namespace
 
 FontImpl::FontImpl(const std::string& filename, unsigned int size) {
-    height = static_cast<int>(size * getScaleFactor());
+    // Every glyph becomes a texture: a size no texture can hold is refused
+    // before it overflows the pixel height.
+    const double pixels = size * getScaleFactor();
+    if (!(pixels <= defaultMaxImageSide)) {
+        throw std::runtime_error("Font size out of range: " + std::to_string(size));
+    }
+    height = static_cast<int>(pixels);
     lineHeight = static_cast<int>(height / 0.63);
 
     std::string path = getPrefix() + filename;

@@ -1,6 +1,7 @@
 #include "vexl/image_decoders.h"
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -28,10 +29,12 @@ std::runtime_error fileError(const char* prefix, const std::string& filename) {
 // --- PNG -------------------------------------------------------------------
 // libpng reports errors by longjmp: the frame holding the setjmp must own no
 // C++ object with a destructor, so the read lives in a function of its own.
-bool readPngImage(png_structp png, png_infop info, std::FILE* file) {
+bool readPngImage(png_structp png, png_infop info, std::FILE* file, int maxSide) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
+    // libpng checks the header against these before it allocates any row.
+    png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
     png_init_io(png, file);
     png_set_sig_bytes(png, 4);
     png_set_gray_to_rgb(png);
@@ -54,13 +57,17 @@ void jpegErrorExit(j_common_ptr info) {
 
 // Reads the header and starts decompression. Grey and colour images come out
 // as RGB; CMYK and YCCK only as CMYK, which the caller converts.
-bool startJpeg(jpeg_decompress_struct* jpeg, JpegErrorManager* errors, std::FILE* file) {
+bool startJpeg(jpeg_decompress_struct* jpeg, JpegErrorManager* errors, std::FILE* file, int maxSide) {
     if (setjmp(errors->jump)) {
         return false;
     }
     jpeg_create_decompress(jpeg);
     jpeg_stdio_src(jpeg, file);
     jpeg_read_header(jpeg, TRUE);
+    const auto limit = static_cast<JDIMENSION>(maxSide);
+    if (jpeg->image_width > limit || jpeg->image_height > limit) {
+        ERREXIT1(jpeg, JERR_IMAGE_TOO_BIG, limit);
+    }
     const bool cmyk = jpeg->jpeg_color_space == JCS_CMYK || jpeg->jpeg_color_space == JCS_YCCK;
     jpeg->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(jpeg);
@@ -90,7 +97,7 @@ std::uint16_t readU16(const unsigned char* bytes) {
 
 } // namespace
 
-DecodedImage decodePNG(const std::string& filename, std::FILE* file) {
+DecodedImage decodePNG(const std::string& filename, std::FILE* file, int maxSide) {
     unsigned char signature[4];
     if (std::fread(signature, 1, 4, file) != 4 || png_sig_cmp(signature, 0, 4) != 0) {
         throw fileError("Error reading signature bytes. (", filename);
@@ -104,7 +111,7 @@ DecodedImage decodePNG(const std::string& filename, std::FILE* file) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         throw fileError("libpng error while reading (", filename);
     }
-    if (!readPngImage(png, info, file)) {
+    if (!readPngImage(png, info, file, maxSide)) {
         png_destroy_read_struct(&png, &info, nullptr);
         throw fileError("Error reading file. (", filename);
     }
@@ -127,7 +134,7 @@ DecodedImage decodePNG(const std::string& filename, std::FILE* file) {
     return image;
 }
 
-DecodedImage decodeJPG(std::FILE* file) {
+DecodedImage decodeJPG(std::FILE* file, int maxSide) {
     jpeg_decompress_struct jpeg{};
     JpegErrorManager errors{};
     jpeg.err = jpeg_std_error(&errors.base);
@@ -136,7 +143,7 @@ DecodedImage decodeJPG(std::FILE* file) {
         jpeg_destroy_decompress(&jpeg);
         return std::runtime_error(errors.message);
     };
-    if (!startJpeg(&jpeg, &errors, file)) {
+    if (!startJpeg(&jpeg, &errors, file, maxSide)) {
         throw fail();
     }
 
@@ -173,7 +180,7 @@ DecodedImage decodeJPG(std::FILE* file) {
     return image;
 }
 
-DecodedImage decodeBMP(const std::string& filename, std::FILE* file) {
+DecodedImage decodeBMP(const std::string& filename, std::FILE* file, int maxSide) {
     unsigned char header[28];
     if (std::fseek(file, 10, SEEK_SET) != 0 || std::fread(header, 1, sizeof header, file) != sizeof header) {
         throw fileError("Error reading file. (", filename);
@@ -194,9 +201,11 @@ DecodedImage decodeBMP(const std::string& filename, std::FILE* file) {
         throw fileError("Compression not supported. (", filename);
     }
     // Sizes come from the file: refuse those that would make the row
-    // arithmetic below overflow or allocate for an image that is not there.
+    // arithmetic below overflow, that no texture takes, or that would allocate
+    // for an image that is not there.
     if (width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min() ||
-        width > std::numeric_limits<std::int32_t>::max() / 3 - 3) {
+        width > std::numeric_limits<std::int32_t>::max() / 3 - 3 || width > maxSide || height > maxSide ||
+        height < -maxSide) {
         throw fileError("Error reading file. (", filename);
     }
     const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;

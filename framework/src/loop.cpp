@@ -37,7 +37,10 @@ void Window::stepFrame() {
             changeWork = false;
             currentWork = std::move(nextWork);
             nextWork.reset();
-            currentWork->onActivate();
+            // An empty work switches to none: the frame shows the hint again.
+            if (currentWork) {
+                currentWork->onActivate();
+            }
         }
     }
 }

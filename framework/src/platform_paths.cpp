@@ -27,12 +27,14 @@ std::string getAppDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
         folder = xdg;
     } else {
+        // A relative folder would follow the working directory: taken as unset.
+        const auto absolute = [](const char* path) { return path != nullptr && path[0] == '/'; };
         const char* home = std::getenv("HOME");
-        if (home == nullptr || home[0] == '\0') {
+        if (!absolute(home)) {
             const passwd* entry = getpwuid(getuid());
             home = entry != nullptr ? entry->pw_dir : nullptr;
         }
-        if (home == nullptr || home[0] == '\0') {
+        if (!absolute(home)) {
             throw std::runtime_error("Couldn't get %AppData% location!");
         }
         folder = std::string(home) + "/.local/share";

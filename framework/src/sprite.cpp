@@ -1,5 +1,7 @@
 #include "vexl/sprite.h"
 
+#include "gl_context_alive.h"
+
 #include <array>
 #include <boost/math/special_functions/round.hpp>
 #include <stdexcept>
@@ -44,6 +46,15 @@ const std::array<Extension, 5> extensions = {{
 
 bool endsWith(const std::string& text, const std::string& ending) {
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// The widest and highest image a texture of the current context can take.
+int textureSideLimit() {
+    GLint side = 0;
+    if (detail::glContextAlive()) {
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    }
+    return side > 0 ? static_cast<int>(side) : defaultMaxImageSide;
 }
 
 // Restores the modelview matrix however a draw ends.
@@ -159,28 +170,28 @@ Finally uploadDecoded(Sprite& sprite, const DecodedImage& image, const std::stri
 } // namespace
 
 Finally Sprite::LoadPNG(const std::string& filename, std::FILE* file, bool sizeOnly) {
-    const DecodedImage image = decodePNG(filename, file);
+    const DecodedImage image = decodePNG(filename, file, textureSideLimit());
     width = static_cast<float>(image.width * getScaleFactor());
     height = static_cast<float>(image.height * getScaleFactor());
     return uploadDecoded(*this, image, filename, sizeOnly);
 }
 
 Finally Sprite::LoadJPG(const std::string& filename, std::FILE* file, bool sizeOnly) {
-    const DecodedImage image = decodeJPG(file);
+    const DecodedImage image = decodeJPG(file, textureSideLimit());
     width = static_cast<float>(image.width * getScaleFactor());
     height = static_cast<float>(image.height * getScaleFactor());
     return uploadDecoded(*this, image, filename, sizeOnly);
 }
 
 Finally Sprite::LoadBMP(const std::string& filename, std::FILE* file, bool sizeOnly) {
-    const DecodedImage image = decodeBMP(filename, file);
+    const DecodedImage image = decodeBMP(filename, file, textureSideLimit());
     width = static_cast<float>(image.width * getScaleFactor());
     height = static_cast<float>(image.height * getScaleFactor());
     return uploadDecoded(*this, image, filename, sizeOnly);
 }
 
 Finally Sprite::LoadWebP(const std::string& filename, std::FILE* file, bool sizeOnly) {
-    auto decoding = std::make_shared<WebPDecoding>(filename, file, getScaleFactor());
+    auto decoding = std::make_shared<WebPDecoding>(filename, file, getScaleFactor(), textureSideLimit());
     width = decoding->getScaledWidth();
     height = decoding->getScaledHeight();
     // Runs inside a guard's release, which passes no error on: a failure is

@@ -73,13 +73,23 @@ Finally loadSprite(const std::string& filename) {
     // released leaves the pending load something to finish.
     return Finally([sprite, pending = std::move(pending), filename]() mutable {
         pending.reset();
+        auto& cache = spriteCache();
+        const auto found = cache.find(filename);
+        const bool stillCached = found != cache.end() && found->second == sprite;
+        if (!stillCached) {
+            // Unloaded while it was loading: the texture the completion just
+            // cached must not outlive the unload either.
+            auto& textures = textureCache();
+            const auto texture = textures.find(filename);
+            if (texture != textures.end() && texture->second == sprite->getTexture()) {
+                textures.erase(texture);
+            }
+        }
         if (sprite->getLoadError().empty()) {
             return;
         }
         std::cerr << sprite->getLoadError() << std::endl;
-        auto& cache = spriteCache();
-        const auto found = cache.find(filename);
-        if (found != cache.end() && found->second == sprite) {
+        if (stillCached) {
             cache.erase(found);
         }
     });

@@ -3,6 +3,8 @@
 #include <boost/math/special_functions/round.hpp>
 #include <deque>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 #include "vexl/font_impl.h"
 #include "vexl/platform.h"
@@ -56,6 +58,9 @@ Rgba getFontColor() { return fontColor; }
 // --- the window's font table ---------------------------------------------------
 
 void Window::setFont(const std::string& filename) {
+    if (fontSize < 0) {
+        throw std::runtime_error("Font size out of range: " + std::to_string(fontSize));
+    }
     auto& bySize = fonts[fontSize];
     if (bySize.find(filename) == bySize.end()) {
         auto face = std::make_shared<FontImpl>(filename, static_cast<unsigned int>(fontSize));

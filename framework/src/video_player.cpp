@@ -2,6 +2,7 @@
 
 #include "gl_context_alive.h"
 #include "openal_video_sink.h"
+#include "video_player_probe.h"
 #include "video_sound_queue.h"
 #include "video_timing.h"
 #include "vexl/assets.h"
@@ -116,7 +117,8 @@ VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clo
 
     // A full picture queue also ends the wait: the decoder reads no further
     // until pictures are taken, so sound stored after them cannot come yet.
-    while (!(currentPacket = decoder->takePacket())) {
+    // A clip without sound (known since its first picture) needs no wait at all.
+    while (decoder->hasSound() && !(currentPacket = decoder->takePacket())) {
         if (decoder->threadDone() || decoder->queuedFrames() >= videoQueueFrames) {
             currentPacket = decoder->takePacket();
             break;
@@ -239,6 +241,14 @@ int VideoPlayer::getHeight() const {
 
 bool VideoPlayer::finished() const {
     return !impl_->decoder->isDecoding();
+}
+
+bool detail::VideoPlayerProbe::decoderDone(const VideoPlayer& player) {
+    return player.impl_->decoder->threadDone();
+}
+
+std::size_t detail::VideoPlayerProbe::queuedFrames(const VideoPlayer& player) {
+    return player.impl_->decoder->queuedFrames();
 }
 
 void VideoPlayer::draw() {

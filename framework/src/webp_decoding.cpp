@@ -1,5 +1,6 @@
 #include "vexl/webp_decoding.h"
 
+#include <sys/stat.h>
 #include <webp/decode.h>
 
 #include <algorithm>
@@ -20,9 +21,14 @@ struct WebPDecoding::State {
     bool finished = false;
 };
 
-WebPDecoding::WebPDecoding(const std::string& filename, std::FILE* file, double scaleFactor)
+WebPDecoding::WebPDecoding(const std::string& filename, std::FILE* file, double scaleFactor, int maxSide)
     : filename_(filename), state_(std::make_unique<State>()) {
     const auto openError = [&] { return std::runtime_error("Couldn't open WebP file. (" + filename + ")"); };
+    // A folder opens too, and its end lies far beyond any buffer we could make.
+    struct stat info {};
+    if (::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        throw openError();
+    }
     if (std::fseek(file, 0, SEEK_END) != 0) {
         throw openError();
     }
@@ -39,6 +45,9 @@ WebPDecoding::WebPDecoding(const std::string& filename, std::FILE* file, double 
     int height = 0;
     if (!WebPGetInfo(bytes->data(), bytes->size(), &width, &height)) {
         throw std::runtime_error("Invalid WebP file. (" + filename + ")");
+    }
+    if (width > maxSide || height > maxSide) {
+        throw openError();
     }
     scaledWidth_ = static_cast<float>(width * scaleFactor);
     scaledHeight_ = static_cast<float>(height * scaleFactor);

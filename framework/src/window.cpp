@@ -2,9 +2,9 @@
 
 #include "vexl/drawing_state.h"
 #include "vexl/finally.h"
+#include "vexl/image_decoders.h"
 #include "vexl/opengl.h"
 
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +22,11 @@ int multisampleSamples = 4;
 namespace {
 
 bool sdlInitialised = false;
+// Never destroyed: the exit handler walks it, and it may have been made after
+// that handler was registered (the desktop size can be asked before any window).
 std::vector<std::function<void()>>& teardownHooks() {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
+    static auto* hooks = new std::vector<std::function<void()>>();
+    return *hooks;
 }
 
 // The window and its GL objects go before SDL itself, whatever order the
@@ -131,37 +133,18 @@ void Window::calculateCanvasSize(std::pair<int, int> minAspectRatio, std::pair<i
 
 namespace {
 
-struct PngImage {
-    std::vector<unsigned char> pixels;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-};
-
-// Errors come back through the long jump below, without libpng's own printing.
-[[noreturn]] void pngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void pngWarning(png_structp, png_const_charp) {}
-
-// Kept free of objects with destructors between setjmp and the reads: libpng
-// reports errors by long-jumping back here.
-bool readPngRows(png_structp png, png_infop info, FILE* file, PngImage& image) {
-    if (setjmp(png_jmpbuf(png))) {
-        return false;
+// The icon's errors are the PNG decoder's without the file name.
+DecodedImage decodeIcon(const std::string& filename, std::FILE* file) {
+    try {
+        return decodePNG(filename, file);
+    } catch (const std::runtime_error& error) {
+        std::string message = error.what();
+        const std::string named = " (" + filename + ")";
+        if (message.ends_with(named)) {
+            message.erase(message.size() - named.size());
+        }
+        throw std::runtime_error(message);
     }
-    png_init_io(png, file);
-    png_set_sig_bytes(png, 4);
-    png_set_gray_to_rgb(png);
-    png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_EXPAND, nullptr);
-    image.width = static_cast<int>(png_get_image_width(png, info));
-    image.height = static_cast<int>(png_get_image_height(png, info));
-    image.channels = png_get_channels(png, info);
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * image.channels;
-    image.pixels.resize(rowBytes * image.height);
-    png_bytepp rows = png_get_rows(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        std::copy_n(rows[y], rowBytes, image.pixels.data() + rowBytes * y);
-    }
-    return true;
 }
 
 } // namespace
@@ -172,31 +155,14 @@ void Window::SetIcon(const std::string& filename) {
         throw std::runtime_error("File not found: " + filename);
     }
     const Finally closeFile([file] { std::fclose(file); });
+    DecodedImage image = decodeIcon(filename, file);
 
-    png_byte signature[4] = {};
-    if (std::fread(signature, 1, 4, file) != 4 || png_sig_cmp(signature, 0, 4) != 0) {
-        throw std::runtime_error("Error reading signature bytes.");
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-    if (png == nullptr) {
-        throw std::runtime_error("libpng error while reading");
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        throw std::runtime_error("libpng error while reading");
-    }
-    const Finally freePng([&png, &info] { png_destroy_read_struct(&png, &info, nullptr); });
-
-    PngImage image;
-    if (!readPngRows(png, info, file, image)) {
-        throw std::runtime_error("Error reading file.");
-    }
     // Three-byte pixels carry no alpha.
-    const Uint32 alphaMask = image.channels == 4 ? 0xFF000000u : 0u;
+    const int channels = image.channels();
+    const Uint32 alphaMask = channels == 4 ? 0xFF000000u : 0u;
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceFrom(image.pixels.data(), image.width, image.height, image.channels * 8,
-                                 image.width * image.channels, 0x000000FFu, 0x0000FF00u, 0x00FF0000u, alphaMask);
+        SDL_CreateRGBSurfaceFrom(image.pixels.data(), image.width, image.height, channels * 8,
+                                 image.width * channels, 0x000000FFu, 0x0000FF00u, 0x00FF0000u, alphaMask);
     if (surface != nullptr) {
         SDL_SetWindowIcon(sdl->window, surface);
         SDL_FreeSurface(surface);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <stdexcept>
 
 #include "vexl/app.h"
@@ -56,6 +59,20 @@ TEST_F(InTempDir, ReadAssetFlagsMissingEmptyAndDirectories) {
         EXPECT_TRUE(stream.fail()) << name;
         EXPECT_TRUE(stream.str().empty()) << name;
     }
+}
+
+TEST_F(InTempDir, ReadAssetFlagsANamedPipeWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    auto reading = std::async(std::launch::async, [] { return vexl::readAsset("pipe").fail(); });
+    if (reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Let the stuck open return so that the test can end.
+        const int writer = ::open("pipe", O_WRONLY | O_NONBLOCK);
+        ADD_FAILURE() << "readAsset waited for a writer";
+        reading.wait();
+        ::close(writer);
+        return;
+    }
+    EXPECT_TRUE(reading.get());
 }
 
 TEST_F(InTempDir, ReadAssetRefusesAbsolutePaths) {

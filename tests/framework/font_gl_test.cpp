@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 
 #include "image_files.h"
@@ -117,6 +118,19 @@ TEST_F(FontGl, WindowFontTableAndFailedSizeChange) {
     vexl::setFont(path);
     EXPECT_EQ(vexl::getFont(), path);
     const int lineHeight12 = vexl::getLineHeight();
+    // Sizes no glyph texture can hold fail like a missing file.
+    for (const int absurd : {-5, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(absurd);
+        try {
+            vexl::setFontSize(absurd);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error&) {
+            ADD_FAILURE() << "a plain std::exception is expected";
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(vexl::getFontSize(), 12);
+    }
+    EXPECT_EQ(vexl::getLineHeight(), lineHeight12);
     std::filesystem::remove(path);
     EXPECT_THROW(vexl::setFont(dir.path("gone.ttf")), std::runtime_error);
     EXPECT_EQ(vexl::getFont(), path) << "a failing load leaves the current file";

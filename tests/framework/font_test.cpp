@@ -22,6 +22,26 @@ TEST(Font, HeightAndLineHeightFollowTheScaleFactor) {
     EXPECT_EQ(font.getLineHeight(), 47);  // 30 / 0.63 = 47.6, truncated
 }
 
+TEST(Font, SizesNoGlyphTextureCanHoldAreRefused) {
+    struct Case {
+        unsigned int size;
+        double scale;
+    };
+    for (const Case c : {Case{static_cast<unsigned int>(-5), 1.0}, Case{4294967295u, 1.0}, Case{20000, 1.0},
+                         Case{10000, 2.0}}) {
+        SCOPED_TRACE(c.size);
+        vexl::setScaleFactor(c.scale);
+        try {
+            vexl::FontImpl(kDejaVu, c.size);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Font size out of range: " + std::to_string(c.size));
+        }
+    }
+    vexl::setScaleFactor(1.0);
+    EXPECT_NO_THROW(vexl::FontImpl(kDejaVu, 200));
+}
+
 TEST(Font, FileIsLookedForUnderThePrefixThenAsGiven) {
     testimages::TempDir dir;
     std::filesystem::copy_file(kDejaVu, dir.path("f.ttf"));

@@ -15,6 +15,7 @@ struct Simulation {
     double stepCost = 0.001;
     double drawCost = 0.002;
     double oversleep = 1.0;
+    double slept = 0.0; // simulated seconds spent sleeping
     vexl::FrameLimiter::Counters counters;
     vexl::FrameLimiter limiter{counters};
     unsigned steps = 0;
@@ -26,7 +27,10 @@ struct Simulation {
         const unsigned checks = limiter.numberOfChecks;
         const unsigned pending = counters.stepsSinceLastCheck;
         limiter.beginFrame([this] { return now; },
-                           [this](std::int64_t micros) { now += micros / 1e6 * oversleep; });
+                           [this](std::int64_t micros) {
+                               now += micros / 1e6 * oversleep;
+                               slept += micros / 1e6 * oversleep;
+                           });
         if (limiter.numberOfChecks != checks) {
             stepsAtRemeasure.push_back(pending);
         }
@@ -117,11 +121,13 @@ TEST(FrameLimiter, HoldsSixtyStepsPerSecondOverTenSeconds) {
         sim.runFor(2.0); // settle
         const unsigned before = sim.steps;
         const double start = sim.now;
+        const double sleptBefore = sim.slept;
         sim.runFor(start + 10.0);
         const double rate = (sim.steps - before) / (sim.now - start);
         EXPECT_NEAR(rate, 60.0, 1.5);
         if (c.drawCost < 0.01) {
-            EXPECT_LT(sim.frames, 2.0 * sim.steps) << "fast drawing sleeps instead of spinning";
+            // Each frame is busy for 2 ms of its 16.7: the rest is slept, not spun.
+            EXPECT_GT((sim.slept - sleptBefore) / (sim.now - start), 0.8) << "fast drawing sleeps instead of spinning";
             EXPECT_EQ(sim.limiter.stepsPerFrame, 1u);
         }
     }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -224,7 +225,8 @@ TEST(DecodeBmp, BadHeadersAndSizesAreRefused) {
         {{40, 2, INT_MIN, 24, 0}, "Error reading file. (b.bmp)"},
         {{40, INT_MAX, 2, 24, 0}, "Error reading file. (b.bmp)"},
         {{40, 800000000, 1, 24, 0}, "Error reading file. (b.bmp)"},
-        {{40, 700000000, 1, 24, 0}, "Error reading data. (b.bmp)"},
+        {{40, 700000000, 1, 24, 0}, "Error reading file. (b.bmp)"}, // wider than any texture
+        {{40, 16384, 1, 24, 0}, "Error reading data. (b.bmp)"},     // as wide as one, without its pixels
         {{40, 65536, 65536, 24, 0}, "Error reading file. (b.bmp)"},
         {{40, 2, 3, 24, 0}, "Error reading data. (b.bmp)"},
         {{40, 1000, -1000, 24, 0}, "Error reading data. (b.bmp)"},
@@ -314,10 +316,59 @@ TEST(DecodeWebp, BadFilesGiveTheirMessages) {
     EXPECT_EQ(errorOf([&] { decoding.finish(); }), "Can't decode WebP file. (x.webp)");
 }
 
+TEST(DecodeWebp, AFolderNamedLikeAnImageCannotBeOpened) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("d.webp"));
+    FilePtr folder = open(dir.path("d.webp"));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(errorOf([&] { vexl::WebPDecoding("d.webp", folder.get(), 1.0); }), "Couldn't open WebP file. (d.webp)");
+}
+
 TEST(DecodeWebp, UnfinishedDecodingJoinsOnDestruction) {
     TempDir dir;
     writeWebp(dir.path("a.webp"), 200, 200, gradient(200, 200));
     FilePtr file = open(dir.path("a.webp"));
     { vexl::WebPDecoding decoding("a.webp", file.get(), 1.0); }
     SUCCEED();
+}
+
+// --- size limit ----------------------------------------------------------------
+
+TEST(ImageSizeLimit, PicturesBeyondTheLimitAreRefusedFromTheirHeader) {
+    TempDir dir;
+    writePng(dir.path("a.png"), 8, 2, PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned char>(8 * 2 * 3, 9));
+    writePng(dir.path("tall.png"), 2, 8, PNG_COLOR_TYPE_RGB, 8, std::vector<unsigned char>(2 * 8 * 3, 9));
+    writeJpeg(dir.path("a.jpg"), 8, 2, JCS_RGB, std::vector<unsigned char>(8 * 2 * 3, 9));
+    writeBmp(dir.path("a.bmp"), {40, 8, -2, 24, 0}, std::vector<unsigned char>(24 * 2, 9));
+    writeWebp(dir.path("a.webp"), 8, 2, std::vector<unsigned char>(8 * 2 * 4, 9));
+    using Decode = std::function<void(const std::string&, FILE*, int)>;
+    struct Case {
+        const char* name;
+        Decode decode;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a.png", [](const std::string& n, FILE* f, int m) { vexl::decodePNG(n, f, m); }, "Error reading file. (a.png)"},
+        {"tall.png", [](const std::string& n, FILE* f, int m) { vexl::decodePNG(n, f, m); },
+         "Error reading file. (tall.png)"},
+        {"a.jpg", [](const std::string&, FILE* f, int m) { vexl::decodeJPG(f, m); },
+         "Maximum supported image dimension is 7 pixels"},
+        {"a.bmp", [](const std::string& n, FILE* f, int m) { vexl::decodeBMP(n, f, m); }, "Error reading file. (a.bmp)"},
+        {"a.webp", [](const std::string& n, FILE* f, int m) { vexl::WebPDecoding(n, f, 1.0, m).finish(); },
+         "Couldn't open WebP file. (a.webp)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilePtr over = open(dir.path(c.name));
+        EXPECT_EQ(errorOf([&] { c.decode(c.name, over.get(), 7); }), c.error);
+        FilePtr at = open(dir.path(c.name));
+        EXPECT_EQ(errorOf([&] { c.decode(c.name, at.get(), 8); }), "(no error)") << "as large as the limit";
+    }
+}
+
+TEST(ImageSizeLimit, WithoutALimitGivenNoSideBeyond16384IsTaken) {
+    TempDir dir;
+    writePng(dir.path("wide.png"), 16385, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<unsigned char>(16385, 0));
+    FilePtr file = open(dir.path("wide.png"));
+    EXPECT_EQ(errorOf([&] { vexl::decodePNG("wide.png", file.get()); }), "Error reading file. (wide.png)");
 }

@@ -211,6 +211,24 @@ TEST_F(LoopTest, ASwitchMadeInOnActivateHappensInTheSameStep) {
     EXPECT_EQ(events, expected);
 }
 
+TEST_F(LoopTest, SwitchingToAnEmptyWorkLeavesNoWorkCurrent) {
+    auto first = std::make_shared<RecordingWork>("first");
+    first->onStep = [](RecordingWork&) { vexl::setWork(std::shared_ptr<vexl::Work>()); };
+    vexl::setWork(first);
+    first.reset();
+    auto job = std::make_shared<RecordingJob>("job");
+    job->onStep = [] {
+        if (vexl::getWork() == nullptr) {
+            vexl::quit();
+        }
+    };
+    vexl::addJob(job);
+    vexl::windowPointer->mainLoop();
+    const std::vector<std::string> expected = {"first step", "job step", "first destroyed", "job draw",
+                                               "job step",   "job draw"};
+    EXPECT_EQ(events, expected);
+}
+
 TEST_F(LoopTest, AnExceptionLeavesTheLoopAndReleasesTheWork) {
     auto work = std::make_shared<RecordingWork>("w");
     work->onStep = [](RecordingWork&) { throw std::runtime_error("boom"); };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -87,6 +88,16 @@ TEST(Paths, AppDataFollowsXdgThenHome) {
     ::setenv("HOME", (dir / "home").c_str(), 1);
     EXPECT_EQ(vexl::getAppDataPath(), (dir / "home/.local/share").string());
     EXPECT_TRUE(fs::is_directory(dir / "home/.local/share"));
+
+    // A relative HOME counts as unset: the account's home folder serves.
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    const std::string previous = fs::current_path();
+    fs::current_path(dir);
+    ::setenv("HOME", "relative-home", 1);
+    EXPECT_EQ(vexl::getAppDataPath(), std::string(account->pw_dir) + "/.local/share");
+    EXPECT_FALSE(fs::exists(dir / "relative-home"));
+    fs::current_path(previous);
     fs::remove_all(dir);
 }
 

@@ -212,12 +212,20 @@ TEST_F(SpriteGl, ThreadedWebpHasNoTextureUntilItsGuardIsReleased) {
     EXPECT_DOUBLE_EQ(sprite.getX(), -30.0) << "centred when finished";
 }
 
-TEST_F(SpriteGl, UnloadingBeforeTheGuardIsReleasedIsSafe) {
+TEST_F(SpriteGl, UnloadingBeforeTheGuardIsReleasedLoadsTheFileAgainLater) {
     writeWebp(dir.path("u.webp"), 40, 40, std::vector<unsigned char>(40 * 40 * 4, 255));
     std::optional<vexl::Finally> guard = vexl::loadSprite("u.webp");
     vexl::unload("u.webp");
     guard.reset();  // finishes the load of a sprite nobody else holds
-    vexl::Finally other = vexl::loadSprite("u.webp");
+
+    // The file changed since: a request after the unload must read it anew.
+    writeWebp(dir.path("u.webp"), 20, 10, std::vector<unsigned char>(20 * 10 * 4, 255));
+    { vexl::Finally other = vexl::loadSprite("u.webp"); }
+    const vexl::Sprite& sprite = vexl::getSprite("u.webp", vexl::Sprite::Normal);
+    EXPECT_FLOAT_EQ(sprite.getWidth(), 20.0f);
+    EXPECT_FLOAT_EQ(sprite.getHeight(), 10.0f);
+    const vexl::Sprite fresh("u.webp");
+    EXPECT_EQ(fresh.getTexture(), sprite.getTexture()) << "the new texture is the cached one";
     vexl::unloadAll();
 }
 

@@ -108,3 +108,10 @@ TEST_F(SpriteWithoutWindow, LoadByKindSendsEverythingButOggToSprites) {
     // ".OGG" is not a sound: the sprite loader looks for an image.
     EXPECT_EQ(errorOf([] { vexl::load("music.OGG"); }).rfind("Window hasn't been created yet", 0), 0u);
 }
+
+TEST_F(SpriteWithoutWindow, ImagesNoTextureCanHoldAreRefusedBeforeDecoding) {
+    writePng(dir.path("wide.png"), 16385, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<unsigned char>(16385, 0));
+    writeBmp(dir.path("tall.bmp"), {40, 1, 16385, 24, 0}, {});
+    EXPECT_EQ(errorOf([] { vexl::getWidth("wide.png"); }), "Error reading file. (wide.png)");
+    EXPECT_EQ(errorOf([] { vexl::getWidth("tall.bmp"); }), "Error reading file. (tall.bmp)");
+}

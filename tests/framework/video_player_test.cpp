@@ -1,4 +1,5 @@
 #include "test_clip.h"
+#include "video_player_probe.h"
 
 #include "vexl/assets.h"
 #include "vexl/drawing_state.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -27,8 +29,21 @@ namespace fs = std::filesystem;
 using vexl::VideoPlayer;
 using zrvideo::test::TestClip;
 using zrvideo::test::ycbcrFromRgb;
+using Probe = vexl::detail::VideoPlayerProbe;
 
 namespace {
+
+// Polls until the condition holds; false after the limit.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 constexpr int windowWidth = 320;
 constexpr int windowHeight = 180;
@@ -148,7 +163,7 @@ TEST_F(VideoPlayerTest, StartsAtOnceWhenTheDecoderHasFinished) {
     clip.seconds = 0.5;
     make("short.ogv", clip);
     VideoPlayer player("short.ogv", clock());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // long enough to decode it all
+    ASSERT_TRUE(waitUntil([&] { return Probe::decoderDone(player); }));
     EXPECT_EQ(pictureShown(drawAndRead(player, 0.0)), 0);
     EXPECT_EQ(pictureShown(drawAndRead(player, 0.35)), 3);
 }
@@ -162,7 +177,7 @@ TEST_F(VideoPlayerTest, StartsWithAFullQueueAndDropsLatePicturesAfterAStall) {
     clip.channels = 1;
     make("long.ogv", clip);
     VideoPlayer player("long.ogv", clock());
-    std::this_thread::sleep_for(std::chrono::seconds(1)); // long enough to fill the queue
+    ASSERT_TRUE(waitUntil([&] { return Probe::queuedFrames(player) == 150; }));
     EXPECT_EQ(pictureShown(drawAndRead(player, 0.0)), 0);
     EXPECT_EQ(pictureShown(drawAndRead(player, 0.0)), 0);
     // Stalled for a second: pictures 1 to 9 are late by a frame time or more.
@@ -233,6 +248,45 @@ TEST_F(VideoPlayerTest, ClipWithoutSoundPlaysToTheEnd) {
     }
     ASSERT_TRUE(player.finished());
     EXPECT_EQ(pictureShown(drawAndRead(player, t + 1.0)), 9);
+}
+
+TEST_F(VideoPlayerTest, ClipWithoutSoundWaitsForNoMorePicturesThanTheFirst) {
+    TestClip clip;
+    clip.frames = 400;
+    clip.channels = 0;
+    clip.pagePerPicture = true;
+    make("silent.ogv", clip);
+    std::vector<char> bytes(fs::file_size(dir_ / "silent.ogv"));
+    std::ifstream(dir_ / "silent.ogv", std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+    ASSERT_GT(bytes.size(), 20000u);
+
+    // About a hundred pictures arrive (fewer than fill the queue), the rest only
+    // once the player exists, or after a bound, so that a player that waits
+    // for them still gets them.
+    ASSERT_EQ(mkfifo((dir_ / "slow.ogv").c_str(), 0600), 0);
+    std::promise<void> constructed;
+    bool waited = false;
+    std::thread writer([&, made = constructed.get_future()] {
+        std::ofstream pipe(dir_ / "slow.ogv", std::ios::binary);
+        const std::size_t first = 10000;
+        pipe.write(bytes.data(), std::streamsize(first)).flush();
+        waited = made.wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+        pipe.write(bytes.data() + first, std::streamsize(bytes.size() - first));
+    });
+    bool released = false;
+    auto letThrough = [&] {
+        if (!released) {
+            released = true;
+            constructed.set_value();
+            writer.join();
+        }
+    };
+    vexl::Finally finishWriting(letThrough);
+
+    VideoPlayer player("slow.ogv", clock());
+    letThrough();
+    EXPECT_FALSE(waited) << "the constructor waited for sound that cannot come";
+    EXPECT_EQ(player.getWidth(), 64);
 }
 
 TEST_F(VideoPlayerTest, ClipsThatCannotPlayThrowTheirMessages) {

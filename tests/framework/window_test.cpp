@@ -2,6 +2,7 @@
 #include "vexl/opengl.h"
 #include "vexl/primitives.h"
 #include "vexl/shader_program.h"
+#include "vexl/texture.h"
 #include "vexl/window.h"
 
 #include "x11_icon.h"
@@ -307,6 +308,21 @@ TEST(WindowExit, ProcessExitTakesTheWindowDownBeforeSdl) {
                                                       vexl::Shader::Vertex);
             vexl::drawRect(0, 0, 10, 10);
             std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+TEST(WindowExit, DesktopSizeAskedBeforeTheWindowStillExitsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The start-up order of the game: the desktop size first, then the window.
+            const int width = vexl::getDesktopWidth();
+            vexl::showWindow("exit", 200, 100, false, kWide, kWide);
+            const unsigned char pixel[4] = {255, 0, 0, 255};
+            static std::unique_ptr<vexl::Texture> texture;
+            texture = std::make_unique<vexl::Texture>(1.0f, 1.0f, 1, 1, nullptr, GL_RGBA, pixel);
+            std::exit(width > 0 ? 3 : 4);
         },
         ::testing::ExitedWithCode(3), "");
 }

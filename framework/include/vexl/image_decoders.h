@@ -23,17 +23,22 @@ struct DecodedImage {
     std::vector<const unsigned char*> rowPointers() const;
 };
 
+// The widest and highest picture the decoders take unless told otherwise: the
+// texture size every GL context of ours offers. Sprites pass the context's own.
+inline constexpr int defaultMaxImageSide = 16384;
+
 // Decoders for files already open for reading ("rb") at their start. Every
 // error is a std::runtime_error whose text ends with " (" + filename + ")",
 // except JPEG, which carries the JPEG library's own message. They run on any
-// thread and touch no GL state.
+// thread and touch no GL state. A picture wider or higher than maxSide is
+// refused from its header, before its pixels are allocated, with the read error.
 
 // PNG of any colour type and depth: 16-bit channels become 8-bit, palettes and
 // grey become RGB, transparency becomes alpha.
-DecodedImage decodePNG(const std::string& filename, std::FILE* file);
+DecodedImage decodePNG(const std::string& filename, std::FILE* file, int maxSide = defaultMaxImageSide);
 // JPEG as RGB, whatever the file's colour space (grey, YCbCr, CMYK, YCCK).
-DecodedImage decodeJPG(std::FILE* file);
+DecodedImage decodeJPG(std::FILE* file, int maxSide = defaultMaxImageSide);
 // Uncompressed 24-bit Windows bitmap, bottom-up or top-down, as BGR.
-DecodedImage decodeBMP(const std::string& filename, std::FILE* file);
+DecodedImage decodeBMP(const std::string& filename, std::FILE* file, int maxSide = defaultMaxImageSide);
 
 } // namespace vexl

@@ -30,7 +30,8 @@ void print(const std::string& text, int x, int y);
 // finite or do not fit an int.
 void print(const std::string& text, Vec2 position);
 int getFontSize();
-// On failure the size stays and a plain std::exception is thrown.
+// On failure (also for a negative size or one too large for a glyph texture)
+// the size stays and a plain std::exception is thrown.
 void setFontSize(int size);
 std::string getFont();
 void setFont(const std::string& filename);

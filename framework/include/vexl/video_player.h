@@ -6,6 +6,10 @@
 
 namespace vexl {
 
+namespace detail {
+struct VideoPlayerProbe;
+} // namespace detail
+
 // Plays an Ogg Theora clip with its Vorbis sound. The picture is a quad of the
 // clip's size (times the scale factor) centred at the current modelview
 // origin; the sound goes through one OpenAL source at the master volume.
@@ -43,6 +47,7 @@ public:
     struct Impl;
 
 private:
+    friend struct detail::VideoPlayerProbe;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -13,9 +13,12 @@ namespace vexl {
 class WebPDecoding {
 public:
     // scaleFactor: pixels per image pixel. Below 1 the image is decoded
-    // directly at the reduced size. Throws "Couldn't open WebP file. (" or
-    // "Invalid WebP file. (" + filename + ")"; Boost's rounding errors pass through.
-    WebPDecoding(const std::string& filename, std::FILE* file, double scaleFactor);
+    // directly at the reduced size. Throws "Couldn't open WebP file. (" (also
+    // for anything but a regular file, and for a picture wider or higher than
+    // maxSide) or "Invalid WebP file. (" + filename + ")"; Boost's rounding
+    // errors pass through.
+    WebPDecoding(const std::string& filename, std::FILE* file, double scaleFactor,
+                 int maxSide = defaultMaxImageSide);
     // Joins the thread if finish() was never called.
     ~WebPDecoding();
     WebPDecoding(const WebPDecoding&) = delete;

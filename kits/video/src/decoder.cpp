@@ -57,6 +57,11 @@ bool Decoder::threadDone() const {
     return done_;
 }
 
+bool Decoder::hasSound() const {
+    std::lock_guard lock(mutex_);
+    return hasSound_;
+}
+
 std::unique_ptr<VideoFrame> Decoder::takeFrame() {
     std::unique_ptr<VideoFrame> frame;
     {
@@ -112,6 +117,10 @@ void Decoder::decodeAll() {
     OggAvReader reader(file_);
     if (!reader.readHeaders()) {
         return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        hasSound_ = reader.hasSound();
     }
     // Sound is drained as it arrives; pictures wait for room in their queue,
     // which also holds back reading and so bounds the memory used.

@@ -26,6 +26,8 @@ public:
     // Reads up to the end of the stream headers. False when the file holds
     // neither a complete Theora nor a complete Vorbis stream.
     bool readHeaders();
+    // After readHeaders: whether a complete Vorbis stream was found.
+    bool hasSound() const { return vorbisReady_; }
 
     // The next frame or packet from the data read so far; null when more data
     // is needed. Undecodable packets are skipped.

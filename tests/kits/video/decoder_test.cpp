@@ -172,12 +172,14 @@ TEST_F(DecoderTest, ClipsWithOneStreamOnly) {
     Decoded out = drain(*decoder);
     EXPECT_EQ(out.frames.size(), 30u);
     EXPECT_TRUE(out.packets.empty());
+    EXPECT_FALSE(decoder->hasSound());
 
     decoder = Decoder::start(make("sound.ogg", soundOnly), 150, FrameFormat::Yuv420Planar);
     ASSERT_NE(decoder, nullptr);
     out = drain(*decoder);
     EXPECT_TRUE(out.frames.empty());
     EXPECT_FALSE(out.packets.empty());
+    EXPECT_TRUE(decoder->hasSound());
 }
 
 TEST_F(DecoderTest, ZeroLengthPacketRepeatsThePreviousPicture) {

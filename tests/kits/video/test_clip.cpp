@@ -125,7 +125,7 @@ void writeTestClip(const std::filesystem::path& path, const TestClip& clip) {
             th_encode_ycbcr_in(encoder, planes);
             while (th_encode_packetout(encoder, i == clip.frames - 1, &packet) > 0) {
                 ogg_stream_packetin(&stream, &packet);
-                takePages(stream, videoPages, false, timeOf);
+                takePages(stream, videoPages, clip.pagePerPicture, timeOf);
             }
         }
         takePages(stream, videoPages, true, timeOf);

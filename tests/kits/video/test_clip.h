@@ -24,6 +24,7 @@ struct TestClip {
     std::function<Ycbcr(int)> rightColour;
     int duplicateAfter = -1;  // after this picture, duplicates come as zero-length packets
     int duplicates = 0;
+    bool pagePerPicture = false; // each picture in a page of its own: a cut file keeps the pictures before the cut
     int channels = 2;         // 0: no Vorbis stream
     int rate = 22050;
     double seconds = 3.0;     // length of the sound: a 440 Hz tone (660 Hz on the second channel)

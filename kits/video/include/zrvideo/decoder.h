@@ -42,6 +42,9 @@ public:
     std::size_t queuedFrames() const;
     // True once the worker has finished (end of file, a fatal stream error or stop).
     bool threadDone() const;
+    // True when the stream headers hold sound. Known once the headers are read,
+    // which is before the first frame is queued; false until then.
+    bool hasSound() const;
 
     // The oldest queued item, or null; never blocks. The caller owns the result
     // and frees it by letting it go.
@@ -69,6 +72,7 @@ private:
     std::deque<std::unique_ptr<AudioPacket>> packets_;
     bool stopRequested_ = false;
     bool done_ = false;
+    bool hasSound_ = false;
 
     std::thread worker_;
 };

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+#include "vexl/video_player.h"
+
+namespace vexl::detail {
+
+// What the decoder behind a player has done so far, for code that has to wait
+// for it rather than guess how long decoding takes.
+struct VideoPlayerProbe {
+    static bool decoderDone(const VideoPlayer& player);
+    static std::size_t queuedFrames(const VideoPlayer& player);
+};
+
+} // namespace vexl::detail
