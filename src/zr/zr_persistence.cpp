@@ -8,9 +8,26 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 const std::string folder = "zr_persistence/";
+
+// The names the XML reader takes back as element names: a letter, '_', ':'
+// or any byte of a multi-byte character first, then also digits, '-' and '.'.
+bool isElementName(const std::string& key) {
+    const auto startChar = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+    };
+    const auto nameChar = [&](unsigned char c) {
+        return startChar(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    };
+    return !key.empty() && startChar(static_cast<unsigned char>(key.front())) &&
+           std::all_of(key.begin(), key.end(), [&](char c) { return nameChar(static_cast<unsigned char>(c)); });
+}
 
 bool parseFile(const std::string& path, pugi::xml_document& document) {
     // A file that cannot be read gives empty text, which does not parse.
@@ -129,10 +146,35 @@ bool zr_Persistence::persistGroup(const std::string& group) {
         ZR_ASSERT("ZR_PERSISTENCE", false, "Could not persist group %s", group.c_str());
         return false;
     }
+    bool complete = true;
     pugi::xml_document document;
     pugi::xml_node root = document.append_child("Persistence");
     for (const auto& [key, value] : found->second) {
+        // A key made by a read of any text may be no element name; written
+        // anyway it would break the whole file.
+        if (!isElementName(key)) {
+            ZR_LOG(2, "ZR_PERSISTENCE", "Key '%s' of group %s is no element name; not written", key.c_str(),
+                   group.c_str());
+            complete = false;
+            continue;
+        }
         root.append_child(key.c_str()).text().set(value.c_str());
     }
-    return document.save_file((folder + group + ".xml").c_str(), "\t");
+    // Written beside the old file and moved over it, so that a failed write
+    // leaves the old settings whole.
+    const std::string path = folder + group + ".xml";
+    const std::string temporary = path + ".tmp";
+    std::error_code error;
+    if (!document.save_file(temporary.c_str(), "\t")) {
+        std::filesystem::remove(temporary, error);
+        ZR_LOG(2, "ZR_PERSISTENCE", "Could not write '%s'", temporary.c_str());
+        return false;
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        ZR_LOG(2, "ZR_PERSISTENCE", "Could not replace '%s'", path.c_str());
+        return false;
+    }
+    return complete;
 }

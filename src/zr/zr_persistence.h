@@ -34,7 +34,10 @@ public:
         return loadValue<std::string>(group, key, defaultValue);
     }
 
-    // Writes a loaded group to its shared file (tab-indented, with declaration).
+    // Writes a loaded group to its shared file (tab-indented, with declaration)
+    // through a temporary file moved into place. Keys that are no element
+    // names are left out (and logged). False when the group is not loaded, the
+    // file could not be written or a key was left out.
     bool persistGroup(const std::string& group);
 
     // Settings folder tried first: "windows", or "arcade" once the game says so.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 zr_EntityManager::zr_EntityManager() : root(new zr_Entity("root")) {}
 
@@ -16,38 +17,45 @@ zr_EntityManager::~zr_EntityManager() {
     root->sendMessage(zr_Message(ZR_MESSAGE_ENTITY_DELETED, true));
     delete root;
     deletionQueue.clear();
+    queuedEntities.clear();
     pendingAdds.clear();
     pendingRemoves.clear();
+    entries.clear();
 }
 
 void zr_EntityManager::addComponent(zr_Component* component) {
     pendingAdds.push_back(component);
+    ++entries[component].pending;
 }
 
 void zr_EntityManager::removeComponent(zr_Component* component) {
+    const auto found = entries.find(component);
+    if (found == entries.end()) {
+        return;
+    }
+    Entries& counts = found->second;
     // Cancelling a pending addition keeps a component that is deleted before
     // the next update out of the list; counting keeps a second unregistration
     // from taking out another component that reuses the address.
-    const auto pending = std::find(pendingAdds.begin(), pendingAdds.end(), component);
-    if (pending != pendingAdds.end()) {
-        pendingAdds.erase(pending);
-        return;
-    }
-    const auto listed = std::count(updateList.begin(), updateList.end(), component);
-    const auto queued = std::count(pendingRemoves.begin(), pendingRemoves.end(), component);
-    if (listed > queued) {
+    if (counts.pending > 0) {
+        --counts.pending;
+        ++counts.cancelled;
+    } else if (counts.listed > counts.leaving) {
+        ++counts.leaving;
         pendingRemoves.push_back(component);
     }
 }
 
 void zr_EntityManager::deleteEntity(zr_Entity* entity) {
-    if (std::find(deletionQueue.begin(), deletionQueue.end(), entity) == deletionQueue.end()) {
+    if (queuedEntities.insert(entity).second) {
         deletionQueue.push_back(entity);
     }
 }
 
 void zr_EntityManager::forgetEntity(zr_Entity* entity) {
-    std::replace(deletionQueue.begin(), deletionQueue.end(), entity, static_cast<zr_Entity*>(nullptr));
+    if (queuedEntities.erase(entity) != 0) {
+        std::replace(deletionQueue.begin(), deletionQueue.end(), entity, static_cast<zr_Entity*>(nullptr));
+    }
 }
 
 void zr_EntityManager::update() {
@@ -60,13 +68,7 @@ void zr_EntityManager::update() {
 }
 
 void zr_EntityManager::processPending() {
-    for (zr_Component* component : pendingAdds) {
-        const auto before = std::find_if(updateList.begin(), updateList.end(), [component](const zr_Component* listed) {
-            return listed->priority < component->priority;
-        });
-        updateList.insert(before, component);
-    }
-    pendingAdds.clear();
+    insertPending();
 
     // Entities queued while this runs are deleted in the same pass; an entity
     // deleted with an ancestor leaves a null behind.
@@ -79,18 +81,75 @@ void zr_EntityManager::processPending() {
                entity->getType().c_str());
         entity->sendMessage(zr_Message(ZR_MESSAGE_ENTITY_DELETED, true));
         if (deletionQueue[i] == entity) {
+            // Its turn has come: its own destructor need not look for it in the queue.
+            queuedEntities.erase(entity);
             delete entity;
         }
     }
     deletionQueue.clear();
+    queuedEntities.clear();
 
-    for (zr_Component* component : pendingRemoves) {
-        const auto found = std::find(updateList.begin(), updateList.end(), component);
-        if (found != updateList.end()) {
-            updateList.erase(found);
+    removePending();
+}
+
+void zr_EntityManager::insertPending() {
+    // Each addition goes before the first listed component of lower priority:
+    // the list stays a stable sort by descending priority, so the whole batch
+    // is sorted once and merged in.
+    std::vector<zr_Component*> added;
+    added.reserve(pendingAdds.size());
+    for (zr_Component* component : pendingAdds) {
+        Entries& counts = entries[component];
+        if (counts.cancelled > 0) {
+            --counts.cancelled;
+            forgetIfUnused(component);
+            continue;
         }
+        --counts.pending;
+        ++counts.listed;
+        added.push_back(component);
+    }
+    pendingAdds.clear();
+    if (added.empty()) {
+        return;
+    }
+    const auto higherFirst = [](const zr_Component* a, const zr_Component* b) { return a->priority > b->priority; };
+    std::stable_sort(added.begin(), added.end(), higherFirst);
+    std::vector<zr_Component*> merged;
+    merged.reserve(updateList.size() + added.size());
+    std::merge(updateList.begin(), updateList.end(), added.begin(), added.end(), std::back_inserter(merged),
+               higherFirst);
+    updateList = std::move(merged);
+}
+
+void zr_EntityManager::removePending() {
+    if (pendingRemoves.empty()) {
+        return;
+    }
+    // Each removal takes the first occurrence of its address. A removal is
+    // queued only for an address listed more often than it is queued to leave,
+    // so every one finds its occurrence, and one pass over the list does them all.
+    std::erase_if(updateList, [this](const zr_Component* component) {
+        const auto found = entries.find(component);
+        if (found == entries.end() || found->second.leaving == 0) {
+            return false;
+        }
+        --found->second.leaving;
+        --found->second.listed;
+        return true;
+    });
+    for (const zr_Component* component : pendingRemoves) {
+        forgetIfUnused(component);
     }
     pendingRemoves.clear();
+}
+
+void zr_EntityManager::forgetIfUnused(const zr_Component* component) {
+    const auto found = entries.find(component);
+    if (found != entries.end() && found->second.pending == 0 && found->second.cancelled == 0 &&
+        found->second.listed == 0 && found->second.leaving == 0) {
+        entries.erase(found);
+    }
 }
 
 std::vector<zr_Entity*> zr_EntityManager::findEntitiesByType(const std::string& type) const {

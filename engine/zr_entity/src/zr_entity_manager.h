@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class zr_Component;
@@ -54,9 +56,24 @@ public:
     static inline zr_EntityManager* instance = nullptr;
 
 private:
+    // How often one address is queued, listed and queued to leave, so that
+    // requests are checked without walking the lists.
+    struct Entries {
+        std::uint32_t pending = 0;   // queued additions still wanted
+        std::uint32_t cancelled = 0; // queued additions to skip
+        std::uint32_t listed = 0;    // occurrences in updateList
+        std::uint32_t leaving = 0;   // queued removals
+    };
+
+    void insertPending();
+    void removePending();
+    void forgetIfUnused(const zr_Component* component);
+
     zr_Entity* root;
     std::vector<zr_Component*> updateList;
     std::vector<zr_Entity*> deletionQueue; // null: deleted before its turn
+    std::unordered_set<const zr_Entity*> queuedEntities;
     std::vector<zr_Component*> pendingAdds;
     std::vector<zr_Component*> pendingRemoves;
+    std::unordered_map<const zr_Component*, Entries> entries;
 };

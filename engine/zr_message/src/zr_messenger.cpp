@@ -2,6 +2,7 @@
 
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_message_listener.h"
+#include "zr_log/zr_log.h"
 
 #include <algorithm>
 
@@ -46,6 +47,10 @@ void zr_Messenger::addEntityListener(std::uint32_t listenerId, std::int32_t mess
     entityListeners[{listenerId, messageId}].add(listener);
 }
 
+void zr_Messenger::addEntityListener(const EntityListener& registration) {
+    addEntityListener(registration.listenerId, registration.messageId, registration.listener);
+}
+
 void zr_Messenger::removeEntityListener(std::uint32_t listenerId, std::int32_t messageId,
                                         zr_MessageListener* listener) {
     const auto found = entityListeners.find({listenerId, messageId});
@@ -85,6 +90,14 @@ void zr_Messenger::send(const zr_Message& message, std::uint32_t id) {
 
 void zr_Messenger::broadcast(const zr_Message& message) {
     globalListeners[message.id].deliver([&message](zr_MessageListener* listener) { listener->onMessage(message); });
+}
+
+void zr_Messenger::unimplemented() {
+    ZR_LOG(2, "ZR_MESSENGER", "Method not implemented.");
+}
+
+void zr_broadcast(const zr_Message& message) {
+    zr_Messenger::instance->broadcast(message);
 }
 
 bool zr_Messenger::hasEntityList(std::uint32_t listenerId, std::int32_t messageId) const {

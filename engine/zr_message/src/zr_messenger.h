@@ -16,7 +16,15 @@ class zr_MessageListener;
 // listeners removed before their turn are not called.
 class zr_Messenger {
 public:
+    // One registration on an object's id, as a single value.
+    struct EntityListener {
+        std::uint32_t listenerId;
+        std::int32_t messageId;
+        zr_MessageListener* listener;
+    };
+
     void addEntityListener(std::uint32_t listenerId, std::int32_t messageId, zr_MessageListener* listener);
+    void addEntityListener(const EntityListener& registration);
     // Removes the first registration of the listener's id under the key.
     void removeEntityListener(std::uint32_t listenerId, std::int32_t messageId, zr_MessageListener* listener);
     void addListener(std::int32_t messageId, zr_MessageListener* listener);
@@ -28,6 +36,8 @@ public:
     void send(const zr_Message& message, std::uint32_t id);
     // To the global listeners of the message id; never propagates.
     void broadcast(const zr_Message& message);
+    // Reserved: logs "Method not implemented." at level 2 and changes nothing.
+    void unimplemented();
 
     // Whether a list exists for the key, and how many listeners it holds.
     bool hasEntityList(std::uint32_t listenerId, std::int32_t messageId) const;
@@ -54,3 +64,6 @@ private:
     std::map<std::pair<std::uint32_t, std::int32_t>, ListenerList> entityListeners;
     std::map<std::int32_t, ListenerList> globalListeners;
 };
+
+// Broadcasts the message through the one messenger.
+void zr_broadcast(const zr_Message& message);

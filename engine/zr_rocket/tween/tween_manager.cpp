@@ -1,10 +1,37 @@
 #include "zr_rocket/tween/tween_manager.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
+
+std::pair<double, double> kindRange(std::int32_t kind) {
+    switch (kind) {
+    case TWEEN_INT8:
+        return {-128.0, 127.0};
+    case TWEEN_UINT8:
+        return {0.0, 255.0};
+    case TWEEN_INT16:
+        return {-32768.0, 32767.0};
+    case TWEEN_UINT16:
+        return {0.0, 65535.0};
+    case TWEEN_INT32:
+        return {-2147483648.0, 2147483647.0};
+    default: // TWEEN_UINT32
+        return {0.0, 4294967295.0};
+    }
+}
+
+// A double as a float, held to the float range rather than undefined beyond it.
+float toFloat(double value) {
+    const double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::isnan(value) ? value : std::clamp(value, -largest, largest));
+}
 
 // Reads the arguments in order, each as the type its tag expects.
 class ArgumentReader {
@@ -26,13 +53,22 @@ public:
         return static_cast<std::int32_t>(*number);
     }
 
-    std::int64_t integer(std::int32_t tag) {
+    // An integer keeps its low bits for the kind; a double is truncated and
+    // held to the kind's range (NaN gives 0).
+    std::uint32_t integerCell(std::int32_t tag) {
         const auto& value = take(tag).value;
         if (const auto* i = std::get_if<std::int64_t>(&value)) {
-            return *i;
+            return tag == TWEEN_BOOL ? (*i != 0 ? 1u : 0u) : static_cast<std::uint32_t>(*i);
         }
         if (const auto* d = std::get_if<double>(&value)) {
-            return static_cast<std::int64_t>(*d);
+            if (std::isnan(*d)) {
+                return 0u;
+            }
+            if (tag == TWEEN_BOOL) {
+                return std::trunc(*d) != 0.0 ? 1u : 0u;
+            }
+            const auto [low, high] = kindRange(tag);
+            return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::clamp(std::trunc(*d), low, high)));
         }
         throw mismatch(tag);
     }
@@ -79,7 +115,7 @@ Tween* TweenManager::build(double duration, const std::vector<TweenArgument>& ar
     ++lastId;
     Tween& tween = tweens.emplace_back();
     tween.id = lastId;
-    tween.options.duration = static_cast<float>(duration);
+    tween.options.duration = toFloat(duration);
     tween.manager = this;
 
     ArgumentReader reader(arguments);
@@ -97,11 +133,9 @@ Tween* TweenManager::build(double duration, const std::vector<TweenArgument>& ar
         case TWEEN_FLOAT: {
             TweenProperty property{tag, reader.get<void*>(tag), 0, 0};
             if (tag == TWEEN_FLOAT) {
-                property.end = std::bit_cast<std::uint32_t>(static_cast<float>(reader.number(tag)));
-            } else if (tag == TWEEN_BOOL) {
-                property.end = reader.integer(tag) != 0 ? 1u : 0u;
+                property.end = std::bit_cast<std::uint32_t>(toFloat(reader.number(tag)));
             } else {
-                property.end = static_cast<std::uint32_t>(reader.integer(tag));
+                property.end = reader.integerCell(tag);
             }
             tween.properties.push_back(property);
             break;
@@ -115,7 +149,7 @@ Tween* TweenManager::build(double duration, const std::vector<TweenArgument>& ar
             tween.options.repeat = tag;
             break;
         case TWEEN_DELAY:
-            tween.options.delay = static_cast<float>(reader.number(tag));
+            tween.options.delay = toFloat(reader.number(tag));
             break;
         case TWEEN_RELATIVE:
             tween.options.relative = true;
@@ -124,7 +158,7 @@ Tween* TweenManager::build(double duration, const std::vector<TweenArgument>& ar
             tween.options.easing = reader.get<EasingFunction>(tag);
             break;
         case TWEEN_EASING_PARAM:
-            tween.options.easingParam = static_cast<float>(reader.number(tag));
+            tween.options.easingParam = toFloat(reader.number(tag));
             break;
         case TWEEN_ON_START:
             tween.options.onStart = reader.get<TweenCallback>(tag);

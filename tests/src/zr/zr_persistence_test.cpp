@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -161,6 +162,37 @@ TEST_F(PersistenceTest, PersistGroupWritesTheSharedFile) {
     EXPECT_FALSE(store.persistGroup("other"));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("failed: Could not persist group other\n"),
               std::string::npos);
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_F(PersistenceTest, PersistGroupLeavesOutKeysThatAreNoElementNames) {
+    data.write("zr_persistence/g.xml", settings("<a>1</a>"));
+    zr_Persistence store;
+    ASSERT_TRUE(store.loadGroup("g"));
+    for (const char* bad : {"two words", "1st", "", "a<b", "-x", "x/y"}) {
+        store.getString("g", bad); // an unchecked read creates the key
+    }
+    store.getString("g", "_ok.2-b");
+    EXPECT_FALSE(store.persistGroup("g")) << "not every key was written";
+    EXPECT_EQ(fileText(data.path() / "zr_persistence/g.xml"),
+              "<?xml version=\"1.0\"?>\n<Persistence>\n\t<_ok.2-b></_ok.2-b>\n\t<a>1</a>\n</Persistence>\n");
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "zr_persistence/g.xml.tmp"));
+}
+
+TEST_F(PersistenceTest, PersistGroupThatCannotReplaceTheFileKeepsItAndSaysSo) {
+    data.write("zr_persistence/windows/g.xml", settings("<a>1</a>"));
+    std::filesystem::create_directories(data.path() / "zr_persistence/g.xml/in-the-way");
+    zr_Persistence store;
+    ASSERT_TRUE(store.loadGroup("g"));
+    EXPECT_FALSE(store.persistGroup("g"));
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "zr_persistence/g.xml/in-the-way"));
+    EXPECT_FALSE(std::filesystem::exists(data.path() / "zr_persistence/g.xml.tmp"));
 }
 
 TEST_F(PersistenceTest, ConstructorReadsItsOwnGroupAndFreesIt) {

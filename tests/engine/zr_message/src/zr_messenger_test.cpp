@@ -57,6 +57,27 @@ TEST_F(MessengerTest, DoubleRegistrationAndRemoval) {
     EXPECT_EQ(messenger().listenerCount(PING), 0u);
 }
 
+TEST_F(MessengerTest, RecordRegistrationFreeBroadcastAndTheReservedOperation) {
+    Recorder object(log, "object");
+    Recorder listener(log, "l");
+    messenger().addEntityListener(zr_Messenger::EntityListener{object.id, PING, &listener});
+    object.sendMessage(zr_Message(PING, false));
+    EXPECT_EQ(log, (Log{"l:7"}));
+    object.unlisten(PING, &listener); // the same registration as listen makes
+    EXPECT_EQ(messenger().entityListenerCount(object.id, PING), 0u);
+
+    zr_MessageListener::listenGlobal(PING, &listener);
+    log.clear();
+    zr_broadcast(zr_Message(PING, false));
+    EXPECT_EQ(log, (Log{"l:7"}));
+
+    testing::internal::CaptureStdout();
+    messenger().unimplemented();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(messenger().listenerCount(PING), 1u) << "registrations stay";
+    EXPECT_TRUE(messenger().hasEntityList(object.id, PING));
+}
+
 TEST_F(MessengerTest, RemovalMatchesListenersById) {
     Recorder object(log, "object");
     Recorder a(log, "a");

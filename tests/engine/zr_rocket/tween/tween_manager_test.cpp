@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -93,6 +96,41 @@ TEST(TweenManager, IntegerKinds) {
     EXPECT_EQ(signedByte, -50);              // -100 + 0.5 * ((100 - 100) - (-100))
     EXPECT_EQ(big, 10u);
     EXPECT_EQ(relative, 5);                  // -5 + 0.5 * 20
+}
+
+TEST(TweenManager, DoublesBeyondAKindAreHeldToItsRange) {
+    struct Case {
+        std::int32_t kind;
+        double given;
+        std::uint32_t end;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {TWEEN_INT8, 1e300, 127u},
+        {TWEEN_INT8, -1e300, static_cast<std::uint32_t>(-128)}, // as the int -128 is kept
+        {TWEEN_UINT8, -5.0, 0u},
+        {TWEEN_UINT16, 1e10, 65535u},
+        {TWEEN_INT32, 3e9, 2147483647u},
+        {TWEEN_INT32, -3e9, 0x80000000u},
+        {TWEEN_UINT32, 1e20, 4294967295u},
+        {TWEEN_INT16, -7.9, static_cast<std::uint32_t>(-7)},
+        {TWEEN_INT32, nan, 0u},
+        {TWEEN_BOOL, 1e300, 1u},
+        {TWEEN_BOOL, 0.5, 0u},
+        {TWEEN_FLOAT, 1e300, std::bit_cast<std::uint32_t>(std::numeric_limits<float>::max())},
+        {TWEEN_FLOAT, -1e300, std::bit_cast<std::uint32_t>(-std::numeric_limits<float>::max())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " given " + std::to_string(c.given));
+        TweenManager manager;
+        std::int64_t target = 0; // wide enough for every kind
+        const Tween* tween = manager.create(1e300, static_cast<TweenTag>(c.kind), &target, c.given, TWEEN_DELAY,
+                                            -1e300, TWEEN_EASING_PARAM, 1e300, TWEEN_END);
+        EXPECT_EQ(tween->properties[0].end, c.end);
+        EXPECT_EQ(tween->options.duration, std::numeric_limits<float>::max());
+        EXPECT_EQ(tween->options.delay, -std::numeric_limits<float>::max());
+        EXPECT_EQ(tween->options.easingParam, std::numeric_limits<float>::max());
+    }
 }
 
 TEST(TweenManager, UnsignedDifferenceIsSigned) {
