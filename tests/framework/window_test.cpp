@@ -312,19 +312,20 @@ TEST(WindowExit, ProcessExitTakesTheWindowDownBeforeSdl) {
         ::testing::ExitedWithCode(3), "");
 }
 
+// The start-up order of the game: the desktop size first, then the window;
+// then a texture, which registers a tear-down hook, and the exit.
+[[noreturn]] void exitAfterTheDesktopSizeAndATexture() {
+    const int width = vexl::getDesktopWidth();
+    vexl::showWindow("exit", 200, 100, false, kWide, kWide);
+    const unsigned char pixel[4] = {255, 0, 0, 255};
+    static std::unique_ptr<vexl::Texture> texture;
+    texture = std::make_unique<vexl::Texture>(1.0f, 1.0f, 1, 1, nullptr, GL_RGBA, pixel);
+    std::exit(width > 0 ? 3 : 4);
+}
+
 TEST(WindowExit, DesktopSizeAskedBeforeTheWindowStillExitsCleanly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // The start-up order of the game: the desktop size first, then the window.
-            const int width = vexl::getDesktopWidth();
-            vexl::showWindow("exit", 200, 100, false, kWide, kWide);
-            const unsigned char pixel[4] = {255, 0, 0, 255};
-            static std::unique_ptr<vexl::Texture> texture;
-            texture = std::make_unique<vexl::Texture>(1.0f, 1.0f, 1, 1, nullptr, GL_RGBA, pixel);
-            std::exit(width > 0 ? 3 : 4);
-        },
-        ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(exitAfterTheDesktopSizeAndATexture(), ::testing::ExitedWithCode(3), "");
 }
 
 // --- shaders -------------------------------------------------------------
