@@ -14,8 +14,3 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_link_options(-fuse-ld=lld)
   endif()
 endif()
-
-# zr_add_library(name SOURCES... [DEPS targets...]): a library of our own code.
-function(zr_target_defaults target)
-  target_link_libraries(${target} PRIVATE zr_compile_options)
-endfunction()
