@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -49,8 +50,10 @@ class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         vexl::setScaleFactor(1.0);
-        open(320, 180);
+        const auto [width, height] = windowSize();
+        open(width, height);
     }
+    virtual std::pair<int, int> windowSize() const { return {320, 180}; }
     void TearDown() override {
         vexl::destroyWindow();
         vexl::setScaleFactor(1.0);
@@ -60,6 +63,12 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         vexl::updateInput(); // swallow what the window itself produced
     }
+};
+
+// A window with bars above and below its canvas.
+class LetterboxedInputTest : public InputTest {
+protected:
+    std::pair<int, int> windowSize() const override { return {640, 400}; }
 };
 
 TEST_F(InputTest, KeyPressedAndReleasedInOneUpdateLeavesNothing) {
@@ -210,9 +219,8 @@ TEST_F(InputTest, MouseButtonsAndTheirBounds) {
     EXPECT_THROW(vexl::setMouseDown(three, true), std::out_of_range);
 }
 
-TEST_F(InputTest, MousePositionOnTheLetterboxedCanvas) {
+TEST_F(LetterboxedInputTest, MousePositionOnTheLetterboxedCanvas) {
     // A 1920 x 1200 desktop at scale 1.5 (1080 / 720), scaled down by 3 to fit the screen.
-    open(640, 400);
     vexl::setScaleFactor(0.5);
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
@@ -310,8 +318,8 @@ TEST_F(InputTest, RelativeModeSumsTheMotionOfOneUpdate) {
     EXPECT_FALSE(vexl::getRelativeMouseMode());
 }
 
-TEST_F(InputTest, SetMouseWarpsToTheCanvasPoint) {
-    open(640, 400); // canvas 640 x 360 below a 20-pixel bar
+TEST_F(LetterboxedInputTest, SetMouseWarpsToTheCanvasPoint) {
+    // canvas 640 x 360 below a 20-pixel bar
     vexl::setMouse({100, 50});
     // The X server's pointer, so that other windows holding the focus do not matter.
     int left = 0;

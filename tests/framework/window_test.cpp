@@ -200,8 +200,8 @@ TEST_F(WindowTest, ZeroSizesThrowAfterTheOldWindowIsGone) {
         int width, height;
         const char* message;
     };
+    open(200, 100); // the first case takes it down; the others find none to take down
     for (const Case& c : {Case{0, 100, "Width Is 0"}, Case{100, 0, "Height Is 0"}, Case{0, 0, "Width Is 0"}}) {
-        open(200, 100);
         try {
             vexl::showWindow("test", c.width, c.height, false, kWide, kWide);
             ADD_FAILURE() << "no exception";
