@@ -22,6 +22,9 @@
 #include "zr_save/src/zr_save.h"
 #include "zr/zr_camera.h"
 #include "zr/zr_gfx.h"
+#include "zr_spine/src/creators/zr_spine_creator.h"
+#include "zr_spine/src/creators/zr_touch_point_creator.h"
+#include "zr_spine/src/zr_spine.h"
 #include "zr/zr_persistence.h"
 #include "zr/zr_property_map.h"
 #include "zr/zr_rocket.h"
@@ -53,10 +56,12 @@ zr_Game::zr_Game() {
     // Creators of modules that do not exist yet join this list with them.
     zr_EntityFactory& factory = *zr_EntityFactory::instance;
     factory.registerCreator(new zr_TextureCreator);
+    factory.registerCreator(new zr_SpineCreator);
     factory.registerCreator(new zr_PolygonCreator);
     factory.registerCreator(new zr_NodeCreator);
     factory.registerCreator(new zr_SaveCreator);
     factory.registerCreator(new zr_CollisionCreator);
+    factory.registerCreator(new zr_TouchPointCreator);
     factory.registerCreator(new zr_ParticleCreator);
     factory.registerCreator(new zr_RocketCreator);
 
@@ -95,7 +100,7 @@ bool zr_Game::shouldQuit() {
 }
 
 void zr_Game::update() {
-    // Modules of later stages (editor, skeletons)
+    // Modules of later stages (editor)
     // take their places in this order as they arrive. A module that does not
     // exist is passed over.
     zr_Log::update();
@@ -122,6 +127,9 @@ void zr_Game::update() {
     }
     if (zr_Rocket* rocket = zr_Rocket::instance) {
         rocket->update();
+    }
+    if (zr_Spine* spine = zr_Spine::instance) {
+        spine->update();
     }
     zr_Log::update();
 }

@@ -12,6 +12,7 @@
 #include "zr_save/src/zr_save.h"
 #include "zr/zr_camera.h"
 #include "zr/zr_gfx.h"
+#include "zr_spine/src/zr_spine.h"
 #include "zr/zr_object.h"
 #include "zr/zr_persistence.h"
 #include "zr/zr_render.h"
@@ -44,7 +45,7 @@ void deleteModule(Module*& instance, const char* name) {
 
 } // namespace
 
-// The modules of later stages (skeletons, editor) take their places in both
+// The modules of later stages (editor) take their places in both
 // orders as they arrive.
 void zr_Game::initModules() {
     trace("create", "traits");
@@ -59,6 +60,7 @@ void zr_Game::initModules() {
     createModule(zr_Messenger::instance, "zr_Messenger");
     createModule(zr_Input::instance, "zr_Input");
     createModule(zr_EntityFactory::instance, "zr_EntityFactory");
+    createModule(zr_Spine::instance, "zr_Spine");
     createModule(zr_Audio::instance, "zr_Audio");
     createModule(zr_Render::instance, "zr_Render");
     createModule(zr_Particle::instance, "zr_Particle"); // reads "particles/data.xml"
@@ -77,6 +79,7 @@ void zr_Game::shutdownModules() {
     deleteModule(zr_Particle::instance, "zr_Particle");
     deleteModule(zr_Render::instance, "zr_Render");
     deleteModule(zr_Audio::instance, "zr_Audio");
+    deleteModule(zr_Spine::instance, "zr_Spine");
     deleteModule(zr_EntityFactory::instance, "zr_EntityFactory");
     deleteModule(zr_Messenger::instance, "zr_Messenger");
     deleteModule(zr_Resource::instance, "zr_Resource");

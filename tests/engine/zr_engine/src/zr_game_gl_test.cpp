@@ -13,6 +13,7 @@
 #include "zr_save/src/zr_save.h"
 #include "zr/zr_camera.h"
 #include "zr/zr_gfx.h"
+#include "zr_spine/src/zr_spine.h"
 #include "zr/zr_object.h"
 #include "zr/zr_persistence.h"
 #include "zr/zr_render.h"
@@ -54,7 +55,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     zr_Game::initModules();
     EXPECT_EQ(trace, (Trace{"create traits", "create log backends", "create zr_Rocket", "create zr_Save",
                             "create zr_Resource", "create zr_Messenger", "create zr_Input", "create zr_EntityFactory",
-                            "create zr_Audio", "create zr_Render", "create zr_Particle", "create zr_Collision",
+                            "create zr_Spine", "create zr_Audio", "create zr_Render", "create zr_Particle", "create zr_Collision",
                             "create zr_GFXManager", "create zr_EntityManager", "create zr_Camera"}));
     EXPECT_EQ(zr_Persistence::instance, settings);
     EXPECT_NE(zr_Object::trait(0), nullptr);
@@ -65,6 +66,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     EXPECT_NE(zr_Messenger::instance, nullptr);
     EXPECT_NE(zr_Input::instance, nullptr);
     EXPECT_NE(zr_EntityFactory::instance, nullptr);
+    EXPECT_NE(zr_Spine::instance, nullptr);
     EXPECT_NE(zr_Audio::instance, nullptr);
     EXPECT_NE(zr_Collision::instance, nullptr);
     ASSERT_NE(zr_EntityManager::instance, nullptr);
@@ -80,9 +82,10 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
         // ends when the window stops running.
         zr_Game game;
         for (const char* type :
-             {"zr_texture", "zr_polygon", "zr_node", "zr_save", "zr_collision", "zr_particle", "zr_rocket"}) {
+             {"zr_texture", "zr_spine", "zr_polygon", "zr_node", "zr_save", "zr_collision", "zr_touchpoint", "zr_particle", "zr_rocket"}) {
             EXPECT_TRUE(zr_EntityFactory::instance->hasCreator(type)) << type;
         }
+        EXPECT_FALSE(zr_EntityFactory::instance->hasCreator("zr_spine_body"));
         game.update();
         game.draw();
         vexl::quit();
@@ -95,7 +98,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     trace.clear();
     zr_Game::shutdownModules();
     EXPECT_EQ(trace, (Trace{"delete zr_Camera", "delete zr_EntityManager", "delete zr_Input", "delete zr_GFXManager",
-                            "delete zr_Collision", "delete zr_Particle", "delete zr_Render", "delete zr_EntityFactory",
+                            "delete zr_Collision", "delete zr_Particle", "delete zr_Render", "delete zr_Spine", "delete zr_EntityFactory",
                             "delete zr_Messenger", "delete zr_Resource", "delete zr_Save", "delete zr_Rocket",
                             "delete log backends", "delete zr_Persistence", "delete traits"}));
     EXPECT_EQ(zr_Persistence::instance, nullptr);
@@ -105,6 +108,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     EXPECT_EQ(zr_Resource::instance, nullptr);
     EXPECT_EQ(zr_Messenger::instance, nullptr);
     EXPECT_EQ(zr_Input::instance, nullptr);
+    EXPECT_EQ(zr_Spine::instance, nullptr);
     EXPECT_EQ(zr_EntityFactory::instance, nullptr);
     EXPECT_EQ(zr_EntityManager::instance, nullptr);
     EXPECT_EQ(zr_Render::instance, nullptr);

@@ -1,0 +1,23 @@
+#include "zr_spine/src/creators/zr_spine_body_creator.h"
+
+#include "zr_entity/src/zr_entity.h"
+#include "zr_entity/src/zr_entity_factory.h"
+#include "zr/zr_property_map.h"
+
+#include <cstdint>
+#include <string>
+
+void zr_SpineBodyCreator::create(zr_Entity* entity) {
+    entity->bindProperty("b2body_fixed_rotation", false);
+    entity->bindProperty("rotation", 90.0);
+    entity->bindProperty("b2fixture_restitution", 0.5);
+    entity->bindProperty("b2fixture_density", 0.1);
+    entity->bindProperty("collision_category", std::uint32_t{0xffff});
+    // The body shaped after the skeleton's slots comes with the physics module.
+    entity->bindProperty("spine", std::string("box"));
+    zr_EntityFactory::instance->setupEntity("zr_spine", entity, zr_PropertyMap(), nullptr);
+}
+
+std::string zr_SpineBodyCreator::createsType() {
+    return "zr_spine_body";
+}

@@ -1,0 +1,71 @@
+#include "zr_spine/src/zr_spine.h"
+
+#include "zr_log/zr_log.h"
+#include "zr_resource/src/loader/zr_spine_resource_loader.h"
+#include "zr_spine/src/components/zr_spine_component.h"
+#include "zr_spine/src/zr_read_file.h"
+#include "zr_spine/src/zr_spine_attachment_loader.h"
+#include "zr/zr_persistence.h"
+
+#include <zrspine/hooks.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const std::string settingsGroup = "zr_spine";
+constexpr std::int32_t defaultFps = 60;
+
+} // namespace
+
+zr_Spine::zr_Spine() {
+    zr_Persistence& settings = *zr_Persistence::instance;
+    settings.loadGroup(settingsGroup);
+    std::int32_t configured = settings.loadValue<std::int32_t>(settingsGroup, "fps", defaultFps);
+    if (configured <= 0) {
+        // The rate divides 60: zero would divide by zero, below zero makes no sense.
+        ZR_LOG(3, "ZR_SPINE", "Setting 'fps' is %d, using %d", configured, defaultFps);
+        configured = defaultFps;
+    }
+    fps = static_cast<std::uint32_t>(configured);
+    settings.freeGroup(settingsGroup);
+
+    // A rate above 60 gives 0 steps per advance: every step advances by 0 s.
+    stepsPerAdvance = 60 / fps;
+
+    zrspine::setFileReader(zr_readFile);
+    zr_SpineResourceLoader::setAttachmentLoaderFactory(zr_createAttachmentLoader);
+}
+
+zr_Spine::~zr_Spine() {
+    zr_SpineResourceLoader::setAttachmentLoaderFactory({});
+    zrspine::setFileReader(nullptr);
+}
+
+void zr_Spine::addComponent(zr_SpineComponent* component) {
+    components.push_back(component);
+}
+
+void zr_Spine::removeComponent(zr_SpineComponent* component) {
+    const auto found = std::find(components.begin(), components.end(), component);
+    if (found != components.end()) {
+        components.erase(found);
+    }
+}
+
+void zr_Spine::update() {
+    const float seconds = static_cast<float>(stepsPerAdvance) / 60.0f;
+    ++stepCount;
+    const bool advance = stepCount >= stepsPerAdvance;
+    if (advance) {
+        stepCount = 0;
+    }
+    // A component may leave the list while an earlier one reports its events.
+    const std::vector<zr_SpineComponent*> current = components;
+    for (zr_SpineComponent* component : current) {
+        if (std::find(components.begin(), components.end(), component) != components.end()) {
+            component->updateSkeleton(seconds, advance);
+        }
+    }
+}
