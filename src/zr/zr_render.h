@@ -14,6 +14,7 @@
 class zr_GfxComponent;
 class zr_PolygonComponent;
 class zr_TextureComponent;
+class zr_SpineComponent;
 struct zr_GfxResource;
 struct zr_TextureResource;
 
@@ -61,6 +62,11 @@ public:
     // order. A fill of more than fillTriangleLimit triangles, or pieces past
     // pieceLimit, are refused with a log line.
     void drawPolygon(zr_PolygonComponent* component);
+    // The visible attachments of the component's skeleton in draw order:
+    // regions (two triangles) and meshes (up to 500 vertices) in skeleton x
+    // slot x attachment colour. Bounding boxes are not drawn; nothing is drawn
+    // before the skeleton exists.
+    void drawSpine(zr_SpineComponent* component);
     // count vertices (whole triangles) sampling the image, untiled, opaque
     // white; announced like any other geometry.
     void addTriangles(const zr_GfxResource* image, const zr_Vector2* positions, const zr_Vector2* texCoords,
@@ -115,4 +121,5 @@ private:
     std::vector<zr_Vector2> outline; // closed by a copy of its first point
     std::array<zr_PolygonPiece, pieceLimit> edgePieces;
     std::array<zr_PolygonPiece, pieceLimit> cornerPieces;
+    std::array<float, 1000> worldVertices;  // one attachment's world points, x and y
 };

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine_fixture.h"
+#include "render_test_support.h"
+
+#include <vexl/sprite.h>
 
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
@@ -112,5 +115,13 @@ protected:
 
     TempWorkingDir folder;
 };
+
+// The critter's page counts as loaded without a window: its sprite knows only
+// its size, so the load queue passes over it and the renderer can batch it.
+inline void givePageASizeOnlySprite(const std::string& pageFile) {
+    zr_TextureResource* page = zr_Resource::instance->findTexture(pageFile);
+    TestPage sized("sized_page.bmp", page->width, page->height);
+    page->sprite = std::move(sized.texture.sprite);
+}
 
 } // namespace zr_test

@@ -39,8 +39,9 @@ protected:
         }
         entity->sendMessage(message);
     }
-    std::string currentName() const {
-        const zrspine::TrackEntry* current = state->getCurrent(0);
+    std::string currentName() const { return currentNameOf(component); }
+    static std::string currentNameOf(const zr_SpineComponent* spine) {
+        const zrspine::TrackEntry* current = spine->getAnimationState()->getCurrent(0);
         return current ? current->animation().name() : "";
     }
     void steps(int count) {
@@ -222,14 +223,22 @@ TEST_F(SpineComponentTest, AnimationReportsArriveInOrderAndAHandlerMayStartAnoth
 
 TEST_F(SpineComponentTest, UnloadingDisposesOfTheSkeletonAndALoadBuildsANewOne) {
     zr_Entity* entity = loadedSkeleton();
-    recorder.ids.clear();
+    zr_test::givePageASizeOnlySprite("gfx/critter.png");
     zr_SpineResource* resource = component->getResource();
     zr_Resource::instance->reloadSpine(resource);
     EXPECT_EQ(component->getSkeleton(), nullptr);
     EXPECT_EQ(entity->getProperty("spine_skeleton").getValue<void*>(), nullptr);
-    loadSkeleton();
-    EXPECT_NE(component->getSkeleton(), nullptr);
+    play(entity, {{"name", zr_PropertyValue("walk")}}); // ignored again
+    steps(1);
+
+    recorder.ids.clear();
+    while (zr_Resource::instance->getQueueSize() != 0) {
+        zr_Resource::instance->update();
+    }
+    ASSERT_NE(component->getSkeleton(), nullptr);
+    EXPECT_EQ(entity->getProperty("spine_skeleton").getValue<void*>(), component->getSkeleton());
     EXPECT_EQ(recorder.ids.back(), ZR_MESSAGE_SPINE_SKELETON_CREATED);
+    EXPECT_EQ(currentNameOf(component), "default");
 
     root()->removeChild(entity); // leaves the module and the resource's listeners
     EXPECT_TRUE(zr_Spine::instance->getComponents().empty());
