@@ -13,6 +13,7 @@
 #include "zr/zr_render.h"
 
 #include <vexl/drawing_state.h>
+#include <vexl/opengl.h>
 #include <vexl/primitives.h>
 #include <vexl/window.h>
 
