@@ -19,23 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include "pixel_readback.h"
+
 #include <filesystem>
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& p) {
-    return out << "(" << p.r << ", " << p.g << ", " << p.b << ")";
-}
-
-Rgb pixel(int x, int y) {
-    unsigned char r = 0, g = 0, b = 0;
-    vexl::readPixel(x, y, r, g, b);
-    return {r, g, b};
-}
 
 constexpr int cx = 640;
 constexpr int cy = 360;
