@@ -1,5 +1,6 @@
 #include "zr/zr_persistence.h"
 
+#include "zr/replacing_write.h"
 #include "zr/zr_number_text.h"
 #include "zr_log/zr_assert.h"
 #include "zr_log/zr_log.h"
@@ -9,8 +10,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <sstream>
 
 namespace {
 
@@ -163,17 +163,11 @@ bool zr_Persistence::persistGroup(const std::string& group) {
     // Written beside the old file and moved over it, so that a failed write
     // leaves the old settings whole.
     const std::string path = folder + group + ".xml";
-    const std::string temporary = path + ".tmp";
-    std::error_code error;
-    if (!document.save_file(temporary.c_str(), "\t")) {
-        std::filesystem::remove(temporary, error);
-        ZR_LOG(2, "ZR_PERSISTENCE", "Could not write '%s'", temporary.c_str());
-        return false;
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        ZR_LOG(2, "ZR_PERSISTENCE", "Could not replace '%s'", path.c_str());
+    std::ostringstream text;
+    document.save(text, "\t");
+    std::string error;
+    if (!writeFileReplacing(path, text.str(), error)) {
+        ZR_LOG(2, "ZR_PERSISTENCE", "Could not write '%s': %s", path.c_str(), error.c_str());
         return false;
     }
     return complete;
