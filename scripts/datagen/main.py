@@ -8,13 +8,14 @@ from PIL import Image, ImageChops
 
 import creature_art
 import creatures
+import menu
 import particles
 import paint
 import sounds
 
 # Folders and files this script owns; everything else in data/ is left alone.
 OWNED = ['1024', '2048', '4096', 'atlas', 'spine', 'particles', 'sfx', 'xml/quenviks', 'icon_a_512.png',
-         'resources.xml']
+         'resources.xml', 'ui']
 
 ATLAS_WIDTH = 512       # creature atlas page width, 1024 set pixels
 ATLAS_PADDING = 4
@@ -109,8 +110,10 @@ def main(data_dir):
         atlas = make_creature_atlas(data_dir, work_dir)
         gfx = make_particle_sprites(data_dir, work_dir)
         sfx = sounds.make_sounds(data_dir, work_dir)
+        menu_gfx, menu_skeleton = menu.make(data_dir, write_text, work_dir)
+        gfx += menu_gfx
 
-    skeletons = []
+    skeletons = [menu_skeleton]
     for kind in creatures.KINDS:
         name = creatures.KINDS[kind]['skeleton']
         write_text(os.path.join(data_dir, 'spine', name + '.json'), creatures.skeleton_json(kind, creature_art.PARTS))

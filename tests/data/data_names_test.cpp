@@ -242,6 +242,19 @@ TEST_F(DataFolderTest, CreatureSkeletonsParseWithListedPicturesAndHaveWhatTheCre
     }
 }
 
+TEST_F(DataFolderTest, MenuBackgroundSkeletonIsListedWithItsPicturesAndPlaysByDefault)
+{
+    ASSERT_TRUE(list().skeletonFiles.count("menu_background"));
+    ImageCheckingLoader loader(list().images);
+    zrspine::SkeletonJson json(loader);
+    const auto data = json.readSkeletonDataFile(dataPath(list().skeletonFiles.at("menu_background") + ".json"));
+    ASSERT_NE(data, nullptr) << json.error();
+    EXPECT_EQ(loader.missing, std::vector<std::string>{});
+    const zrspine::Animation* animation = data->findAnimation("default");
+    ASSERT_NE(animation, nullptr) << "the skeleton component starts \"default\"";
+    EXPECT_GT(animation->duration(), 0.0f);
+}
+
 // The library loads through the engine's reader from the data folder, as at start-up: every
 // effect the game names is there and every emitter draws a picture the resource list declares.
 TEST_F(DataFolderTest, ParticleEffectsTheGameNamesAreThereAndDrawListedPictures)

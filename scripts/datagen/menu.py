@@ -1,0 +1,280 @@
+"""The main menu's data: the background skeleton "menu_background" with its pictures,
+and the UI documents "main.rml", "options.rml" and "credits.rml" with their style
+sheet and button pictures under ui/.
+
+The menu shows the skeleton at the scene origin with the camera at (0, 0) and zoom 2;
+its scale is window size / (1280, 720) x 1.5, so the view spans about +-854 x +-480
+skeleton units in a 1280 x 720 window and less in larger ones. The scene is drawn
+for +-1000 x +-560 so that no window shows its edge.
+"""
+import json
+import math
+import os
+import subprocess
+
+import paint
+
+SKY_TOP = '9fd8f0'
+SKY_BOTTOM = 'e8f6fb'
+LOOP = 40.0  # seconds of the background's looping animation
+
+# name: (width, height) in 1024-set pixels, painter
+PICTURES = {}
+
+
+def picture(width, height):
+    def register(painter):
+        PICTURES['menu_' + painter.__name__] = (width, height, painter)
+        return painter
+    return register
+
+
+@picture(32, 32)
+def sky(c):
+    top, bottom = paint.hex_rgba(SKY_TOP), paint.hex_rgba(SKY_BOTTOM)
+    rows = 16
+    for i in range(rows):
+        t = i / (rows - 1)
+        colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+        c.shape([('rrect', -2, i * 2 - 0.2, 34, i * 2 + 2.2, 0)], colour)
+
+
+@picture(96, 96)
+def sun(c):
+    rays = []
+    for i in range(12):
+        a = math.pi * i / 6
+        rays.append(('line', [(48 + 30 * math.cos(a), 48 + 30 * math.sin(a)),
+                              (48 + 42 * math.cos(a), 48 + 42 * math.sin(a))], 4))
+    c.shape(rays, paint.hex_rgba('ffd23f'), 1.5)
+    c.shape([('ellipse', 48, 48, 26, 26)], paint.hex_rgba('ffd23f'), 3)
+    c.shape([('ellipse', 54, 42, 14, 14)], paint.hex_rgba('ffe08a'))
+
+
+@picture(160, 80)
+def cloud(c):
+    parts = [('ellipse', 50, 50, 34, 22), ('ellipse', 86, 38, 36, 30), ('ellipse', 118, 52, 30, 20),
+             ('rrect', 30, 46, 140, 70, 12)]
+    c.shape(parts, paint.hex_rgba('dfeef5'), 3)
+    c.shape([('ellipse', 82, 34, 28, 22), ('ellipse', 50, 46, 24, 16)], paint.hex_rgba('ffffff'))
+
+
+def hills(c, width, height, tops, colour, shade):
+    """Rounded hills whose tops stand at (x, y) over a filled band."""
+    body = [('rrect', -8, height * 0.55, width + 8, height + 8, 0)]
+    body += [('ellipse', x, y + height, w, height - y) for x, y, w in tops]
+    c.shape(body, paint.hex_rgba(colour), 3)
+    c.shape([('rrect', -8, height * 0.8, width + 8, height + 8, 0)], paint.hex_rgba(shade))
+
+
+@picture(512, 128)
+def hills_far(c):
+    hills(c, 512, 128, [(60, 30, 110), (210, 10, 120), (360, 40, 100), (480, 20, 110)], '7fb3a5', '6fa395')
+
+
+@picture(512, 96)
+def hills_near(c):
+    hills(c, 512, 96, [(0, 36, 150), (256, 20, 170), (512, 36, 150)], '6cbf4a', '4e9a35')
+
+
+def region(name, x, y, width, height, rotation=0):
+    return {name: {'x': x, 'y': y, 'rotation': rotation, 'width': width, 'height': height}}
+
+
+CLOUDS = [  # bone name, height, start x, scale
+    ('cloud_1', 330, -620, 1.4),
+    ('cloud_2', 420, 150, 1.0),
+    ('cloud_3', 250, 760, 1.2),
+]
+CLOUD_LEFT, CLOUD_RIGHT = -1150, 1150
+
+
+def cloud_keys(start):
+    """Linear drift to the right across the whole loop, wrapping off screen."""
+    span = CLOUD_RIGHT - CLOUD_LEFT
+    t_wrap = (CLOUD_RIGHT - start) / span * LOOP
+    keys = [{'time': 0, 'x': start, 'y': 0}]
+    if 0 < t_wrap < LOOP:
+        keys += [{'time': round(t_wrap, 3), 'x': CLOUD_RIGHT, 'y': 0},
+                 {'time': round(t_wrap + 0.034, 3), 'x': CLOUD_LEFT, 'y': 0}]
+    keys.append({'time': LOOP, 'x': start, 'y': 0})
+    return keys
+
+
+def skeleton_json():
+    bones = [{'name': 'root'}, {'name': 'sky', 'parent': 'root'}, {'name': 'sun', 'parent': 'root', 'x': 620, 'y': 330}]
+    bones += [{'name': name, 'parent': 'root', 'y': y, 'scaleX': s, 'scaleY': s} for name, y, _, s in CLOUDS]
+    bones += [{'name': 'hills_far', 'parent': 'root', 'y': -300}, {'name': 'hills_near', 'parent': 'root', 'y': -420}]
+    slots = [{'name': 'sky', 'bone': 'sky', 'attachment': 'menu_sky'},
+             {'name': 'sun', 'bone': 'sun', 'attachment': 'menu_sun'}]
+    slots += [{'name': name, 'bone': name, 'attachment': 'menu_cloud'} for name, _, _, _ in CLOUDS]
+    slots += [{'name': 'hills_far', 'bone': 'hills_far', 'attachment': 'menu_hills_far'},
+              {'name': 'hills_near', 'bone': 'hills_near', 'attachment': 'menu_hills_near'}]
+    attachments = {
+        'sky': region('menu_sky', 0, 0, 2100, 1200),
+        'sun': region('menu_sun', 0, 0, 190, 190),
+        'hills_far': region('menu_hills_far', 0, 0, 2100, 520),
+        'hills_near': region('menu_hills_near', 0, 0, 2100, 390),
+    }
+    for name, _, _, _ in CLOUDS:
+        attachments[name] = region('menu_cloud', 0, 0, 240, 120)
+    animation = {'bones': {
+        'sun': {'rotate': [{'time': 0, 'angle': 0}, {'time': LOOP / 2, 'angle': -180}, {'time': LOOP, 'angle': -360}]},
+        'hills_far': {'translate': [{'time': 0, 'x': 0, 'y': 0}, {'time': LOOP / 2, 'x': 0, 'y': 6},
+                                    {'time': LOOP, 'x': 0, 'y': 0}]},
+    }}
+    for name, _, start, _ in CLOUDS:
+        animation['bones'][name] = {'translate': cloud_keys(start)}
+    data = {
+        'skeleton': {'hash': 'menu_background', 'spine': '3.8.99', 'x': -1050, 'y': -600, 'width': 2100,
+                     'height': 1200},
+        'bones': bones,
+        'slots': slots,
+        'skins': [{'name': 'default', 'attachments': attachments}],
+        'animations': {'default': animation},
+    }
+    return json.dumps(data, indent=1) + '\n'
+
+
+def make_pictures(data_dir, work_dir):
+    """The background's pictures in the three size sets; returns their GFX entries."""
+    gfx = []
+    for name in sorted(PICTURES):
+        w, h, painter = PICTURES[name]
+        paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
+        gfx.append(('menu/%s.png' % name, w, h))
+    return gfx
+
+
+# The UI kit draws text in white only, so buttons and panels are dark enough to read it on.
+BUTTON_STATES = {'button': 'c0702a', 'button_hover': 'd98a3a', 'button_pressed': '9a5520'}
+BUTTON_RIM = 'ffcf4a'
+
+
+def button_painter(fill):
+    def draw(c):
+        c.shape([('rrect', 4, 4, 316, 60, 18)], paint.hex_rgba(BUTTON_RIM), 3)
+        c.shape([('rrect', 10, 10, 310, 54, 14)], paint.hex_rgba(fill))
+    return draw
+
+
+def panel(c):
+    c.shape([('rrect', 6, 6, 250, 250, 28)], paint.hex_rgba('c9a66b'), 3)
+    c.shape([('rrect', 14, 14, 242, 242, 22)], paint.hex_rgba('2b2233', 225))
+
+
+def write_ui_picture(image, path, work_dir):
+    png = os.path.join(work_dir, os.path.basename(path) + '.png')
+    image.save(png, format='PNG')
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run(['cwebp', '-quiet', '-q', '90', '-alpha_q', '100', '-m', '6', '-metadata', 'none', png,
+                    '-o', path], check=True)
+
+
+STYLE = """body {
+    width: 100%;
+    height: 100%;
+    font-family: Catamaran;
+    font-size: 28px;
+}
+#menu {
+    position: absolute;
+    left: 480px;
+    top: 170px;
+    width: 320px;
+}
+button {
+    display: block;
+    width: 320px;
+    height: 64px;
+    margin-bottom: 16px;
+    line-height: 64px;
+    text-align: center;
+    tab-index: auto;
+    background-image: images/button.png;
+}
+button:hover, button:focus {
+    background-image: images/button_hover.png;
+}
+button:active {
+    background-image: images/button_pressed.png;
+}
+.panel {
+    position: absolute;
+    left: 240px;
+    top: 60px;
+    width: 720px;
+    height: 480px;
+    padding: 40px;
+    background-image: images/panel.png;
+}
+h1 {
+    font-size: 44px;
+    text-align: center;
+    margin-bottom: 20px;
+}
+p {
+    margin-bottom: 12px;
+}
+#back {
+    position: absolute;
+    left: 480px;
+    top: 616px;
+}
+"""
+
+
+def document(title, body):
+    return ('<rml>\n<head>\n  <title>%s</title>\n  <link type="text/css" href="menu.rcss"/>\n</head>\n'
+            '<body>\n%s</body>\n</rml>\n' % (title, body))
+
+
+MAIN = document('Zandrelo', """  <div id="menu">
+    <button id="start">Start</button>
+    <button id="maps">Maps</button>
+    <button id="options">Options</button>
+    <button id="credits">Credits</button>
+    <button id="exit">Exit</button>
+  </div>
+""")
+
+OPTIONS = document('Options', """  <div class="panel">
+    <h1>Options</h1>
+    <p>Jump: Space. Bark: left Shift. Pause: Escape.</p>
+    <p>Controller: A or X jumps, B or Y barks, Start or Back pauses.</p>
+    <p>Sound, music and the input method come from the configuration file.</p>
+  </div>
+  <button id="back">Back</button>
+""")
+
+CREDITS = document('Credits', """  <div class="panel" style="overflow-y: auto;">
+    <h1>Zandrelo</h1>
+    <p>A game by the Zandrelo developers.</p>
+    <p>Pictures, skeletons, particle effects, sounds and music are made by the game's own data scripts.</p>
+    <p>UI font: DejaVu Sans (see font/LICENSE-DejaVu.txt).</p>
+    <p>Built with SDL2, libepoxy, OpenAL, libvorbis, libogg, libtheora, FreeType, libpng, libjpeg, libwebp,
+       Box2D, pugixml, TinyXML and Boost.</p>
+    <p>Thank you for playing!</p>
+  </div>
+  <button id="back">Back</button>
+""")
+
+
+def make_ui(data_dir, write_text, work_dir):
+    ui = os.path.join(data_dir, 'ui')
+    write_text(os.path.join(ui, 'menu.rcss'), STYLE)
+    write_text(os.path.join(ui, 'main.rml'), MAIN)
+    write_text(os.path.join(ui, 'options.rml'), OPTIONS)
+    write_text(os.path.join(ui, 'credits.rml'), CREDITS)
+    for name, fill in BUTTON_STATES.items():
+        image = paint.render(320, 64, button_painter(fill), 2)
+        write_ui_picture(image, os.path.join(ui, 'images', name + '.webp'), work_dir)
+    write_ui_picture(paint.render(256, 256, panel, 2), os.path.join(ui, 'images', 'panel.webp'), work_dir)
+
+
+def make(data_dir, write_text, work_dir):
+    """Writes the menu's data; returns the GFX entries and the skeleton file for the resource list."""
+    gfx = make_pictures(data_dir, work_dir)
+    write_text(os.path.join(data_dir, 'spine', 'menu_background.json'), skeleton_json())
+    make_ui(data_dir, write_text, work_dir)
+    return gfx, 'spine/menu_background'
