@@ -1,0 +1,146 @@
+#include "game/game.h"
+
+#include "config/config.h"
+#include "game/game_state.h"
+#include "game/soundmanager.h"
+#include "progression/mappack.h"
+#include "zr/path_info.h"
+#include "zr/zr_gfx.h"
+#include "zr/zr_persistence.h"
+#include "zr/zr_render.h"
+#include "zr/zr_rocket.h"
+#include "zr_input/src/zr_input.h"
+
+#include <vexl/drawing_state.h>
+#include <vexl/input.h>
+
+#include <algorithm>
+
+double drawScale = 1.0;
+double creatureAnimationSpeed = 1.0;
+
+namespace {
+
+const std::string gameSettings = "game";
+
+} // namespace
+
+Game& Game::instance() {
+    if (!singleton) {
+        singleton = new Game;
+    }
+    return *singleton;
+}
+
+void Game::destroyInstance() {
+    delete singleton;
+    singleton = nullptr;
+}
+
+Game::Game() {
+    config = new Config;
+    config->load();
+
+    const vexl::Vec2 screen = vexl::getScreenSize();
+    screenMax = static_cast<std::int32_t>(std::max(screen.x, screen.y));
+    screenMin = static_cast<std::int32_t>(std::min(screen.x, screen.y));
+    scale = screenMax / 480.0;
+    drawScale = scale;
+
+    loadQuenvikTypes();
+
+    zr_Persistence& settings = *zr_Persistence::instance;
+    settings.loadGroup(gameSettings);
+    arcadeEnabled = settings.loadValue<bool>(gameSettings, "arcade_enabled", false);
+    settings.freeGroup(gameSettings);
+    if (arcadeEnabled) {
+        settings.platform = "arcade";
+    }
+
+    zr_GFXManager::instance->setLayerCallback(1, drawStateLayer, this);
+    zr_GFXManager::instance->setLayerCallback(2, drawForegroundLayer, this);
+}
+
+Game::~Game() {
+    if (soundmanager) {
+        soundmanager->stopMusic();
+    }
+    delete config; // saves the configuration to the per-user folder
+    config = nullptr;
+    delete state;
+    state = nullptr;
+    quenvikTypes.clear();
+    if (zr_GFXManager::instance) {
+        zr_GFXManager::instance->setLayerCallback(1, nullptr, nullptr);
+        zr_GFXManager::instance->setLayerCallback(2, nullptr, nullptr);
+    }
+}
+
+void Game::loadQuenvikTypes() { ::loadQuenvikTypes(quenvikTypes); }
+
+bool Game::shouldQuit() { return zr_Game::shouldQuit() || quit; }
+
+void Game::draw() {
+    if (state) {
+        zr_Game::draw();
+    }
+}
+
+void Game::update() {
+    if (!state) {
+        zr_Game::update();
+        return;
+    }
+    state->update();
+
+    if (vexl::keyDown('+')) {
+        creatureAnimationSpeed += 0.1;
+    }
+    if (vexl::keyDown('-')) {
+        creatureAnimationSpeed -= 0.1;
+    }
+    if (vexl::keyDown('t')) {
+        loadQuenvikTypes();
+    }
+
+    // The state may have been replaced by the step above.
+    if (state && state->isPaused()) {
+        zr_Input::instance->update();
+        zr_Rocket::instance->update();
+        return;
+    }
+    zr_Game::update();
+}
+
+void Game::setState(GameState* newState) {
+    if (soundmanager && newState) {
+        if (newState->type == GameState::ingame && currentMappack) {
+            soundmanager->playMusic(splitPath(currentMappack->bgm).fileName);
+        } else if (newState->type == GameState::menu) {
+            soundmanager->playMusic("menu.ogg");
+        }
+    }
+    zr_Game::resetStepClock();
+    GameState* previous = state;
+    state = newState;
+    delete previous;
+}
+
+int drawStateLayer(zr_GFXManager*, void* user) {
+    auto* game = static_cast<Game*>(user);
+    if (game->state) {
+        game->state->draw();
+    }
+    zr_Render::instance->flush(1.0f, 1.0f);
+    return 0;
+}
+
+int drawForegroundLayer(zr_GFXManager*, void* user) {
+    auto* game = static_cast<Game*>(user);
+    zr_Render::instance->flush(1.0f, 1.0f);
+    if (game->state) {
+        game->state->drawForeground();
+    }
+    zr_Render::instance->flush(1.0f, 1.0f);
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "game/game.h"
+
+#include "game/game_state.h"
+#include "zr_entity/src/zr_entity.h"
+#include "zr_entity/src/zr_entity_factory.h"
+#include "zr_entity/src/zr_entity_manager.h"
+#include "zr/zr_property_map.h"
+
+#include <vexl/app.h>
+#include <vexl/drawing_state.h>
+#include <vexl/input.h>
+#include <vexl/window.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// A state that records what the game asks of it.
+class ProbeState : public GameState {
+public:
+    ProbeState(std::int32_t type, std::vector<const char*>& log, bool paused = false)
+        : GameState(type), log(log), paused(paused) {}
+    ~ProbeState() override { log.push_back("deleted"); }
+    void update() override { log.push_back("update"); }
+    void draw() override { log.push_back("draw"); }
+    void drawForeground() override { log.push_back("foreground"); }
+    bool isPaused() override { return paused; }
+
+    std::vector<const char*>& log;
+    bool paused;
+};
+
+// The game on a 1920 x 1080 canvas in the shipped data folder, with the
+// engine modules around it.
+class GameGl : public ::testing::Test {
+protected:
+    GameGl() {
+        vexl::showWindow("game", 1920, 1080, false, {16, 9}, {16, 9});
+        vexl::setScaleFactor(1080 / 720.0);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(ZR_TEST_DATA_DIR);
+        zr_Game::initModules();
+        creatureAnimationSpeed = 1.0;
+    }
+    ~GameGl() override {
+        Game::destroyInstance();
+        zr_Game::shutdownModules();
+        std::filesystem::current_path(previous);
+        vexl::destroyWindow();
+    }
+
+    vexl::App app{"Zandrelo"};
+    std::filesystem::path previous;
+    std::vector<const char*> log;
+};
+
+void holdKey(SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    vexl::updateInput();
+}
+
+TEST_F(GameGl, ScreenSizesScaleAndKindsFromTheCanvas) {
+    Game& game = Game::instance();
+    EXPECT_EQ(&game, &Game::instance());
+    EXPECT_EQ(game.screenMax, 1280);
+    EXPECT_EQ(game.screenMin, 720);
+    EXPECT_DOUBLE_EQ(game.scale, 1280 / 480.0);
+    EXPECT_DOUBLE_EQ(drawScale, game.scale);
+    std::vector<std::string> kinds;
+    for (const auto& [name, kind] : game.quenvikTypes) {
+        kinds.push_back(name);
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"dandrik", "diver", "evil", "fat", "ghost", "inverted", "pogo", "quenvik",
+                                               "small", "wheelie"}));
+    EXPECT_FALSE(game.arcadeEnabled);
+    EXPECT_EQ(game.state, nullptr);
+}
+
+TEST_F(GameGl, HoldingTReloadsTheKindsInPlace) {
+    Game& game = Game::instance();
+    QuenvikType* before = &game.quenvikTypes.at("quenvik");
+    const double jumpHeight = before->jump_height;
+    before->jump_height = -1.0;
+    holdKey('t');
+    game.setState(new ProbeState(GameState::editor, log));
+    game.update();
+    EXPECT_EQ(&game.quenvikTypes.at("quenvik"), before);
+    EXPECT_EQ(before->jump_height, jumpHeight);
+    EXPECT_EQ(game.quenvikTypes.size(), 10u);
+}
+
+TEST_F(GameGl, SetStateDeletesThePreviousStateAtOnce) {
+    Game& game = Game::instance();
+    std::vector<const char*> first;
+    game.setState(new ProbeState(GameState::editor, first));
+    game.setState(new ProbeState(GameState::editor, log));
+    EXPECT_EQ(first, (std::vector<const char*>{"deleted"}));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(GameGl, PlusHeldForOneSecondRaisesTheAnimationSpeedBySix) {
+    Game& game = Game::instance();
+    game.setState(new ProbeState(GameState::editor, log));
+    holdKey('+');
+    for (int step = 0; step < 60; ++step) {
+        game.update();
+    }
+    EXPECT_NEAR(creatureAnimationSpeed, 7.0, 1e-9);
+}
+
+// A queued deletion shows whether the entity manager stepped.
+zr_Entity* queuedForDeletion() {
+    zr_Entity* entity = zr_EntityFactory::instance->create("zr_node", zr_PropertyMap());
+    zr_EntityManager::instance->getRoot()->addChild(entity);
+    zr_EntityManager::instance->deleteEntity(entity);
+    return entity;
+}
+
+TEST_F(GameGl, APausedStateStillStepsButHoldsTheEngineModules) {
+    Game& game = Game::instance();
+    auto* state = new ProbeState(GameState::ingame + 1, log, true);
+    game.setState(state);
+    queuedForDeletion();
+    const auto children = [] { return zr_EntityManager::instance->getRoot()->getChildren().size(); };
+    const std::size_t before = children();
+    game.update();
+    EXPECT_EQ(log, (std::vector<const char*>{"update"}));
+    EXPECT_EQ(children(), before) << "the entity manager is held";
+    state->paused = false;
+    game.update();
+    EXPECT_EQ(children(), before - 1);
+}
+
+TEST_F(GameGl, WithoutAStateNothingIsDrawnAndTheLayersDrawTheState) {
+    Game& game = Game::instance();
+    game.draw();
+    game.setState(new ProbeState(GameState::editor, log));
+    game.draw();
+    EXPECT_EQ(log, (std::vector<const char*>{"draw", "foreground"}));
+}
+
+TEST_F(GameGl, QuitFlagEndsTheRunLoop) {
+    Game& game = Game::instance();
+    EXPECT_FALSE(game.shouldQuit());
+    game.quit = true;
+    EXPECT_TRUE(game.shouldQuit());
+}
+
+} // namespace
