@@ -8,6 +8,7 @@ from PIL import Image, ImageChops
 
 import creature_art
 import creatures
+import ground_art
 import menu
 import particles
 import paint
@@ -109,6 +110,7 @@ def main(data_dir):
         make_icon(data_dir)
         atlas = make_creature_atlas(data_dir, work_dir)
         gfx = make_particle_sprites(data_dir, work_dir)
+        gfx += ground_art.make_pictures(data_dir, work_dir)
         sfx = sounds.make_sounds(data_dir, work_dir)
         menu_gfx, menu_skeleton = menu.make(data_dir, write_text, work_dir)
         gfx += menu_gfx

@@ -1,0 +1,84 @@
+"""The ground pictures: the tiled earth fill, the four edge bands and the four corners.
+
+Ground polygons draw the fill repeated over the block, a band as thick as each edge picture
+centred on every edge (grass on top edges, an outline on the others) and a corner picture at
+the start of each run of edges of one direction. Bands repeat along their edge, so each band
+picture tiles seamlessly in its long direction; the fill tiles both ways.
+"""
+import paint
+
+EARTH = paint.hex_rgba('8a5a3c')
+EARTH_LIGHT = paint.hex_rgba('a8704a')
+GRASS = paint.hex_rgba('6cbf4a')
+GRASS_DARK = paint.hex_rgba('4e9a35')
+OUTLINE = paint.OUTLINE
+
+FILL = 128   # fill tile, units square
+BAND = 32    # thickness of the grass band
+EDGE = 12    # thickness of the outline bands
+
+
+def fill(c):
+    c.shape([('rrect', 0, 0, FILL, FILL, 0)], EARTH)
+    # Pebbles kept inside the tile, so that it repeats without seams.
+    for x, y, rx, ry in ((24, 30, 9, 6), (82, 18, 7, 5), (104, 76, 10, 7), (46, 92, 8, 6), (16, 110, 6, 4),
+                         (70, 56, 5, 4)):
+        c.shape([('ellipse', x, y, rx, ry)], EARTH_LIGHT)
+
+
+def top(c):
+    # The lower half lies over the earth, the upper half stands above the edge.
+    w = FILL
+    c.shape([('rrect', 0, BAND / 2 - 2, w, BAND - 4, 0)], GRASS_DARK)
+    c.shape([('rrect', 0, BAND / 2 - 8, w, BAND / 2 + 4, 0)], GRASS)
+    c.shape([('rrect', 0, BAND / 2 - 11, w, BAND / 2 - 8, 0)], OUTLINE)
+    for x in range(0, w, 16):
+        c.shape([('poly', [(x + 2, BAND / 2 - 8), (x + 8, 2), (x + 14, BAND / 2 - 8)])], GRASS, 1.5)
+
+
+def bottom(c):
+    c.shape([('rrect', 0, 0, FILL, EDGE / 2, 0)], EARTH)
+    c.shape([('rrect', 0, EDGE / 2 - 1, FILL, EDGE / 2 + 3, 0)], OUTLINE)
+
+
+def left(c):
+    c.shape([('rrect', EDGE / 2 - 3, 0, EDGE / 2 + 1, FILL, 0)], OUTLINE)
+    c.shape([('rrect', EDGE / 2 + 1, 0, EDGE, FILL, 0)], EARTH)
+
+
+def right(c):
+    c.shape([('rrect', 0, 0, EDGE / 2 - 1, FILL, 0)], EARTH)
+    c.shape([('rrect', EDGE / 2 - 1, 0, EDGE / 2 + 3, FILL, 0)], OUTLINE)
+
+
+def grass_cap(c):
+    c.shape([('ellipse', 32, 18, 28, 12)], GRASS, 3)
+    c.shape([('ellipse', 32, 22, 22, 6)], GRASS_DARK)
+
+
+def earth_cap(c):
+    c.shape([('ellipse', 16, 16, 12, 12)], EARTH, 3)
+
+
+# name: (width, height, painter), sizes in units (1024 set pixels)
+PICTURES = {
+    'ground': (FILL, FILL, fill),
+    'ground_top': (FILL, BAND, top),
+    'ground_bottom': (FILL, EDGE, bottom),
+    'ground_left': (EDGE, FILL, left),
+    'ground_right': (EDGE, FILL, right),
+    'top_left': (64, 32, grass_cap),
+    'top_right': (64, 32, grass_cap),
+    'bottom_left': (32, 32, earth_cap),
+    'bottom_right': (32, 32, earth_cap),
+}
+
+
+def make_pictures(data_dir, work_dir):
+    """Writes the pictures' WebP sets; returns their resource-list entries (file, width, height)."""
+    gfx = []
+    for name in sorted(PICTURES):
+        w, h, painter = PICTURES[name]
+        paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
+        gfx.append(('ground/%s.png' % name, w, h))
+    return gfx

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collision/collidable.h"
+#include "quenvik/quenvik_types.h"
+#include "zr/timer.h"
+
+class Entity;
+class MapLoader;
+class Quenvik;
+class Soundmanager;
+class Statistics;
+class TiXmlDocument;
+class zr_Entity;
+struct Trophy;
+
+// The running level: its creatures and level objects, the level bounds (the
+// Collidable's shape), the HUD document and the end-of-level countdown.
+// It owns everything in its lists and deletes an object at its next pass once
+// the object has set its remove flag.
+class Map : public Collidable {
+public:
+    // Empty lists; default bounds at (-3500, 3500), 7000 by 7000. Takes the
+    // game's creature kinds, statistics and sound manager when the game exists.
+    Map();
+    // Deletes the loader, the creatures and the level objects, then the HUD.
+    ~Map() override;
+
+    // Stores the path ("xml/" + a record's path), loads it and resets the step clock.
+    void load(const std::string& path);
+    // Loads the stored path again (debug key 'l').
+    void reload();
+    // Rebuilds the level objects from the stored path, keeping the creatures (debug key 'm').
+    void reloadObjects();
+    // Builds the level from an already parsed document.
+    void loadDocument(const TiXmlDocument& document);
+    // Deletes everything of the level (a new level start is counted).
+    void clear();
+
+    // One level step: end detection, then every creature's turn with its three
+    // collision passes over the level objects, then the level objects' steps.
+    void update();
+    // Level objects, then creatures; nothing while the in-game menu is open.
+    void draw();
+    // Sets drawScale back to the larger screen dimension / 480.
+    void drawForeground();
+
+    // The creatures whose leader flag is set, in list order.
+    std::vector<Quenvik*> leaders() const;
+    // A creature made at run time (spawners, converter portals) and by the
+    // loader; an unknown kind name gets a kind of default values under that name.
+    Quenvik* addQuenvik(const std::string& kindName, std::int32_t x, std::int32_t y, bool leader);
+
+    // Sends the HUD entity message 20000 and forgets it.
+    void destroyHud();
+    // Deletes the creatures and the level objects.
+    void deleteObjects();
+    // Deletes the level objects only.
+    void deleteLevelObjects();
+    // A progress hook of the pack loader; does nothing.
+    void reportLoadProgress(std::int32_t percentage);
+
+    // The level objects, in creation order (owned).
+    std::list<Entity*> entities;
+    // The creatures, in creation order (owned).
+    std::list<Quenvik*> creatures;
+    // The HUD document entity under the scene root (owned by the scene tree), or null.
+    zr_Entity* hud = nullptr;
+    // The trophy collected in this run, read by the level-end screen.
+    std::shared_ptr<Trophy> collectedTrophy;
+    // False once the end countdown has started.
+    bool endArmed = true;
+    // Set when a leader is rescued.
+    bool leaderSaved = false;
+    // Points of the rescued creatures.
+    std::int32_t score = 0;
+    // The end-of-level countdown on the engine clock (seconds).
+    Timer endTimer{1.0};
+    // The map file as last loaded.
+    std::string path;
+    // Whether the in-game menu is open; written by the state every step.
+    bool menuOpen = false;
+    // Reads map files into this level.
+    std::unique_ptr<MapLoader> loader;
+    // The game's creature kinds, statistics and sound manager (not owned); a
+    // level outside a game gets them from its maker. Creatures are made only
+    // while kinds is set.
+    QuenvikTypeMap* kinds = nullptr;
+    Statistics* statistics = nullptr;
+    Soundmanager* sounds = nullptr;
+
+private:
+    // The HUD entity's id, so that its deletion is asked for by id.
+    std::uint32_t hudId = 0;
+    // Deletes and unlinks the object at it; returns the next position.
+    std::list<Entity*>::iterator deleteEntity(std::list<Entity*>::iterator it);
+    // One collision pass of a creature over the level objects; objects that
+    // set their remove flag are deleted at once.
+    void collisionPass(Quenvik* creature, std::int32_t pass);
+    // The countdown once no creature or no leader is left.
+    void runEndCountdown();
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+class Entity;
+class Map;
+class Quenvik;
+class TiXmlDocument;
+class TiXmlElement;
+
+// Reads a map file (root "Map" with the sections "Quenviks", "Entities",
+// "Images" and "CameraConstraints") into its Map: every element of a section
+// becomes a creature or a level object; afterwards the level bounds are taken
+// from the objects. Elements whose objects this build does not have yet are
+// skipped with one line on standard error per element name and file.
+class MapLoader {
+public:
+    // Fills the given level, which owns the loader.
+    explicit MapLoader(Map& map);
+
+    // Clears the level (counting a level start), reads the file through the
+    // data folder and builds it. A file that cannot be read or parsed leaves
+    // the level empty, with a line on standard error naming the file.
+    void loadFile(const std::string& path);
+    // Reads the sections in document order, then the post-pass when the level has objects.
+    void loadDocument(const TiXmlDocument& document);
+    // Builds the element and its following siblings (as images when images is set).
+    void loadSection(const TiXmlElement* first, bool images);
+    // The level bounds from the level objects' shapes, grown by 1024 on every side.
+    void finishLoading();
+    // Deletes the level's creatures and objects, counts one level start and zeroes the score.
+    void clear();
+    // Rebuilds the level objects from the file; the creatures stay.
+    void reloadObjects(const std::string& path);
+
+    // The object built from one element, already in its list of the level;
+    // null when the element builds nothing or is skipped.
+    Entity* createEntity(const TiXmlElement& element);
+    // One decoration of the "Images" section.
+    void loadImage(const TiXmlElement& element);
+
+private:
+    // Parses the file into document; false (with a line naming the file) when it does not parse.
+    bool parseFile(const std::string& path, TiXmlDocument& document) const;
+    // Reads every section but "Quenviks" when objectsOnly is set.
+    void loadSections(const TiXmlDocument& document, bool objectsOnly);
+    // Reports an element whose object is not built yet, once per name and document.
+    void skip(const std::string& elementName);
+    Entity* createQuenvik(const TiXmlElement& element);
+    Entity* createBox(const TiXmlElement& element);
+    Entity* createSwitchTargets(const TiXmlElement& element);
+
+    Map& map;
+    std::string currentFile;
+    std::set<std::string> reportedSkips;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "collision_fixture.h"
+
+#include "zr_entity/src/creators/zr_polygon_creator.h"
+#include "zr_entity/src/zr_entity_manager.h"
+#include "zr_resource/src/zr_resource.h"
+
+#include <string>
+
+namespace zr_test {
+
+// The engine modules ground lives among: the engine core, the settings, a
+// resource list naming the nine ground pictures (never loaded: no window) and
+// the polygon creator; the physics world only after start().
+class GroundFixture : public CollisionFixture {
+protected:
+    GroundFixture() {
+        std::string list = "<Resources>";
+        for (const char* name : {"ground", "ground_top", "ground_bottom", "ground_left", "ground_right", "top_left",
+                                 "top_right", "bottom_left", "bottom_right"}) {
+            list += std::string("<GFX fileName=\"ground/") + name + ".png\" width=\"32\" height=\"32\"/>";
+        }
+        dir.write("resources.xml", list + "</Resources>");
+        zr_Resource::instance = new zr_Resource;
+        zr_Resource::instance->loadResourceList();
+        factory().registerCreator(new zr_PolygonCreator);
+    }
+    ~GroundFixture() override {
+        // The tree goes first: its polygons give their pictures back.
+        delete zr_EntityManager::instance;
+        zr_EntityManager::instance = nullptr;
+        delete zr_Resource::instance;
+        zr_Resource::instance = nullptr;
+    }
+};
+
+} // namespace zr_test
