@@ -5,34 +5,29 @@
 #include <memory>
 #include <string>
 
-class IngameMenu;
 class Map;
 class Soundmanager;
 
-// A running level with its in-game menu (overlay, pause menu and level-end screen).
+// A running level. (The in-game overlay, pause menu and level-end screen join
+// it with the in-game menu; until then no menu is ever open.)
 class IngameState : public GameState {
 public:
-    // Builds the menu, then the level; takes the Game's sound manager.
+    // Builds the level; takes the Game's sound manager.
     IngameState();
-    // Destroys the level, then the menu.
     ~IngameState() override;
 
-    // Reads the level from "xml/" + path.
+    // Reads the level from path ("xml/" + a map record's path).
     void loadMap(const std::string& path);
 
-    // The level steps while no menu is open; under the level-end screen only
-    // its objects and background move; under the pause menu nothing does.
+    // The first step resets the framework's frame limiter. While no menu is
+    // open the jump sounds of the last step play and the level steps.
     void update() override;
     void draw() override;
     void drawForeground() override;
-    // The pause menu is open (the level-end screen does not hold the engine).
+    // The pause menu is open.
     bool isPaused() override;
 
-    std::unique_ptr<IngameMenu> menu;
     std::unique_ptr<Map> map;
     Soundmanager* soundmanager = nullptr;
     bool firstUpdate = true;
-
-private:
-    bool menuOpen = false;
 };

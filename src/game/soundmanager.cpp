@@ -1,5 +1,8 @@
 #include "game/soundmanager.h"
 
+#include "config/config.h"
+#include "game/game.h"
+
 #include "zr_engine/src/zr_audio.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_resource/src/zr_resourcetypes.h"
@@ -29,6 +32,11 @@ Soundmanager::Soundmanager() {
     for (const auto& [id, name] : effectTable) {
         loadEffect(id, name);
     }
+}
+
+void Soundmanager::init() {
+    Game& game = Game::instance();
+    init(game.config->bgm_muted, game.config->sfx_muted, game.config->bgm_volume, game.quenvikTypes);
 }
 
 void Soundmanager::init(bool& musicMuted, bool& effectsMuted, std::int32_t& musicVolume, QuenvikTypeMap& kindMap) {

@@ -26,8 +26,10 @@ public:
     Soundmanager(const Soundmanager&) = delete;
     Soundmanager& operator=(const Soundmanager&) = delete;
 
-    // Binds the configuration's music and effect mute flags and music volume
-    // and the game's creature kinds; all must outlive the sound manager.
+    // Binds the Game's configuration (mute flags, music volume) and creature
+    // kinds; the Game must outlive the sound manager's use.
+    void init();
+    // The same with the values given; all must outlive the sound manager's use.
     void init(bool& musicMuted, bool& effectsMuted, std::int32_t& musicVolume, QuenvikTypeMap& kinds);
 
     // Plays the effect unless the id is out of range or names no sound.
