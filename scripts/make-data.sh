@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the game's own pictures, skeletons, effects, sounds and creature kinds in data/:
-# the window icon, resources.xml with the creature atlas and the particle sprites as WebP
-# in 1024/, 2048/ and 4096/, spine/*.json, particles/data.xml, sfx/ and xml/quenviks/.
+# Makes the game's own pictures, skeletons, effects, sounds, creature kinds and progression data
+# in data/: the window icon, resources.xml with the creature atlas and the particle sprites as
+# WebP in 1024/, 2048/ and 4096/, spine/*.json, particles/data.xml, sfx/, xml/quenviks/, the pack
+# list and pack files in xml/maps/, xml/entities/trophies.xml and xml/persistence/config.xml.
 # Running it again writes the same bytes.
 #
 # Needs these Debian packages (not part of the build):

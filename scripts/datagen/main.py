@@ -12,11 +12,12 @@ import ground_art
 import menu
 import particles
 import paint
+import progression
 import sounds
 
 # Folders and files this script owns; everything else in data/ is left alone.
 OWNED = ['1024', '2048', '4096', 'atlas', 'spine', 'particles', 'sfx', 'xml/quenviks', 'icon_a_512.png',
-         'resources.xml', 'ui']
+         'resources.xml', 'ui'] + progression.owned()
 
 ATLAS_WIDTH = 512       # creature atlas page width, 1024 set pixels
 ATLAS_PADDING = 4
@@ -122,6 +123,7 @@ def main(data_dir):
         write_text(os.path.join(data_dir, 'xml', 'quenviks', kind + '.xml'), creatures.kind_file(kind))
         skeletons.append('spine/' + name)
     write_text(os.path.join(data_dir, 'particles', 'data.xml'), particles.library_xml())
+    progression.write(data_dir)
 
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<Resources>',
              '  <TEXTUREPACKER fileName="%s"/>' % atlas]

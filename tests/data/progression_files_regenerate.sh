@@ -1,0 +1,19 @@
+#!/bin/sh
+# Makes the progression files twice into scratch folders: both runs must agree byte for byte,
+# and with the files shipped in data/.
+set -eu
+python=$1
+root=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for run in 1 2; do
+  PYTHONDONTWRITEBYTECODE=1 "$python" "$root/scripts/datagen/progression.py" "$scratch/$run"
+done
+status=0
+files=$(cd "$scratch/1" && find . -type f | sed "s|^\./||" | sort)
+[ -n "$files" ] || { echo "the data script wrote nothing"; exit 1; }
+for file in $files; do
+  cmp "$scratch/1/$file" "$scratch/2/$file" || { echo "two runs differ: $file"; status=1; }
+  cmp "$scratch/1/$file" "$root/data/$file" || { echo "data/$file is stale: run scripts/make-data.sh"; status=1; }
+done
+exit $status
