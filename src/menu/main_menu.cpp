@@ -1,0 +1,209 @@
+#include "menu/main_menu.h"
+
+#include "game/game.h"
+#include "game/ingame_state.h"
+#include "menu/main_menu_component.h"
+#include "progression/map_data.h"
+#include "progression/mappack.h"
+#include "progression/statistics.h"
+#include "zr/cursor.h"
+#include "zr/zr_camera.h"
+#include "zr/zr_property_map.h"
+#include "zr_entity/src/zr_entity.h"
+#include "zr_entity/src/zr_entity_factory.h"
+#include "zr_entity/src/zr_entity_manager.h"
+#include "zr_log/zr_log.h"
+#include "zr_message/src/zr_message.h"
+#include "zr_message/src/zr_messages.h"
+
+#include <vexl/loop.h>
+
+namespace {
+constexpr const char* tag = "MAIN_MENU";
+
+MainMenu& menuOf(void* menu) { return *static_cast<MainMenu*>(menu); }
+
+void deleteEntity(zr_Entity* entity) { entity->sendMessage(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false)); }
+
+void attach(zr_Entity* entity) { zr_EntityManager::instance->getRoot()->addChild(entity); }
+} // namespace
+
+MainMenu::MainMenu() {
+    zr_Camera::instance->setZoom(2.0f, 2.0f);
+    const Game& game = Game::instance();
+    const float scaleX = static_cast<float>(game.screenMax) / 1280.0f * 1.5f;
+    const float scaleY = static_cast<float>(game.screenMin) / 720.0f * 1.5f;
+    zr_PropertyMap properties("spine", zr_PropertyValue(std::string("menu_background")));
+    properties["position"] = zr_PropertyValue(zr_Vector3{0.0f, 0.0f, 50.0f});
+    properties["scale"] = zr_PropertyValue(zr_Vector2{scaleX, scaleY});
+    background = zr_EntityFactory::instance->create("zr_spine", properties);
+    attach(background);
+    showCursor();
+    showPage(mainPage);
+}
+
+MainMenu::~MainMenu() {
+    hideCursor();
+    deleteEntity(background);
+    zr_EntityManager::instance->getRoot()->removeChild(background);
+}
+
+void MainMenu::showPage(std::int32_t number) {
+    Game& game = Game::instance();
+    zr_Camera::instance->setPosition(0.0f, 0.0f);
+    page = number;
+    if (number == mainPage) {
+        showMainPage(nullptr, this);
+    } else if (number == optionsPage) {
+        showOptions(nullptr, this);
+    }
+    // The pack list (pages 2 and 3) is not built yet; those numbers build nothing.
+    game.resetStepClock();
+}
+
+zr_Entity* MainMenu::createDocument(const std::string& file) {
+    if (document) {
+        deleteEntity(document);
+    }
+    document = zr_EntityFactory::instance->create("zr_rocket", zr_PropertyMap("zr_rocket.file", zr_PropertyValue(file)));
+    return document;
+}
+
+void MainMenu::showMainPage(zrui::Event*, void* menu) {
+    MainMenu& self = menuOf(menu);
+    // Back from the credits page the exit button must quit again.
+    self.page = mainPage;
+    zr_Entity* page = self.createDocument("main.rml");
+    page->addComponent(new MainMenuComponent("start", &MainMenu::onStart, menu));
+    // "maps" opens the pack list, which is not built yet: the button does nothing.
+    page->addComponent(new MainMenuComponent("maps", nullptr, menu));
+    page->addComponent(new MainMenuComponent("options", &MainMenu::showOptions, menu));
+    page->addComponent(new MainMenuComponent("credits", &MainMenu::onCredits, menu));
+    page->addComponent(new MainMenuComponent("exit", &MainMenu::onExit, menu));
+    attach(page);
+    const Statistics* statistics = Game::instance().statistics;
+    if (statistics && !statistics->first_start) {
+        page->sendMessage(zr_Message(ZR_MESSAGE_UI_SET_RML, false)
+                              .addArgument("id", zr_PropertyValue(std::string("start")))
+                              .addArgument("rml", zr_PropertyValue(std::string("Continue"))));
+    }
+}
+
+void MainMenu::showBackPage(const std::string& file) {
+    zr_Entity* page = createDocument(file);
+    page->addComponent(new MainMenuComponent("back", &MainMenu::showMainPage, this));
+    attach(page);
+}
+
+void MainMenu::showOptions(zrui::Event*, void* menu) { menuOf(menu).showBackPage("options.rml"); }
+
+void MainMenu::showCredits() {
+    showBackPage("credits.rml");
+    showPage(creditsPage);
+}
+
+void MainMenu::onCredits(zrui::Event*, void*) {
+    if (MainMenu* menu = Game::instance().currentMainMenu()) {
+        menu->showCredits();
+    }
+}
+
+void MainMenu::onExit(zrui::Event*, void* menu) {
+    MainMenu& self = menuOf(menu);
+    if (self.page == mainPage) {
+        Game::instance().quit = true;
+        vexl::quit();
+    }
+    switch (self.page) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 8:
+    case 10:
+        self.showPage(mainPage);
+        break;
+    case 3:
+        self.showPage(2);
+        break;
+    default:
+        break;
+    }
+}
+
+MainMenu::StartPoint MainMenu::findStart(const std::vector<Mappack*>& packs) {
+    StartPoint start;
+    if (packs.empty()) {
+        return start;
+    }
+    start.pack = packs.front();
+    for (Mappack* pack : packs) {
+        if (!pack->completed) {
+            start.pack = pack;
+            break;
+        }
+    }
+    const std::vector<MapData*>& maps = start.pack->loadMaps(true, false);
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        if (!maps[i]->completed) {
+            start.map = static_cast<std::int32_t>(i);
+            break;
+        }
+    }
+    return start;
+}
+
+void MainMenu::onStart(zrui::Event*, void* menu) {
+    MainMenu& self = menuOf(menu);
+    Game& game = Game::instance();
+    // Whatever cannot start leaves the main page as it is: it has not been
+    // replaced yet, and a new "main.rml" page would be unloaded with the old one.
+    if (!game.statistics || game.statistics->mappacks.packs.empty()) {
+        ZR_LOG(2, tag, "No level pack to start");
+        return;
+    }
+    const StartPoint start = findStart(game.statistics->mappacks.packs);
+    game.currentMappack = start.pack;
+    if (start.map < 0) {
+        ZR_LOG(2, tag, "Every map of the pack '%s' is finished and there is no pack list", start.pack->path.c_str());
+        return;
+    }
+    if (self.document) {
+        deleteEntity(self.document);
+        self.document = nullptr;
+    }
+    self.startPackMap(start.map);
+}
+
+void MainMenu::startPackMap(std::int32_t index) {
+    Game& game = Game::instance();
+    if (!game.currentMappack) {
+        ZR_LOG(2, tag, "No current level pack to start a map of");
+        returnToMainPage();
+        return;
+    }
+    std::vector<MapData*>& maps = game.currentMappack->loadMaps(true, false);
+    const std::size_t position = index > 0 ? static_cast<std::size_t>(index) : 0;
+    if (position >= maps.size()) {
+        ZR_LOG(2, tag, "Map %d is beyond the %zu maps of the pack '%s'", index, maps.size(),
+               game.currentMappack->path.c_str());
+        returnToMainPage();
+        return;
+    }
+    game.currentMapData = maps[position];
+    startMap(*maps[position], false);
+}
+
+void MainMenu::returnToMainPage() {
+    // A page still shown stays; replacing it by its own file would unload the new one.
+    if (!document) {
+        showPage(mainPage);
+    }
+}
+
+void startMap(MapData record, bool skipHud) {
+    auto* state = new IngameState();
+    Game::instance().setState(state);
+    state->loadMap("xml/" + record.path);
+    (void)skipHud;
+}
