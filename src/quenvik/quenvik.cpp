@@ -1,0 +1,553 @@
+#include "quenvik/quenvik.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <box2d/box2d.h>
+
+#include "game/game.h"
+#include "game/global_random.h"
+#include "game/soundmanager.h"
+#include "object/collectable.h"
+#include "progression/statistics.h"
+#include "quenvik/quenvik_type.h"
+#include "zr_collision/src/components/zr_collision_player_component.h"
+#include "zr_collision/src/zr_collision.h"
+#include "zr_entity/src/zr_entity.h"
+#include "zr_entity/src/zr_entity_factory.h"
+#include "zr_entity/src/zr_entity_manager.h"
+#include "zr_log/zr_log.h"
+#include "zr_message/src/zr_message.h"
+#include "zr_message/src/zr_messages.h"
+#include "zr/zr_property_map.h"
+#include "zr/zr_string_hash.h"
+#include "zrspine/track_entry.h"
+
+namespace {
+
+constexpr const char* tag = "QUENVIK";
+
+// The creature's body component.
+using BodyComponent = zr_CollisionPlayerComponent;
+
+// Writes the value unless the property is set already: the first value wins.
+template <class T>
+void setIfUnset(zr_Entity& entity, const char* key, const T& value) {
+    zr_PropertyValue& record = entity.getProperty(key);
+    if (!record.set) {
+        record.setValue(value);
+    }
+}
+
+const zr_PropertyValue* argument(const zr_Message& message, const char* key) {
+    const zr_MessageArgument* found = message.findArgument(key);
+    return found && found->value.set ? &found->value : nullptr;
+}
+
+void* pointerArgument(const zr_Message& message, const char* key) {
+    const zr_PropertyValue* value = argument(message, key);
+    return value && value->type == ZR_TYPE_VOID ? value->getValue<void*>() : nullptr;
+}
+
+zr_Message boneMessage(const char* bone, double x, double y) {
+    return zr_Message(ZR_MESSAGE_SET_BONE, false)
+        .addArgument("bone", zr_PropertyValue(bone))
+        .addArgument("x", zr_PropertyValue(x))
+        .addArgument("y", zr_PropertyValue(y));
+}
+
+zr_Message attachmentMessage(const char* slot, const std::string& attachment) {
+    return zr_Message(ZR_MESSAGE_SET_ATTACHMENT, false)
+        .addArgument("slot", zr_PropertyValue(slot))
+        .addArgument("attachment", zr_PropertyValue(attachment));
+}
+
+// list[rand() % size]; an empty list (none in the tables) gives no attachment.
+std::string pick(const std::vector<std::string>& list) {
+    if (list.empty()) {
+        return "";
+    }
+    return list[static_cast<std::size_t>(std::rand()) % list.size()];
+}
+
+// Deletes a component taken off its entity. The entity manager keeps it in its
+// update list until its next update, so it is handed to an entity queued for
+// deletion, which the manager deletes in that update.
+void retire(zr_Component* component) {
+    auto* holder = new zr_Entity("zr_node");
+    holder->setProperty("position", zr_PropertyValue(zr_Vector3{}));
+    holder->addComponent(component);
+    zr_EntityManager::instance->deleteEntity(holder);
+}
+
+} // namespace
+
+Quenvik::Quenvik(QuenvikType& kind, Map* level, Statistics* stats, Soundmanager* soundmanager)
+    : SpineEntity(kind.name, "", 0, 0, 0, 32, 64, 0.0, 40.0), type(&kind), map(level), statistics(stats),
+      sounds(soundmanager) {
+    SpineEntity::setPosition(0.0, 0.0);
+    fillSkinTables();
+    setType(kind);
+    spawned = false;
+    spawnStarted = false;
+    setScale(-0.5f, 0.5f);
+    Entity::setSize(0, 0);
+    lost = false;
+    airborne = false;
+    breathStep = (std::rand() % 500 + 1000) / 200000.0;
+    groundGraceTimer.setDuration(0.1);
+    groundGraceTimer.start();
+    autoJumpTimer.setDuration(0.1);
+    jumpImpulseTimer.setDuration(0.03);
+    jumpImpulseTimer.start();
+    barkTimer.setDuration(1.5);
+    barkTimer.start();
+    buildBody();
+}
+
+Quenvik::~Quenvik() {
+    if (carried) {
+        carried->drop(this);
+    }
+    for (auto [effect, record] : {std::pair{&sleepEffect, &sleepEffectPosition},
+                                  std::pair{&outOfRadiusEffect, &outOfRadiusPosition}}) {
+        if (*effect) {
+            (*effect)->sendMessage(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false));
+        }
+        *effect = nullptr;
+        *record = nullptr;
+    }
+    listenOnSkeleton(false);
+    // The body goes with the skeleton entity, which SpineEntity hands to the tree.
+}
+
+void Quenvik::buildBody() {
+    if (!engineEntity) {
+        return;
+    }
+    zr_Entity& entity = *engineEntity;
+    const std::string& name = type->name;
+    if (name == "ghost") {
+        setIfUnset(entity, "collision_mask", std::uint32_t{0xEFFC});
+        setIfUnset(entity, "b2fixture_density", 7.0);
+    } else if (name == "wheelie") {
+        setIfUnset(entity, "collision_mask", std::uint32_t{0xFFFE});
+        setIfUnset(entity, "collision_category", std::uint32_t{0x8001});
+        setIfUnset(entity, "b2fixture_density", 7.0);
+    } else if (name == "fat") {
+        setIfUnset(entity, "collision_category", std::uint32_t{3});
+        setIfUnset(entity, "b2fixture_density", 4.0);
+    } else if (name == "small") {
+        setIfUnset(entity, "collision_mask", std::uint32_t{0xFFFC});
+        setIfUnset(entity, "b2fixture_density", 14.0);
+    } else {
+        setIfUnset(entity, "collision_mask", std::uint32_t{0xFFFC});
+    }
+    setIfUnset(entity, "b2fixture_restitution", 0.0);
+    if (name == "dandrik") {
+        setIfUnset(entity, "b2fixture_friction", static_cast<double>(0.02f));
+    } else if (name == "pogo") {
+        setIfUnset(entity, "b2fixture_friction", 100000.0);
+    } else if (name == "fat") {
+        setIfUnset(entity, "b2fixture_friction", 5.0);
+    } else {
+        setIfUnset(entity, "b2fixture_friction", static_cast<double>(0.3f));
+    }
+    setIfUnset(entity, "b2fixture_density", 7.0);
+    setIfUnset(entity, "player.size", static_cast<double>(type->size));
+
+    auto* component = new BodyComponent;
+    bodyComponentId = component->id;
+    entity.addComponent(component);
+    hasBody = true;
+    bodyRecord = &entity.getProperty("b2body");
+    if (!bodyRecord->set) {
+        bodyRecord->setValue(static_cast<void*>(nullptr));
+    }
+}
+
+void Quenvik::removeBody() {
+    if (hasBody && engineEntity) {
+        if (zr_Component* component = engineEntity->removeComponent(bodyComponentId)) {
+            retire(component);
+        }
+    }
+    hasBody = false;
+}
+
+b2Body* Quenvik::getBody() const {
+    return bodyRecord && bodyRecord->set ? static_cast<b2Body*>(bodyRecord->getValue<void*>()) : nullptr;
+}
+
+void Quenvik::listenOnSkeleton(bool on) {
+    if (!engineEntity) {
+        return;
+    }
+    std::vector<std::int32_t> ids = {ZR_MESSAGE_SPINE_SKELETON_CREATED};
+    if (type->name == "dandrik") {
+        ids.push_back(ZR_MESSAGE_CONTACT_BEGIN);
+    }
+    if (listensForSpawn) {
+        ids.push_back(ZR_MESSAGE_ANIMATION_COMPLETE);
+    }
+    if (listensForRescue) {
+        ids.push_back(ZR_MESSAGE_ANIMATION_EVENT);
+        ids.push_back(ZR_MESSAGE_ANIMATION_END);
+    }
+    // Each registration once, however often this runs.
+    for (const std::int32_t id : ids) {
+        engineEntity->unlisten(id, this);
+        if (on) {
+            engineEntity->listen(id, this);
+        }
+    }
+}
+
+void Quenvik::setType(QuenvikType& kind) {
+    // A body built before moves to the new skeleton entity with its place and velocity.
+    const bool rebuild = hasBody && engineEntity;
+    zr_Vector3 bodyPosition;
+    zr_Vector2 bodyVelocity;
+    zr_Vector2 scale = getScale();
+    if (rebuild) {
+        bodyPosition = engineEntity->getProperty("position").getValue<zr_Vector3>();
+        const zr_PropertyValue& v = engineEntity->getProperty("velocity");
+        if (v.set && v.type == ZR_TYPE_VECTOR2) {
+            bodyVelocity = v.getValue<zr_Vector2>();
+        }
+        removeBody();
+    }
+    listenOnSkeleton(false);
+
+    createSkeleton(kind.name, "");
+    type = &kind;
+    shape->offset = kind.collisionOffset;
+    Entity::setSize(kind.collisionWidth, kind.collisionHeight);
+    engineEntity->getProperty("collision_size").setValue(static_cast<double>(kind.size));
+
+    if (rebuild) {
+        engineEntity->getProperty("position").getValue<zr_Vector3>() = bodyPosition;
+        engineEntity->getProperty("velocity").setValue(bodyVelocity);
+        setScale(scale.x, scale.y);
+        buildBody();
+        if (b2Body* body = getBody()) {
+            const float ppm = static_cast<float>(zr_Collision::instance->getPixelPerMeter());
+            body->SetLinearVelocity(b2Vec2(bodyVelocity.x / ppm, bodyVelocity.y / ppm));
+        }
+    }
+    listenOnSkeleton(true);
+    setLeader(leader);
+}
+
+std::string Quenvik::typeName() const {
+    return type->name;
+}
+
+void Quenvik::syncBody() {
+    shape->setPosition(x, y);
+}
+
+void Quenvik::onEntityContact(Entity* /*object*/) {}
+
+void Quenvik::onEntityContactLate(Entity* /*object*/) {}
+
+zr_Entity* Quenvik::addParticle(const std::string& name, const zr_Vector3& position, const std::uint32_t* layer) {
+    zr_PropertyMap properties;
+    properties["position"] = zr_PropertyValue(position);
+    properties["zr_particle.name"] = zr_PropertyValue(name);
+    if (layer) {
+        properties["zr_particle.layer"] = zr_PropertyValue(*layer);
+    }
+    zr_Entity* effect = zr_EntityFactory::instance->create("zr_particle", properties);
+    zr_EntityManager::instance->getRoot()->addChild(effect);
+    return effect;
+}
+
+void Quenvik::die() {
+    // A creature already dying or rescued is counted once.
+    if (removeFlag) {
+        return;
+    }
+    if (carried) {
+        carried->drop(this);
+    }
+    lost = true;
+    if (statistics) {
+        ++statistics->quenviks_killed;
+        statistics->achievements.notify(1);
+    }
+    if (sounds) {
+        sounds->playSound(type->dieSound, 3);
+    }
+    const std::uint32_t layer = 2;
+    addParticle("die", zr_Vector3{x, y, 50.0f}, &layer);
+    setAnimationState(stateDie);
+    removeFlag = true;
+    finished = true;
+}
+
+void Quenvik::rescue(double dx, double dy) {
+    if (removeFlag) {
+        return;
+    }
+    removeBody();
+    if (sounds) {
+        sounds->playSound(43, 3);
+    }
+    listensForRescue = true;
+    listenOnSkeleton(true);
+    flipX = -1.0;
+    zr_Vector2 scale = getScale();
+    scale.x = 0.5f;
+    setScale(scale.x, scale.y);
+    if (engineEntity) {
+        const double sx = std::fabs(scale.x);
+        engineEntity->sendMessage(boneMessage("rescue_point", -dx / sx, -dy / sx));
+        engineEntity->sendMessage(boneMessage("spawn_point", dx / scale.y, dy / scale.y + 150.0));
+    }
+    setAnimationState(stateRescue);
+    if (carried && carried->engineEntity) {
+        SpineEntity& item = *carried;
+        item.engineEntity->listen(ZR_MESSAGE_ANIMATION_END, &item);
+        item.engineEntity->sendMessage(zr_Message(ZR_MESSAGE_PLAY_ANIMATION, false)
+                                           .addArgument("name", zr_PropertyValue("rescue"))
+                                           .addArgument("loop", zr_PropertyValue(false)));
+        addParticle("crown", zr_Vector3{item.x, item.y, 39.0f}, nullptr);
+    }
+    lost = true;
+    if (statistics) {
+        ++statistics->quenviks_saved;
+    }
+    removeFlag = true;
+    goalPosition = zr_Vector2{static_cast<float>(dx + x), static_cast<float>(dy + y)};
+    rescued = true;
+}
+
+void Quenvik::onMessage(const zr_Message& message) {
+    switch (message.id) {
+    case ZR_MESSAGE_DELETE_ENTITY:
+        // The body goes with the skeleton entity.
+        SpineEntity::onMessage(message);
+        hasBody = false;
+        bodyRecord = nullptr;
+        return;
+    case ZR_MESSAGE_SPINE_SKELETON_CREATED:
+        replayAnimation();
+        return;
+    case ZR_MESSAGE_ANIMATION_COMPLETE:
+        if (animationState == stateSpawn) {
+            spawned = true;
+        }
+        return;
+    case ZR_MESSAGE_ANIMATION_END:
+        if (const auto* track = static_cast<const zrspine::TrackEntry*>(pointerArgument(message, "track"))) {
+            fadeTime = track->trackEnd - track->trackTime;
+            fadeDuration = fadeTime;
+        }
+        return;
+    case ZR_MESSAGE_CONTACT_BEGIN:
+        if (auto* contact = static_cast<b2Contact*>(pointerArgument(message, "contact"))) {
+            const double vy = velocity.y;
+            contact->SetRestitution(vy > 1500.0 ? 1.1f : vy > 600.0 ? 0.8f : 0.1f);
+        }
+        return;
+    default:
+        // The rescue animation's event.
+        if (removeFlag) {
+            finished = true;
+        }
+        if (leader && rescued) {
+            const std::uint32_t layer = 2;
+            addParticle("bigburst", zr_Vector3{goalPosition.x, goalPosition.y, 50.0f}, &layer);
+        }
+        return;
+    }
+}
+
+void Quenvik::draw() {
+    if (!spawned || rescued) {
+        return;
+    }
+    zr_Vector2 scale = getScale();
+    const double vx = velocity.x;
+    double sx = scale.x;
+    if (std::fabs(vx) < 100.0) {
+        sx *= 1.1;
+    } else {
+        sx -= vx / 2000.0;
+    }
+    sx = std::clamp(sx, -0.5, 0.5);
+    setScale(static_cast<float>(sx), static_cast<float>(0.5 * breathScale));
+    tint = 0xFFFFFFFFu;
+}
+
+void Quenvik::sendAnimation(const std::string& name, bool loop, double speed, const double* start) {
+    if (!engineEntity) {
+        return;
+    }
+    zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
+    message.addArgument("name", zr_PropertyValue(name));
+    message.addArgument("loop", zr_PropertyValue(loop));
+    message.addArgument("flip_x", zr_PropertyValue(flipX));
+    message.addArgument("speed", zr_PropertyValue(speed));
+    if (start) {
+        message.addArgument("start", zr_PropertyValue(*start));
+    }
+    engineEntity->sendMessage(message);
+}
+
+void Quenvik::setAnimationState(std::int32_t state) {
+    if (state < 0 || state >= static_cast<std::int32_t>(type->animations.size())) {
+        return;
+    }
+    if (animationState == stateRescue || removeFlag || (state != stateSpawn && !spawned)) {
+        return;
+    }
+    const double f = creatureAnimationSpeed;
+    if (!joined && state > stateRescue) {
+        // Asked for on every step while it waits: the request goes out once.
+        if (animationState != stateSleep) {
+            animationState = stateSleep;
+            sendAnimation("sleep", true, f, nullptr);
+        }
+        return;
+    }
+    if (state == animationState) {
+        const double vx = velocity.x;
+        if ((previousVelocityX <= 0.0 && vx <= 0.0) || (previousVelocityX >= 0.0 && vx >= 0.0)) {
+            return;
+        }
+    }
+    animationState = state;
+    const QuenvikAnimation& row = type->animations[static_cast<std::size_t>(state)];
+    xOffset = static_cast<float>(row.x_offset);
+    yOffset = static_cast<float>(row.y_offset);
+    frames = row.frames;
+    width = static_cast<float>(row.width);
+    height = static_cast<float>(row.height);
+
+    const double zero = 0.0;
+    const bool crowned = leader && type->name == "wheelie";
+    const auto squash = [&] {
+        sendAnimation("compress", false, 2.0 * f, nullptr);
+        sendAnimation("decompress", false, 2.0 * f, nullptr);
+    };
+    switch (state) {
+    case stateSpawn:
+        if (!spawned) {
+            sendAnimation("spawn", false, 0.4, nullptr);
+            listensForSpawn = true;
+            listenOnSkeleton(true);
+        }
+        break;
+    case stateRescue:
+        sendAnimation("rescue", false, 1.2, nullptr);
+        break;
+    case stateIdle:
+        if (type->auto_jump) {
+            squash();
+        } else {
+            sendAnimation("idle", true, f, &zero);
+        }
+        break;
+    case stateWalk:
+    case stateRun: {
+        const bool walk = state == stateWalk;
+        if (type->auto_jump) {
+            squash();
+        } else if (crowned) {
+            sendAnimation(walk ? "walk_crown" : "run_crown", true, f, &zero);
+        } else {
+            const double start = static_cast<double>(globalRandomValue() % 10);
+            sendAnimation(walk ? "walk" : "run", true, f, &start);
+        }
+        break;
+    }
+    case stateJump:
+        sendAnimation("jump", true, f, &zero);
+        break;
+    case stateFall:
+        sendAnimation("fall", true, f, &zero);
+        break;
+    case stateBark:
+        sendAnimation("bark01", false, 1.0, nullptr);
+        break;
+    default: // death and sleep ask for nothing
+        break;
+    }
+}
+
+void Quenvik::fillSkinTables() {
+    const std::vector<std::string> hair01 = {"haare_01_01", "haare_01_02", "haare_01_03", "haare_01_04"};
+    const std::vector<std::string> tail01 = {"tail_01_top_01", "tail_01_top_02", "tail_01_top_03",
+                                             "tail_01_top_04"};
+    const std::vector<std::string> none = {""};
+    const auto hair = [&](const char* kind, const std::vector<std::string>& names) {
+        hairVariants[zr_StringHash(kind).GetHash()] = names;
+    };
+    const auto tail = [&](const char* kind, const std::vector<std::string>& names) {
+        tailVariants[zr_StringHash(kind).GetHash()] = names;
+    };
+    for (const char* kind : {"quenvik", "diver", "pogo", "dandrik"}) {
+        hair(kind, hair01);
+    }
+    hair("fat", {"haare_02_01", "haare_02_02", "haare_02_03", "haare_02_04"});
+    hair("evil", {"haare_03_01", "haare_03_02", "haare_03_03", "haare_03_04"});
+    hair("ghost", none);
+    hair("wheelie", {"haare_01", "haare_a_06"});
+    hair("small", none);
+    hair("inverted", {"haare_10_01", "haare_10_02", "haare_10_03", "haare_10_04"});
+
+    for (const char* kind : {"quenvik", "ghost", "diver", "pogo"}) {
+        tail(kind, tail01);
+    }
+    tail("fat", {"tail_02_top_01", "tail_02_top_02", "tail_02_top_03"});
+    tail("evil", {"tail_03_top_01", "tail_03_top_02", "tail_03_top_03"});
+    for (const char* kind : {"wheelie", "dandrik", "small"}) {
+        tail(kind, none);
+    }
+    tail("inverted", {"tail_10_top_01", "tail_10_top_02", "tail_10_top_03"});
+}
+
+void Quenvik::setLeader(bool isLeader) {
+    leader = isLeader;
+    const std::uint32_t key = zr_StringHash(type->name.c_str()).GetHash();
+    std::vector<zr_Message> messages;
+    if (leader) {
+        messages.push_back(attachmentMessage("haare", "krone_01_a"));
+        messages.push_back(attachmentMessage("haare", "krone_02_a"));
+    } else {
+        messages.push_back(attachmentMessage("haare", pick(hairVariants.at(key))));
+    }
+    if (tailVariants.count(key) == 0) {
+        ZR_LOG(2, tag, "Type. '%s' für Tails ist nicht definiert.", type->name.c_str());
+    } else if (tailVariants.at(key).empty()) {
+        ZR_LOG(2, tag, "Die Tails Liste ist leer für Type: '%s'.", type->name.c_str());
+    }
+    messages.push_back(attachmentMessage("tail", pick(tailVariants.at(key))));
+    if (engineEntity) {
+        for (const zr_Message& message : messages) {
+            engineEntity->sendMessage(message);
+        }
+    }
+}
+
+void Quenvik::replayAnimation() {
+    if (removeFlag) {
+        return;
+    }
+    const std::int32_t state = animationState;
+    if (!spawned) {
+        if (state == stateSpawn) {
+            sendAnimation("spawn", false, 0.4, nullptr);
+        }
+        return;
+    }
+    animationState = -1; // not a repeat
+    setAnimationState(state == stateSleep ? stateIdle : state);
+    if (animationState == -1) {
+        animationState = state;
+    }
+}
