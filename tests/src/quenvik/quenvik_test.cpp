@@ -44,16 +44,10 @@ protected:
         folder.write("xml/maps/mappacks.xml", "<Mappacks/>");
         vexl::setConfigPath((folder.path() / "user").string() + "/");
         statistics = std::make_unique<Statistics>();
-        zr_Collision::instance = new zr_Collision;
+        startPhysics();
         addFloor(300.0f);
     }
-    ~QuenvikTest() override {
-        creatures.clear();
-        delete zr_EntityManager::instance; // bodies leave the world before it goes
-        zr_EntityManager::instance = nullptr;
-        delete zr_Collision::instance;
-        zr_Collision::instance = nullptr;
-    }
+    ~QuenvikTest() override { creatures.clear(); }
 
     void addFloor(float top) {
         auto* floor = new zr_Entity("floor");
@@ -486,30 +480,11 @@ namespace {
 
 // A creature of the shipped kind and skeleton in the data folder, the skeleton
 // loaded through the resource queue while the creature already lives.
-class QuenvikSkeletonTest : public zr_test::EngineFixture {
+class QuenvikSkeletonTest : public zr_test::SceneFixture {
 protected:
-    QuenvikSkeletonTest() : previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(ZR_TEST_DATA_DIR); // the game runs in its data folder
-        zr_Persistence::instance = new zr_Persistence;
-        zr_Resource::instance = new zr_Resource;
-        zr_Resource::instance->loadResourceList();
-        zr_Spine::instance = new zr_Spine;
-        zr_Collision::instance = new zr_Collision;
-        factory().registerCreator(new zr_SpineCreator);
+    QuenvikSkeletonTest() : SceneFixture(InDataFolder{}) {
+        startPhysics();
         loadQuenvikTypes(kinds);
-    }
-    ~QuenvikSkeletonTest() override {
-        delete zr_EntityManager::instance;
-        zr_EntityManager::instance = nullptr;
-        delete zr_Collision::instance;
-        zr_Collision::instance = nullptr;
-        delete zr_Spine::instance;
-        zr_Spine::instance = nullptr;
-        delete zr_Resource::instance;
-        zr_Resource::instance = nullptr;
-        delete zr_Persistence::instance;
-        zr_Persistence::instance = nullptr;
-        std::filesystem::current_path(previous);
     }
 
     // Engine steps until the condition holds; false when it does not within the limit.
@@ -527,9 +502,6 @@ protected:
     }
 
     QuenvikTypeMap kinds;
-
-private:
-    std::filesystem::path previous;
 };
 
 // The first step asks for the spawn before the skeleton has loaded: the

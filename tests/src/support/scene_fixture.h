@@ -2,6 +2,7 @@
 
 #include "engine_fixture.h"
 
+#include "zr_collision/src/zr_collision.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_message_listener.h"
@@ -10,6 +11,7 @@
 #include "zr_spine/src/zr_spine.h"
 #include "zr/zr_persistence.h"
 
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -42,26 +44,30 @@ public:
     std::vector<zr_Message> messages;
 };
 
-// The engine modules a skeleton-drawn level object needs, in a settings and
-// data folder of the test's own: the resource list names every skeleton
-// given, whose files the tests never load.
+// The engine modules a skeleton-drawn level object needs, and physics on request.
 class SceneFixture : public EngineFixture {
 protected:
+    // A settings and data folder of the test's own whose resource list names
+    // the skeletons given; their files are never loaded.
     explicit SceneFixture(std::initializer_list<const char*> skeletons) {
         std::string list = "<Resources>";
         for (const char* name : skeletons) {
             list += std::string("<SPINE fileName=\"spine/") + name + "\"/>";
         }
         folder.write("resources.xml", list + "</Resources>");
-        zr_Persistence::instance = new zr_Persistence;
-        zr_Resource::instance = new zr_Resource;
-        zr_Resource::instance->loadResourceList();
-        zr_Spine::instance = new zr_Spine;
-        factory().registerCreator(new zr_SpineCreator);
+        startModules();
+    }
+    // The game's data folder with its resource list, as the game runs in it.
+    struct InDataFolder {};
+    explicit SceneFixture(InDataFolder) {
+        std::filesystem::current_path(ZR_TEST_DATA_DIR);
+        startModules();
     }
     ~SceneFixture() override {
         delete zr_EntityManager::instance; // the tree's components leave the modules below
         zr_EntityManager::instance = nullptr;
+        delete zr_Collision::instance;
+        zr_Collision::instance = nullptr;
         delete zr_Spine::instance;
         zr_Spine::instance = nullptr;
         delete zr_Resource::instance;
@@ -69,6 +75,9 @@ protected:
         delete zr_Persistence::instance;
         zr_Persistence::instance = nullptr;
     }
+
+    // The physics module with its default world (gravity downward).
+    void startPhysics() { zr_Collision::instance = new zr_Collision; }
 
     // The scene tree's deferred changes, as the engine step applies them.
     void applyTreeChanges() { manager().processPending(); }
@@ -81,7 +90,16 @@ protected:
         return false;
     }
 
-    TempWorkingDir folder;
+    TempWorkingDir folder; // the working directory while the test runs, unless it is the data folder
+
+private:
+    void startModules() {
+        zr_Persistence::instance = new zr_Persistence;
+        zr_Resource::instance = new zr_Resource;
+        zr_Resource::instance->loadResourceList();
+        zr_Spine::instance = new zr_Spine;
+        factory().registerCreator(new zr_SpineCreator);
+    }
 };
 
 } // namespace zr_test
