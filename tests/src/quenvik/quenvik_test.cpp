@@ -342,6 +342,7 @@ TEST_F(QuenvikTest, NewKindBuildsANewBodyInPlaceOfTheOld) {
     before->SetLinearVelocity(b2Vec2(1.5f, 0.0f));
     steps(1);
     const zr_Vector3 standing = position(creature);
+    EXPECT_NEAR(standing.y, 300.0f, 2.0f); // the body's origin is at the feet
     const zr_Vector2 moving = property<zr_Vector2>(creature, "velocity");
     zr_Entity* oldPicture = creature.engineEntity;
 
@@ -361,6 +362,7 @@ TEST_F(QuenvikTest, NewKindBuildsANewBodyInPlaceOfTheOld) {
     EXPECT_EQ(bodyCount(), bodies);
     EXPECT_LT(std::fabs(property<zr_Vector2>(creature, "velocity").y), 1.0f);
     EXPECT_GT(position(creature).x, standing.x);
+    EXPECT_NEAR(position(creature).y, 300.0f, 2.0f);
 }
 
 TEST_F(QuenvikTest, BouncingKindSetsItsContactsRestitutionAfterAKindChangeToo) {
