@@ -1,5 +1,6 @@
 #include "progression/mappack.h"
 
+#include "game/game.h"
 #include "progression/map_data.h"
 #include "progression/user_file.h"
 
@@ -117,8 +118,16 @@ const char* const Mappack::builtInMapList =
     "maps/wheelie/Z070_Level10.xml;"
     "maps/wheelie/mappack.xml";
 
-std::function<void(const std::string&)> Mappack::setLoadingText;
-std::function<void()> Mappack::resetStepClock;
+std::function<void(const std::string&)> Mappack::setLoadingText = [](const std::string& text) {
+    if (Game::exists()) {
+        Game::instance().setLoadingText(text);
+    }
+};
+std::function<void()> Mappack::resetStepClock = [] {
+    if (Game::exists()) {
+        Game::instance().resetStepClock();
+    }
+};
 
 Mappack::Mappack() {
     setDefaults();

@@ -37,7 +37,8 @@ public:
 
     // The built-in map list: entries separated by ';'.
     static const char* const builtInMapList;
-    // The game shows the loading text and resets its step clock through these.
+    // Show the loading text and reset the step clock of the running game, if
+    // there is one; tests put their own in.
     static std::function<void(const std::string&)> setLoadingText;
     static std::function<void()> resetStepClock;
 

@@ -1,5 +1,6 @@
 #include "progression/statistics.h"
 
+#include "game/game.h"
 #include "game/global_random.h"
 #include "progression/user_file.h"
 #include "zr/path_info.h"
@@ -131,6 +132,10 @@ MappackManager* Statistics::downloadedPacks() {
         downloaded = new MappackManager(vexl::getConfigPath() + "/xml/maps/mappacks_download.xml");
     }
     return downloaded;
+}
+
+std::string Statistics::randomLine() const {
+    return randomLine(Game::exists() && Game::instance().arcadeEnabled);
 }
 
 std::string Statistics::randomLine(bool arcade) const {

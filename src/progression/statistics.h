@@ -29,6 +29,7 @@ public:
     // The packs of the per-user download list, made on the first call.
     MappackManager* downloadedPacks();
     // One line of counters or trivia; the arcade edition always shows its name.
+    std::string randomLine() const; // arcade: the running game's flag
     std::string randomLine(bool arcade) const;
 
     std::string filePath() const;

@@ -122,6 +122,8 @@ TEST_F(MappackTest, SelectionMarginOpensTheFirstUnfinishedMaps) {
 TEST_F(MappackTest, LoadMapsReloadsOnlyWhenAsked) {
     int loadingTexts = 0;
     int clockResets = 0;
+    const auto gameLoadingText = Mappack::setLoadingText;
+    const auto gameClockReset = Mappack::resetStepClock;
     Mappack::setLoadingText = [&](const std::string& text) {
         EXPECT_EQ(text, "Loading...");
         ++loadingTexts;
@@ -145,8 +147,8 @@ TEST_F(MappackTest, LoadMapsReloadsOnlyWhenAsked) {
     EXPECT_FLOAT_EQ(pack.finishedMaps, 1.0f);
     EXPECT_EQ(loadingTexts, 2);
     EXPECT_EQ(clockResets, 2);
-    Mappack::setLoadingText = nullptr;
-    Mappack::resetStepClock = nullptr;
+    Mappack::setLoadingText = gameLoadingText;
+    Mappack::resetStepClock = gameClockReset;
 }
 
 TEST_F(MappackTest, TheDefinitionStaysWithTheDataFolderAcrossSaves) {

@@ -1,6 +1,7 @@
 #include "progression/mappack.h"
 #include "progression/statistics.h"
 
+#include "game/game.h"
 #include "game/global_random.h"
 #include "progression_fixture.h"
 
@@ -157,6 +158,13 @@ TEST_F(StatisticsTest, RandomLinePicksByTheNextDraw) {
         seen[pick] = true;
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 17);
+
+    // Without a running game the line is not the arcade one, and no game is made for it.
+    seedRandom(5);
+    const std::string line = stats.randomLine();
+    seedRandom(5);
+    EXPECT_EQ(line, stats.randomLine(false));
+    EXPECT_FALSE(Game::exists());
 }
 
 } // namespace
