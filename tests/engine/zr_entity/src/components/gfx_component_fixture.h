@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 #include "render_test_support.h"
 
+#include "zr_collision/src/zr_collision.h"
 #include "zr_entity/src/components/zr_polygon_component.h"
 #include "zr_entity/src/creators/zr_polygon_creator.h"
 #include "zr_entity/src/creators/zr_texture_creator.h"
@@ -26,7 +27,8 @@ namespace zr_test {
 //   ground.png 64 x 64, ground_top.png 32 x 31, ground_bottom.png 32 x 31,
 //   ground_left.png 20 x 32, ground_right.png 24 x 32, top_left.png 100 x 40,
 //   top_right.png 40 x 40, bottom_left.png 40 x 40, bottom_right.png 100 x 40,
-// plus a lone picture "other.png" on a page of its own. The renderer draws
+// plus a lone picture "other.png" on a page of its own; the physics module
+// for the polygons' bodies, with its default settings. The renderer draws
 // into the given sink, or through the framework when it is null (a window must
 // exist).
 class GfxComponentFixture : public EngineFixture {
@@ -51,6 +53,7 @@ protected:
         zr_Resource::instance = new zr_Resource;
         zr_Resource::instance->loadResourceList();
         zr_GFXManager::instance = new zr_GFXManager;
+        zr_Collision::instance = new zr_Collision;
         factory().registerCreator(new zr_TextureCreator);
         factory().registerCreator(new zr_PolygonCreator);
         // A size-only picture stands in for every page's loaded data.
@@ -60,6 +63,8 @@ protected:
         // The tree goes first: its components give their images back.
         delete zr_EntityManager::instance;
         zr_EntityManager::instance = nullptr;
+        delete zr_Collision::instance;
+        zr_Collision::instance = nullptr;
         delete zr_GFXManager::instance;
         zr_GFXManager::instance = nullptr;
         delete zr_Resource::instance;

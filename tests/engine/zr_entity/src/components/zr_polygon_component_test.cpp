@@ -4,6 +4,7 @@
 #include "zr_message/src/zr_messages.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <tuple>
@@ -113,7 +114,7 @@ TEST_F(PolygonComponentTest, CreatorDefaultsAndGivenValues) {
     for (const auto& [property, name] : defaults) {
         EXPECT_EQ(bare->getProperty(property.c_str()).getValue<std::string>(), name) << property;
     }
-    ASSERT_EQ(bare->getComponents().size(), 1u);
+    ASSERT_EQ(bare->getComponents().size(), 2u) << "the polygon and its body";
     zr_PolygonComponent& polygon = polygonOf(bare);
     EXPECT_EQ(polygon.getType(), "zr_PolygonComponent");
     EXPECT_EQ(polygon.priority, 50);
@@ -140,6 +141,66 @@ TEST_F(PolygonComponentTest, CreatorDefaultsAndGivenValues) {
     EXPECT_FALSE(outlineless->hasProperty("vertices"));
     delete outlineless;
     delete dressed;
+}
+
+// The body kind follows "b2body_type"; the creator's filter defaults win over
+// the chain's own, and values the caller set are kept.
+TEST_F(PolygonComponentTest, PhysicsBodyOfTheOutline) {
+    struct Case {
+        const char* what;
+        std::function<void(zr_PropertyMap&)> give;
+        const char* kind; // null: no body component
+        b2BodyType type;
+        int fixtures;
+        std::uint16_t category, mask;
+    };
+    const Case cases[] = {
+        {"defaults", [](zr_PropertyMap&) {}, "zr_CollisionChainComponent", b2_staticBody, 1, 0x8000, 0xffff},
+        {"static", [](zr_PropertyMap& p) { p["b2body_type"] = zr_PropertyValue(std::int32_t{0}); },
+         "zr_CollisionChainComponent", b2_staticBody, 1, 0x8000, 0xffff},
+        {"dynamic", [](zr_PropertyMap& p) { p["b2body_type"] = zr_PropertyValue(std::int32_t{2}); },
+         "zr_CollisionPolygonComponent", b2_dynamicBody, 2, 0x8000, 0xffff},
+        {"kinematic", [](zr_PropertyMap& p) { p["b2body_type"] = zr_PropertyValue(std::int32_t{1}); },
+         "zr_CollisionPolygonComponent", b2_kinematicBody, 2, 0x8000, 0xffff},
+        {"own filter",
+         [](zr_PropertyMap& p) {
+             p["collision_mask"] = zr_PropertyValue(std::uint32_t{0x0f0f});
+             p["collision_category"] = zr_PropertyValue(std::uint32_t{4});
+         },
+         "zr_CollisionChainComponent", b2_staticBody, 1, 4, 0x0f0f},
+        {"no collision", [](zr_PropertyMap& p) { p["no_collision"] = zr_PropertyValue(true); }, nullptr,
+         b2_staticBody, 0, 0, 0},
+        {"collision wanted", [](zr_PropertyMap& p) { p["no_collision"] = zr_PropertyValue(false); },
+         "zr_CollisionChainComponent", b2_staticBody, 1, 0x8000, 0xffff},
+    };
+    const float ppm = static_cast<float>(zr_Collision::instance->getPixelPerMeter());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zr_PropertyMap given = outlineAt(square, {400, 200, 50});
+        c.give(given);
+        zr_Entity* entity = create("zr_polygon", given);
+        root()->addChild(entity);
+        EXPECT_EQ(entity->countComponents("zr_PolygonComponent"), 1u);
+        if (!c.kind) {
+            EXPECT_EQ(entity->getComponents().size(), 1u);
+            EXPECT_FALSE(entity->hasProperty("b2body_type"));
+            EXPECT_FALSE(entity->hasProperty("b2body"));
+            continue;
+        }
+        EXPECT_EQ(entity->getComponents().size(), 2u);
+        EXPECT_EQ(entity->countComponents(c.kind), 1u);
+        auto* body = static_cast<b2Body*>(entity->getProperty("b2body").getValue<void*>());
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->GetType(), c.type);
+        EXPECT_FLOAT_EQ(body->GetPosition().x, 400 / ppm);
+        EXPECT_FLOAT_EQ(body->GetPosition().y, 200 / ppm);
+        int fixtures = 0;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext(), ++fixtures) {
+            EXPECT_EQ(f->GetFilterData().categoryBits, c.category);
+            EXPECT_EQ(f->GetFilterData().maskBits, c.mask);
+        }
+        EXPECT_EQ(fixtures, c.fixtures);
+    }
 }
 
 TEST_F(PolygonComponentTest, ImageReferencesComeAndGoWithTheTree) {
