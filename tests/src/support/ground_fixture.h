@@ -12,7 +12,8 @@ namespace zr_test {
 
 // The engine modules ground lives among: the engine core, the settings, a
 // resource list naming the nine ground pictures (never loaded: no window) and
-// the polygon creator; the physics world only after start().
+// the polygon creator; the physics module with its default settings, which
+// the ground's chain bodies join.
 class GroundFixture : public CollisionFixture {
 protected:
     GroundFixture() {
@@ -25,6 +26,7 @@ protected:
         zr_Resource::instance = new zr_Resource;
         zr_Resource::instance->loadResourceList();
         factory().registerCreator(new zr_PolygonCreator);
+        start();
     }
     ~GroundFixture() override {
         // The tree goes first: its polygons give their pictures back.
