@@ -2,6 +2,7 @@
 
 #include "zr_collision/src/zr_collision.h"
 #include "zr_collision/src/zr_collision_creator.h"
+#include "zr_editor/src/zr_editor.h"
 #include "zr_engine/src/zr_audio.h"
 #include "zr_entity/src/creators/zr_node_creator.h"
 #include "zr_entity/src/creators/zr_polygon_creator.h"
@@ -100,9 +101,7 @@ bool zr_Game::shouldQuit() {
 }
 
 void zr_Game::update() {
-    // Modules of later stages (editor)
-    // take their places in this order as they arrive. A module that does not
-    // exist is passed over.
+    // A module that does not exist is passed over.
     zr_Log::update();
     if (zr_Input* input = zr_Input::instance) {
         input->update();
@@ -121,6 +120,9 @@ void zr_Game::update() {
     }
     if (zr_Audio* audio = zr_Audio::instance) {
         audio->update();
+    }
+    if (zr_Editor* editor = zr_Editor::instance) {
+        editor->update();
     }
     if (zr_Resource* resource = zr_Resource::instance) {
         resource->update();

@@ -1,6 +1,7 @@
 #include "zr_engine/src/zr_game.h"
 
 #include "zr_collision/src/zr_collision.h"
+#include "zr_editor/src/zr_editor.h"
 #include "zr_engine/src/zr_audio.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
@@ -45,8 +46,6 @@ void deleteModule(Module*& instance, const char* name) {
 
 } // namespace
 
-// The modules of later stages (editor) take their places in both
-// orders as they arrive.
 void zr_Game::initModules() {
     trace("create", "traits");
     zr_Object::createTraits();
@@ -68,9 +67,11 @@ void zr_Game::initModules() {
     createModule(zr_GFXManager::instance, "zr_GFXManager");
     createModule(zr_EntityManager::instance, "zr_EntityManager");
     createModule(zr_Camera::instance, "zr_Camera");
+    createModule(zr_Editor::instance, "zr_Editor");
 }
 
 void zr_Game::shutdownModules() {
+    deleteModule(zr_Editor::instance, "zr_Editor");
     deleteModule(zr_Camera::instance, "zr_Camera");
     deleteModule(zr_EntityManager::instance, "zr_EntityManager");
     deleteModule(zr_Input::instance, "zr_Input");

@@ -1,6 +1,7 @@
 #include "zr_engine/src/zr_game.h"
 #include "zr_collision/src/zr_collision.h"
 
+#include "zr_editor/src/zr_editor.h"
 #include "zr_engine/src/zr_audio.h"
 #include "zr_entity/src/creators/zr_save_creator.h"
 #include "zr_entity/src/zr_entity.h"
@@ -56,7 +57,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     EXPECT_EQ(trace, (Trace{"create traits", "create log backends", "create zr_Rocket", "create zr_Save",
                             "create zr_Resource", "create zr_Messenger", "create zr_Input", "create zr_EntityFactory",
                             "create zr_Spine", "create zr_Audio", "create zr_Render", "create zr_Particle", "create zr_Collision",
-                            "create zr_GFXManager", "create zr_EntityManager", "create zr_Camera"}));
+                            "create zr_GFXManager", "create zr_EntityManager", "create zr_Camera", "create zr_Editor"}));
     EXPECT_EQ(zr_Persistence::instance, settings);
     EXPECT_NE(zr_Object::trait(0), nullptr);
     EXPECT_NE(zr_Rocket::instance, nullptr);
@@ -76,6 +77,8 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     EXPECT_EQ(zr_GFXManager::instance->getRenderer(), zr_Render::instance);
     ASSERT_NE(zr_Camera::instance, nullptr);
     EXPECT_EQ(zr_Camera::instance->getZoom(), (zr_Vector2{1.0f, 1.0f})) << "the camera sets the renderer's zoom";
+    ASSERT_NE(zr_Editor::instance, nullptr);
+    EXPECT_NE(zr_Collision::instance->getWorld(zr_Editor::pickWorld), nullptr);
 
     {
         // The engine runs on these modules: a step, a frame, and a loop that
@@ -86,7 +89,11 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
             EXPECT_TRUE(zr_EntityFactory::instance->hasCreator(type)) << type;
         }
         EXPECT_FALSE(zr_EntityFactory::instance->hasCreator("zr_spine_body"));
+        // The step runs the editor: a press of its key shows it, and shut-down
+        // takes it from the tree.
+        zr_Input::instance->current[0][zr_KeyStart] = 1.0;
         game.update();
+        EXPECT_EQ(zr_Editor::instance->getEditorEntity()->getParent(), zr_EntityManager::instance->getRoot());
         game.draw();
         vexl::quit();
         EXPECT_TRUE(game.shouldQuit());
@@ -97,7 +104,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     zr_Audio::instance = nullptr;
     trace.clear();
     zr_Game::shutdownModules();
-    EXPECT_EQ(trace, (Trace{"delete zr_Camera", "delete zr_EntityManager", "delete zr_Input", "delete zr_GFXManager",
+    EXPECT_EQ(trace, (Trace{"delete zr_Editor", "delete zr_Camera", "delete zr_EntityManager", "delete zr_Input", "delete zr_GFXManager",
                             "delete zr_Collision", "delete zr_Particle", "delete zr_Render", "delete zr_Spine", "delete zr_EntityFactory",
                             "delete zr_Messenger", "delete zr_Resource", "delete zr_Save", "delete zr_Rocket",
                             "delete log backends", "delete zr_Persistence", "delete traits"}));
@@ -114,6 +121,7 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     EXPECT_EQ(zr_Render::instance, nullptr);
     EXPECT_EQ(zr_GFXManager::instance, nullptr);
     EXPECT_EQ(zr_Camera::instance, nullptr);
+    EXPECT_EQ(zr_Editor::instance, nullptr);
     EXPECT_EQ(zr_Collision::instance, nullptr);
     EXPECT_EQ(zr_Object::trait(0), nullptr);
 }
