@@ -237,8 +237,9 @@ void Quenvik::setType(QuenvikType& kind) {
             body->SetLinearVelocity(b2Vec2(bodyVelocity.x / ppm, bodyVelocity.y / ppm));
         }
     }
-    listenOnSkeleton(true);
+    // The skins first: a kind without them throws, and must leave no listener behind.
     setLeader(leader);
+    listenOnSkeleton(true);
 }
 
 std::string Quenvik::typeName() const {
