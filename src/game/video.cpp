@@ -1,5 +1,6 @@
 #include "game/video.h"
 
+#include "game/game.h"
 #include "game/player_input.h"
 
 #include <vexl/audio.h>
@@ -18,6 +19,9 @@ namespace zr {
 namespace {
 constexpr float fadeStep = 0.03f;
 }
+
+Video::Video(const std::string& fileName)
+    : Video(fileName, []() -> PlayerInput& { return *Game::instance().playerInput; }) {}
 
 Video::Video(const std::string& fileName, std::function<PlayerInput&()> input)
     : player(fileName), playerInput(std::move(input)) {

@@ -18,8 +18,11 @@ namespace zr {
 class Video : public vexl::Work {
 public:
     // Opens the clip (the video player's errors) and fits it to the canvas.
-    // Jump and bark are asked of the player input that playerInput reaches,
-    // called only when the skip test gets that far.
+    // Jump and bark are asked of the game's player input; the first ask builds
+    // the game (Game::instance).
+    explicit Video(const std::string& fileName);
+    // The same with the player input that playerInput reaches, called only
+    // when the skip test gets that far.
     Video(const std::string& fileName, std::function<PlayerInput&()> playerInput);
 
     // The skip test while playing; one fade step while fading.
