@@ -9,6 +9,7 @@ from PIL import Image, ImageChops
 import creature_art
 import creatures
 import ground_art
+import maps
 import menu
 import particles
 import paint
@@ -17,7 +18,7 @@ import sounds
 
 # Folders and files this script owns; everything else in data/ is left alone.
 OWNED = ['1024', '2048', '4096', 'atlas', 'spine', 'particles', 'sfx', 'xml/quenviks', 'icon_a_512.png',
-         'resources.xml', 'ui'] + progression.owned()
+         'resources.xml', 'ui'] + progression.owned() + maps.owned()
 
 ATLAS_WIDTH = 512       # creature atlas page width, 1024 set pixels
 ATLAS_PADDING = 4
@@ -124,6 +125,7 @@ def main(data_dir):
         skeletons.append('spine/' + name)
     write_text(os.path.join(data_dir, 'particles', 'data.xml'), particles.library_xml())
     progression.write(data_dir)
+    maps.write(data_dir, write_text)
 
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<Resources>',
              '  <TEXTUREPACKER fileName="%s"/>' % atlas]

@@ -95,8 +95,6 @@ public:
     Soundmanager* sounds = nullptr;
 
 private:
-    // The HUD entity's id, so that its deletion is asked for by id.
-    std::uint32_t hudId = 0;
     // Deletes and unlinks the object at it; returns the next position.
     std::list<Entity*>::iterator deleteEntity(std::list<Entity*>::iterator it);
     // One collision pass of a creature over the level objects; objects that

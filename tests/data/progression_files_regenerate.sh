@@ -1,13 +1,14 @@
 #!/bin/sh
-# Makes the progression files twice into scratch folders: both runs must agree byte for byte,
-# and with the files shipped in data/.
+# Makes the progression files (or those of the generator given third, such as maps.py) twice
+# into scratch folders: both runs must agree byte for byte, and with the files shipped in data/.
 set -eu
 python=$1
 root=$2
+generator=${3:-progression.py}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 for run in 1 2; do
-  PYTHONDONTWRITEBYTECODE=1 "$python" "$root/scripts/datagen/progression.py" "$scratch/$run"
+  PYTHONDONTWRITEBYTECODE=1 "$python" "$root/scripts/datagen/$generator" "$scratch/$run"
 done
 status=0
 files=$(cd "$scratch/1" && find . -type f | sed "s|^\./||" | sort)

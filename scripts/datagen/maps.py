@@ -1,0 +1,90 @@
+"""The map files of our packs: ground blocks and creatures, one layout per map.
+
+Map paths and the header attributes of the root element come from maplist, so the menus and
+the level agree. Units are scene units (y downward); a creature stands about 64 units tall and
+starts well above the ground, whose top line wanders up to 48 units above a box's y.
+"""
+import os
+import sys
+
+import maplist
+
+# A ground block: (x, y, width, height, seed); every edge dressed.
+# A creature: (kind, x, y, leader).
+LAYOUTS = {
+    'maps/LP1/0001.xml': {
+        'boxes': [(0, 400, 1536, 256, 1)],
+        'creatures': [('quenvik', 200, 200, 1), ('quenvik', 300, 200, 0), ('quenvik', 400, 200, 0)],
+    },
+    'maps/LP1/008_Level20.xml': {
+        'boxes': [(0, 300, 512, 384, 2), (512, 400, 512, 288, 3), (1024, 500, 512, 192, 4)],
+        'creatures': [('quenvik', 120, 100, 1), ('quenvik', 220, 100, 0), ('fat', 320, 100, 0)],
+        'trophy': (1300, 400),
+    },
+    'maps/LP1/010_blast.xml': {
+        'boxes': [(0, 400, 512, 256, 5), (576, 400, 384, 256, 6), (1024, 400, 512, 256, 7)],
+        'creatures': [('quenvik', 150, 200, 1), ('quenvik', 250, 200, 0), ('small', 350, 200, 0)],
+    },
+    'maps/LP1/010_fat_speedy.xml': {
+        'boxes': [(0, 400, 1792, 256, 8)],
+        'creatures': [('quenvik', 200, 200, 1), ('fat', 320, 200, 0), ('wheelie', 440, 200, 0),
+                      ('fat', 560, 200, 0)],
+    },
+    'maps/LP1/035_Level13.xml': {
+        'boxes': [(0, 500, 512, 256, 9), (512, 420, 256, 336, 10), (768, 340, 256, 416, 11),
+                  (1024, 260, 512, 496, 12)],
+        'creatures': [('quenvik', 150, 300, 1), ('quenvik', 250, 300, 0), ('dandrik', 350, 300, 0)],
+        'trophy': (1400, 160),
+    },
+    'maps/LP1/040_WauWall.xml': {
+        'boxes': [(0, 400, 1536, 256, 13), (800, 208, 64, 224, 14)],
+        'creatures': [('quenvik', 200, 200, 1), ('quenvik', 300, 200, 0), ('pogo', 400, 200, 0)],
+        'trophy': (1000, 300),
+    },
+}
+
+
+def owned():
+    """Every file this module writes, relative to the data folder."""
+    return ['xml/' + path for path in maplist.map_paths()]
+
+
+def attributes(pairs):
+    return maplist.attribute_text([(name, str(value)) for name, value in pairs])
+
+
+def map_text(path):
+    """The map file: the header from maplist, then the creatures and the level objects."""
+    layout = LAYOUTS[path]
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<Map%s>' % maplist.attribute_text(maplist.map_root_attributes(path)),
+             '    <Quenviks>']
+    for kind, x, y, leader in layout['creatures']:
+        lines.append('        <Quenvik%s />' % attributes([('type', kind), ('x', x), ('y', y), ('leader', leader)]))
+    lines += ['    </Quenviks>', '    <Entities>']
+    for x, y, width, height, seed in layout['boxes']:
+        lines.append('        <Box%s />' % attributes([('x', x), ('y', y), ('width', width), ('height', height),
+                                                       ('seed', seed)]))
+    trophy = maplist.map_trophy(path)
+    if trophy:
+        x, y = layout['trophy']
+        lines.append('        <Trophy%s />' % attributes([('x', x), ('y', y), ('name', trophy)]))
+    lines += ['    </Entities>', '</Map>', '']
+    return '\n'.join(lines)
+
+
+def write(data_dir, write_text):
+    missing = set(maplist.map_paths()) - set(LAYOUTS)
+    assert not missing, 'maps without a layout: %s' % sorted(missing)
+    for path in maplist.map_paths():
+        write_text(os.path.join(data_dir, 'xml', path), map_text(path))
+
+
+def write_file(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w', encoding='utf-8', newline='\n') as out:
+        out.write(text)
+
+
+if __name__ == '__main__':
+    write(sys.argv[1], write_file)

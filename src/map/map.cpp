@@ -1,0 +1,210 @@
+#include "map/map.h"
+
+#include <tinyxml.h>
+
+#include "collision/collision_box.h"
+#include "game/game.h"
+#include "map/map_loader.h"
+#include "object/entity.h"
+#include "quenvik/quenvik.h"
+#include "zr_entity/src/zr_entity.h"
+#include "zr_message/src/zr_message.h"
+#include "zr_message/src/zr_messages.h"
+
+namespace {
+
+// Seconds from the last creature or leader gone to the level-end screen.
+constexpr double endCountdown = 1.5;
+
+void resetStepClock() {
+    if (Game::exists()) {
+        Game::instance().resetStepClock();
+    }
+}
+
+} // namespace
+
+Map::Map() : loader(std::make_unique<MapLoader>(*this)) {
+    setBody(std::make_unique<CollisionBox>(-3500, 3500, 7000, 7000, Vector2d()));
+    if (Game::exists()) {
+        Game& game = Game::instance();
+        kinds = &game.quenvikTypes;
+        statistics = game.statistics;
+        sounds = game.soundmanager;
+    }
+}
+
+Map::~Map() {
+    loader.reset();
+    deleteObjects();
+    destroyHud();
+    collectedTrophy.reset();
+}
+
+void Map::deleteObjects() {
+    for (Quenvik* creature : creatures) {
+        delete creature;
+    }
+    creatures.clear();
+    deleteLevelObjects();
+}
+
+void Map::deleteLevelObjects() {
+    for (Entity* entity : entities) {
+        delete entity;
+    }
+    entities.clear();
+}
+
+void Map::load(const std::string& mapPath) {
+    path = mapPath;
+    loader->loadFile(path);
+    resetStepClock();
+}
+
+void Map::reload() {
+    loader->loadFile(path);
+    resetStepClock();
+}
+
+void Map::reloadObjects() {
+    loader->reloadObjects(path);
+    resetStepClock();
+}
+
+void Map::loadDocument(const TiXmlDocument& document) {
+    const TiXmlDocument copy(document);
+    loader->loadDocument(copy);
+    resetStepClock();
+}
+
+void Map::clear() {
+    loader->clear();
+}
+
+std::list<Entity*>::iterator Map::deleteEntity(std::list<Entity*>::iterator it) {
+    delete *it;
+    return entities.erase(it);
+}
+
+std::vector<Quenvik*> Map::leaders() const {
+    std::vector<Quenvik*> result;
+    for (Quenvik* creature : creatures) {
+        if (creature->leader) {
+            result.push_back(creature);
+        }
+    }
+    return result;
+}
+
+Quenvik* Map::addQuenvik(const std::string& kindName, std::int32_t x, std::int32_t y, bool leader) {
+    if (kinds == nullptr) {
+        return nullptr;
+    }
+    // A missing name gets a kind of default values under it.
+    QuenvikType& kind = (*kinds)[kindName];
+    auto* creature = new Quenvik(kind, this, statistics, sounds);
+    creature->setLeader(leader);
+    creature->setPosition(x, y);
+    creatures.push_back(creature);
+    return creature;
+}
+
+void Map::update() {
+    for (auto it = creatures.begin(); it != creatures.end();) {
+        if ((*it)->isFinished()) {
+            delete *it;
+            it = creatures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const std::vector<Quenvik*> currentLeaders = leaders();
+    if (creatures.empty() || currentLeaders.empty()) {
+        runEndCountdown();
+        return;
+    }
+
+    const CollisionBody& bounds = *shape;
+    for (Quenvik* creature : creatures) {
+        if (creature->shape->getY() > bounds.getY() + static_cast<std::int32_t>(bounds.getSize().y) ||
+            !creature->joined) {
+            creature->lost = true;
+        }
+        if (creature->removeFlag) {
+            continue;
+        }
+        collisionPass(creature, 1);
+        if (creature->removeFlag) {
+            continue;
+        }
+        if (!menuOpen) {
+            creature->syncBody();
+        }
+        collisionPass(creature, 2);
+        if (creature->removeFlag) {
+            continue;
+        }
+        collisionPass(creature, 3);
+    }
+
+    for (auto it = entities.begin(); it != entities.end();) {
+        if ((*it)->removeFlag) {
+            it = deleteEntity(it);
+        } else {
+            (*it)->step();
+            ++it;
+        }
+    }
+}
+
+void Map::collisionPass(Quenvik* creature, std::int32_t pass) {
+    for (auto it = entities.begin(); it != entities.end();) {
+        Entity* entity = *it;
+        if (entity->collidesWith(*creature)) {
+            if (pass == 2) {
+                creature->onEntityContact(entity);
+            } else if (pass == 3) {
+                creature->onEntityContactLate(entity);
+            }
+            entity->onCollision(creature);
+        }
+        it = entity->removeFlag ? deleteEntity(it) : std::next(it);
+    }
+}
+
+void Map::runEndCountdown() {
+    if (endArmed) {
+        endArmed = false;
+        endTimer.setDuration(endCountdown);
+        endTimer.start();
+        destroyHud();
+    }
+}
+
+void Map::draw() {
+    if (menuOpen) {
+        return;
+    }
+    for (Entity* entity : entities) {
+        entity->draw();
+    }
+    for (Quenvik* creature : creatures) {
+        creature->draw();
+    }
+}
+
+void Map::drawForeground() {
+    if (Game::exists()) {
+        drawScale = Game::instance().screenMax / 480.0;
+    }
+}
+
+void Map::destroyHud() {
+    if (hud != nullptr) {
+        hud->sendMessage(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false));
+        hud = nullptr;
+    }
+}
+
+void Map::reportLoadProgress(std::int32_t /*percentage*/) {}

@@ -1,0 +1,296 @@
+#include "map/map_loader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <tinyxml.h>
+
+#include "collision/collision_box.h"
+#include "game/global_random.h"
+#include "map/map.h"
+#include "objects/box.h"
+#include "progression/statistics.h"
+#include "quenvik/quenvik.h"
+#include "vexl/assets.h"
+
+namespace {
+
+// The keys of one element kind, read by scanning the element's attributes in
+// document order; a repeated attribute overrides the earlier one and an
+// attribute that is no key is ignored.
+class AttributeReader {
+public:
+    // scanf "%d": a value that does not parse leaves the previous value ("0x10" reads as 0).
+    AttributeReader& integer(std::string_view name, std::int32_t& out) {
+        keys.emplace_back(name, [&out](const char* value) {
+            int read = 0;
+            if (std::sscanf(value, "%d", &read) == 1) {
+                out = read;
+            }
+        });
+        return *this;
+    }
+    // scanf "%lf".
+    AttributeReader& real(std::string_view name, double& out) {
+        keys.emplace_back(name, [&out](const char* value) {
+            double read = 0.0;
+            if (std::sscanf(value, "%lf", &read) == 1) {
+                out = read;
+            }
+        });
+        return *this;
+    }
+    // The integer value of the text; non-zero is true (a word reads as false).
+    AttributeReader& flag(std::string_view name, bool& out) {
+        keys.emplace_back(name, [&out](const char* value) { out = std::atoi(value) != 0; });
+        return *this;
+    }
+    AttributeReader& text(std::string_view name, std::string& out) {
+        keys.emplace_back(name, [&out](const char* value) { out = value; });
+        return *this;
+    }
+
+    void read(const TiXmlElement& element) const {
+        for (const TiXmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
+            for (const auto& [name, store] : keys) {
+                if (name == a->Name()) {
+                    store(a->Value());
+                }
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string_view, std::function<void(const char*)>>> keys;
+};
+
+// Elements whose level objects come with later work: they are skipped.
+constexpr std::string_view pendingElements[] = {
+    "DrawableImage", "Goal", "Spikes", "Spawner", "Firetrap", "Portal", "BanBan", "Shark", "HerpDerp",
+    "Trophy", "Key", "MovingBox", "Lock", "NoJump", "Bomb", "AirTank", "Alcohol", "Burger", "ClubMate",
+    "Pogostick", "Salad", "SexUp", "Switch", "Schalter", "GreenSlime", "Door", "Accelerator", "Trampoline",
+    "BombDoor", "SmallPortal", "ToNormal", "AreaConstraint"};
+
+bool isPending(const std::string& name) {
+    return std::find(std::begin(pendingElements), std::end(pendingElements), name) != std::end(pendingElements);
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+MapLoader::MapLoader(Map& map) : map(map) {}
+
+bool MapLoader::parseFile(const std::string& path, TiXmlDocument& document) const {
+    std::stringstream stream = vexl::readAsset(path);
+    const std::string content = stream ? stream.str() : std::string();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    document.Parse(content.c_str());
+    if (document.Error()) {
+        std::cerr << "Konnte XML Datei nicht laden: " << path;
+        if (!content.empty()) {
+            std::cerr << " (" << document.ErrorDesc() << ", line " << document.ErrorRow() << ")";
+        }
+        std::cerr << '\n';
+        return false;
+    }
+    return true;
+}
+
+void MapLoader::loadFile(const std::string& path) {
+    clear();
+    TiXmlDocument document;
+    if (!parseFile(path, document)) {
+        return;
+    }
+    currentFile = path;
+    loadDocument(document);
+}
+
+void MapLoader::loadDocument(const TiXmlDocument& document) {
+    reportedSkips.clear();
+    loadSections(document, false);
+    if (!map.entities.empty()) {
+        finishLoading();
+    }
+}
+
+void MapLoader::loadSections(const TiXmlDocument& document, bool objectsOnly) {
+    const TiXmlElement* root = document.FirstChildElement("Map");
+    if (root == nullptr) {
+        return;
+    }
+    std::int32_t seed = 0; // read and not used: the seeds that matter sit on the elements
+    AttributeReader().integer("seed", seed).read(*root);
+    for (const TiXmlElement* section = root->FirstChildElement(); section != nullptr;
+         section = section->NextSiblingElement()) {
+        const std::string name = section->Value();
+        if (name == "Entities" || name == "CameraConstraints" || (name == "Quenviks" && !objectsOnly)) {
+            loadSection(section->FirstChildElement(), false);
+        } else if (name == "Images") {
+            loadSection(section->FirstChildElement(), true);
+        }
+    }
+}
+
+void MapLoader::loadSection(const TiXmlElement* first, bool images) {
+    for (const TiXmlElement* element = first; element != nullptr; element = element->NextSiblingElement()) {
+        if (images) {
+            loadImage(*element);
+        } else {
+            createEntity(*element);
+        }
+    }
+}
+
+void MapLoader::skip(const std::string& elementName) {
+    if (reportedSkips.insert(elementName).second) {
+        std::cerr << "MapLoader: " << (currentFile.empty() ? std::string("map document") : currentFile)
+                  << ": element \"" << elementName << "\" skipped: its object is not built yet\n";
+    }
+}
+
+Entity* MapLoader::createEntity(const TiXmlElement& element) {
+    const std::string name = element.Value();
+    if (name == "Quenvik") {
+        return createQuenvik(element);
+    }
+    if (name == "Box") {
+        return createBox(element);
+    }
+    if (name == "Switch" || name == "Schalter") {
+        return createSwitchTargets(element);
+    }
+    if (isPending(name)) {
+        skip(name);
+    }
+    return nullptr;
+}
+
+void MapLoader::loadImage(const TiXmlElement& element) {
+    skip(element.Value());
+}
+
+Entity* MapLoader::createQuenvik(const TiXmlElement& element) {
+    std::string type;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t leader = 0;
+    AttributeReader().text("type", type).integer("x", x).integer("y", y).integer("leader", leader).read(element);
+    return map.addQuenvik(lowerCase(type), x, y, leader != 0);
+}
+
+Entity* MapLoader::createBox(const TiXmlElement& element) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t seed = 0;
+    bool invisible = false;
+    bool top = true;
+    bool bottom = true;
+    bool right = true;
+    bool left = true;
+    AttributeReader()
+        .integer("x", x)
+        .integer("y", y)
+        .integer("width", width)
+        .integer("height", height)
+        .flag("invisible", invisible)
+        .flag("top", top)
+        .flag("bottom", bottom)
+        .flag("right", right)
+        .flag("left", left)
+        .integer("seed", seed)
+        .read(element);
+    seedRandom(static_cast<std::uint32_t>(seed));
+    auto* box = new Box(x, y, width, height, left, top, right, bottom, true, "ground.png");
+    box->invisible = invisible;
+    map.entities.push_back(box);
+    return box;
+}
+
+Entity* MapLoader::createSwitchTargets(const TiXmlElement& element) {
+    // The targets belong to the level whether or not their switch is built.
+    for (const TiXmlElement* child = element.FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        createEntity(*child);
+    }
+    skip(element.Value());
+    return nullptr;
+}
+
+void MapLoader::finishLoading() {
+    const CollisionBody* first = nullptr;
+    for (const Entity* entity : map.entities) {
+        if (entity->shape) {
+            first = entity->shape.get();
+            break;
+        }
+    }
+    if (first == nullptr) {
+        return;
+    }
+    std::int32_t bx = first->getX();
+    std::int32_t by = first->getY();
+    std::int32_t bw = 0;
+    std::int32_t bh = 0;
+    for (const Entity* entity : map.entities) {
+        if (!entity->shape) {
+            continue;
+        }
+        const CollisionBody& s = *entity->shape;
+        const std::int32_t sx = s.getX();
+        const std::int32_t sy = s.getY();
+        const Vector2d size = s.getSize();
+        if (sx < bx) {
+            bw += bx - sx;
+            bx = sx;
+        } else if (sx + static_cast<std::int32_t>(size.x) > bx + bw) {
+            bw = sx + static_cast<std::int32_t>(size.x) - bx;
+        }
+        // The bottom edge reaches only the top of the lowest object.
+        if (sy < by) {
+            bh += by - sy;
+            by = sy;
+        } else if (sy > by + bh) {
+            bh = sy - by;
+        }
+    }
+    map.setBody(std::make_unique<CollisionBox>(bx - 1024, by - 1024, bw + 2048, bh + 2048, Vector2d()));
+}
+
+void MapLoader::clear() {
+    if (map.statistics) {
+        map.statistics->levels_started += 1;
+    }
+    map.collectedTrophy.reset();
+    map.deleteObjects();
+    map.score = 0;
+}
+
+void MapLoader::reloadObjects(const std::string& path) {
+    TiXmlDocument document;
+    if (!parseFile(path, document)) {
+        return;
+    }
+    currentFile = path;
+    reportedSkips.clear();
+    map.deleteLevelObjects();
+    loadSections(document, true);
+    if (!map.entities.empty()) {
+        finishLoading();
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ground_fixture.h"
+
+#include "map/map.h"
+#include "progression/statistics.h"
+#include "quenvik/quenvik_types.h"
+#include "zr_spine/src/creators/zr_spine_creator.h"
+#include "zr_spine/src/zr_spine.h"
+
+#include <vexl/assets.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace zr_test {
+
+// A level outside a game: the ground's modules, the skeleton module with the
+// ten creature skeletons listed (never loaded), the shipped creature kinds,
+// statistics in a per-user folder of the test's own, the physics world and a
+// Map bound to them.
+class LevelFixture : public GroundFixture {
+protected:
+    LevelFixture() : GroundFixture(skeletonEntries()) {
+        zr_Spine::instance = new zr_Spine;
+        factory().registerCreator(new zr_SpineCreator);
+        for (const auto& file : std::filesystem::directory_iterator(std::string(ZR_TEST_DATA_DIR) + "/xml/quenviks")) {
+            std::ifstream in(file.path(), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            dir.write("xml/quenviks/" + file.path().filename().string(), text.str());
+        }
+        loadQuenvikTypes(kinds);
+        dir.write("xml/maps/mappacks.xml", "<Mappacks/>");
+        vexl::setConfigPath((dir.path() / "user").string() + "/");
+        statistics = std::make_unique<Statistics>();
+        map = std::make_unique<Map>();
+        map->kinds = &kinds;
+        map->statistics = statistics.get();
+    }
+    ~LevelFixture() override {
+        map.reset();
+        // The tree goes before the modules its components registered with.
+        delete zr_EntityManager::instance;
+        zr_EntityManager::instance = nullptr;
+        delete zr_Spine::instance;
+        zr_Spine::instance = nullptr;
+    }
+
+    // Loads the text as "xml/maps/test.xml"; returns what went to standard error.
+    std::string load(const std::string& text) {
+        dir.write("xml/maps/test.xml", text);
+        testing::internal::CaptureStderr();
+        map->load("xml/maps/test.xml");
+        return testing::internal::GetCapturedStderr();
+    }
+
+    static std::string skeletonEntries() {
+        std::string list;
+        for (const char* name : {"dog_01_normal", "dog_02_big", "dog_03_evil", "dog_04_ghost", "dog_05_bone",
+                                 "dog_06_sprinter", "dog_07_jumper", "dog_08_ball", "dog_09_small", "dog_10_inverse"}) {
+            list += std::string("<SPINE fileName=\"spine/") + name + "\"/>";
+        }
+        return list;
+    }
+
+    QuenvikTypeMap kinds;
+    std::unique_ptr<Statistics> statistics;
+    std::unique_ptr<Map> map;
+};
+
+} // namespace zr_test
