@@ -142,4 +142,26 @@ TEST_F(BoxTest, BoxOutlivingTheSceneTreeIsDeletedSafely) {
     delete box;
 }
 
+TEST_F(BoxTest, GroundIsAStaticChainOfCategory0x8000ThatHoldsABodyOnItsTop) {
+    seedRandom(0);
+    Box ground(-400, 0, 800, 128, true, true, true, true, true, "ground.png");
+    zr_Entity* falling = addBox(0, -300, 16);
+    steps(1);
+    b2Body* body = CollisionFixture::body(ground.polygon);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetType(), b2_staticBody);
+    ASSERT_NE(body->GetFixtureList(), nullptr);
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        EXPECT_EQ(f->GetType(), b2Shape::e_chain);
+        EXPECT_EQ(f->GetFilterData().categoryBits, 0x8000);
+        EXPECT_EQ(f->GetFilterData().maskBits, 0xffff);
+    }
+    steps(240);
+    // The top edge of the outline lies between 48 above and 50 below y + 2.
+    const float bottomOfFalling = position(falling).y + 16;
+    EXPECT_GT(bottomOfFalling, 2 - 48 - 2);
+    EXPECT_LT(bottomOfFalling, 2 + 50 + 2);
+    EXPECT_NEAR(velocity(falling).y, 0.0f, 1.0f);
+}
+
 } // namespace
