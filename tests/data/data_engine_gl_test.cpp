@@ -114,11 +114,13 @@ TEST_F(DataThroughEngineTest, CreatureSkeletonsAndTheirPicturesLoadThroughTheQue
     }
 }
 
-TEST_F(DataThroughEngineTest, ParticlePicturesLoadThroughTheQueue)
+TEST_F(DataThroughEngineTest, ParticleAndGroundPicturesLoadThroughTheQueue)
 {
     std::vector<zr_GfxResource*> images;
     for (const char* name : {"fx_arrow.png", "fx_dot.png", "fx_heart.png", "fx_puff.png", "fx_ring.png",
-                             "fx_spark.png", "fx_star.png", "fx_z.png"}) {
+                             "fx_spark.png", "fx_star.png", "fx_z.png", "ground.png", "ground_top.png",
+                             "ground_bottom.png", "ground_left.png", "ground_right.png", "top_left.png",
+                             "top_right.png", "bottom_left.png", "bottom_right.png"}) {
         zr_GfxResource* image = nullptr;
         ASSERT_TRUE(module->getGfx(name, image)) << name;
         images.push_back(image);

@@ -149,6 +149,10 @@ TEST_F(MapLoaderTest, FilesThatDoNotParseLeaveAnEmptyLevelWithDefaultBoundsAndSa
         EXPECT_TRUE(map->creatures.empty()) << text;
         EXPECT_EQ(bounds(), defaults) << text;
         EXPECT_NE(err.find("Konnte XML Datei nicht laden: xml/maps/test.xml"), std::string::npos) << err;
+        map->update(); // no creature: the level ends at its first step
+        EXPECT_FALSE(map->endArmed) << text;
+        map = std::make_unique<Map>();
+        map->kinds = &kinds;
     }
     testing::internal::CaptureStderr();
     map->load("xml/maps/missing.xml");
