@@ -10,9 +10,11 @@
 #include <vexl/assets.h>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,15 +56,38 @@ TEST_F(ShippedProgressionTest, FirstStartBuildsThePacksAndTrophiesOfTheDataFolde
     EXPECT_TRUE(std::filesystem::exists(ZR_TEST_DATA_DIR "/" + pack.bgm));
 
     // The pack's maps come from the built-in list; the margin opens the first two and saves them.
-    const std::vector<std::string> paths = {"maps/LP1/0001.xml",        "maps/LP1/008_Level20.xml",
-                                            "maps/LP1/010_blast.xml",   "maps/LP1/010_fat_speedy.xml",
-                                            "maps/LP1/035_Level13.xml", "maps/LP1/040_WauWall.xml"};
+    // Their headers come from the shipped map files.
+    struct MapHeader {
+        const char* path;
+        const char* name;
+        std::uint32_t difficulty;
+        std::int32_t points;
+        const char* description;
+    };
+    const std::vector<MapHeader> expected = {
+        {"maps/LP1/0001.xml", "Hello, Pack", 1, 10, "Lead the pack across the meadow."},
+        {"maps/LP1/008_Level20.xml", "Down the Hill", 1, 10, "What goes down must find its way home."},
+        {"maps/LP1/010_blast.xml", "Gap Jumpers", 2, 15, "Mind the gaps between the blocks."},
+        {"maps/LP1/010_fat_speedy.xml", "Big and Quick", 2, 15, "Some of the pack are rounder than others."},
+        {"maps/LP1/035_Level13.xml", "Stepping Stones", 3, 20, "Up one block at a time."},
+        {"maps/LP1/040_WauWall.xml", "The Barking Wall", 3, 20, "A wall stands between the pack and home."}};
     const std::vector<MapData*>& maps = pack.loadMaps(false, false);
-    ASSERT_EQ(maps.size(), paths.size());
+    ASSERT_EQ(maps.size(), expected.size());
     for (std::size_t i = 0; i < maps.size(); ++i) {
-        EXPECT_EQ(maps[i]->path, paths[i]);
-        EXPECT_EQ(maps[i]->unlocked, i < 2) << paths[i];
-        EXPECT_EQ(std::filesystem::exists(maps[i]->progressFilePath()), i < 2) << paths[i];
+        const MapData& map = *maps[i];
+        const MapHeader& want = expected[i];
+        EXPECT_EQ(map.path, want.path);
+        EXPECT_EQ(map.name, want.name) << want.path;
+        EXPECT_EQ(map.difficulty, want.difficulty) << want.path;
+        EXPECT_EQ(map.points_needed, want.points) << want.path;
+        EXPECT_EQ(map.description, want.description) << want.path;
+        EXPECT_EQ(map.date, "14122026") << want.path;
+        EXPECT_EQ(map.version, 1u) << want.path;
+        EXPECT_EQ(map.author, "Zandrelo team") << want.path;
+        EXPECT_EQ(map.seed, std::to_string(i + 1)) << want.path;
+        EXPECT_FALSE(map.completed) << want.path;
+        EXPECT_EQ(map.unlocked, i < 2) << want.path;
+        EXPECT_EQ(std::filesystem::exists(map.progressFilePath()), i < 2) << want.path;
     }
     EXPECT_EQ(pack.percentComplete(), 0);
 
@@ -81,6 +106,22 @@ TEST_F(ShippedProgressionTest, FirstStartBuildsThePacksAndTrophiesOfTheDataFolde
         EXPECT_FALSE(trophy.found) << trophy.name;
     }
     EXPECT_EQ(statistics.completionText(), "0.00% completed");
+
+    // Every trophy a shipped map places is defined, so its pick-up stands for that trophy, and
+    // every defined trophy is placed, so all of them can be found.
+    std::set<std::string> placed;
+    for (const MapData* map : maps) {
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file(("xml/" + map->path).c_str())) << map->path;
+        for (const pugi::xpath_node& node : document.select_nodes("/Map/*/Trophy")) {
+            const std::string name = node.node().attribute("name").value();
+            EXPECT_NE(statistics.trophies.find(name), nullptr) << map->path << ": " << name;
+            placed.insert(name);
+        }
+    }
+    for (const auto& trophy : statistics.trophies.trophies) {
+        EXPECT_EQ(placed.count(trophy->name), 1u) << trophy->name;
+    }
 }
 
 // The shipped file holds the defaults in the layout the game writes, so the per-user copy
