@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/global_random.h"
 #include "game/soundmanager.h"
+#include "map/map.h"
 #include "object/collectable.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik_type.h"
@@ -323,6 +324,13 @@ void Quenvik::rescue(double dx, double dy) {
     }
     removeFlag = true;
     goalPosition = zr_Vector2{static_cast<float>(dx + x), static_cast<float>(dy + y)};
+    if (map) {
+        if (leader) {
+            map->leaderSaved = true;
+        } else {
+            map->score += type->points;
+        }
+    }
     rescued = true;
 }
 

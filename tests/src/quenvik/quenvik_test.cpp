@@ -1,6 +1,7 @@
 #include "quenvik/quenvik.h"
 
 #include "game/game.h"
+#include "map/map.h"
 #include "object/collectable.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik_types.h"
@@ -27,7 +28,7 @@
 namespace {
 
 // The ten shipped kinds, a physics world with a ground at y = 300, and the
-// statistics and scene the creatures report to.
+// level, statistics and scene the creatures report to.
 class QuenvikTest : public zr_test::SceneFixture {
 protected:
     QuenvikTest()
@@ -47,7 +48,10 @@ protected:
         startPhysics();
         addFloor(300.0f);
     }
-    ~QuenvikTest() override { creatures.clear(); }
+    ~QuenvikTest() override {
+        creatures.clear();
+        level.reset();
+    }
 
     void addFloor(float top) {
         auto* floor = new zr_Entity("floor");
@@ -61,7 +65,7 @@ protected:
     }
 
     Quenvik& make(const std::string& kind, bool leader = false, float x = 0, float y = 0) {
-        creatures.push_back(std::make_unique<Quenvik>(kinds.at(kind), nullptr, statistics.get(), nullptr));
+        creatures.push_back(std::make_unique<Quenvik>(kinds.at(kind), level.get(), statistics.get(), nullptr));
         Quenvik& creature = *creatures.back();
         creature.setLeader(leader);
         creature.setPosition(x, y);
@@ -91,6 +95,7 @@ protected:
 
     QuenvikTypeMap kinds;
     std::unique_ptr<Statistics> statistics;
+    std::unique_ptr<Map> level = std::make_unique<Map>();
     std::vector<std::unique_ptr<Quenvik>> creatures;
 };
 
@@ -403,6 +408,7 @@ TEST_F(QuenvikTest, DyingTwiceCountsOnceAndDropsTheItemFirst) {
     EXPECT_EQ(manager().findEntitiesByType("zr_particle").size(), 1u);
     creature.rescue(10, 10);
     EXPECT_EQ(statistics->quenviks_saved, 0);
+    EXPECT_EQ(level->score, 0);
 }
 
 TEST_F(QuenvikTest, RescueCountsOnceLeavesThePhysicsAndFinishesOnItsEvent) {
@@ -417,6 +423,7 @@ TEST_F(QuenvikTest, RescueCountsOnceLeavesThePhysicsAndFinishesOnItsEvent) {
 
     follower.rescue(20, -40);
     follower.rescue(20, -40);
+    EXPECT_EQ(level->score, kinds.at("fat").points);
     EXPECT_EQ(statistics->quenviks_saved, 1);
     EXPECT_EQ(follower.getBody(), nullptr);
     EXPECT_EQ(bodyCount(), bodies - 1);
@@ -436,6 +443,8 @@ TEST_F(QuenvikTest, RescueCountsOnceLeavesThePhysicsAndFinishesOnItsEvent) {
     EXPECT_TRUE(manager().findEntitiesByType("zr_particle").empty()); // a follower makes no burst
 
     leader.rescue(0, 0);
+    EXPECT_TRUE(level->leaderSaved);
+    EXPECT_EQ(level->score, kinds.at("fat").points);
     leader.engineEntity->sendMessage(zr_Message(ZR_MESSAGE_ANIMATION_EVENT, false));
     EXPECT_EQ(manager().findEntitiesByType("zr_particle").size(), 1u);
     steps(2);
