@@ -117,6 +117,7 @@ void MapLoader::loadFile(const std::string& path) {
     }
     currentFile = path;
     loadDocument(document);
+    currentFile.clear(); // a document handed in directly names no file
 }
 
 void MapLoader::loadDocument(const TiXmlDocument& document) {
@@ -293,4 +294,5 @@ void MapLoader::reloadObjects(const std::string& path) {
     if (!map.entities.empty()) {
         finishLoading();
     }
+    currentFile.clear();
 }

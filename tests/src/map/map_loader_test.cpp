@@ -1,6 +1,7 @@
 #include "map/map_loader.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <string>
 #include <vector>
@@ -118,6 +119,14 @@ TEST_F(MapLoaderTest, LaterObjectsAreSkippedWithOneLinePerElementNameUnknownOnes
     EXPECT_EQ(count("xml/maps/test.xml"), 5u) << err;
     EXPECT_EQ(count("Fence"), 0u);
     EXPECT_EQ(count("\"box\""), 0u); // names are compared exactly: no rule, no object, no line
+
+    // A document handed in directly is reported as such, again once per name.
+    TiXmlDocument document;
+    document.Parse(mapText(R"(<Entities><Spikes/><Spikes/></Entities>)").c_str());
+    testing::internal::CaptureStderr();
+    map->loadDocument(document);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "MapLoader: map document: element \"Spikes\" skipped: its object is not built yet\n");
 }
 
 TEST_F(MapLoaderTest, BoundsEncloseTheObjectsGrownBy1024TheBottomOnlyToTheLowestTop) {
