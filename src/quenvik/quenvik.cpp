@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include "collision/collision_player_component.h"
 #include "game/game.h"
 #include "game/global_random.h"
 #include "game/soundmanager.h"
@@ -14,7 +15,6 @@
 #include "object/collectable.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik_type.h"
-#include "zr_collision/src/components/zr_collision_player_component.h"
 #include "zr_collision/src/zr_collision.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
@@ -31,7 +31,7 @@ namespace {
 constexpr const char* tag = "QUENVIK";
 
 // The creature's body component.
-using BodyComponent = zr_CollisionPlayerComponent;
+using BodyComponent = CollisionPlayerComponent;
 
 // Writes the value unless the property is set already: the first value wins.
 template <class T>
