@@ -5,13 +5,12 @@
 #include "object/collectable.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik_types.h"
+#include "level_fixture.h"
 #include "scene_fixture.h"
 #include "zr_collision/src/components/zr_collision_chain_component.h"
 #include "zr_collision/src/zr_collision.h"
 #include "zr_message/src/zr_messages.h"
 #include "zr_message/src/zr_messenger.h"
-
-#include <vexl/assets.h>
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -19,53 +18,27 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The ten shipped kinds, a physics world with a ground at y = 300, and the
-// level, statistics and scene the creatures report to.
-class QuenvikTest : public zr_test::SceneFixture {
+// A level outside a game (the shipped kinds, statistics, a physics world) with
+// a ground whose top edge lies at y = 300.
+class QuenvikTest : public zr_test::LevelFixture {
 protected:
-    QuenvikTest()
-        : SceneFixture({"dog_01_normal", "dog_02_big", "dog_03_evil", "dog_04_ghost", "dog_05_bone",
-                        "dog_06_sprinter", "dog_07_jumper", "dog_08_ball", "dog_09_small", "dog_10_inverse",
-                        "key001"}) {
-        for (const auto& file : std::filesystem::directory_iterator(std::string(ZR_TEST_DATA_DIR) + "/xml/quenviks")) {
-            std::ifstream in(file.path(), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            folder.write("xml/quenviks/" + file.path().filename().string(), text.str());
-        }
-        loadQuenvikTypes(kinds);
-        folder.write("xml/maps/mappacks.xml", "<Mappacks/>");
-        vexl::setConfigPath((folder.path() / "user").string() + "/");
-        statistics = std::make_unique<Statistics>();
-        startPhysics();
-        addFloor(300.0f);
+    QuenvikTest() {
+        addBody(new zr_CollisionChainComponent, 0, 0, {{-2000, 300}, {-2000, 500}, {2000, 500}, {2000, 300}},
+                [](zr_Entity& ground) {
+                    ground.setProperty("b2body_type", zr_PropertyValue(std::int32_t{0}));
+                    ground.setProperty("collision_category", zr_PropertyValue(std::uint32_t{0x8000}));
+                });
     }
-    ~QuenvikTest() override {
-        creatures.clear();
-        level.reset();
-    }
-
-    void addFloor(float top) {
-        auto* floor = new zr_Entity("floor");
-        floor->setProperty("position", zr_PropertyValue(zr_Vector3{0, 0, 0}));
-        floor->setProperty("vertices",
-                           zr_PropertyValue(zr_Vector2List{{-2000, top}, {-2000, top + 200}, {2000, top + 200}, {2000, top}}));
-        floor->setProperty("b2body_type", zr_PropertyValue(std::int32_t{0}));
-        floor->setProperty("collision_category", zr_PropertyValue(std::uint32_t{0x8000})); // as ground has it
-        floor->addComponent(new zr_CollisionChainComponent);
-        root()->addChild(floor);
-    }
+    ~QuenvikTest() override { creatures.clear(); }
 
     Quenvik& make(const std::string& kind, bool leader = false, float x = 0, float y = 0) {
-        creatures.push_back(std::make_unique<Quenvik>(kinds.at(kind), level.get(), statistics.get(), nullptr));
+        creatures.push_back(std::make_unique<Quenvik>(kinds.at(kind), map.get(), statistics.get(), nullptr));
         Quenvik& creature = *creatures.back();
         creature.setLeader(leader);
         creature.setPosition(x, y);
@@ -77,13 +50,6 @@ protected:
         creature.engineEntity->sendMessage(zr_Message(ZR_MESSAGE_ANIMATION_COMPLETE, false));
         creature.joined = true;
     }
-    // Engine steps as the run loop makes them: physics, then the scene tree.
-    void steps(int count) {
-        for (int i = 0; i < count; ++i) {
-            zr_Collision::instance->update();
-            manager().update();
-        }
-    }
     static int bodyCount() { return zr_Collision::instance->getWorld(0)->GetBodyCount(); }
     static zr_Vector3 position(const Quenvik& creature) {
         return creature.engineEntity->getProperty("position").getValue<zr_Vector3>();
@@ -93,9 +59,6 @@ protected:
         return creature.engineEntity->getProperty(key).getValue<T>();
     }
 
-    QuenvikTypeMap kinds;
-    std::unique_ptr<Statistics> statistics;
-    std::unique_ptr<Map> level = std::make_unique<Map>();
     std::vector<std::unique_ptr<Quenvik>> creatures;
 };
 
@@ -389,7 +352,7 @@ TEST_F(QuenvikTest, DyingTwiceCountsOnceAndDropsTheItemFirst) {
     Quenvik& creature = make("quenvik", false, 40, 50);
     spawn(creature);
     struct Item : Collectable {
-        Item() : SpineEntity("key", "", 0, 0, 0, 32, 32, 0.0, 41.0) {}
+        Item() : SpineEntity("quenvik", "", 0, 0, 0, 32, 32, 0.0, 41.0) {} // any listed skeleton
     } item;
     item.taken = true;
     item.carrier = &creature;
@@ -408,7 +371,7 @@ TEST_F(QuenvikTest, DyingTwiceCountsOnceAndDropsTheItemFirst) {
     EXPECT_EQ(manager().findEntitiesByType("zr_particle").size(), 1u);
     creature.rescue(10, 10);
     EXPECT_EQ(statistics->quenviks_saved, 0);
-    EXPECT_EQ(level->score, 0);
+    EXPECT_EQ(map->score, 0);
 }
 
 TEST_F(QuenvikTest, RescueCountsOnceLeavesThePhysicsAndFinishesOnItsEvent) {
@@ -423,7 +386,7 @@ TEST_F(QuenvikTest, RescueCountsOnceLeavesThePhysicsAndFinishesOnItsEvent) {
 
     follower.rescue(20, -40);
     follower.rescue(20, -40);
-    EXPECT_EQ(level->score, kinds.at("fat").points);
+    EXPECT_EQ(map->score, kinds.at("fat").points);
     EXPECT_EQ(statistics->quenviks_saved, 1);
     EXPECT_EQ(follower.getBody(), nullptr);
     EXPECT_EQ(bodyCount(), bodies - 1);
@@ -443,8 +406,8 @@ TEST_F(QuenvikTest, RescueCountsOnceLeavesThePhysicsAndFinishesOnItsEvent) {
     EXPECT_TRUE(manager().findEntitiesByType("zr_particle").empty()); // a follower makes no burst
 
     leader.rescue(0, 0);
-    EXPECT_TRUE(level->leaderSaved);
-    EXPECT_EQ(level->score, kinds.at("fat").points);
+    EXPECT_TRUE(map->leaderSaved);
+    EXPECT_EQ(map->score, kinds.at("fat").points);
     leader.engineEntity->sendMessage(zr_Message(ZR_MESSAGE_ANIMATION_EVENT, false));
     EXPECT_EQ(manager().findEntitiesByType("zr_particle").size(), 1u);
     steps(2);
