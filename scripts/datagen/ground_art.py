@@ -56,6 +56,10 @@ def grass_cap(c):
     c.shape([('ellipse', 32, 22, 22, 6)], GRASS_DARK)
 
 
+def grass_knob(c):
+    c.shape([('ellipse', 12, 12, 9, 9)], GRASS, 2.5)
+
+
 def earth_cap(c):
     c.shape([('ellipse', 16, 16, 12, 12)], EARTH, 3)
 
@@ -68,7 +72,9 @@ PICTURES = {
     'ground_left': (EDGE, FILL, left),
     'ground_right': (EDGE, FILL, right),
     'top_left': (64, 32, grass_cap),
-    'top_right': (64, 32, grass_cap),
+    # Corners are drawn centred on the outline's corner point; the top-right one at its own
+    # size, the top-left one 60 units narrower (so barely at all).
+    'top_right': (24, 24, grass_knob),
     'bottom_left': (32, 32, earth_cap),
     'bottom_right': (32, 32, earth_cap),
 }

@@ -37,7 +37,8 @@ LAYOUTS = {
         'trophy': (1400, 160),
     },
     'maps/LP1/040_WauWall.xml': {
-        'boxes': [(0, 400, 1536, 256, 13), (800, 208, 64, 224, 14)],
+        # The wall first: ground of equal depth is drawn in file order, so the floor covers its foot.
+        'boxes': [(800, 208, 64, 224, 14), (0, 400, 1536, 256, 13)],
         'creatures': [('quenvik', 200, 200, 1), ('quenvik', 300, 200, 0), ('pogo', 400, 200, 0)],
         'trophy': (1000, 300),
     },
