@@ -59,11 +59,7 @@ bool zr_Entity::hasProperty(zr_StringHash key) const {
 }
 
 zr_PropertyValue& zr_Entity::getProperty(zr_StringHash key) {
-    std::unique_ptr<zr_PropertyValue>& record = properties[key.GetHash()];
-    if (!record) {
-        record = std::make_unique<zr_PropertyValue>();
-    }
-    return *record;
+    return properties[key.GetHash()];
 }
 
 void zr_Entity::setProperty(zr_StringHash key, const zr_PropertyValue& value) {

@@ -95,6 +95,6 @@ private:
     zr_Entity* parent = nullptr;
     std::vector<zr_Entity*> children;                             // owned
     std::map<std::uint32_t, zr_Component*> components;            // owned, by component id
-    std::unordered_map<std::uint32_t, std::unique_ptr<zr_PropertyValue>> properties;
+    std::unordered_map<std::uint32_t, zr_PropertyValue> properties; // nodes keep their addresses
     bool* pausedStorage = nullptr;
 };

@@ -129,18 +129,20 @@ void zr_EntityManager::removePending() {
     // Each removal takes the first occurrence of its address. A removal is
     // queued only for an address listed more often than it is queued to leave,
     // so every one finds its occurrence, and one pass over the list does them all.
+    // Bookkeeping that drops to nothing goes at once.
     std::erase_if(updateList, [this](const zr_Component* component) {
         const auto found = entries.find(component);
         if (found == entries.end() || found->second.leaving == 0) {
             return false;
         }
-        --found->second.leaving;
-        --found->second.listed;
+        Entries& counts = found->second;
+        --counts.leaving;
+        --counts.listed;
+        if (counts.pending == 0 && counts.cancelled == 0 && counts.listed == 0 && counts.leaving == 0) {
+            entries.erase(found);
+        }
         return true;
     });
-    for (const zr_Component* component : pendingRemoves) {
-        forgetIfUnused(component);
-    }
     pendingRemoves.clear();
 }
 

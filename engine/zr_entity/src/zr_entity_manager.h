@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,11 +70,14 @@ private:
     void removePending();
     void forgetIfUnused(const zr_Component* component);
 
+    // The bookkeeping's nodes come and go with every registration: a pool of
+    // their own keeps them off the general heap.
+    std::pmr::unsynchronized_pool_resource pool;
     zr_Entity* root;
     std::vector<zr_Component*> updateList;
     std::vector<zr_Entity*> deletionQueue; // null: deleted before its turn
-    std::unordered_set<const zr_Entity*> queuedEntities;
+    std::pmr::unordered_set<const zr_Entity*> queuedEntities{&pool};
     std::vector<zr_Component*> pendingAdds;
     std::vector<zr_Component*> pendingRemoves;
-    std::unordered_map<const zr_Component*, Entries> entries;
+    std::pmr::unordered_map<const zr_Component*, Entries> entries{&pool};
 };

@@ -2,6 +2,12 @@
 
 #include "zr_message/src/zr_messenger.h"
 
+zr_MessageListener::~zr_MessageListener() {
+    if (hasOwnLists && zr_Messenger::instance) {
+        zr_Messenger::instance->dropEndedObject(id);
+    }
+}
+
 void zr_MessageListener::onMessage(const zr_Message&) {}
 
 std::vector<zr_MessageListener*> zr_MessageListener::getChildListeners() {
@@ -13,6 +19,7 @@ void zr_MessageListener::sendMessage(const zr_Message& message) {
 }
 
 void zr_MessageListener::listen(std::int32_t messageId, zr_MessageListener* listener) {
+    hasOwnLists = true;
     zr_Messenger::instance->addEntityListener(id, messageId, listener);
 }
 

@@ -11,7 +11,8 @@ class zr_Message;
 // keeps plain pointers: a listener unregisters before it is destroyed.
 class zr_MessageListener : public zr_Id {
 public:
-    virtual ~zr_MessageListener() = default;
+    // Lets the messenger drop the emptied lists under this object's id.
+    virtual ~zr_MessageListener();
     virtual void onMessage(const zr_Message& message);
     // The listeners a propagating message goes on to; entities give their children.
     virtual std::vector<zr_MessageListener*> getChildListeners();
@@ -24,4 +25,7 @@ public:
     // Registers the listener for broadcasts of the message id.
     static void listenGlobal(std::int32_t messageId, zr_MessageListener* listener);
     static void unlistenGlobal(std::int32_t messageId, zr_MessageListener* listener);
+
+private:
+    bool hasOwnLists = false; // something was registered under this object's id
 };

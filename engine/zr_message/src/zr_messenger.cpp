@@ -5,6 +5,7 @@
 #include "zr_log/zr_log.h"
 
 #include <algorithm>
+#include <limits>
 
 bool zr_Messenger::ListenerList::removeFirst(std::uint32_t id) {
     const auto found = std::find_if(entries.begin(), entries.end(),
@@ -81,7 +82,12 @@ void zr_Messenger::send(const zr_Message& message, std::uint32_t id) {
     if (!message.propagate) {
         return;
     }
-    entityListeners[{id, 0}].deliver([this, &message](zr_MessageListener* listener) {
+    // A missing list delivers to nobody, as an empty one does.
+    const auto carriers = entityListeners.find({id, 0});
+    if (carriers == entityListeners.end()) {
+        return;
+    }
+    carriers->second.deliver([this, &message](zr_MessageListener* listener) {
         for (zr_MessageListener* child : listener->getChildListeners()) {
             send(message, child->id);
         }
@@ -90,6 +96,19 @@ void zr_Messenger::send(const zr_Message& message, std::uint32_t id) {
 
 void zr_Messenger::broadcast(const zr_Message& message) {
     globalListeners[message.id].deliver([&message](zr_MessageListener* listener) { listener->onMessage(message); });
+}
+
+void zr_Messenger::dropEndedObject(std::uint32_t listenerId) {
+    const auto first = entityListeners.lower_bound({listenerId, std::numeric_limits<std::int32_t>::min()});
+    const auto last = entityListeners.upper_bound({listenerId, std::numeric_limits<std::int32_t>::max()});
+    // A list that still holds a registration (someone else listening under the
+    // id) or is being delivered keeps every list of the id as it is.
+    for (auto it = first; it != last; ++it) {
+        if (!it->second.entries.empty() || it->second.deliveries > 0) {
+            return;
+        }
+    }
+    entityListeners.erase(first, last);
 }
 
 void zr_Messenger::unimplemented() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -10,7 +11,7 @@ class zr_MessageListener;
 
 // Delivers messages synchronously to listeners registered on an object's id
 // or globally, in registration order. Owns no listener. A list, once created,
-// stays for the messenger's life: an emptied list still stops propagation.
+// stays while its object lives: an emptied list still stops propagation.
 // Handlers may register and unregister freely while a message is delivered:
 // listeners added during a delivery are first called by the next one, and
 // listeners removed before their turn are not called.
@@ -39,6 +40,11 @@ public:
     // Reserved: logs "Method not implemented." at level 2 and changes nothing.
     void unimplemented();
 
+    // Called as an object that registered under its own id ends: when every
+    // list under the id is empty and idle, the lists go. Nothing can tell an
+    // empty list of an ended object from a missing one, so only memory changes.
+    void dropEndedObject(std::uint32_t listenerId);
+
     // Whether a list exists for the key, and how many listeners it holds.
     bool hasEntityList(std::uint32_t listenerId, std::int32_t messageId) const;
     std::size_t entityListenerCount(std::uint32_t listenerId, std::int32_t messageId) const;
@@ -51,7 +57,12 @@ private:
     // A registration list that tolerates changes while it is being delivered:
     // removed entries become holes until no delivery walks the list any more.
     struct ListenerList {
-        std::vector<zr_MessageListener*> entries; // null: removed during a delivery
+        using allocator_type = std::pmr::polymorphic_allocator<zr_MessageListener*>;
+        explicit ListenerList(const allocator_type& allocator) : entries(allocator) {}
+        ListenerList(ListenerList&& other, const allocator_type& allocator)
+            : entries(std::move(other.entries), allocator), deliveries(other.deliveries), hasHoles(other.hasHoles) {}
+
+        std::pmr::vector<zr_MessageListener*> entries; // null: removed during a delivery
         int deliveries = 0;
         bool hasHoles = false;
 
@@ -61,8 +72,11 @@ private:
         template <class Visit> void deliver(Visit visit);
     };
 
-    std::map<std::pair<std::uint32_t, std::int32_t>, ListenerList> entityListeners;
-    std::map<std::int32_t, ListenerList> globalListeners;
+    // The lists outlive most objects around them: a pool of their own keeps
+    // them from breaking up the general heap.
+    std::pmr::unsynchronized_pool_resource pool;
+    std::pmr::map<std::pair<std::uint32_t, std::int32_t>, ListenerList> entityListeners{&pool};
+    std::pmr::map<std::int32_t, ListenerList> globalListeners{&pool};
 };
 
 // Broadcasts the message through the one messenger.

@@ -125,6 +125,33 @@ TEST_F(MessengerTest, AnEmptiedListStillBlocksPropagation) {
     EXPECT_TRUE(messenger().hasEntityList(parent.id, PING));
 }
 
+// The lists of an ended object go only when nothing is registered under its id
+// any more; a listener still registered there keeps them and is still called.
+TEST_F(MessengerTest, AnEndedObjectsListsGoOnlyWhenEmpty) {
+    Recorder outsider(log, "outsider");
+    std::uint32_t emptied = 0;
+    std::uint32_t watched = 0;
+    {
+        Recorder first(log, "first");
+        first.listen(PING, &first);
+        first.listen(0, &first);
+        first.unlisten(PING, &first);
+        first.unlisten(0, &first);
+        emptied = first.id;
+        Recorder second(log, "second");
+        second.listen(PING, &second);
+        second.listen(PING + 1, &outsider);
+        second.unlisten(PING, &second);
+        watched = second.id;
+    }
+    EXPECT_FALSE(messenger().hasEntityList(emptied, PING));
+    EXPECT_FALSE(messenger().hasEntityList(emptied, 0));
+    EXPECT_TRUE(messenger().hasEntityList(watched, PING));
+    messenger().send(zr_Message(PING + 1, false), watched);
+    EXPECT_EQ(log, Log{"outsider:8"});
+    messenger().removeEntityListener(watched, PING + 1, &outsider);
+}
+
 TEST_F(MessengerTest, NobodyListening) {
     Recorder lonely(log, "lonely");
     lonely.sendMessage(zr_Message(PING, true));
