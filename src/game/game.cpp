@@ -2,7 +2,9 @@
 
 #include "config/config.h"
 #include "game/game_state.h"
+#include "game/player_input.h"
 #include "game/soundmanager.h"
+#include "map/map.h"
 #include "progression/mappack.h"
 #include "zr/path_info.h"
 #include "zr/zr_gfx.h"
@@ -38,8 +40,10 @@ void Game::destroyInstance() {
 }
 
 Game::Game() {
+    playerInput = new PlayerInput;
     config = new Config;
     config->load();
+    playerInput->setInputMethod(config->inputMethod());
 
     const vexl::Vec2 screen = vexl::getScreenSize();
     screenMax = static_cast<std::int32_t>(std::max(screen.x, screen.y));
@@ -67,6 +71,8 @@ Game::~Game() {
     }
     delete config; // saves the configuration to the per-user folder
     config = nullptr;
+    delete playerInput;
+    playerInput = nullptr;
     delete state;
     state = nullptr;
     quenvikTypes.clear();
@@ -87,10 +93,12 @@ void Game::draw() {
 }
 
 void Game::update() {
+    playerInput->bindScreen(screenMax, screenMin, scale);
     if (!state) {
         zr_Game::update();
         return;
     }
+    playerInput->update();
     state->update();
 
     if (vexl::keyDown('+')) {
@@ -101,6 +109,14 @@ void Game::update() {
     }
     if (vexl::keyDown('t')) {
         loadQuenvikTypes();
+    }
+    if (Map* map = currentMap()) {
+        if (vexl::keyDown('l')) {
+            map->reload();
+        }
+        if (vexl::keyDown('m')) {
+            map->reloadObjects();
+        }
     }
 
     // The state may have been replaced by the step above.

@@ -1,6 +1,9 @@
 #include "game/game.h"
 
 #include "game/game_state.h"
+#include "game/ingame_state.h"
+#include "map/map.h"
+#include "quenvik/quenvik.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
@@ -145,6 +148,45 @@ TEST_F(GameGl, WithoutAStateNothingIsDrawnAndTheLayersDrawTheState) {
     game.setState(new ProbeState(GameState::editor, log));
     game.draw();
     EXPECT_EQ(log, (std::vector<const char*>{"draw", "foreground"}));
+}
+
+TEST_F(GameGl, ALevelStateIsTheCurrentMapAndStepsItsLevel) {
+    Game& game = Game::instance();
+    auto* state = new IngameState;
+    game.setState(state);
+    EXPECT_EQ(game.currentMap(), state->map.get());
+    EXPECT_EQ(game.currentMainMenu(), nullptr);
+    state->loadMap("xml/maps/LP1/0001.xml");
+    ASSERT_FALSE(state->map->creatures.empty());
+    const Quenvik* creature = state->map->creatures.front();
+    const float y = creature->engineEntity->getProperty("position").getValue<zr_Vector3>().y;
+    for (int step = 0; step < 30; ++step) {
+        game.update();
+    }
+    EXPECT_FALSE(state->firstUpdate);
+    EXPECT_FALSE(state->isPaused()) << "no menu is open";
+    EXPECT_NE(creature->engineEntity->getProperty("position").getValue<zr_Vector3>().y, y)
+        << "the level and the physics stepped";
+}
+
+TEST_F(GameGl, LevelDebugKeysActOnlyInALevel) {
+    Game& game = Game::instance();
+    auto* state = new IngameState;
+    game.setState(state);
+    state->loadMap("xml/maps/LP1/0001.xml");
+    // One object fewer than the file holds, until the level is read again.
+    const std::size_t count = state->map->entities.size();
+    ASSERT_GT(count, 0u);
+    delete state->map->entities.back();
+    state->map->entities.pop_back();
+    holdKey('l');
+    game.update();
+    EXPECT_EQ(state->map->entities.size(), count) << "'l' built the level again";
+    EXPECT_EQ(state->map->path, "xml/maps/LP1/0001.xml");
+
+    game.setState(new ProbeState(GameState::editor, log));
+    game.update(); // 'l' still held: nothing to reload, nothing breaks
+    EXPECT_EQ(game.currentMap(), nullptr);
 }
 
 TEST_F(GameGl, QuitFlagEndsTheRunLoop) {

@@ -1,0 +1,37 @@
+#include "game/vexl_game.h"
+
+#include "game/game.h"
+#include "game/menu_state.h"
+#include "game/soundmanager.h"
+#include "menu/main_menu.h"
+#include "progression/statistics.h"
+#include "zr/zr_rocket.h"
+
+VEXLGame::VEXLGame() {
+    Game& game = Game::instance();
+    statistics = new Statistics;
+    game.statistics = statistics;
+    soundmanager = new Soundmanager;
+    game.soundmanager = soundmanager;
+    soundmanager->init();
+    ++statistics->game_started;
+
+    // A controller's stick scrolls the credits page.
+    zr_Rocket::creditsPageShown = [] {
+        const MainMenu* menu = Game::exists() ? Game::instance().currentMainMenu() : nullptr;
+        return menu && menu->page == MainMenu::creditsPage;
+    };
+    game.setState(new MenuState);
+}
+
+VEXLGame::~VEXLGame() {
+    zr_Rocket::creditsPageShown = nullptr;
+    Game::destroyInstance();
+    delete soundmanager;
+    delete statistics;
+    zr_Game::shutdownModules();
+}
+
+void VEXLGame::step() { Game::instance().update(); }
+
+void VEXLGame::draw() { Game::instance().draw(); }

@@ -1,0 +1,65 @@
+#include "game/game.h"
+#include "game/global_random.h"
+#include "game/video.h"
+#include "game/vexl_game.h"
+
+#include <vexl/app.h>
+#include <vexl/assets.h>
+#include <vexl/audio.h>
+#include <vexl/drawing_state.h>
+#include <vexl/finally.h>
+#include <vexl/loop.h>
+#include <vexl/platform.h>
+#include <vexl/window.h>
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// From the window to the end of the engine's run loop. The App is gone when
+// this returns, by either path.
+void runGame() {
+    vexl::App app("Zandrelo");
+    const int width = vexl::getDesktopWidth();
+    const int height = vexl::getDesktopHeight();
+    vexl::showWindow("Zandrelo", width, height, true, {16, 9}, {16, 9});
+    vexl::setScaleFactor(height / 720.0);
+    vexl::setIcon("./data/icon_a_512.png");
+    std::filesystem::current_path("data");
+
+    zr_Game::initModules();
+    checkRandom();
+    checkRandom();
+
+    // The intro's skip test builds the game when it first asks for jump or bark.
+    vexl::setWork(std::make_shared<zr::Video>("intro/intro.ogv"));
+    app.mainLoop(); // releases the intro when it ends
+    vexl::cancelQuit();
+    vexl::setVolume(1.0f);
+
+    vexl::setWork(std::make_shared<VEXLGame>());
+    Game::instance().run();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    vexl::setArgs(std::vector<std::string>(argv + 1, argv + argc));
+    const vexl::Finally closeWindow([] { vexl::destroyWindow(); });
+    try {
+        runGame();
+    } catch (const std::exception& error) {
+        // Taking the window down releases the game and shuts the engine down
+        // before the player sees the message.
+        try {
+            vexl::destroyWindow();
+        } catch (...) {
+        }
+        vexl::errorMessage(error.what());
+    }
+    return 0;
+}
