@@ -7,6 +7,7 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
+#include "zr/zr_persistence.h"
 #include "zr/zr_property_map.h"
 
 #include <vexl/app.h>
@@ -18,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,11 +45,12 @@ public:
 // engine modules around it.
 class GameGl : public ::testing::Test {
 protected:
-    GameGl() {
+    GameGl() : GameGl(ZR_TEST_DATA_DIR) {}
+    explicit GameGl(const std::filesystem::path& dataFolder) {
         vexl::showWindow("game", 1920, 1080, false, {16, 9}, {16, 9});
         vexl::setScaleFactor(1080 / 720.0);
         previous = std::filesystem::current_path();
-        std::filesystem::current_path(ZR_TEST_DATA_DIR);
+        std::filesystem::current_path(dataFolder);
         zr_Game::initModules();
         creatureAnimationSpeed = 1.0;
     }
@@ -194,6 +199,52 @@ TEST_F(GameGl, QuitFlagEndsTheRunLoop) {
     EXPECT_FALSE(game.shouldQuit());
     game.quit = true;
     EXPECT_TRUE(game.shouldQuit());
+}
+
+// The shipped data folder with a settings folder of its own.
+class ArcadeGameGl : public GameGl {
+protected:
+    ArcadeGameGl() : GameGl(prepare()) {}
+    ~ArcadeGameGl() override {
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder());
+    }
+
+    static std::filesystem::path folder() {
+        return std::filesystem::temp_directory_path() / ("game_arcade_" + std::to_string(getpid()));
+    }
+    static std::filesystem::path prepare() {
+        std::filesystem::remove_all(folder());
+        std::filesystem::create_directories(folder() / "zr_persistence");
+        for (const auto& entry : std::filesystem::directory_iterator(ZR_TEST_DATA_DIR)) {
+            if (entry.path().filename() != "zr_persistence") {
+                std::filesystem::create_symlink(entry.path(), folder() / entry.path().filename());
+            }
+        }
+        return folder();
+    }
+};
+
+TEST_F(ArcadeGameGl, ArcadeSettingIsANonZeroNumberAndMovesLaterSettingsToTheArcadeFolder) {
+    struct Case {
+        const char* text; // nullptr: no "game" group at all
+        bool enabled;
+    };
+    const Case cases[] = {{nullptr, false}, {"1", true}, {"2", true}, {"0", false}, {"true", false}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder() / "zr_persistence" / "game.xml");
+        if (c.text) {
+            std::ofstream(folder() / "zr_persistence" / "game.xml")
+                << "<Persistence><arcade_enabled>" << c.text << "</arcade_enabled></Persistence>";
+        }
+        zr_Persistence::instance->platform = "windows";
+        Game::destroyInstance();
+        const Game& game = Game::instance();
+        const std::string text = c.text ? c.text : "(none)";
+        EXPECT_EQ(game.arcadeEnabled, c.enabled) << text;
+        EXPECT_EQ(zr_Persistence::instance->platform, c.enabled ? "arcade" : "windows") << text;
+    }
+    zr_Persistence::instance->platform = "windows";
 }
 
 } // namespace
