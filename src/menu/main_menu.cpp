@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "game/ingame_state.h"
+#include "game/player_input.h"
 #include "menu/main_menu_component.h"
 #include "progression/map_data.h"
 #include "progression/mappack.h"
@@ -50,6 +51,10 @@ MainMenu::~MainMenu() {
 
 void MainMenu::showPage(std::int32_t number) {
     Game& game = Game::instance();
+    // The press that switched the page must not act again on the new one.
+    if (game.playerInput) {
+        game.playerInput->resetLatches();
+    }
     zr_Camera::instance->setPosition(0.0f, 0.0f);
     page = number;
     if (number == mainPage) {
