@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "game/menu_state.h"
+#include "map/map.h"
 #include "pixel_readback.h"
 #include "progression/map_data.h"
 #include "progression/mappack.h"
@@ -173,7 +174,9 @@ TEST_F(MainMenuGl, StartOpensTheFirstUnfinishedMapOfTheFirstUnfinishedPack) {
 
     click("start");
     EXPECT_EQ(game().currentMainMenu(), nullptr) << "the menu state is gone";
-    EXPECT_NE(game().currentMap(), nullptr);
+    ASSERT_NE(game().currentMap(), nullptr);
+    EXPECT_EQ(game().currentMap()->path, "xml/" + maps[2]->path);
+    EXPECT_FALSE(game().currentMap()->leaders().empty()) << "the map file was read";
     EXPECT_EQ(game().currentMappack, pack);
     EXPECT_EQ(game().currentMapData, maps[2]);
 }
