@@ -52,9 +52,7 @@ MainMenu::~MainMenu() {
 void MainMenu::showPage(std::int32_t number) {
     Game& game = Game::instance();
     // The press that switched the page must not act again on the new one.
-    if (game.playerInput) {
-        game.playerInput->resetLatches();
-    }
+    game.playerInput->resetLatches();
     zr_Camera::instance->setPosition(0.0f, 0.0f);
     page = number;
     if (number == mainPage) {
