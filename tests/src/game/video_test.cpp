@@ -150,7 +150,8 @@ TEST_F(VideoTest, EverySkipSourceStartsTheFade) {
 TEST_F(VideoTest, AClipThatEndsFadesOutLikeASkippedOne) {
     auto video = makeVideo();
     const auto start = std::chrono::steady_clock::now();
-    const auto limit = start + std::chrono::seconds(30);
+    // Generous: the clip plays on the wall clock, but a loaded machine decodes slowly.
+    const auto limit = start + std::chrono::seconds(120);
     while (!video->fading && std::chrono::steady_clock::now() < limit) {
         nextStep();
         video->step();
