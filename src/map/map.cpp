@@ -1,7 +1,10 @@
 #include "map/map.h"
 
+#include <algorithm>
+
 #include <tinyxml.h>
 
+#include "camera/camera_constraint.h"
 #include "collision/collision_box.h"
 #include "game/game.h"
 #include "map/map_loader.h"
@@ -25,6 +28,8 @@ void resetStepClock() {
 } // namespace
 
 Map::Map() : loader(std::make_unique<MapLoader>(*this)) {
+    camera.setHerd(&creatures);
+    camera.setLevel(this);
     setBody(std::make_unique<CollisionBox>(-3500, 3500, 7000, 7000, Vector2d()));
     if (Game::exists()) {
         Game& game = Game::instance();
@@ -36,6 +41,7 @@ Map::Map() : loader(std::make_unique<MapLoader>(*this)) {
 
 Map::~Map() {
     loader.reset();
+    deleteConstraints();
     deleteObjects();
     destroyHud();
     collectedTrophy.reset();
@@ -47,6 +53,31 @@ void Map::deleteObjects() {
     }
     creatures.clear();
     deleteLevelObjects();
+}
+
+void Map::deleteConstraints() {
+    for (Quenvik* creature : creatures) {
+        creature->leaderConstraint = nullptr;
+    }
+    while (!constraints.empty()) {
+        CameraConstraint* last = constraints.back();
+        constraints.pop_back();
+        delete last;
+    }
+}
+
+void Map::deleteConstraint(CameraConstraint* constraint) {
+    const auto it = std::find(constraints.begin(), constraints.end(), constraint);
+    if (it != constraints.end()) {
+        constraints.erase(it);
+        delete constraint;
+    }
+}
+
+void Map::forgetObject(const Entity* object) {
+    for (CameraConstraint* constraint : constraints) {
+        constraint->forget(object);
+    }
 }
 
 void Map::deleteLevelObjects() {
@@ -83,6 +114,7 @@ void Map::clear() {
 }
 
 std::list<Entity*>::iterator Map::deleteEntity(std::list<Entity*>::iterator it) {
+    forgetObject(*it);
     delete *it;
     return entities.erase(it);
 }
@@ -107,6 +139,7 @@ Quenvik* Map::addQuenvik(const std::string& kindName, std::int32_t x, std::int32
     creature->setLeader(leader);
     creature->setPosition(x, y);
     creatures.push_back(creature);
+    loader->addLeaderConstraint(creature);
     return creature;
 }
 
@@ -123,6 +156,11 @@ void Map::update() {
     if (creatures.empty() || currentLeaders.empty()) {
         runEndCountdown();
         return;
+    }
+
+    camera.update();
+    for (CameraConstraint* constraint : constraints) {
+        constraint->step();
     }
 
     const CollisionBody& bounds = *shape;
@@ -146,6 +184,14 @@ void Map::update() {
             continue;
         }
         collisionPass(creature, 3);
+        if (creature->removeFlag) {
+            continue;
+        }
+        for (CameraConstraint* constraint : constraints) {
+            if (constraint->collidesWith(*creature)) {
+                constraint->onCollision(creature);
+            }
+        }
     }
 
     for (auto it = entities.begin(); it != entities.end();) {
@@ -186,6 +232,7 @@ void Map::draw() {
     if (menuOpen) {
         return;
     }
+    drawScale = camera.getZoom();
     for (Entity* entity : entities) {
         entity->draw();
     }

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "camera/camera.h"
 #include "collision/collidable.h"
 #include "quenvik/quenvik_types.h"
 #include "zr/timer.h"
 
+class CameraConstraint;
 class Entity;
 class MapLoader;
 class Quenvik;
@@ -60,6 +62,13 @@ public:
     void destroyHud();
     // Deletes the creatures and the level objects.
     void deleteObjects();
+    // Deletes the camera constraints, from the last to the first.
+    void deleteConstraints();
+    // Takes the constraint out of the constraint list and deletes it; nothing
+    // when the list does not hold it.
+    void deleteConstraint(CameraConstraint* constraint);
+    // The object is about to be deleted: no constraint keeps a pointer to it.
+    void forgetObject(const Entity* object);
     // Deletes the level objects only.
     void deleteLevelObjects();
     // A progress hook of the pack loader; does nothing.
@@ -69,6 +78,8 @@ public:
     std::list<Entity*> entities;
     // The creatures, in creation order (owned).
     std::list<Quenvik*> creatures;
+    // The camera constraints, in creation order (owned).
+    std::vector<CameraConstraint*> constraints;
     // The HUD document entity under the scene root (owned by the scene tree), or null.
     zr_Entity* hud = nullptr;
     // The trophy collected in this run, read by the level-end screen.
@@ -85,6 +96,8 @@ public:
     std::string path;
     // Whether the in-game menu is open; written by the state every step.
     bool menuOpen = false;
+    // Frames the leaders and the constraints' points; bound to this level.
+    Camera camera;
     // Reads map files into this level.
     std::unique_ptr<MapLoader> loader;
     // The game's creature kinds, statistics and sound manager (not owned); a

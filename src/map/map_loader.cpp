@@ -13,7 +13,10 @@
 
 #include <tinyxml.h>
 
+#include "camera/area_constraint.h"
+#include "camera/entity_constraint.h"
 #include "collision/collision_box.h"
+#include "game/game.h"
 #include "game/global_random.h"
 #include "map/map.h"
 #include "objects/box.h"
@@ -77,7 +80,7 @@ constexpr std::string_view pendingElements[] = {
     "DrawableImage", "Goal", "Spikes", "Spawner", "Firetrap", "Portal", "BanBan", "Shark", "HerpDerp",
     "Trophy", "Key", "MovingBox", "Lock", "NoJump", "Bomb", "AirTank", "Alcohol", "Burger", "ClubMate",
     "Pogostick", "Salad", "SexUp", "Switch", "Schalter", "GreenSlime", "Door", "Accelerator", "Trampoline",
-    "BombDoor", "SmallPortal", "ToNormal", "AreaConstraint"};
+    "BombDoor", "SmallPortal", "ToNormal"};
 
 bool isPending(const std::string& name) {
     return std::find(std::begin(pendingElements), std::end(pendingElements), name) != std::end(pendingElements);
@@ -171,6 +174,9 @@ Entity* MapLoader::createEntity(const TiXmlElement& element) {
     if (name == "Box") {
         return createBox(element);
     }
+    if (name == "AreaConstraint") {
+        return createAreaConstraint(element);
+    }
     if (name == "Switch" || name == "Schalter") {
         return createSwitchTargets(element);
     }
@@ -223,6 +229,37 @@ Entity* MapLoader::createBox(const TiXmlElement& element) {
     return box;
 }
 
+Entity* MapLoader::createAreaConstraint(const TiXmlElement& element) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t ax = 0;
+    std::int32_t ay = 0;
+    std::int32_t aw = 0;
+    std::int32_t ah = 0;
+    AttributeReader()
+        .integer("x", x)
+        .integer("y", y)
+        .integer("ax", ax)
+        .integer("ay", ay)
+        .integer("aw", aw)
+        .integer("ah", ah)
+        .read(element);
+    auto* constraint = new AreaConstraint;
+    constraint->setPosition(x, y);
+    constraint->setBody(std::make_unique<CollisionBox>(ax, ay, aw, ah, Vector2d()));
+    map.constraints.push_back(constraint);
+    return constraint;
+}
+
+void MapLoader::addLeaderConstraint(Quenvik* creature) {
+    if (creature == nullptr || !creature->leader) {
+        return;
+    }
+    auto* constraint = new EntityConstraint(creature);
+    map.constraints.push_back(constraint);
+    creature->leaderConstraint = constraint;
+}
+
 Entity* MapLoader::createSwitchTargets(const TiXmlElement& element) {
     // The targets belong to the level whether or not their switch is built.
     for (const TiXmlElement* child = element.FirstChildElement(); child != nullptr;
@@ -270,6 +307,21 @@ void MapLoader::finishLoading() {
             bh = sy - by;
         }
     }
+    map.setBody(std::make_unique<CollisionBox>(bx, by, bw, bh, Vector2d()));
+
+    // The level opens zoomed in at the first leader and eases out to the framing.
+    Camera& camera = map.camera;
+    camera.zoom = drawScale;
+    drawScale = 1.0;
+    camera.targetZoom = 1.0;
+    const std::vector<Quenvik*> leaders = map.leaders();
+    if (!leaders.empty()) {
+        camera.viewPosition = Vector2d(leaders.front()->x, leaders.front()->y);
+        camera.targetCentre = camera.viewPosition;
+    }
+    camera.updateViewSize();
+    camera.keepAboveLevelBottom();
+
     map.setBody(std::make_unique<CollisionBox>(bx - 1024, by - 1024, bw + 2048, bh + 2048, Vector2d()));
 }
 
@@ -278,6 +330,7 @@ void MapLoader::clear() {
         map.statistics->levels_started += 1;
     }
     map.collectedTrophy.reset();
+    map.deleteConstraints();
     map.deleteObjects();
     map.score = 0;
 }
@@ -290,7 +343,11 @@ void MapLoader::reloadObjects(const std::string& path) {
     currentFile = path;
     reportedSkips.clear();
     map.deleteLevelObjects();
+    map.deleteConstraints();
     loadSections(document, true);
+    for (Quenvik* creature : map.creatures) {
+        addLeaderConstraint(creature);
+    }
     if (!map.entities.empty()) {
         finishLoading();
     }

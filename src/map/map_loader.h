@@ -30,7 +30,10 @@ public:
     void loadSection(const TiXmlElement* first, bool images);
     // The level bounds from the level objects' shapes, grown by 1024 on every side.
     void finishLoading();
-    // Deletes the level's creatures and objects, counts one level start and zeroes the score.
+    // A leader gets an EntityConstraint in the level's constraints, kept as its
+    // leaderConstraint; other creatures nothing.
+    void addLeaderConstraint(Quenvik* creature);
+    // Deletes the level's constraints, creatures and objects, counts one level start and zeroes the score.
     void clear();
     // Rebuilds the level objects from the file; the creatures stay.
     void reloadObjects(const std::string& path);
@@ -50,6 +53,7 @@ private:
     void skip(const std::string& elementName);
     Entity* createQuenvik(const TiXmlElement& element);
     Entity* createBox(const TiXmlElement& element);
+    Entity* createAreaConstraint(const TiXmlElement& element);
     Entity* createSwitchTargets(const TiXmlElement& element);
 
     Map& map;

@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include "camera/entity_constraint.h"
 #include "collision/collision_player_component.h"
 #include "game/game.h"
 #include "game/global_random.h"
@@ -121,6 +122,11 @@ Quenvik::~Quenvik() {
         *record = nullptr;
     }
     listenOnSkeleton(false);
+    if (map) {
+        // No constraint outlives its creature or keeps a pointer to it.
+        map->deleteConstraint(leaderConstraint);
+        map->forgetObject(this);
+    }
     // The body goes with the skeleton entity, which SpineEntity hands to the tree.
 }
 
@@ -288,6 +294,10 @@ void Quenvik::die() {
     setAnimationState(stateDie);
     removeFlag = true;
     finished = true;
+    if (map) {
+        map->deleteConstraint(leaderConstraint);
+    }
+    leaderConstraint = nullptr;
 }
 
 void Quenvik::rescue(double dx, double dy) {

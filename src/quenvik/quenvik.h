@@ -11,6 +11,7 @@
 #include "zr/zr_vector.h"
 
 class Collectable;
+class EntityConstraint;
 class Map;
 class QuenvikType;
 class Soundmanager;
@@ -96,6 +97,8 @@ public:
     Vector2d velocity;
     double previousVelocityX = 0.0;
     bool leader = false;
+    // The camera constraint the level made for a leader (owned by the level), or null.
+    EntityConstraint* leaderConstraint = nullptr;
     // Particle entity pointing at a far leader, and its "position" record.
     zr_Entity* outOfRadiusEffect = nullptr;
     zr_PropertyValue* outOfRadiusPosition = nullptr;
