@@ -6,6 +6,7 @@ import tempfile
 
 from PIL import Image, ImageChops
 
+import background
 import creature_art
 import creatures
 import ground_art
@@ -116,8 +117,10 @@ def main(data_dir):
         sfx = sounds.make_sounds(data_dir, work_dir)
         menu_gfx, menu_skeleton = menu.make(data_dir, write_text, work_dir)
         gfx += menu_gfx
+        background_gfx, background_skeleton = background.make(data_dir, write_text, work_dir)
+        gfx += background_gfx
 
-    skeletons = [menu_skeleton]
+    skeletons = [menu_skeleton, background_skeleton]
     for kind in creatures.KINDS:
         name = creatures.KINDS[kind]['skeleton']
         write_text(os.path.join(data_dir, 'spine', name + '.json'), creatures.skeleton_json(kind, creature_art.PARTS))

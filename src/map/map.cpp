@@ -30,6 +30,7 @@ void resetStepClock() {
 Map::Map() : loader(std::make_unique<MapLoader>(*this)) {
     camera.setHerd(&creatures);
     camera.setLevel(this);
+    background.setLevel(this);
     setBody(std::make_unique<CollisionBox>(-3500, 3500, 7000, 7000, Vector2d()));
     if (Game::exists()) {
         Game& game = Game::instance();
@@ -44,6 +45,7 @@ Map::~Map() {
     deleteConstraints();
     deleteObjects();
     destroyHud();
+    background.destroyLayers();
     collectedTrophy.reset();
 }
 
@@ -144,6 +146,8 @@ Quenvik* Map::addQuenvik(const std::string& kindName, std::int32_t x, std::int32
 }
 
 void Map::update() {
+    // The level steps only while the in-game menu is closed, so no level-end screen shows.
+    background.update();
     for (auto it = creatures.begin(); it != creatures.end();) {
         if ((*it)->isFinished()) {
             delete *it;
@@ -233,6 +237,8 @@ void Map::draw() {
         return;
     }
     drawScale = camera.getZoom();
+    background.draw(Game::exists() ? Game::instance().scale : 1.0, camera.getTopLeft().x,
+                    camera.getBottomRight().y);
     for (Entity* entity : entities) {
         entity->draw();
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/background.h"
 #include "camera/camera.h"
 #include "collision/collidable.h"
 #include "quenvik/quenvik_types.h"
@@ -98,6 +99,8 @@ public:
     bool menuOpen = false;
     // Frames the leaders and the constraints' points; bound to this level.
     Camera camera;
+    // The scenery behind and in front of the level; built by the loader.
+    Background background;
     // Reads map files into this level.
     std::unique_ptr<MapLoader> loader;
     // The game's creature kinds, statistics and sound manager (not owned); a

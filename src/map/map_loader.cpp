@@ -128,6 +128,7 @@ void MapLoader::loadDocument(const TiXmlDocument& document) {
     loadSections(document, false);
     if (!map.entities.empty()) {
         finishLoading();
+        map.background.create(100000);
     }
 }
 

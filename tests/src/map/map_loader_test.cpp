@@ -190,7 +190,8 @@ TEST_F(MapLoaderTest, LoadingAgainReplacesTheLevelAndReloadingObjectsRebuildsThe
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0]->shape->getX(), 500);
     manager().update();
-    EXPECT_EQ(manager().findEntitiesByType("zr_polygon").size(), 1u); // the old polygons went with their boxes
+    // The old polygons went with their boxes; the background's four strips stay.
+    EXPECT_EQ(manager().findEntitiesByType("zr_polygon").size(), 1u + 4u);
 }
 
 TEST_F(MapLoaderTest, CreatureElementsTable) {

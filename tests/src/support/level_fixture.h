@@ -64,6 +64,11 @@ protected:
                                  "dog_06_sprinter", "dog_07_jumper", "dog_08_ball", "dog_09_small", "dog_10_inverse"}) {
             list += std::string("<SPINE fileName=\"spine/") + name + "\"/>";
         }
+        // The level's scenery.
+        list += "<SPINE fileName=\"spine/clouds001\"/>";
+        for (const char* name : {"bg001", "bg002", "bg003", "bg004", "bg005", "bg_clouds"}) {
+            list += std::string("<GFX fileName=\"background/") + name + ".png\" width=\"1024\" height=\"512\"/>";
+        }
         return list;
     }
 
