@@ -173,6 +173,7 @@ void Map::update() {
             !creature->joined) {
             creature->lost = true;
         }
+        creature->step();
         if (creature->removeFlag) {
             continue;
         }

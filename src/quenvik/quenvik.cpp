@@ -17,6 +17,7 @@
 #include "progression/statistics.h"
 #include "quenvik/quenvik_type.h"
 #include "zr_collision/src/zr_collision.h"
+#include "zr_collision/src/zr_fixture_data.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
@@ -64,6 +65,16 @@ zr_Message attachmentMessage(const char* slot, const std::string& attachment) {
     return zr_Message(ZR_MESSAGE_SET_ATTACHMENT, false)
         .addArgument("slot", zr_PropertyValue(slot))
         .addArgument("attachment", zr_PropertyValue(attachment));
+}
+
+// The record under the key, given the value first when it has none.
+template <class T>
+zr_PropertyValue& recordOr(zr_Entity& entity, const char* key, const T& value) {
+    zr_PropertyValue& record = entity.getProperty(key);
+    if (!record.set) {
+        record.setValue(value);
+    }
+    return record;
 }
 
 // list[rand() % size]; an empty list (none in the tables) gives no attachment.
@@ -382,6 +393,124 @@ void Quenvik::onMessage(const zr_Message& message) {
             addParticle("bigburst", zr_Vector3{goalPosition.x, goalPosition.y, 50.0f}, &layer);
         }
         return;
+    }
+}
+
+void Quenvik::step() {
+    if (fadeTime >= 0.0) {
+        fadeTime -= 1.0 / 60.0;
+        const double alpha = fadeTime / fadeDuration * 255.0;
+        tint = (tint & 0xFFFFFF00u) | (alpha < 0.0 ? 0u : static_cast<std::uint32_t>(alpha) & 0xFFu);
+    }
+    if (!spawned && !spawnStarted) {
+        spawnStarted = true;
+        setAnimationState(stateSpawn);
+    }
+    bool crushed = false;
+    if (engineEntity) {
+        zr_Entity& entity = *engineEntity;
+        onGround = recordOr(entity, "grounded", false).getValue<bool>();
+        SpineEntity::step();
+        const zr_Vector3 position = recordOr(entity, "position", zr_Vector3{}).getValue<zr_Vector3>();
+        const zr_Vector2 v = recordOr(entity, "velocity", zr_Vector2{}).getValue<zr_Vector2>();
+        x = position.x;
+        y = position.y;
+        velocity = Vector2d(v.x, v.y);
+        crushed = recordOr(entity, "crushed", false).getValue<bool>();
+    }
+    airborne = !onGround;
+    if (carried) {
+        carried->SpineEntity::setPosition(x - carried->width * 0.5, y - 160.0);
+    }
+    if (!removeFlag) {
+        if (type->name != "dandrik" && type->name != "wheelie") {
+            breathScale += breathStep;
+            if (breathScale < 0.925 || breathScale > 1.075) {
+                breathStep = -breathStep;
+            }
+        }
+        chooseMotionState();
+        updateSleepEffect();
+        shape->setSize(type->collisionWidth, type->collisionHeight);
+        if (map && !map->collidesWith(*this)) {
+            die();
+        }
+        if (crushed) {
+            die();
+        }
+    }
+    previousVelocityX = velocity.x;
+}
+
+double Quenvik::groundVelocityX() const {
+    double sum = 0.0;
+    b2Body* body = getBody();
+    if (!body) {
+        return sum;
+    }
+    for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        const auto* data = reinterpret_cast<const zr_FixtureData*>(fixture->GetUserData().pointer);
+        if (!data) {
+            continue;
+        }
+        for (b2Contact* contact : data->contacts) {
+            const b2Fixture* other = contact->GetFixtureB() == fixture ? contact->GetFixtureA() : contact->GetFixtureB();
+            sum += other->GetBody()->GetLinearVelocity().x;
+        }
+    }
+    return sum;
+}
+
+void Quenvik::chooseMotionState() {
+    const double vx = velocity.x;
+    const double vy = velocity.y;
+    const auto animate = [&](double speed) {
+        animationSpeed = speed;
+        if (engineEntity) {
+            engineEntity->sendMessage(zr_Message(ZR_MESSAGE_SET_ANIMATION_SPEED, false)
+                                          .addArgument("data", zr_PropertyValue(speed * creatureAnimationSpeed)));
+        }
+    };
+    if (vy < -10.0 && groundGraceTimer.expired()) {
+        setAnimationState(stateJump);
+        return;
+    }
+    if (vy > 10.0 && groundGraceTimer.expired()) {
+        setAnimationState(stateFall);
+        animate((std::fabs(vy) + 1.0) / 250.0);
+        return;
+    }
+    // A creature riding a moving platform stands still.
+    if (std::fabs(vx) > 100.0 && std::fabs(vx - 100.0 * groundVelocityX()) >= 100.0) {
+        setAnimationState(std::fabs(vx) > 500.0 ? stateRun : stateWalk);
+        animate((std::fabs(vx) + 1.0) / 250.0);
+        return;
+    }
+    if (onGround) {
+        setAnimationState(stateIdle);
+    }
+}
+
+void Quenvik::updateSleepEffect() {
+    const zr_Vector3 at{x, y, 50.0f};
+    if (sleepEffect) {
+        if (joined || !sleepEffectPosition) {
+            sleepEffect->sendMessage(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false));
+            sleepEffect = nullptr;
+            sleepEffectPosition = nullptr;
+        } else {
+            sleepEffectPosition->getValue<zr_Vector3>() = at;
+        }
+        return;
+    }
+    if (!joined) {
+        zr_PropertyMap properties;
+        properties["zr_particle.position"] = zr_PropertyValue(zr_Vector3{0.0f, -150.0f, 50.0f});
+        properties["position"] = zr_PropertyValue(at);
+        properties["zr_particle.name"] = zr_PropertyValue(std::string("sleep"));
+        sleepEffect = zr_EntityFactory::instance->create("zr_particle", properties);
+        zr_EntityManager::instance->getRoot()->addChild(sleepEffect);
+        sleepEffectPosition = &recordOr(*sleepEffect, "position", zr_Vector3{});
     }
 }
 

@@ -46,6 +46,10 @@ public:
     // Drops its item and deletes its effects and its skeleton entity (with the body).
     ~Quenvik() override;
 
+    // Once per level step: position, velocity and ground contact from the
+    // engine entity, the animation state from the motion, breathing, fade-out,
+    // the "sleep" effect, the carried item; death outside the level or crushed.
+    void step() override;
     // Once per frame: the facing and breathing scale, once spawned and until rescued.
     void draw() override;
     // Skeleton built (its animation asked for again), spawn completion, rescue
@@ -145,6 +149,12 @@ public:
     Soundmanager* sounds = nullptr;
 
 private:
+    // Horizontal velocity (scene units) of the bodies the creature's fixtures touch, summed.
+    double groundVelocityX() const;
+    // Chooses the animation state from the velocity (the step's motion part).
+    void chooseMotionState();
+    // Keeps the "sleep" effect on a creature outside the herd, deletes it once joined.
+    void updateSleepEffect();
     // The kind's physics properties, the player collision component and the
     // body binding on the current skeleton entity.
     void buildBody();

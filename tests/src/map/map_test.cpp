@@ -52,21 +52,22 @@ protected:
     zr_test::ManualEngineClock clock;
 };
 
+// Inside the default bounds (top 3500): a creature outside them dies in its step.
 TEST_F(MapTest, EachLevelObjectHearsOfAnOverlappingCreatureInAllThreePassesThenSteps) {
-    creature(true, 50, 150);
-    probe("near", 0, 0);
-    probe("far", 5000, 0);
+    creature(true, 50, 4150);
+    probe("near", 0, 4000);
+    probe("far", 5000, 4000);
     map->update();
     EXPECT_EQ(journal, (std::vector<std::string>{"near hit", "near hit", "near hit", "near step", "far step"}));
     EXPECT_TRUE(map->endArmed);
 }
 
 TEST_F(MapTest, ObjectsThatSetTheirRemoveFlagAreDeletedAtOnceAndNotTestedAgain) {
-    creature(true, 50, 150);
-    creature(false, 60, 150);
-    probe("once", 0, 0)->onHit = [](Probe& p) { p.removeFlag = true; };
-    probe("next", 0, 0);
-    probe("flagged", 5000, 0)->removeFlag = true; // deleted in the first creature's first pass, untouched
+    creature(true, 50, 4150);
+    creature(false, 60, 4150);
+    probe("once", 0, 4000)->onHit = [](Probe& p) { p.removeFlag = true; };
+    probe("next", 0, 4000);
+    probe("flagged", 5000, 4000)->removeFlag = true; // deleted in the first creature's first pass, untouched
     map->update();
     EXPECT_EQ(journal, (std::vector<std::string>{"once hit", "once deleted", "next hit", "flagged deleted",
                                                  "next hit", "next hit", "next hit", "next hit", "next hit",
@@ -75,13 +76,13 @@ TEST_F(MapTest, ObjectsThatSetTheirRemoveFlagAreDeletedAtOnceAndNotTestedAgain) 
 }
 
 TEST_F(MapTest, ACreatureBeingRemovedGetsNoCollisionPassAndAFinishedOneIsDeleted) {
-    Quenvik* leader = creature(true, 50, 150);
-    Quenvik* rescued = creature(false, 50, 150);
-    Quenvik* dead = creature(false, 50, 150);
+    Quenvik* leader = creature(true, 50, 4150);
+    Quenvik* rescued = creature(false, 50, 4150);
+    Quenvik* dead = creature(false, 50, 4150);
     rescued->removeFlag = true; // its rescue animation is still running
     dead->removeFlag = true;
     dead->finished = true;
-    probe("near", 0, 0);
+    probe("near", 0, 4000);
     map->update();
     EXPECT_EQ(journal, (std::vector<std::string>{"near hit", "near hit", "near hit", "near step"}));
     EXPECT_EQ(map->creatures, (std::list<Quenvik*>{leader, rescued}));
