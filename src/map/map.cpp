@@ -7,6 +7,7 @@
 #include "camera/camera_constraint.h"
 #include "collision/collision_box.h"
 #include "game/game.h"
+#include "game/player_input.h"
 #include "map/map_loader.h"
 #include "object/entity.h"
 #include "quenvik/quenvik.h"
@@ -37,6 +38,7 @@ Map::Map() : loader(std::make_unique<MapLoader>(*this)) {
         kinds = &game.quenvikTypes;
         statistics = game.statistics;
         sounds = game.soundmanager;
+        input = game.playerInput;
     }
 }
 
@@ -177,12 +179,14 @@ void Map::update() {
         if (creature->removeFlag) {
             continue;
         }
+        creature->checkLeaderRadius(currentLeaders);
         collisionPass(creature, 1);
         if (creature->removeFlag) {
             continue;
         }
         if (!menuOpen) {
             creature->syncBody();
+            creature->steer(input ? input->steering() : 0.0);
         }
         collisionPass(creature, 2);
         if (creature->removeFlag) {
@@ -197,6 +201,7 @@ void Map::update() {
                 constraint->onCollision(creature);
             }
         }
+        creature->handleInput(currentLeaders, input);
     }
 
     for (auto it = entities.begin(); it != entities.end();) {

@@ -15,6 +15,7 @@
 class CameraConstraint;
 class Entity;
 class MapLoader;
+class PlayerInput;
 class Quenvik;
 class Soundmanager;
 class Statistics;
@@ -109,6 +110,8 @@ public:
     QuenvikTypeMap* kinds = nullptr;
     Statistics* statistics = nullptr;
     Soundmanager* sounds = nullptr;
+    // Steers the creatures (not owned); none: no steering, jump or bark.
+    PlayerInput* input = nullptr;
 
 private:
     // Deletes and unlinks the object at it; returns the next position.

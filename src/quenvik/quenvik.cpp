@@ -11,6 +11,7 @@
 #include "collision/collision_player_component.h"
 #include "game/game.h"
 #include "game/global_random.h"
+#include "game/player_input.h"
 #include "game/soundmanager.h"
 #include "map/map.h"
 #include "object/collectable.h"
@@ -512,6 +513,216 @@ void Quenvik::updateSleepEffect() {
         zr_EntityManager::instance->getRoot()->addChild(sleepEffect);
         sleepEffectPosition = &recordOr(*sleepEffect, "position", zr_Vector3{});
     }
+}
+
+void Quenvik::steer(double direction) {
+    if (!joined) {
+        direction = 0.0;
+    }
+    const double moveSpeed = type->move_speed;
+    const double speed = moveSpeed + (std::rand() % 5) * moveSpeed / 10.0;
+    double v = 0.0;
+    if (type->name == "diver") {
+        if (!joined) {
+            return;
+        }
+        // A diver keeps swimming the way it was last steered.
+        if (direction == 0.0) {
+            direction = lastDirection;
+            v = lastDirection * speed;
+        } else {
+            direction = direction > 0.0 ? 1.0 : -1.0;
+            lastDirection = direction;
+            v = direction * speed;
+        }
+    } else {
+        v = direction * speed;
+    }
+    const double vx = velocity.x;
+    if (!(v * vx < 0.0 || std::fabs(vx) < 756.0) || !engineEntity) {
+        return;
+    }
+    if (!onGround) {
+        const zr_Vector2 impulse{static_cast<float>(v * 0.4166666666666667), 0.0f};
+        engineEntity->sendMessage(
+            zr_Message(ZR_MESSAGE_APPLY_IMPULSE, false).addArgument("impulse", zr_PropertyValue(impulse)));
+        return;
+    }
+    if (type->name == "fat") {
+        direction *= 1.5;
+    }
+    double force = direction * speed * 25.0;
+    if (std::fabs(speed) < 15.0) {
+        force *= 1.5;
+    }
+    engineEntity->sendMessage(zr_Message(ZR_MESSAGE_APPLY_FORCE, false)
+                                  .addArgument("impulse", zr_PropertyValue(zr_Vector2{static_cast<float>(force), 0.0f})));
+}
+
+void Quenvik::handleInput(const std::vector<Quenvik*>& leaders, PlayerInput* input) {
+    jump(input && input->jumpPressed());
+    bark(input && input->barkPressed(), leaders);
+    noJump = false;
+}
+
+bool Quenvik::canJump(bool pressed) {
+    wasGrounded = onGround;
+    if (!type->auto_jump && onGround && !noJump) {
+        groundGraceTimer.reset(true);
+    }
+    if (pressed && !groundGraceTimer.expired()) {
+        return true;
+    }
+    return type->auto_jump && autoJumpTimer.expired() && !noJump;
+}
+
+void Quenvik::jump(bool pressed) {
+    if (!joined && !type->auto_jump) {
+        return;
+    }
+    if (!wasGrounded) {
+        jumpImpulseTimer.reset(true);
+        autoJumpTimer.stop();
+    } else {
+        autoJumpTimer.start();
+    }
+    if (!canJump(pressed)) {
+        return;
+    }
+    autoJumpTimer.reset(true);
+    groundGraceTimer.setRemaining(0.0);
+    if (jumpImpulseTimer.expired() && std::fabs(velocity.y) < 500.0) {
+        jumpImpulseTimer.reset(true);
+        if (leader) {
+            ++type->pendingJumpSounds;
+        }
+        if (engineEntity) {
+            const zr_Vector2 impulse{0.0f, static_cast<float>(-0.9 * type->jump_height)};
+            engineEntity->sendMessage(
+                zr_Message(ZR_MESSAGE_APPLY_IMPULSE, false).addArgument("impulse", zr_PropertyValue(impulse)));
+        }
+    }
+}
+
+void Quenvik::join() {
+    if (!joined) {
+        joined = true;
+        setAnimationState(stateIdle);
+    }
+}
+
+void Quenvik::dropOutOfRadiusEffect() {
+    if (outOfRadiusEffect) {
+        outOfRadiusEffect->sendMessage(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false));
+    }
+    outOfRadiusEffect = nullptr;
+    outOfRadiusPosition = nullptr;
+}
+
+namespace {
+
+// Distance between two creatures' positions, in single precision as the herd measures it.
+float distance(const Quenvik& a, const Quenvik& b) {
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
+void Quenvik::bark(bool pressed, const std::vector<Quenvik*>& leaders) {
+    if (!pressed || !barkTimer.expired()) {
+        return;
+    }
+    if (!leader) {
+        for (const Quenvik* other : leaders) {
+            if (distance(*this, *other) < 700.0f) {
+                join();
+            }
+        }
+        return;
+    }
+    barkTimer.reset(true);
+    if (sounds) {
+        sounds->playSound(type->barkSound, 1);
+    }
+    setAnimationState(stateBark);
+    zr_PropertyMap properties;
+    properties["position"] = zr_PropertyValue(zr_Vector3{x, y - 80.0f, 50.0f});
+    properties["zr_particle.name"] = zr_PropertyValue(std::string("bark"));
+    properties["zr_particle.scale"] = zr_PropertyValue(zr_Vector2{500.0f, 500.0f});
+    properties["zr_particle.layer"] = zr_PropertyValue(std::uint32_t{2});
+    zr_Entity* effect = zr_EntityFactory::instance->create("zr_particle", properties);
+    zr_EntityManager::instance->getRoot()->addChild(effect);
+    const double vx = velocity.x;
+    const bool facingRight = std::fabs(vx) > 1.0 ? vx > 0.0 : flipX != 0.0;
+    effect->sendMessage(
+        zr_Message(ZR_MESSAGE_PARTICLE_AMOUNT, false).addArgument("angle", zr_PropertyValue(facingRight ? 90.0 : 270.0)));
+}
+
+void Quenvik::checkLeaderRadius(const std::vector<Quenvik*>& leaders) {
+    if (leader) {
+        join();
+        lost = false;
+        return;
+    }
+    if (leaders.empty()) {
+        lost = true;
+        dropOutOfRadiusEffect();
+        return;
+    }
+    bool found = false;
+    bool allFar = true;
+    float pointDistance = 0.0f;
+    float pointAngle = 0.0f;
+    for (const Quenvik* other : leaders) {
+        const float d = distance(*this, *other);
+        if (d < 150.0f) {
+            if (!joined) {
+                for (Quenvik* barker : leaders) {
+                    barker->bark(true, leaders);
+                }
+                join();
+            }
+            lost = false;
+            dropOutOfRadiusEffect();
+            return;
+        }
+        if (d < 600.0f) {
+            allFar = false;
+            found = true;
+        } else if (!found) {
+            if (d <= 1000.0f) {
+                const float dx = other->x - x;
+                const float dy = other->y - y;
+                pointDistance = d;
+                pointAngle = 180.0f - std::atan2(dx / d, dy / d) * 180.0f / static_cast<float>(M_PI);
+                found = true;
+            } else {
+                joined = false;
+            }
+        }
+    }
+    if (!found) {
+        lost = true;
+        dropOutOfRadiusEffect();
+        return;
+    }
+    lost = false;
+    if (!(allFar && joined)) {
+        dropOutOfRadiusEffect();
+        return;
+    }
+    const zr_Vector3 at{x, y, 60.0f};
+    if (!outOfRadiusEffect) {
+        const std::uint32_t layer = 1;
+        outOfRadiusEffect = addParticle("out_of_radius", at, &layer);
+        outOfRadiusPosition = &recordOr(*outOfRadiusEffect, "position", zr_Vector3{});
+    }
+    outOfRadiusEffect->sendMessage(zr_Message(ZR_MESSAGE_PARTICLE_AMOUNT, false)
+                                       .addArgument("angle", zr_PropertyValue(static_cast<double>(pointAngle)))
+                                       .addArgument("alpha", zr_PropertyValue((pointDistance - 600.0) / 400.0)));
+    outOfRadiusPosition->getValue<zr_Vector3>() = at;
 }
 
 void Quenvik::draw() {

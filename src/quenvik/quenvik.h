@@ -13,6 +13,7 @@
 class Collectable;
 class EntityConstraint;
 class Map;
+class PlayerInput;
 class QuenvikType;
 class Soundmanager;
 class Statistics;
@@ -80,6 +81,21 @@ public:
     // centre): it leaves the physics, plays its rescue and counts for the level.
     // Nothing once the creature is being removed.
     void rescue(double dx, double dy);
+
+    // Pushes the body along the direction (negative to the left): an impulse in
+    // the air, a force on the ground; a creature outside the herd steers with 0.
+    void steer(double direction);
+    // Jump, then bark, from the input (none: neither pressed); clears noJump.
+    void handleInput(const std::vector<Quenvik*>& leaders, PlayerInput* input);
+    // The jump impulse when the press (or an auto-jumping kind's timer) is
+    // accepted and the creature has stood long enough.
+    void jump(bool pressed);
+    bool canJump(bool pressed);
+    // A leader barks (sound, animation, effect); a follower joins every leader
+    // within 700 units.
+    void bark(bool pressed, const std::vector<Quenvik*>& leaders);
+    // Joins near a leader, points at a far one, leaves the herd beyond 1000 units.
+    void checkLeaderRadius(const std::vector<Quenvik*>& leaders);
 
     // Asks the skeleton for the state's animation (the constants above).
     void setAnimationState(std::int32_t state);
@@ -149,7 +165,11 @@ public:
     Soundmanager* sounds = nullptr;
 
 private:
-    // Horizontal velocity (scene units) of the bodies the creature's fixtures touch, summed.
+    // Joins the herd (idle animation) unless joined already.
+    void join();
+    // Deletes the "out_of_radius" effect, if any.
+    void dropOutOfRadiusEffect();
+    // Horizontal velocity (physics units) of the bodies the creature's fixtures touch, summed.
     double groundVelocityX() const;
     // Chooses the animation state from the velocity (the step's motion part).
     void chooseMotionState();

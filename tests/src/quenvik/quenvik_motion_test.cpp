@@ -156,3 +156,157 @@ TEST_F(QuenvikMotionTest, OutsideTheHerdOneSleepEffectFollowsUntilItJoins) {
 }
 
 } // namespace
+
+namespace {
+
+class QuenvikHerdTest : public QuenvikMotionTest {
+protected:
+    // A leader at (0, 4000) whose bark timer has run out.
+    Quenvik& leaderAt(float x) {
+        Quenvik& leader = make("quenvik", true, x, 4000);
+        clock.advanceMs(1500);
+        return leader;
+    }
+};
+
+TEST_F(QuenvikHerdTest, FollowerJoinsNearALeaderPointsAtAFarOneAndLeavesBeyond1000) {
+    struct Case {
+        std::vector<float> leaders; // x of each leader, in list order
+        bool joinedBefore;
+        bool joined;
+        bool lost;
+        bool pointer;
+    };
+    const Case cases[] = {
+        {{149}, false, true, false, false},  {{800}, true, true, false, true},
+        {{1200}, true, false, true, false},  {{300, 900}, true, true, false, false},
+        {{900, 300}, true, true, false, false}, {{1200, 300}, true, false, false, false},
+        {{300, 1200}, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first leader at " << c.leaders[0]);
+        std::vector<Quenvik*> leaders;
+        for (float x : c.leaders) {
+            leaders.push_back(&leaderAt(x));
+        }
+        Quenvik& follower = make("quenvik", false, 0, 4000);
+        follower.joined = c.joinedBefore;
+        follower.checkLeaderRadius(leaders);
+        EXPECT_EQ(follower.joined, c.joined);
+        EXPECT_EQ(follower.lost, c.lost);
+        EXPECT_EQ(follower.outOfRadiusEffect != nullptr, c.pointer);
+        if (c.leaders[0] == 149) {
+            EXPECT_EQ(leaders[0]->animationState, Quenvik::stateBark); // joining makes the leader bark
+        }
+        creatures.clear();
+        manager().update();
+    }
+    EXPECT_EQ(particles("out_of_radius"), 0u);
+}
+
+TEST_F(QuenvikHerdTest, FarLeaderEffectFadesInFrom600AndTheEmptyListLosesTheFollower) {
+    Quenvik& leader = leaderAt(800);
+    Quenvik& follower = make("quenvik", false, 0, 4000);
+    follower.joined = true;
+    zr_test::HeardMessages heard;
+    follower.checkLeaderRadius({&leader});
+    ASSERT_NE(follower.outOfRadiusEffect, nullptr);
+    heard.listenOn(follower.outOfRadiusEffect, {ZR_MESSAGE_PARTICLE_AMOUNT});
+    follower.checkLeaderRadius({&leader});
+    ASSERT_EQ(heard.messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(heard.messages[0].findArgument("alpha")->value.getValue<double>(), 0.5);
+    EXPECT_NEAR(heard.messages[0].findArgument("angle")->value.getValue<double>(), 90.0, 1e-4);
+    EXPECT_EQ(particles("out_of_radius"), 1u);
+
+    follower.checkLeaderRadius({});
+    EXPECT_TRUE(follower.lost);
+    EXPECT_EQ(follower.outOfRadiusEffect, nullptr);
+}
+
+TEST_F(QuenvikHerdTest, LeaderBarksOnceIn1500MsAndFollowersWithin700Join) {
+    Quenvik& leader = leaderAt(0);
+    Quenvik& near = make("quenvik", false, 699, 4000);
+    Quenvik& far = make("quenvik", false, 701, 4000);
+    near.joined = far.joined = false;
+    clock.advanceMs(1500);
+    const std::vector<Quenvik*> leaders{&leader};
+    for (Quenvik* creature : {&leader, &near, &far}) {
+        creature->bark(true, leaders);
+    }
+    EXPECT_TRUE(near.joined);
+    EXPECT_FALSE(far.joined);
+    EXPECT_EQ(leader.animationState, Quenvik::stateBark);
+    EXPECT_EQ(particles("bark"), 1u);
+    clock.advanceMs(1400);
+    leader.bark(true, leaders);
+    leader.bark(false, leaders);
+    EXPECT_EQ(particles("bark"), 1u);
+    clock.advanceMs(100);
+    leader.bark(true, leaders);
+    EXPECT_EQ(particles("bark"), 2u);
+}
+
+TEST_F(QuenvikHerdTest, JumpImpulseOnlyFromTheGround) {
+    struct Case {
+        bool grounded;
+        bool impulse;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.grounded);
+        Quenvik& creature = make("quenvik");
+        zr_test::HeardMessages heard;
+        heard.listenOn(creature.engineEntity, {ZR_MESSAGE_APPLY_IMPULSE});
+        clock.advanceMs(200); // the grace time of the start is over
+        creature.onGround = c.grounded;
+        creature.jump(false); // the ground test of the previous step
+        clock.advanceMs(50);
+        creature.jump(true);
+        ASSERT_EQ(heard.messages.size(), c.impulse ? 1u : 0u);
+        if (c.impulse) {
+            const zr_Vector2 impulse = heard.messages[0].findArgument("impulse")->value.getValue<zr_Vector2>();
+            EXPECT_FLOAT_EQ(impulse.y, static_cast<float>(-0.9 * kinds.at("quenvik").jump_height));
+        }
+    }
+}
+
+TEST_F(QuenvikHerdTest, SteeringBecomesAForceOnTheGroundAndAnImpulseInTheAir) {
+    struct Case {
+        const char* kind;
+        bool grounded;
+        double direction;
+        float vx;
+        std::int32_t message; // 0: nothing sent
+        double factor;        // value / (direction × move_speed), before the random 1.0 to 1.4
+    };
+    const Case cases[] = {
+        {"quenvik", true, 1, 0, ZR_MESSAGE_APPLY_FORCE, 25},
+        {"quenvik", false, -1, 0, ZR_MESSAGE_APPLY_IMPULSE, 0.4166666666666667},
+        {"fat", true, 1, 0, ZR_MESSAGE_APPLY_FORCE, 37.5},
+        {"quenvik", true, 1, 800, 0, 0},
+        {"quenvik", true, -1, 800, ZR_MESSAGE_APPLY_FORCE, 25},
+        {"quenvik", true, 7.0 / 3, 0, ZR_MESSAGE_APPLY_FORCE, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " grounded " << c.grounded << " vx " << c.vx);
+        Quenvik& creature = make(c.kind);
+        creature.onGround = c.grounded;
+        creature.velocity = Vector2d(c.vx, 0);
+        zr_test::HeardMessages heard;
+        heard.listenOn(creature.engineEntity, {ZR_MESSAGE_APPLY_FORCE, ZR_MESSAGE_APPLY_IMPULSE});
+        creature.steer(c.direction);
+        if (c.message == 0) {
+            EXPECT_TRUE(heard.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(heard.messages.size(), 1u);
+        EXPECT_EQ(heard.messages[0].id, c.message);
+        const double value = heard.messages[0].findArgument("impulse")->value.getValue<zr_Vector2>().x;
+        const double moveSpeed = kinds.at(c.kind).move_speed;
+        const double small = moveSpeed * 1.4 < 15 && c.message == ZR_MESSAGE_APPLY_FORCE ? 1.5 : 1.0;
+        const double ratio = value / (c.direction * moveSpeed * c.factor * small);
+        EXPECT_GE(ratio, 1.0 - 1e-6);
+        EXPECT_LE(ratio, 1.4 + 1e-6);
+    }
+}
+
+} // namespace
