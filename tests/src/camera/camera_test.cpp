@@ -23,8 +23,9 @@ protected:
         place(c, x, y);
         return c;
     }
-    // Only the position matters to the camera; the shape follows.
-    static void place(Quenvik* c, float x, float y) { c->Entity::setPosition(x, y); }
+    // Only the position matters to the camera; the shape follows. The skeleton
+    // entity moves too: the creature's step reads its position from there.
+    static void place(Quenvik* c, float x, float y) { c->setPosition(x, y); }
 
     Camera& camera() { return map->camera; }
 };
@@ -175,6 +176,8 @@ TEST_F(CameraTest, ADyingLeaderTakesItsConstraintAlong) {
 
 class AreaConstraintTest : public CameraTest {
 protected:
+    // Bounds around every place the tests use: a creature outside them dies in its step.
+    AreaConstraintTest() { map->setBody(std::make_unique<CollisionBox>(-20000, -20000, 40000, 40000, Vector2d())); }
     // A 200 by 200 area at (0, 150) whose point lies 600 ahead of it (a
     // creature's shape hangs above and around its position).
     AreaConstraint* area() {

@@ -122,6 +122,9 @@ TEST_F(LevelGl, EachShippedMapLoadsAndItsCreaturesStandOnTheGroundAfter120Steps)
         EXPECT_TRUE(map.endArmed) << file;
         ASSERT_EQ(map.creatures.size(), count) << file;
         for (const Quenvik* creature : map.creatures) {
+            if (creature->type->auto_jump) {
+                continue; // hops by itself after every 0.1 s on the ground
+            }
             const zr_Vector3 feet = creature->engineEntity->getProperty("position").getValue<zr_Vector3>();
             const zr_Vector2 velocity = creature->engineEntity->getProperty("velocity").getValue<zr_Vector2>();
             // The bouncing kind's restitution follows its fall speed: it still hops a little.
