@@ -147,7 +147,8 @@ def make_pictures(data_dir, work_dir):
 
 
 # The UI kit draws text in white only, so buttons and panels are dark enough to read it on.
-BUTTON_STATES = {'button': 'c0702a', 'button_hover': 'd98a3a', 'button_pressed': '9a5520'}
+BUTTON_STATES = {'button': 'c0702a', 'button_hover': 'd98a3a', 'button_pressed': '9a5520',
+                 'button_disabled': '5a5058'}
 BUTTON_RIM = 'ffcf4a'
 
 
@@ -221,6 +222,45 @@ p {
     left: 480px;
     top: 616px;
 }
+#container {
+    position: absolute;
+    left: 240px;
+    top: 40px;
+    width: 800px;
+    height: 560px;
+    overflow-y: auto;
+}
+.entry {
+    display: block;
+    width: 760px;
+    height: 64px;
+    margin-bottom: 12px;
+}
+.entry button {
+    display: inline-block;
+    width: 520px;
+    margin-bottom: 0px;
+}
+.entry .info {
+    display: inline-block;
+    width: 220px;
+    margin-left: 20px;
+    line-height: 64px;
+}
+button.disabled {
+    background-image: images/button_disabled.png;
+}
+.entry .info div {
+    display: inline-block;
+    width: 40px;
+    height: 40px;
+    margin-right: 8px;
+}
+#bone { background-image: images/rating_bone.png; }
+#crown { background-image: images/rating_crown.png; }
+#dogs { background-image: images/rating_dogs.png; }
+#perfect { background-image: images/rating_perfect.png; }
+#nobone, #nocrown, #nodogs { background-image: images/rating_none.png; }
 """
 
 
@@ -260,12 +300,64 @@ CREDITS = document('Credits', """  <div class="panel" style="overflow-y: auto;">
 """)
 
 
+def list_page(title, heading):
+    return document(title, """  <h1>%s</h1>
+  <div id="container"></div>
+  <button id="back">Back</button>
+""" % heading)
+
+
+# One entry of the pack list: the clickable button carries the index; the
+# percentage stands beside it.
+MAPPACK_FRAGMENT = """<div class="entry">
+  <button id="mappack" class="%class%" mappack="%mappack%" tween-time="%tween-time%">%name%</button>
+  <div class="info">%percentage_finished%</div>
+</div>
+"""
+
+# One entry of a pack's map list: a locked map's button has the id "nix", which
+# no button component answers, and the class "disabled".
+MAPS_FRAGMENT = """<div class="entry">
+  <button id="%id%" class="%class%" map="%map%" tween-time="%tween-time%">%name%</button>
+  <div class="info">%completed%</div>
+</div>
+"""
+
+
+def rating_painter(kind):
+    gold, grey, bone = paint.hex_rgba('ffd23f'), paint.hex_rgba('6d6470'), paint.hex_rgba('f4ecd8')
+
+    def draw(c):
+        if kind == 'none':
+            c.shape([('ellipse', 24, 24, 10, 10)], grey, 3)
+        elif kind == 'crown':
+            c.shape([('line', [(8, 36), (8, 14), (17, 24), (24, 10), (31, 24), (40, 14), (40, 36), (8, 36)], 3)],
+                    gold, 3)
+        elif kind == 'bone':
+            c.shape([('rrect', 12, 20, 36, 28, 3), ('ellipse', 11, 19, 6, 6), ('ellipse', 11, 29, 6, 6),
+                     ('ellipse', 37, 19, 6, 6), ('ellipse', 37, 29, 6, 6)], bone, 3)
+        elif kind == 'dogs':
+            c.shape([('ellipse', 16, 28, 9, 9), ('ellipse', 32, 28, 9, 9), ('ellipse', 12, 18, 4, 6),
+                     ('ellipse', 36, 18, 4, 6)], paint.hex_rgba('c98b4f'), 3)
+        else:
+            c.shape([('line', [(24, 4), (30, 18), (44, 18), (33, 28), (37, 43), (24, 34), (11, 43), (15, 28), (4, 18),
+                               (18, 18), (24, 4)], 3)], gold, 3)
+    return draw
+
+
 def make_ui(data_dir, write_text, work_dir):
     ui = os.path.join(data_dir, 'ui')
     write_text(os.path.join(ui, 'menu.rcss'), STYLE)
     write_text(os.path.join(ui, 'main.rml'), MAIN)
     write_text(os.path.join(ui, 'options.rml'), OPTIONS)
     write_text(os.path.join(ui, 'credits.rml'), CREDITS)
+    write_text(os.path.join(ui, 'mappacks.rml'), list_page('Level packs', 'Level packs'))
+    write_text(os.path.join(ui, 'maps.rml'), list_page('Maps', 'Maps'))
+    write_text(os.path.join(ui, 'mappack.fragment.rml'), MAPPACK_FRAGMENT)
+    write_text(os.path.join(ui, 'maps.fragment.rml'), MAPS_FRAGMENT)
+    for kind in ('none', 'bone', 'crown', 'dogs', 'perfect'):
+        write_ui_picture(paint.render(48, 48, rating_painter(kind), 2),
+                         os.path.join(ui, 'images', 'rating_%s.webp' % kind), work_dir)
     for name, fill in BUTTON_STATES.items():
         image = paint.render(320, 64, button_painter(fill), 2)
         write_ui_picture(image, os.path.join(ui, 'images', name + '.webp'), work_dir)

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "game/ingame_state.h"
 #include "game/player_input.h"
+#include "menu/list_entry.h"
 #include "menu/main_menu_component.h"
 #include "progression/map_data.h"
 #include "progression/mappack.h"
@@ -16,8 +17,12 @@
 #include "zr_log/zr_log.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
+#include "zr_rocket/components/zr_rocket_container_component.h"
 
 #include <vexl/loop.h>
+#include <zrui/Zrui.h>
+
+#include <optional>
 
 namespace {
 constexpr const char* tag = "MAIN_MENU";
@@ -27,6 +32,25 @@ MainMenu& menuOf(void* menu) { return *static_cast<MainMenu*>(menu); }
 void deleteEntity(zr_Entity* entity) { entity->sendMessage(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false)); }
 
 void attach(zr_Entity* entity) { zr_EntityManager::instance->getRoot()->addChild(entity); }
+
+// Gives a list page its fragment, before the container component binds to it.
+void setFragment(zr_Entity* page, const std::string& fragment) {
+    page->setProperty("zr_rocket.fragment", zr_PropertyValue(fragment));
+}
+
+void fill(zr_Entity* page, const std::string& data) {
+    page->sendMessage(zr_Message(ZR_MESSAGE_UI_CONTAINER_FILL, false).addArgument("data", zr_PropertyValue(data)));
+}
+
+// The integer attribute name of the clicked element; none without an event,
+// a target or the attribute.
+std::optional<std::int32_t> clickedIndex(zrui::Event* event, const char* name) {
+    zrui::Element* target = event ? event->GetTargetElement() : nullptr;
+    if (!target || !target->HasAttribute(name)) {
+        return std::nullopt;
+    }
+    return target->GetAttribute<int>(name, 0);
+}
 } // namespace
 
 MainMenu::MainMenu() {
@@ -60,7 +84,6 @@ void MainMenu::showPage(std::int32_t number) {
     } else if (number == optionsPage) {
         showOptions(nullptr, this);
     }
-    // The pack list (pages 2 and 3) is not built yet; those numbers build nothing.
     game.resetStepClock();
 }
 
@@ -78,8 +101,7 @@ void MainMenu::showMainPage(zrui::Event*, void* menu) {
     self.page = mainPage;
     zr_Entity* page = self.createDocument("main.rml");
     page->addComponent(new MainMenuComponent("start", &MainMenu::onStart, menu));
-    // "maps" opens the pack list, which is not built yet: the button does nothing.
-    page->addComponent(new MainMenuComponent("maps", nullptr, menu));
+    page->addComponent(new MainMenuComponent("maps", &MainMenu::showPackList, menu));
     page->addComponent(new MainMenuComponent("options", &MainMenu::showOptions, menu));
     page->addComponent(new MainMenuComponent("credits", &MainMenu::onCredits, menu));
     page->addComponent(new MainMenuComponent("exit", &MainMenu::onExit, menu));
@@ -168,7 +190,7 @@ void MainMenu::onStart(zrui::Event*, void* menu) {
     const StartPoint start = findStart(game.statistics->mappacks.packs);
     game.currentMappack = start.pack;
     if (start.map < 0) {
-        ZR_LOG(2, tag, "Every map of the pack '%s' is finished and there is no pack list", start.pack->path.c_str());
+        showPackList(nullptr, menu);
         return;
     }
     if (self.document) {
@@ -176,6 +198,69 @@ void MainMenu::onStart(zrui::Event*, void* menu) {
         self.document = nullptr;
     }
     self.startPackMap(start.map);
+}
+
+void MainMenu::showPackList(zrui::Event*, void* menu) {
+    MainMenu& self = menuOf(menu);
+    Statistics* statistics = Game::instance().statistics;
+    static const std::vector<Mappack*> none;
+    const std::vector<Mappack*>& packs = statistics ? statistics->mappacks.packs : none;
+    // The percentages shown are those stored on disk.
+    for (Mappack* pack : packs) {
+        pack->loadMaps(false, true);
+    }
+    zr_Entity* page = self.createDocument("mappacks.rml");
+    setFragment(page, "mappack.fragment.rml");
+    page->addComponent(new MainMenuComponent("back", &MainMenu::showMainPage, menu));
+    page->addComponent(new MainMenuComponent("mappack", &MainMenu::onMappack, menu));
+    page->addComponent(new zr_RocketContainerComponent());
+    attach(page);
+    for (std::size_t i = 0; i < packs.size(); ++i) {
+        fill(page, packEntry(*packs[i], static_cast<std::int32_t>(i)));
+    }
+}
+
+void MainMenu::showMapList() {
+    zr_Entity* page = createDocument("maps.rml");
+    setFragment(page, "maps.fragment.rml");
+    page->addComponent(new MainMenuComponent("back", &MainMenu::showPackList, this));
+    page->addComponent(new MainMenuComponent("map", &MainMenu::onMap, this));
+    page->addComponent(new zr_RocketContainerComponent());
+    attach(page);
+    Mappack* pack = Game::instance().currentMappack;
+    if (!pack) {
+        ZR_LOG(2, tag, "No current level pack to list the maps of");
+        return;
+    }
+    const std::vector<MapData*>& maps = pack->loadMaps(true, false);
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        fill(page, mapEntry(*maps[i], static_cast<std::int32_t>(i)));
+    }
+}
+
+void MainMenu::onMappack(zrui::Event* event, void* menu) {
+    const std::optional<std::int32_t> index = clickedIndex(event, "mappack");
+    Game& game = Game::instance();
+    if (!index || *index < 0 || !game.statistics ||
+        static_cast<std::size_t>(*index) >= game.statistics->mappacks.packs.size()) {
+        return;
+    }
+    game.currentMappack = game.statistics->mappacks.packs[static_cast<std::size_t>(*index)];
+    menuOf(menu).showMapList();
+}
+
+void MainMenu::onMap(zrui::Event* event, void* menu) {
+    const std::optional<std::int32_t> index = clickedIndex(event, "map");
+    if (!index || *index < 0) {
+        return;
+    }
+    MainMenu& self = menuOf(menu);
+    if (self.document) {
+        deleteEntity(self.document);
+        self.document = nullptr;
+    }
+    // Destroys this menu: nothing of it is touched afterwards.
+    self.startPackMap(*index);
 }
 
 void MainMenu::startPackMap(std::int32_t index) {

@@ -12,7 +12,7 @@ class Event;
 }
 
 // The screen between levels: a main page (start, maps, options, credits, exit),
-// an options page and a credits page, each a UI document entity, over an
+// an options page, a credits page, the pack list and a pack's map list, each a UI document entity, over an
 // animated skeleton background. Held by the menu state; it owns no UI objects
 // (the scene tree does) and only asks for their deletion.
 class MainMenu {
@@ -59,6 +59,15 @@ public:
     static void onStart(zrui::Event* event, void* menu);
     static void onCredits(zrui::Event* event, void* menu);
     static void onExit(zrui::Event* event, void* menu);
+    // The pack list: every pack reloaded from disk and listed with its
+    // percentage; a click on an unlocked pack opens its map list.
+    static void showPackList(zrui::Event* event, void* menu);
+    // The map list of the game's current pack; a click on an unlocked map starts it.
+    void showMapList();
+    // Pack and map buttons: the index comes from the clicked element's
+    // attribute "mappack" or "map"; without it (or with no event) nothing happens.
+    static void onMappack(zrui::Event* event, void* menu);
+    static void onMap(zrui::Event* event, void* menu);
 
     // The start rule over the packs, in list order; fetches the chosen pack's
     // records.

@@ -22,19 +22,39 @@ std::string readString(const zr_Message& message, zr_StringHash key, const std::
     return value && value->type == ZR_TYPE_STRING ? value->getValue<std::string>() : fallback;
 }
 
+// Splits at every separator without a backslash before it; the escapes stay
+// in the parts, so that a value can hold ';' and ':' (names of packs and maps).
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = text.find(separator, begin);
-        if (end == std::string::npos) {
-            end = text.size();
+    std::string part;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            part += text[i];
+            part += text[++i];
+        } else if (text[i] == separator) {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += text[i];
         }
-        parts.push_back(text.substr(begin, end - begin));
-        begin = end + 1;
     }
     // "a;;b" has an empty item between the separators; "a;" has none after it.
+    if (!part.empty()) {
+        parts.push_back(part);
+    }
     return parts;
+}
+
+// Drops the backslash of every escape.
+std::string unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            ++i;
+        }
+        out += text[i];
+    }
+    return out;
 }
 } // namespace
 
@@ -112,8 +132,8 @@ std::string zr_RocketContainerComponent::fillTemplate(const std::string& fragmen
             ZR_LOG(2, tag, "Replacement Array is too small.");
             continue;
         }
-        const std::string placeholder = "%" + parts[0] + "%";
-        const std::string& value = parts[1];
+        const std::string placeholder = "%" + unescape(parts[0]) + "%";
+        const std::string value = unescape(parts[1]);
         for (std::size_t at = rml.find(placeholder); at != std::string::npos;
              at = rml.find(placeholder, at + value.size())) {
             rml.replace(at, placeholder.size(), value);

@@ -8,7 +8,8 @@
 
 // Fills containers of its entity's UI document from a fragment file below
 // "ui/" ("zr_rocket.fragment"): each ZR_MESSAGE_UI_CONTAINER_FILL ("container",
-// "id", "data" of key:value items separated by ';') appends a "div" of class
+// "id", "data" of key:value items separated by ';', where a backslash makes the
+// next character plain) appends a "div" of class
 // "fragment" whose content is the fragment with every %key% replaced. Every
 // request is kept and replayed after the documents were reloaded.
 class zr_RocketContainerComponent : public zr_Component {

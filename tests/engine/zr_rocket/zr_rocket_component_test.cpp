@@ -230,6 +230,8 @@ TEST(RocketContainerTemplate, ReplacesPlaceholders) {
         {"%a%", "a:1:2", "1"},                            // further parts are ignored
         {"%A% %a%", "a:x", "%A% x"},                      // case matters
         {"plain", "", "plain"},
+        {"%a%|%b%", "a:x\\;y\\:z;b:2", "x;y:z|2"},    // escaped separators stay in the value
+        {"%a%", "a:&amp\\;\\\\", "&amp;\\"},           // an escaped backslash
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
