@@ -1,0 +1,131 @@
+#include "game/game.h"
+#include "game/game_state.h"
+#include "game/vexl_game.h"
+#include "menu/main_menu.h"
+#include "progression/map_data.h"
+#include "progression/mappack.h"
+#include "progression/statistics.h"
+#include "zr/zr_rocket.h"
+#include "zr/zr_string_hash.h"
+
+#include <vexl/app.h>
+#include <vexl/drawing_state.h>
+#include <vexl/window.h>
+#include <zrui/Zrui.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game as the program starts it, in the shipped data folder, with a
+// per-user folder of its own: the list pages load the real documents.
+class ListPagesGl : public ::testing::Test {
+protected:
+    ListPagesGl() {
+        const char* old = std::getenv("XDG_DATA_HOME");
+        previousHome = old ? old : "";
+        fs::remove_all(home);
+        fs::create_directories(home);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        vexl::showWindow("lists", 1280, 720, false, {16, 9}, {16, 9});
+        previous = fs::current_path();
+        fs::current_path(ZR_TEST_DATA_DIR);
+        zr_Game::initModules();
+    }
+    ~ListPagesGl() override {
+        zr_Game::shutdownModules();
+        fs::current_path(previous);
+        vexl::destroyWindow();
+        setenv("XDG_DATA_HOME", previousHome.c_str(), 1);
+        fs::remove_all(home);
+    }
+
+    static zrui::ElementDocument* page(const char* file) {
+        const std::uint32_t id = zr_StringHash(file).GetHash();
+        return zr_Rocket::instance->isDocumentLoaded(id) ? zr_Rocket::instance->getDocument(id) : nullptr;
+    }
+    // The clickable element of every entry, in list order.
+    static std::vector<zrui::Element*> buttons(zrui::ElementDocument* document) {
+        std::vector<zrui::Element*> out;
+        zrui::Element* container = document->GetElementById("container");
+        for (int i = 0; container && i < container->GetNumChildren(); ++i) {
+            std::vector<zrui::Element*> found;
+            container->GetChild(i)->GetElementsByTagName(found, "button");
+            out.insert(out.end(), found.begin(), found.end());
+        }
+        return out;
+    }
+
+    const fs::path home = fs::temp_directory_path() / ("list_pages_gl_" + std::to_string(getpid()));
+    std::string previousHome;
+    vexl::App app{"Zandrelo"};
+    fs::path previous;
+};
+
+TEST_F(ListPagesGl, PacksThenMapsFromTheShippedDocumentsAndAClickStartsAMap) {
+    VEXLGame work;
+    Game& game = Game::instance();
+    MainMenu* menu = game.currentMainMenu();
+    ASSERT_NE(menu, nullptr);
+    const std::vector<Mappack*>& packs = game.statistics->mappacks.packs;
+    ASSERT_FALSE(packs.empty());
+    // A name with markup and the fill format's separators shows as written.
+    packs[0]->name = "<b>One</b> & \"two\"; three:";
+
+    MainMenu::showPackList(nullptr, menu);
+    zrui::ElementDocument* packList = page("mappacks.rml");
+    ASSERT_NE(packList, nullptr);
+    std::vector<zrui::Element*> packButtons = buttons(packList);
+    ASSERT_EQ(packButtons.size(), packs.size());
+    for (std::size_t i = 0; i < packs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(packButtons[i]->GetId(), "mappack");
+        EXPECT_EQ(packButtons[i]->GetAttribute<int>("mappack", -1), static_cast<int>(i));
+        EXPECT_EQ(packButtons[i]->IsClassSet("disabled"), !packs[i]->unlocked);
+    }
+    EXPECT_TRUE(packs[0]->unlocked);
+    EXPECT_EQ(packButtons[0]->GetInnerRML(), "&lt;b&gt;One&lt;/b&gt; &amp; &quot;two&quot;; three:");
+    std::vector<zrui::Element*> injected;
+    packButtons[0]->GetElementsByTagName(injected, "b");
+    EXPECT_TRUE(injected.empty()) << "no markup got in";
+
+    zrui::Event packClick(packButtons[0], "click", zrui::Dictionary(), true);
+    MainMenu::onMappack(&packClick, menu);
+    EXPECT_EQ(game.currentMappack, packs[0]);
+    game.update(); // the pack list's entity goes
+    zrui::ElementDocument* mapList = page("maps.rml");
+    ASSERT_NE(mapList, nullptr);
+    EXPECT_EQ(page("mappacks.rml"), nullptr);
+    const std::vector<MapData*>& maps = packs[0]->loadMaps(true, false);
+    std::vector<zrui::Element*> mapButtons = buttons(mapList);
+    ASSERT_EQ(mapButtons.size(), maps.size());
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(mapButtons[i]->GetId(), maps[i]->unlocked ? "map" : "nix");
+        EXPECT_EQ(mapButtons[i]->IsClassSet("disabled"), !maps[i]->unlocked);
+        EXPECT_EQ(mapButtons[i]->GetAttribute<int>("map", -1), static_cast<int>(i));
+    }
+    ASSERT_GE(maps.size(), 2u);
+    EXPECT_TRUE(maps[0]->unlocked);
+    EXPECT_NE(mapList->GetElementById("nobone"), nullptr) << "the rating markup is in the entry";
+
+    // An element without the index attribute does nothing.
+    zrui::Event stray(mapList->GetElementById("back"), "click", zrui::Dictionary(), true);
+    MainMenu::onMap(&stray, menu);
+    ASSERT_EQ(game.state->type, GameState::menu);
+
+    zrui::Event mapClick(mapButtons[1], "click", zrui::Dictionary(), true);
+    MainMenu::onMap(&mapClick, menu); // deletes the menu
+    ASSERT_EQ(game.state->type, GameState::ingame);
+    EXPECT_EQ(game.currentMapData, maps[1]);
+    game.update();
+}
+
+} // namespace
