@@ -19,7 +19,9 @@
 #include "game/game.h"
 #include "game/global_random.h"
 #include "map/map.h"
+#include "objects/bomb_door.h"
 #include "objects/box.h"
+#include "objects/home.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "vexl/assets.h"
@@ -77,10 +79,10 @@ private:
 
 // Elements whose level objects come with later work: they are skipped.
 constexpr std::string_view pendingElements[] = {
-    "DrawableImage", "Goal", "Spikes", "Spawner", "Firetrap", "Portal", "BanBan", "Shark", "HerpDerp",
+    "DrawableImage", "Spikes", "Spawner", "Firetrap", "Portal", "BanBan", "Shark", "HerpDerp",
     "Trophy", "Key", "MovingBox", "Lock", "NoJump", "Bomb", "AirTank", "Alcohol", "Burger", "ClubMate",
     "Pogostick", "Salad", "SexUp", "Switch", "Schalter", "GreenSlime", "Door", "Accelerator", "Trampoline",
-    "BombDoor", "SmallPortal", "ToNormal"};
+    "SmallPortal", "ToNormal"};
 
 bool isPending(const std::string& name) {
     return std::find(std::begin(pendingElements), std::end(pendingElements), name) != std::end(pendingElements);
@@ -178,6 +180,12 @@ Entity* MapLoader::createEntity(const TiXmlElement& element) {
     if (name == "AreaConstraint") {
         return createAreaConstraint(element);
     }
+    if (name == "Goal") {
+        return createHome(element);
+    }
+    if (name == "BombDoor") {
+        return createBombDoor(element);
+    }
     if (name == "Switch" || name == "Schalter") {
         return createSwitchTargets(element);
     }
@@ -259,6 +267,41 @@ void MapLoader::addLeaderConstraint(Quenvik* creature) {
     auto* constraint = new EntityConstraint(creature);
     map.constraints.push_back(constraint);
     creature->leaderConstraint = constraint;
+}
+
+Entity* MapLoader::createHome(const TiXmlElement& element) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::string type;
+    bool leaderPortal = false;
+    AttributeReader()
+        .integer("x", x)
+        .integer("y", y)
+        .text("type", type)
+        .flag("leader_portal", leaderPortal)
+        .read(element);
+    auto* home = new Home(x, y, type, leaderPortal);
+    map.entities.push_back(home);
+    return home;
+}
+
+Entity* MapLoader::createBombDoor(const TiXmlElement& element) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 32;
+    std::int32_t height = 32;
+    std::int32_t seed = 0;
+    AttributeReader()
+        .integer("x", x)
+        .integer("y", y)
+        .integer("width", width)
+        .integer("height", height)
+        .integer("seed", seed)
+        .read(element);
+    seedRandom(static_cast<std::uint32_t>(seed));
+    auto* block = new BombDoor(x, y, width, height, true, true, true, true, true);
+    map.entities.push_back(block);
+    return block;
 }
 
 Entity* MapLoader::createSwitchTargets(const TiXmlElement& element) {

@@ -54,6 +54,8 @@ private:
     Entity* createQuenvik(const TiXmlElement& element);
     Entity* createBox(const TiXmlElement& element);
     Entity* createAreaConstraint(const TiXmlElement& element);
+    Entity* createHome(const TiXmlElement& element);
+    Entity* createBombDoor(const TiXmlElement& element);
     Entity* createSwitchTargets(const TiXmlElement& element);
 
     Map& map;

@@ -66,10 +66,15 @@ Box::Box(std::int32_t px, std::int32_t py, std::int32_t w, std::int32_t h, bool 
         return;
     }
 
+    attachPolygon(px, py + 2, groundWidth, groundHeight - 2, left, top, right, bottom);
+}
+
+void Box::attachPolygon(std::int32_t px, std::int32_t py, std::int32_t w, std::int32_t h, bool left, bool top,
+                        bool right, bool bottom) {
     const auto edge = [](bool on, const char* image) { return zr_PropertyValue(std::string(on ? image : "")); };
     zr_PropertyMap properties;
-    properties["position"] = zr_PropertyValue(zr_Vector3{static_cast<float>(px), static_cast<float>(py + 2), 60.0f});
-    properties["vertices"] = zr_PropertyValue(createGroundOutline(groundWidth, groundHeight - 2));
+    properties["position"] = zr_PropertyValue(zr_Vector3{static_cast<float>(px), static_cast<float>(py), 60.0f});
+    properties["vertices"] = zr_PropertyValue(createGroundOutline(w, h));
     properties["no_collision"] = zr_PropertyValue(false);
     properties["polygon.texture.fill"] = zr_PropertyValue(textureName);
     properties["polygon.texture.top"] = edge(top, "ground_top.png");

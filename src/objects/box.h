@@ -39,6 +39,12 @@ public:
     // Recorded from the map element; nothing reads it.
     bool invisible = false;
 
+protected:
+    // Builds a ground polygon at (x, y) with the outline of that size and the
+    // fill image, stores it in polygon and attaches it under the scene root.
+    void attachPolygon(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool left, bool top,
+                       bool right, bool bottom);
+
 private:
     // The polygon entity's id, so that deletion is asked for by id even after
     // the scene tree has gone.

@@ -101,7 +101,7 @@ TEST_F(MapLoaderTest, SectionsAreReadInDocumentOrderAndOnlyTheirElementsCount) {
 
 TEST_F(MapLoaderTest, LaterObjectsAreSkippedWithOneLinePerElementNameUnknownOnesSilently) {
     const std::string err = load(mapText(R"(<Entities>
-        <Spikes x="1"/><Spikes x="2"/><Goal type="all"/><Fence x="3"/><box/>
+        <Spikes x="1"/><Spikes x="2"/><Portal x1="1"/><Fence x="3"/><box/>
         <Switch x="0" y="0"><Box width="32" height="32"/><Door/></Switch>
       </Entities>
       <Images><tree x="1"/><tree x="2"/></Images>)"));
@@ -113,7 +113,7 @@ TEST_F(MapLoaderTest, LaterObjectsAreSkippedWithOneLinePerElementNameUnknownOnes
         }
         return n;
     };
-    for (const char* name : {"\"Spikes\"", "\"Goal\"", "\"Switch\"", "\"Door\"", "\"tree\""}) {
+    for (const char* name : {"\"Spikes\"", "\"Portal\"", "\"Switch\"", "\"Door\"", "\"tree\""}) {
         EXPECT_EQ(count(name), 1u) << name << " in:\n" << err;
     }
     EXPECT_EQ(count("xml/maps/test.xml"), 5u) << err;

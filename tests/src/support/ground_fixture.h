@@ -11,15 +11,15 @@
 namespace zr_test {
 
 // The engine modules ground lives among: the engine core, the settings, a
-// resource list naming the nine ground pictures (never loaded: no window) and
+// resource list naming the ten ground pictures (never loaded: no window) and
 // any further entries given, and the polygon creator; the physics module with
 // its default settings, which the ground's chain bodies join.
 class GroundFixture : public CollisionFixture {
 protected:
     explicit GroundFixture(const std::string& moreResources = "") {
         std::string list = "<Resources>" + moreResources;
-        for (const char* name : {"ground", "ground_top", "ground_bottom", "ground_left", "ground_right", "top_left",
-                                 "top_right", "bottom_left", "bottom_right"}) {
+        for (const char* name : {"ground", "ground_destructible", "ground_top", "ground_bottom", "ground_left",
+                                 "ground_right", "top_left", "top_right", "bottom_left", "bottom_right"}) {
             list += std::string("<GFX fileName=\"ground/") + name + ".png\" width=\"32\" height=\"32\"/>";
         }
         dir.write("resources.xml", list + "</Resources>");
