@@ -1,4 +1,5 @@
-"""The ground pictures: the tiled earth fill, the four edge bands and the four corners.
+"""The ground pictures: the tiled earth fill, the cracked fill of destructible ground, the four
+edge bands and the four corners.
 
 Ground polygons draw the fill repeated over the block, a band as thick as each edge picture
 centred on every edge (grass on top edges, an outline on the others) and a corner picture at
@@ -24,6 +25,14 @@ def fill(c):
     for x, y, rx, ry in ((24, 30, 9, 6), (82, 18, 7, 5), (104, 76, 10, 7), (46, 92, 8, 6), (16, 110, 6, 4),
                          (70, 56, 5, 4)):
         c.shape([('ellipse', x, y, rx, ry)], EARTH_LIGHT)
+
+
+def destructible(c):
+    # Lighter, cracked earth: ground that a blast can open.
+    c.shape([('rrect', 0, 0, FILL, FILL, 0)], EARTH_LIGHT)
+    for points in (((10, 20), (40, 44), (36, 70), (64, 96)), ((90, 8), (78, 40), (104, 60), (96, 92), (118, 120)),
+                   ((0, 100), (22, 112), (48, 128))):
+        c.shape([('line', list(points), 3)], OUTLINE)
 
 
 def top(c):
@@ -67,6 +76,7 @@ def earth_cap(c):
 # name: (width, height, painter), sizes in units (1024 set pixels)
 PICTURES = {
     'ground': (FILL, FILL, fill),
+    'ground_destructible': (FILL, FILL, destructible),
     'ground_top': (FILL, BAND, top),
     'ground_bottom': (FILL, EDGE, bottom),
     'ground_left': (EDGE, FILL, left),

@@ -9,6 +9,7 @@ from PIL import Image, ImageChops
 import background
 import creature_art
 import creatures
+import goals
 import ground_art
 import maps
 import menu
@@ -119,8 +120,10 @@ def main(data_dir):
         gfx += menu_gfx
         background_gfx, background_skeleton = background.make(data_dir, write_text, work_dir)
         gfx += background_gfx
+        goal_gfx, goal_skeletons = goals.make(data_dir, write_text, work_dir)
+        gfx += goal_gfx
 
-    skeletons = [menu_skeleton, background_skeleton]
+    skeletons = [menu_skeleton, background_skeleton] + goal_skeletons
     for kind in creatures.KINDS:
         name = creatures.KINDS[kind]['skeleton']
         write_text(os.path.join(data_dir, 'spine', name + '.json'), creatures.skeleton_json(kind, creature_art.PARTS))

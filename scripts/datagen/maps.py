@@ -1,4 +1,4 @@
-"""The map files of our packs: ground blocks and creatures, one layout per map.
+"""The map files of our packs: ground blocks, creatures and goals, one layout per map.
 
 Map paths and the header attributes of the root element come from maplist, so the menus and
 the level agree. Units are scene units (y downward); a creature stands about 64 units tall and
@@ -45,6 +45,30 @@ LAYOUTS = {
 }
 
 
+# Goal type that takes each creature kind.
+GOAL_TYPES = {'quenvik': 'normal', 'fat': 'big', 'evil': 'evil', 'ghost': 'ghost', 'diver': 'bone',
+              'wheelie': 'sprinter', 'pogo': 'jumper', 'dandrik': 'ball', 'small': 'small', 'inverted': 'inverse'}
+GOAL_WIDTH, GOAL_HEIGHT = 348, 381
+GOAL_SPACING = 380
+
+
+def with_goals(layout):
+    """The boxes and goals of the map: the rightmost block grows to the right by one place per goal; on
+    that stretch stand one goal for each follower (of its kind; a goal takes one creature) and, last,
+    the leader portal of the leader's kind. Goals are (x, y, type, leader portal)."""
+    boxes = list(layout['boxes'])
+    end = max(range(len(boxes)), key=lambda i: boxes[i][0] + boxes[i][2])
+    x, y, width, height, seed = boxes[end]
+    followers = [kind for kind, _, _, leader in layout['creatures'] if not leader]
+    leaders = [kind for kind, _, _, leader in layout['creatures'] if leader]
+    kinds = [(kind, 0) for kind in followers] + [(kind, 1) for kind in leaders]
+    boxes[end] = (x, y, width + GOAL_SPACING * len(kinds) + 64, height, seed)
+    goals = []
+    for i, (kind, portal) in enumerate(kinds):
+        goals.append((x + width + 32 + GOAL_SPACING * i, y - GOAL_HEIGHT, GOAL_TYPES[kind], portal))
+    return boxes, goals
+
+
 def owned():
     """Every file this module writes, relative to the data folder."""
     return ['xml/' + path for path in maplist.map_paths()]
@@ -63,9 +87,13 @@ def map_text(path):
     for kind, x, y, leader in layout['creatures']:
         lines.append('        <Quenvik%s />' % attributes([('type', kind), ('x', x), ('y', y), ('leader', leader)]))
     lines += ['    </Quenviks>', '    <Entities>']
-    for x, y, width, height, seed in layout['boxes']:
+    boxes, goals = with_goals(layout)
+    for x, y, width, height, seed in boxes:
         lines.append('        <Box%s />' % attributes([('x', x), ('y', y), ('width', width), ('height', height),
                                                        ('seed', seed)]))
+    for x, y, goal_type, portal in goals:
+        lines.append('        <Goal%s />' % attributes([('x', x), ('y', y), ('type', goal_type),
+                                                        ('leader_portal', portal)]))
     trophy = maplist.map_trophy(path)
     if trophy:
         x, y = layout['trophy']
