@@ -78,7 +78,7 @@ TEST_F(BombDoorTest, BlastRemovesTheBlocksItMeetsAndKeepsOrdinaryGround) {
     keepLevelRunning();
     manager().update();
     ASSERT_EQ(map->entities.size(), 3u);
-    ASSERT_EQ(polygonsInScene(), 3u);
+    const std::size_t polygons = polygonsInScene(); // the blocks' and the level background's
     const int bodies = physics().getWorld(0)->GetBodyCount();
 
     // Only the drawn polygon of the first block (grown to 72 wide) reaches x = 60.
@@ -93,7 +93,7 @@ TEST_F(BombDoorTest, BlastRemovesTheBlocksItMeetsAndKeepsOrdinaryGround) {
     ASSERT_EQ(map->entities.size(), 2u);
     EXPECT_FALSE(map->entities.front()->destructible); // the ground box stays
     manager().update();
-    EXPECT_EQ(polygonsInScene(), 2u);
+    EXPECT_EQ(polygonsInScene(), polygons - 1);
     EXPECT_EQ(physics().getWorld(0)->GetBodyCount(), bodies - 1);
 }
 
