@@ -19,6 +19,8 @@ namespace {
 
 class BombDoorTest : public zr_test::LevelFixture {
 protected:
+    // Level bounds around everything the tests place: creatures outside them die.
+    void wideBounds() { map->setBody(std::make_unique<CollisionBox>(-20000, -20000, 40000, 40000, Vector2d())); }
     // What a bomb's explosion does to the level: every destructible object whose
     // shape the blast meets is flagged for removal.
     void blast(std::unique_ptr<CollisionBody> shape) {
@@ -37,7 +39,10 @@ protected:
     }
     std::size_t polygonsInScene() { return manager().findEntitiesByType("zr_polygon").size(); }
     // A leader far away keeps the level's objects stepping (loading a map clears the creatures).
-    void keepLevelRunning() { map->addQuenvik("quenvik", 9000, 0, true)->joined = true; }
+    void keepLevelRunning() {
+        wideBounds();
+        map->addQuenvik("quenvik", 9000, 0, true)->joined = true;
+    }
 };
 
 TEST_F(BombDoorTest, MeetsBlastsWithTheGivenSizeWhileItsPolygonIsGroundOfTheGrownSize) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace {
 
 class HomeTest : public zr_test::LevelFixture {
 protected:
+    // Level bounds around everything the tests place: creatures outside them die.
+    void wideBounds() { map->setBody(std::make_unique<CollisionBox>(-20000, -20000, 40000, 40000, Vector2d())); }
     Home* goal(const std::string& type, bool leaderPortal, std::int32_t x = 0, std::int32_t y = 0) {
         auto* home = new Home(x, y, type, leaderPortal);
         map->entities.push_back(home);
@@ -25,6 +28,7 @@ protected:
     }
     // A joined creature whose shape lies inside the box of a goal at (0, 0).
     Quenvik* creature(const std::string& kind, bool leader, double x = 150, double y = 250) {
+        wideBounds();
         Quenvik* c = map->addQuenvik(kind, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), leader);
         c->joined = true;
         return c;
