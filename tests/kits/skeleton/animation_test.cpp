@@ -26,8 +26,9 @@ struct Sample {
 
 void expectNear(float actual, float expected, const char* what)
 {
-    if (!std::isnan(expected))
+    if (!std::isnan(expected)) {
         EXPECT_NEAR(actual, expected, 1e-4) << what;
+    }
 }
 
 // "curves" keys: rotate 0 -> 80 over 1 s on an ease-in Bezier (1, 0, 1, 0); translate stepped to (100, 10) at 1 s;

@@ -199,12 +199,16 @@ const std::string kCases[] = {
 };
 
 // Numbers no integer field can hold.
-#define ZR_MESH(fields) ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "m": { "type": "mesh",
-        "uvs": [0,0, 1,0, 0,1], "triangles": [0, 1, 2], "vertices": [0,0, 1,0, 0,1])" fields R"( } } } } ])")
+// A function, not a macro: a raw string may not span lines inside a directive.
+std::string meshWith(const std::string& fields) {
+    return ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "m": { "type": "mesh",
+        "uvs": [0,0, 1,0, 0,1], "triangles": [0, 1, 2], "vertices": [0,0, 1,0, 0,1])" + fields +
+                       R"( } } } } ])");
+}
 
 const std::string kHugeNumbers[] = {
-    ZR_MESH(R"(, "hull": 1e300)"),
-    ZR_MESH(R"(, "hull": 3, "edges": [0, 2, 1e300])"),
+    meshWith(R"(, "hull": 1e300)"),
+    meshWith(R"(, "hull": 3, "edges": [0, 2, 1e300])"),
     ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "b": { "type": "boundingbox",
         "vertexCount": 1e300, "vertices": [] } } } } ])"),
     ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "m": { "type": "mesh",
