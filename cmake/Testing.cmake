@@ -23,7 +23,12 @@ function(zr_add_test name)
   if(ARG_LABEL STREQUAL "unit")
     set(leaks ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
   endif()
+  # End-to-end tests look at the whole screen: no other test's window may share it.
+  set(alone "")
+  if(ARG_LABEL STREQUAL "e2e")
+    set(alone RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "ZANDRELO_NO_DIALOG=1" ${leaks})
+    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "ZANDRELO_NO_DIALOG=1" ${leaks} ${alone})
 endfunction()

@@ -7,8 +7,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cmath>
@@ -32,8 +35,12 @@ constexpr int gridWidth = 48;
 constexpr int gridHeight = 27;
 using Picture = std::vector<unsigned char>; // gridWidth * gridHeight * 3
 
+// A window that closes between listing and asking is skipped, not fatal:
+// Xlib's default handler would end the test and orphan the game.
+int ignoreXError(::Display*, XErrorEvent*) { return 0; }
+
 struct XConnection {
-    XConnection() : display(XOpenDisplay(nullptr)) {}
+    XConnection() : display(XOpenDisplay(nullptr)) { XSetErrorHandler(ignoreXError); }
     ~XConnection() {
         if (display) {
             XCloseDisplay(display);
@@ -55,7 +62,9 @@ Picture screenshot(::Display* display, int& width, int& height) {
     height = 0;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
-        XGetWindowAttributes(display, children[i], &attributes);
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0) {
+            continue;
+        }
         if (attributes.map_state == IsViewable && attributes.width * attributes.height > width * height) {
             window = children[i];
             width = attributes.width;
@@ -135,10 +144,13 @@ public:
         fs::create_directories(home);
         pid = fork();
         if (pid == 0) {
+            // The game never outlives the test, and never holds the test's output open.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (chdir(folder.c_str()) != 0) {
                 _exit(90);
             }
             std::freopen(errorFile.c_str(), "w", stderr);
+            dup2(fileno(stderr), STDOUT_FILENO);
             setenv("XDG_DATA_HOME", home.c_str(), 1);
             setenv("ZANDRELO_NO_DIALOG", "1", 1);
             setenv("ALSOFT_DRIVERS", "null", 1);

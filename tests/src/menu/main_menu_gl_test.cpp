@@ -181,7 +181,7 @@ TEST_F(MainMenuGl, StartOpensTheFirstUnfinishedMapOfTheFirstUnfinishedPack) {
     EXPECT_EQ(game().currentMapData, maps[2]);
 }
 
-TEST_F(MainMenuGl, StartWithEveryMapFinishedStaysOnTheMainPage) {
+TEST_F(MainMenuGl, StartWithEveryMapFinishedOpensThePackList) {
     Statistics& progress = useStatistics();
     for (Mappack* pack : progress.mappacks.packs) {
         pack->completed = true;
@@ -190,8 +190,8 @@ TEST_F(MainMenuGl, StartWithEveryMapFinishedStaysOnTheMainPage) {
         }
     }
     click("start");
-    EXPECT_EQ(shownFile(), "main.rml");
-    EXPECT_NE(loaded("main.rml"), nullptr);
+    EXPECT_EQ(shownFile(), "mappacks.rml");
+    EXPECT_EQ(loaded("main.rml"), nullptr);
     EXPECT_EQ(game().currentMappack, progress.mappacks.packs.front());
 }
 
