@@ -19,9 +19,18 @@
 #include "game/game.h"
 #include "game/global_random.h"
 #include "map/map.h"
+#include "object/collectable.h"
+#include "objects/accelerator.h"
+#include "objects/bomb.h"
 #include "objects/bomb_door.h"
 #include "objects/box.h"
+#include "objects/green_slime.h"
 #include "objects/home.h"
+#include "objects/key.h"
+#include "objects/lock.h"
+#include "objects/no_jump.h"
+#include "objects/spawner.h"
+#include "objects/trampoline.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "vexl/assets.h"
@@ -79,9 +88,9 @@ private:
 
 // Elements whose level objects come with later work: they are skipped.
 constexpr std::string_view pendingElements[] = {
-    "DrawableImage", "Spikes", "Spawner", "Firetrap", "Portal", "BanBan", "Shark", "HerpDerp",
-    "Trophy", "Key", "MovingBox", "Lock", "NoJump", "Bomb", "AirTank", "Alcohol", "Burger", "ClubMate",
-    "Pogostick", "Salad", "SexUp", "Switch", "Schalter", "GreenSlime", "Door", "Accelerator", "Trampoline",
+    "DrawableImage", "Spikes", "Firetrap", "Portal", "BanBan", "Shark", "HerpDerp",
+    "Trophy", "MovingBox", "AirTank", "Alcohol", "Burger", "ClubMate",
+    "Pogostick", "Salad", "SexUp", "Switch", "Schalter", "Door",
     "SmallPortal", "ToNormal"};
 
 bool isPending(const std::string& name) {
@@ -185,6 +194,21 @@ Entity* MapLoader::createEntity(const TiXmlElement& element) {
     }
     if (name == "BombDoor") {
         return createBombDoor(element);
+    }
+    if (name == "Key" || name == "Lock") {
+        return createKeyOrLock(element, name == "Lock");
+    }
+    if (name == "Bomb") {
+        return createBomb(element);
+    }
+    if (name == "Spawner") {
+        return createSpawner(element);
+    }
+    if (name == "Trampoline") {
+        return createTrampoline(element);
+    }
+    if (name == "Accelerator" || name == "GreenSlime" || name == "NoJump") {
+        return createArea(element, name);
     }
     if (name == "Switch" || name == "Schalter") {
         return createSwitchTargets(element);
@@ -314,6 +338,82 @@ Entity* MapLoader::createSwitchTargets(const TiXmlElement& element) {
     return nullptr;
 }
 
+Entity* MapLoader::createKeyOrLock(const TiXmlElement& element, bool lock) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t colour = 0;
+    AttributeReader().integer("x", x).integer("y", y).integer("color", colour).read(element);
+    Entity* object = lock ? static_cast<Entity*>(new Lock(x, y, colour)) : new Key(x, y, colour);
+    map.entities.push_back(object);
+    return object;
+}
+
+Entity* MapLoader::createBomb(const TiXmlElement& element) {
+    auto* bomb = new Bomb(&map);
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    // Absent (or unreadable) values keep the bomb's own radius and fuse.
+    auto timer = static_cast<std::int32_t>(bomb->fuse.duration);
+    AttributeReader()
+        .integer("x", x)
+        .integer("y", y)
+        .integer("radius", bomb->radius)
+        .integer("timer", timer)
+        .read(element);
+    bomb->fuse.setDuration(timer);
+    bomb->setPosition(x, y);
+    map.entities.push_back(bomb);
+    return bomb;
+}
+
+Entity* MapLoader::createSpawner(const TiXmlElement& element) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    AttributeReader().integer("x", x).integer("y", y).read(element);
+    auto* spawner = new Spawner(x, y, &map);
+    map.entities.push_back(spawner);
+    return spawner;
+}
+
+Entity* MapLoader::createTrampoline(const TiXmlElement& element) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    double speed = 2.0;
+    AttributeReader().integer("x", x).integer("y", y).real("speed", speed).read(element);
+    auto* trampoline = new Trampoline(x, y, speed);
+    map.entities.push_back(trampoline);
+    // The camera shows what lies above a trampoline while a leader bounces on it.
+    auto* constraint = new AreaConstraint;
+    constraint->setPosition(x, y - 100);
+    constraint->setBody(std::make_unique<CollisionBox>(x - 100, y - 50, 200, 50, Vector2d()));
+    map.constraints.push_back(constraint);
+    return trampoline;
+}
+
+Entity* MapLoader::createArea(const TiXmlElement& element, const std::string& name) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 32;
+    std::int32_t height = 32;
+    double speed = 0.5;
+    AttributeReader reader;
+    reader.integer("x", x).integer("y", y).integer("width", width).integer("height", height);
+    if (name == "Accelerator") {
+        reader.real("speed", speed);
+    }
+    reader.read(element);
+    Entity* area = nullptr;
+    if (name == "Accelerator") {
+        area = new Accelerator(x, y, width, height, speed);
+    } else if (name == "GreenSlime") {
+        area = new GreenSlime(x, y, width, height);
+    } else {
+        area = new NoJump(x, y, width, height);
+    }
+    map.entities.push_back(area);
+    return area;
+}
+
 void MapLoader::finishLoading() {
     const CollisionBody* first = nullptr;
     for (const Entity* entity : map.entities) {
@@ -386,6 +486,12 @@ void MapLoader::reloadObjects(const std::string& path) {
     }
     currentFile = path;
     reportedSkips.clear();
+    // No creature may keep a pointer to an item about to be deleted.
+    for (Quenvik* creature : map.creatures) {
+        if (Collectable* item = creature->getCarried()) {
+            item->drop(creature);
+        }
+    }
     map.deleteLevelObjects();
     map.deleteConstraints();
     loadSections(document, true);

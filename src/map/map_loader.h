@@ -57,6 +57,11 @@ private:
     Entity* createHome(const TiXmlElement& element);
     Entity* createBombDoor(const TiXmlElement& element);
     Entity* createSwitchTargets(const TiXmlElement& element);
+    Entity* createKeyOrLock(const TiXmlElement& element, bool lock);
+    Entity* createBomb(const TiXmlElement& element);
+    Entity* createSpawner(const TiXmlElement& element);
+    Entity* createTrampoline(const TiXmlElement& element);
+    Entity* createArea(const TiXmlElement& element, const std::string& name);
 
     Map& map;
     std::string currentFile;

@@ -13,6 +13,10 @@ public:
     // Clears the carrier's item when the carrier still carries this one.
     ~Collectable() override;
 
+    // The creature takes the item (sound 36): false, and nothing changes, when
+    // the item is carried already, the creature carries something or is being
+    // removed.
+    bool pickUp(Quenvik* creature);
     // The item becomes free where it lies: taken and carrier cleared, and the
     // creature carries nothing.
     void drop(Quenvik* creature);

@@ -19,7 +19,7 @@
 namespace zr_test {
 
 // A level outside a game: the ground's modules, the skeleton module with the
-// ten creature skeletons and the two goal skeletons listed (never loaded), the shipped creature kinds,
+// skeletons of the creatures and the level objects listed (never loaded), the shipped creature kinds,
 // statistics in a per-user folder of the test's own, the physics world and a
 // Map bound to them.
 class LevelFixture : public GroundFixture {
@@ -63,6 +63,10 @@ protected:
         for (const char* name : {"dog_01_normal", "dog_02_big", "dog_03_evil", "dog_04_ghost", "dog_05_bone",
                                  "dog_06_sprinter", "dog_07_jumper", "dog_08_ball", "dog_09_small", "dog_10_inverse",
                                  "portal001", "portal003"}) {
+            list += std::string("<SPINE fileName=\"spine/") + name + "\"/>";
+        }
+        // Carried items, locks, bombs, spawners, trampolines and areas.
+        for (const char* name : {"key001", "block001", "bomb001", "doghouse001", "trampoline001", "area001"}) {
             list += std::string("<SPINE fileName=\"spine/") + name + "\"/>";
         }
         // The level's scenery.

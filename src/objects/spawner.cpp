@@ -1,0 +1,48 @@
+#include "objects/spawner.h"
+
+#include "game/soundmanager.h"
+#include "map/map.h"
+#include "quenvik/quenvik.h"
+
+namespace {
+
+constexpr std::int32_t spawnSound = 44;
+
+} // namespace
+
+Spawner::Spawner(std::int32_t px, std::int32_t py, Map* level)
+    : SpineEntity("spawner", "", 1, 0, 0, 32, 32, 1.0, 50.0), map(level) {
+    kind = "spawner";
+    setSize(100, 100);
+    setPosition(px, py);
+    solid = false;
+    count = 1;
+}
+
+void Spawner::step() {}
+
+void Spawner::draw() {}
+
+void Spawner::trigger(std::int32_t value) {
+    if (value != 0) {
+        count = value;
+    }
+}
+
+void Spawner::onCollision(Quenvik* creature) {
+    if (creature == nullptr) {
+        return;
+    }
+    if (creature->sounds) {
+        creature->sounds->playSound(spawnSound, 1);
+    }
+    if (map) {
+        const std::string kindName = creature->typeName();
+        const auto cx = static_cast<std::int32_t>(creature->x);
+        const auto cy = static_cast<std::int32_t>(creature->y);
+        for (std::int32_t i = 0; i < count; ++i) {
+            map->addQuenvik(kindName, cx, cy, false);
+        }
+    }
+    count = 0;
+}
