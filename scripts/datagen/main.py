@@ -11,6 +11,7 @@ import creature_art
 import creatures
 import goals
 import ground_art
+import level_end
 import maps
 import menu
 import particles
@@ -122,8 +123,10 @@ def main(data_dir):
         gfx += background_gfx
         goal_gfx, goal_skeletons = goals.make(data_dir, write_text, work_dir)
         gfx += goal_gfx
+        end_gfx, end_skeletons = level_end.make(data_dir, write_text, work_dir, menu.document)
+        gfx += end_gfx
 
-    skeletons = [menu_skeleton, background_skeleton] + goal_skeletons
+    skeletons = [menu_skeleton, background_skeleton] + goal_skeletons + end_skeletons
     for kind in creatures.KINDS:
         name = creatures.KINDS[kind]['skeleton']
         write_text(os.path.join(data_dir, 'spine', name + '.json'), creatures.skeleton_json(kind, creature_art.PARTS))

@@ -131,7 +131,8 @@ def skeleton_json():
         'bones': bones,
         'slots': slots,
         'skins': [{'name': 'default', 'attachments': attachments}],
-        'animations': {'default': animation},
+        # "ohne" is the level-end screen's name for the same drift.
+        'animations': {'default': animation, 'ohne': animation},
     }
     return json.dumps(data, indent=1) + '\n'
 
