@@ -1,0 +1,139 @@
+#include "level_harness/level_harness.h"
+
+#include "map/map.h"
+#include "progression/mappack.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A level of three minutes at most; every shipped map is meant to be won well before.
+constexpr int stepLimit = 180 * LevelHarness::stepsPerSecond;
+
+std::string describe(const LevelOutcome& o) {
+    std::ostringstream text;
+    text << "after " << o.steps << " steps: " << (o.ended ? "ended" : "still running") << ", leader "
+         << (o.leaderSaved ? "saved" : "not saved") << ", rescued " << o.rescued << ", died " << o.died
+         << ", left behind " << o.leftBehind << ", score " << o.score;
+    return text.str();
+}
+
+// Every map of the packs in the shipped pack list, as the game's built-in map list gives them
+// ("maps/LP1/0001.xml"), in list order.
+std::vector<std::string> shippedMaps() {
+    pugi::xml_document packs;
+    const std::string packList = std::string(ZR_TEST_DATA_DIR) + "/xml/maps/mappacks.xml";
+    if (!packs.load_file(packList.c_str())) {
+        return {};
+    }
+    std::vector<std::string> entries;
+    std::istringstream list(Mappack::builtInMapList);
+    for (std::string entry; std::getline(list, entry, ';');) {
+        entries.push_back(entry);
+    }
+    std::vector<std::string> maps;
+    for (const pugi::xml_node pack : packs.child("Mappacks").children("Mappack")) {
+        const std::string folder = pack.attribute("path").as_string();
+        for (const std::string& entry : entries) {
+            if (entry.rfind(folder, 0) == 0 && std::filesystem::path(entry).filename() != "mappack.xml") {
+                maps.push_back(entry);
+            }
+        }
+    }
+    return maps;
+}
+
+// "maps/LP1/0001.xml" -> "tests/fixtures/level_inputs/LP1/0001.txt"
+std::filesystem::path scriptFor(const std::string& map) {
+    const std::filesystem::path path(map);
+    return std::filesystem::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / path.parent_path().filename() /
+           (path.stem().string() + ".txt");
+}
+
+class ShippedMapGl : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedMapGl, IsWonByItsInputScript) {
+    const std::string map = GetParam();
+    const std::filesystem::path file = scriptFor(map);
+    ASSERT_TRUE(std::filesystem::exists(file))
+        << map << " has no input script: record one in " << file.string()
+        << " (see tests/fixtures/level_inputs/README.md)";
+    const InputScript script = InputScript::read(file);
+    LevelHarness harness(ZR_TEST_DATA_DIR);
+    const LevelOutcome outcome = harness.play("xml/" + map, script, stepLimit);
+    EXPECT_TRUE(outcome.won()) << map << " with " << file.string() << ": " << describe(outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, ShippedMapGl, ::testing::ValuesIn(shippedMaps()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(std::string("maps/").size());
+                             name = name.substr(0, name.rfind('.'));
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(InputScriptTest, ReadsStepsInOrderAndNamesTheLineOfAFault) {
+    std::istringstream good("# comment\n\n30 stop bark # note\n0 right\n30 jump\n");
+    const InputScript script = InputScript::parse(good, "good.txt");
+    ASSERT_EQ(script.lines.size(), 4u);
+    EXPECT_EQ(script.lines[0].step, 0);
+    EXPECT_EQ(script.lines[0].action, ScriptAction::Right);
+    EXPECT_EQ(script.lines[1].action, ScriptAction::Stop) << "one step's actions keep their order";
+    EXPECT_EQ(script.lines[2].action, ScriptAction::Bark);
+    EXPECT_EQ(script.lines[3].action, ScriptAction::Jump);
+
+    for (const char* bad : {"0 right\nx jump\n", "0 right\n5 fly\n", "0 right\n-3 jump\n", "0 right\n7\n",
+                            "0 right\n12abc jump\n"}) {
+        std::istringstream in(bad);
+        try {
+            InputScript::parse(in, "bad.txt");
+            ADD_FAILURE() << bad;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("bad.txt:2: ", 0), 0u) << e.what();
+        }
+    }
+    EXPECT_THROW(InputScript::read("no/such/script.txt"), std::runtime_error);
+}
+
+TEST(LevelRunGl, WithoutInputTheHerdWaitsForeverOrFallsOutAndTheLevelEnds) {
+    struct Case {
+        std::string map;
+        int steps;
+        bool ended;
+        int died;
+        int leftBehind;
+    };
+    const Case cases[] = {
+        // Followers sleep until the leader comes, and a standing leader never ends the level.
+        {"xml/maps/LP1/0001.xml", 20 * LevelHarness::stepsPerSecond, false, 0, 3},
+        // A herd with no ground below falls out of the level: it ends, with nobody saved.
+        {std::string(ZR_TEST_FIXTURE_DIR) + "/maps/herd_over_nothing.xml", 20 * LevelHarness::stepsPerSecond, true,
+         2, 0},
+    };
+    LevelHarness harness(ZR_TEST_DATA_DIR);
+    for (const Case& c : cases) {
+        const LevelOutcome outcome = harness.play(c.map, InputScript{}, c.steps);
+        EXPECT_EQ(outcome.ended, c.ended) << c.map << ": " << describe(outcome);
+        EXPECT_FALSE(outcome.won()) << c.map;
+        EXPECT_FALSE(outcome.leaderSaved) << c.map;
+        EXPECT_EQ(outcome.rescued, 0) << c.map;
+        EXPECT_EQ(outcome.died, c.died) << c.map << ": " << describe(outcome);
+        EXPECT_EQ(outcome.leftBehind, c.leftBehind) << c.map << ": " << describe(outcome);
+        EXPECT_EQ(outcome.steps < c.steps, c.ended) << c.map << ": an ended level stops being stepped";
+    }
+}
+
+} // namespace
