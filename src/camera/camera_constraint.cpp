@@ -3,5 +3,3 @@
 CameraConstraint::CameraConstraint() : Entity("", "") {}
 
 void CameraConstraint::draw() {}
-
-void CameraConstraint::forget(const Entity* /*object*/) {}

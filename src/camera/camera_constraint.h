@@ -24,8 +24,6 @@ public:
     // The box that this constraint alone wants shown; the camera starts from
     // the first active constraint's.
     virtual FramingBox getBox(FramingBox box) = 0;
-    // The object is about to be deleted: drop every pointer to it.
-    virtual void forget(const Entity* object);
 
     // Only active constraints take part in the framing.
     bool active = false;

@@ -82,6 +82,10 @@ void Map::forgetObject(const Entity* object) {
     for (CameraConstraint* constraint : constraints) {
         constraint->forget(object);
     }
+    // Switches hold their targets.
+    for (Entity* entity : entities) {
+        entity->forget(object);
+    }
 }
 
 void Map::deleteLevelObjects() {

@@ -24,12 +24,15 @@
 #include "objects/bomb.h"
 #include "objects/bomb_door.h"
 #include "objects/box.h"
+#include "objects/door.h"
 #include "objects/green_slime.h"
 #include "objects/home.h"
 #include "objects/key.h"
 #include "objects/lock.h"
+#include "objects/moving_box.h"
 #include "objects/no_jump.h"
 #include "objects/spawner.h"
+#include "objects/switch.h"
 #include "objects/trampoline.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
@@ -89,8 +92,8 @@ private:
 // Elements whose level objects come with later work: they are skipped.
 constexpr std::string_view pendingElements[] = {
     "DrawableImage", "Spikes", "Firetrap", "Portal", "BanBan", "Shark", "HerpDerp",
-    "Trophy", "MovingBox", "AirTank", "Alcohol", "Burger", "ClubMate",
-    "Pogostick", "Salad", "SexUp", "Switch", "Schalter", "Door",
+    "Trophy", "AirTank", "Alcohol", "Burger", "ClubMate",
+    "Pogostick", "Salad", "SexUp",
     "SmallPortal", "ToNormal"};
 
 bool isPending(const std::string& name) {
@@ -211,7 +214,13 @@ Entity* MapLoader::createEntity(const TiXmlElement& element) {
         return createArea(element, name);
     }
     if (name == "Switch" || name == "Schalter") {
-        return createSwitchTargets(element);
+        return createSwitch(element);
+    }
+    if (name == "Door") {
+        return createDoor(element);
+    }
+    if (name == "MovingBox") {
+        return createMovingBox(element);
     }
     if (isPending(name)) {
         skip(name);
@@ -328,14 +337,82 @@ Entity* MapLoader::createBombDoor(const TiXmlElement& element) {
     return block;
 }
 
-Entity* MapLoader::createSwitchTargets(const TiXmlElement& element) {
-    // The targets belong to the level whether or not their switch is built.
+Entity* MapLoader::createSwitch(const TiXmlElement& element) {
+    const bool lever = std::string_view(element.Value()) == "Switch";
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t dir = 0;
+    std::int32_t value = 0;
+    std::int32_t value2 = lever ? 1 : 0;
+    bool oneTime = false;
+    std::string color = "blau";
+    AttributeReader reader;
+    reader.integer("x", x).integer("y", y).integer("dir", dir).integer("value", value).integer("value2", value2);
+    if (lever) {
+        reader.flag("onetime", oneTime);
+    } else {
+        reader.text("color", color);
+    }
+    reader.read(element);
+
+    auto sw = std::make_unique<Switch>(x, y, dir, value, value2, lever ? "switch" : "schalter", lever ? "" : color);
+    sw->oneTime = lever ? oneTime : true;
+    sw->level = &map;
+    // The targets join the level ahead of their switch; a child that builds
+    // nothing leaves no slot in the target list.
     for (const TiXmlElement* child = element.FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
-        createEntity(*child);
+        if (Entity* target = createEntity(*child)) {
+            sw->targets.push_back(target);
+        }
     }
-    skip(element.Value());
-    return nullptr;
+    map.entities.push_back(sw.get());
+    return sw.release();
+}
+
+Entity* MapLoader::createDoor(const TiXmlElement& element) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool isOpen = false;
+    AttributeReader().integer("x", x).integer("y", y).flag("is_open", isOpen).read(element);
+    auto* door = new Door(x, y);
+    door->open = isOpen;
+    door->pending = isOpen;
+    map.entities.push_back(door);
+    return door;
+}
+
+Entity* MapLoader::createMovingBox(const TiXmlElement& element) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    double speed = 1.0;
+    std::int32_t oneTime = 0;
+    std::int32_t oneWay = 0;
+    AttributeReader()
+        .integer("x", x)
+        .integer("y", y)
+        .integer("width", width)
+        .integer("height", height)
+        .real("speed", speed)
+        .integer("onetime", oneTime)
+        .integer("oneway", oneWay)
+        .read(element);
+    // No reseeding: the outline goes on with the generator's sequence.
+    auto* platform = new MovingBox(x, y, width, height, speed, oneTime != 0, oneWay != 0);
+    for (const TiXmlElement* child = element.FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        if (child->FirstAttribute() == nullptr) {
+            continue;
+        }
+        std::int32_t wx = 0;
+        std::int32_t wy = 0;
+        AttributeReader().integer("x", wx).integer("y", wy).read(*child);
+        platform->addWaypoint(static_cast<float>(wx), static_cast<float>(wy));
+    }
+    map.entities.push_back(platform);
+    return platform;
 }
 
 Entity* MapLoader::createKeyOrLock(const TiXmlElement& element, bool lock) {

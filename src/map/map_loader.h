@@ -56,12 +56,14 @@ private:
     Entity* createAreaConstraint(const TiXmlElement& element);
     Entity* createHome(const TiXmlElement& element);
     Entity* createBombDoor(const TiXmlElement& element);
-    Entity* createSwitchTargets(const TiXmlElement& element);
     Entity* createKeyOrLock(const TiXmlElement& element, bool lock);
     Entity* createBomb(const TiXmlElement& element);
     Entity* createSpawner(const TiXmlElement& element);
     Entity* createTrampoline(const TiXmlElement& element);
     Entity* createArea(const TiXmlElement& element, const std::string& name);
+    Entity* createSwitch(const TiXmlElement& element);
+    Entity* createDoor(const TiXmlElement& element);
+    Entity* createMovingBox(const TiXmlElement& element);
 
     Map& map;
     std::string currentFile;

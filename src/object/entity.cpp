@@ -36,3 +36,5 @@ void Entity::setSize(std::int32_t w, std::int32_t h) {
 void Entity::trigger(std::int32_t /*value*/) {}
 
 void Entity::onCollision(Quenvik* /*creature*/) {}
+
+void Entity::forget(const Entity* /*object*/) {}

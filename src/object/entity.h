@@ -24,6 +24,9 @@ public:
     virtual void trigger(std::int32_t value);
     // A creature's shape meets this object's shape; does nothing unless overridden.
     virtual void onCollision(Quenvik* creature);
+    // The object is about to be deleted: drop every pointer to it. Does nothing
+    // unless the object keeps pointers to others.
+    virtual void forget(const Entity* object);
 
     // Set by the object itself to have the level delete it at its next pass.
     bool removeFlag = false;

@@ -15,6 +15,7 @@
 #include "game/soundmanager.h"
 #include "map/map.h"
 #include "object/collectable.h"
+#include "objects/switch.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik_type.h"
 #include "zr_collision/src/zr_collision.h"
@@ -621,6 +622,9 @@ void Quenvik::dropOutOfRadiusEffect() {
 
 namespace {
 
+// A leader's bark toggles the levers whose corner lies closer than this to its own.
+constexpr double barkReach = 200.0;
+
 // Distance between two creatures' positions, in single precision as the herd measures it.
 float distance(const Quenvik& a, const Quenvik& b) {
     const float dx = b.x - a.x;
@@ -658,6 +662,24 @@ void Quenvik::bark(bool pressed, const std::vector<Quenvik*>& leaders) {
     const bool facingRight = std::fabs(vx) > 1.0 ? vx > 0.0 : flipX != 0.0;
     effect->sendMessage(
         zr_Message(ZR_MESSAGE_PARTICLE_AMOUNT, false).addArgument("angle", zr_PropertyValue(facingRight ? 90.0 : 270.0)));
+    toggleSwitchesInReach();
+}
+
+void Quenvik::toggleSwitchesInReach() {
+    if (map == nullptr) {
+        return;
+    }
+    for (Entity* object : map->entities) {
+        auto* lever = dynamic_cast<Switch*>(object);
+        if (lever == nullptr || lever->oneTime) {
+            continue;
+        }
+        const double dx = static_cast<double>(lever->x) - x;
+        const double dy = static_cast<double>(lever->y) - y;
+        if (dx * dx + dy * dy < barkReach * barkReach) {
+            lever->toggle();
+        }
+    }
 }
 
 void Quenvik::checkLeaderRadius(const std::vector<Quenvik*>& leaders) {

@@ -91,9 +91,12 @@ public:
     // accepted and the creature has stood long enough.
     void jump(bool pressed);
     bool canJump(bool pressed);
-    // A leader barks (sound, animation, effect); a follower joins every leader
-    // within 700 units.
+    // A leader barks (sound, animation, effect) and toggles the levers in
+    // reach; a follower joins every leader within 700 units.
     void bark(bool pressed, const std::vector<Quenvik*>& leaders);
+    // Toggles every lever of the level that is not one-time and whose top-left
+    // corner lies less than 200 units from this creature's, in list order.
+    void toggleSwitchesInReach();
     // Joins near a leader, points at a far one, leaves the herd beyond 1000 units.
     void checkLeaderRadius(const std::vector<Quenvik*>& leaders);
 

@@ -102,10 +102,9 @@ TEST_F(MapLoaderTest, SectionsAreReadInDocumentOrderAndOnlyTheirElementsCount) {
 TEST_F(MapLoaderTest, LaterObjectsAreSkippedWithOneLinePerElementNameUnknownOnesSilently) {
     const std::string err = load(mapText(R"(<Entities>
         <Spikes x="1"/><Spikes x="2"/><Portal x1="1"/><Fence x="3"/><box/>
-        <Switch x="0" y="0"><Box width="32" height="32"/><Door/></Switch>
       </Entities>
       <Images><tree x="1"/><tree x="2"/></Images>)"));
-    EXPECT_EQ(map->entities.size(), 1u); // the switch's ground target is built; the switch is not
+    EXPECT_TRUE(map->entities.empty());
     const auto count = [&](const std::string& needle) {
         std::size_t n = 0;
         for (std::size_t at = err.find(needle); at != std::string::npos; at = err.find(needle, at + 1)) {
@@ -113,10 +112,10 @@ TEST_F(MapLoaderTest, LaterObjectsAreSkippedWithOneLinePerElementNameUnknownOnes
         }
         return n;
     };
-    for (const char* name : {"\"Spikes\"", "\"Portal\"", "\"Switch\"", "\"Door\"", "\"tree\""}) {
+    for (const char* name : {"\"Spikes\"", "\"Portal\"", "\"tree\""}) {
         EXPECT_EQ(count(name), 1u) << name << " in:\n" << err;
     }
-    EXPECT_EQ(count("xml/maps/test.xml"), 5u) << err;
+    EXPECT_EQ(count("xml/maps/test.xml"), 3u) << err;
     EXPECT_EQ(count("Fence"), 0u);
     EXPECT_EQ(count("\"box\""), 0u); // names are compared exactly: no rule, no object, no line
 

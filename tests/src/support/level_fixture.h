@@ -62,7 +62,7 @@ protected:
         std::string list;
         for (const char* name : {"dog_01_normal", "dog_02_big", "dog_03_evil", "dog_04_ghost", "dog_05_bone",
                                  "dog_06_sprinter", "dog_07_jumper", "dog_08_ball", "dog_09_small", "dog_10_inverse",
-                                 "portal001", "portal003"}) {
+                                 "portal001", "portal003", "switch001", "schalter001", "door001"}) {
             list += std::string("<SPINE fileName=\"spine/") + name + "\"/>";
         }
         // Carried items, locks, bombs, spawners, trampolines and areas.
