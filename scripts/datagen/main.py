@@ -18,6 +18,7 @@ import particles
 import paint
 import progression
 import sounds
+import switch_art
 
 # Folders and files this script owns; everything else in data/ is left alone.
 OWNED = ['1024', '2048', '4096', 'atlas', 'spine', 'particles', 'sfx', 'xml/quenviks', 'icon_a_512.png',
@@ -123,10 +124,12 @@ def main(data_dir):
         gfx += background_gfx
         goal_gfx, goal_skeletons = goals.make(data_dir, write_text, work_dir)
         gfx += goal_gfx
+        switch_gfx, switch_skeletons = switch_art.make(data_dir, write_text, work_dir)
+        gfx += switch_gfx
         end_gfx, end_skeletons = level_end.make(data_dir, write_text, work_dir, menu.document)
         gfx += end_gfx
 
-    skeletons = [menu_skeleton, background_skeleton] + goal_skeletons + end_skeletons
+    skeletons = [menu_skeleton, background_skeleton] + goal_skeletons + switch_skeletons + end_skeletons
     for kind in creatures.KINDS:
         name = creatures.KINDS[kind]['skeleton']
         write_text(os.path.join(data_dir, 'spine', name + '.json'), creatures.skeleton_json(kind, creature_art.PARTS))

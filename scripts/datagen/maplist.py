@@ -46,6 +46,25 @@ PACKS = [
              'trophy': {'name': 'Tennis Ball', 'description': 'Lost behind the wall long ago.'}},
         ],
     },
+    {
+        'path': 'maps/ball/',
+        'name': 'Levers and Lifts',
+        'difficulty': 2,
+        'date': 14122026,
+        'version': 1,
+        'selection_margin': 2,
+        'bgm': DEFAULT_MUSIC,
+        'visible': True,
+        'unlocked': False,
+        'maps': [
+            {'file': '038_no mans sky.xml', 'name': 'Bark at the Lever', 'difficulty': 2, 'points_needed': 20,
+             'description': 'A gate stays shut until the leader barks at its lever.'},
+            {'file': '040_movingball.xml', 'name': 'The Lift', 'difficulty': 2, 'points_needed': 20,
+             'description': 'Press the button, then ride up together.'},
+            {'file': '044_Level05.xml', 'name': 'Bridge and Gate', 'difficulty': 3, 'points_needed': 20,
+             'description': 'Wait for the bridge before you cross.'},
+        ],
+    },
 ]
 
 

@@ -8,6 +8,7 @@ import os
 import sys
 
 import maplist
+import switch_maps
 
 # A ground block: (x, y, width, height, seed); every edge dressed.
 # A creature: (kind, x, y, leader).
@@ -43,6 +44,8 @@ LAYOUTS = {
         'trophy': (1000, 300),
     },
 }
+
+LAYOUTS.update(switch_maps.LAYOUTS)
 
 
 # Goal type that takes each creature kind.
@@ -98,6 +101,9 @@ def map_text(path):
     if trophy:
         x, y = layout['trophy']
         lines.append('        <Trophy%s />' % attributes([('x', x), ('y', y), ('name', trophy)]))
+    # Further objects may be placed on the final ground (see switch_maps).
+    objects = layout.get('objects', [])
+    lines += ['        ' + line for line in (objects(boxes) if callable(objects) else objects)]
     lines += ['    </Entities>', '</Map>', '']
     return '\n'.join(lines)
 

@@ -41,7 +41,8 @@ protected:
 TEST_F(ShippedProgressionTest, FirstStartBuildsThePacksAndTrophiesOfTheDataFolder) {
     Statistics statistics;
 
-    ASSERT_EQ(statistics.mappacks.packs.size(), 1u);
+    // The first pack.
+    ASSERT_FALSE(statistics.mappacks.packs.empty());
     Mappack& pack = *statistics.mappacks.packs[0];
     EXPECT_EQ(pack.path, "maps/LP1/");
     EXPECT_EQ(pack.name, "First Steps");

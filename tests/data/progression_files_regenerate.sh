@@ -11,10 +11,11 @@ for run in 1 2; do
   PYTHONDONTWRITEBYTECODE=1 "$python" "$root/scripts/datagen/$generator" "$scratch/$run"
 done
 status=0
-files=$(cd "$scratch/1" && find . -type f | sed "s|^\./||" | sort)
-[ -n "$files" ] || { echo "the data script wrote nothing"; exit 1; }
-for file in $files; do
+# One name a line, so that names with spaces stay whole.
+(cd "$scratch/1" && find . -type f | sed "s|^\./||" | sort) > "$scratch/files"
+[ -s "$scratch/files" ] || { echo "the data script wrote nothing"; exit 1; }
+while IFS= read -r file; do
   cmp "$scratch/1/$file" "$scratch/2/$file" || { echo "two runs differ: $file"; status=1; }
   cmp "$scratch/1/$file" "$root/data/$file" || { echo "data/$file is stale: run scripts/make-data.sh"; status=1; }
-done
+done < "$scratch/files"
 exit $status
