@@ -22,7 +22,7 @@ import switch_art
 
 # Folders and files this script owns; everything else in data/ is left alone.
 OWNED = ['1024', '2048', '4096', 'atlas', 'spine', 'particles', 'sfx', 'xml/quenviks', 'icon_a_512.png',
-         'resources.xml', 'ui'] + progression.owned() + maps.owned()
+         'resources.xml', 'ui', 'intro/load_level.webp'] + progression.owned() + maps.owned()
 
 ATLAS_WIDTH = 512       # creature atlas page width, 1024 set pixels
 ATLAS_PADDING = 4

@@ -1,6 +1,8 @@
 """The main menu's data: the background skeleton "menu_background" with its pictures,
 and the UI documents "main.rml", "options.rml" and "credits.rml" with their style
-sheet and button pictures under ui/.
+sheet and button pictures under ui/; the in-level documents (the HUDs
+"ingame_overlay_button.rml" and "ingame_overlay_gamepad.rml", the pause menu
+"ingame_pause.rml") and the level-start picture "intro/load_level".
 
 The menu shows the skeleton at the scene origin with the camera at (0, 0) and zoom 2;
 its scale is window size / (1280, 720) x 1.5, so the view spans about +-854 x +-480
@@ -262,6 +264,27 @@ button.disabled {
 #dogs { background-image: images/rating_dogs.png; }
 #perfect { background-image: images/rating_perfect.png; }
 #nobone, #nocrown, #nodogs { background-image: images/rating_none.png; }
+#menu-button {
+    position: absolute;
+    left: 24px;
+    top: 24px;
+    width: 64px;
+    height: 64px;
+    margin-bottom: 0px;
+    background-image: images/pause.png;
+}
+#menu-button:hover, #menu-button:focus {
+    background-image: images/pause_hover.png;
+}
+#menu-button:active {
+    background-image: images/pause_pressed.png;
+}
+.hint {
+    position: absolute;
+    left: 100px;
+    top: 40px;
+    font-size: 20px;
+}
 """
 
 
@@ -298,6 +321,24 @@ CREDITS = document('Credits', """  <div class="panel" style="overflow-y: auto;">
     <p>Thank you for playing!</p>
   </div>
   <button id="back">Back</button>
+""")
+
+
+# The level's HUD: a pause button in the top-left corner. The "button" document
+# is shown while a controller is connected, the "gamepad" one otherwise; each
+# names the keys that pause.
+def hud(hint):
+    return document('HUD', """  <button id="menu-button"></button>
+  <div class="hint">%s</div>
+""" % hint)
+
+
+PAUSE = document('Pause', """  <div id="menu">
+    <h1>Pause</h1>
+    <button id="start">Continue</button>
+    <button id="restart">Restart</button>
+    <button id="exit">Exit</button>
+  </div>
 """)
 
 
@@ -346,6 +387,29 @@ def rating_painter(kind):
     return draw
 
 
+def pause_painter(fill):
+    def draw(c):
+        c.shape([('ellipse', 32, 32, 28, 28)], paint.hex_rgba(BUTTON_RIM), 3)
+        c.shape([('ellipse', 32, 32, 23, 23)], paint.hex_rgba(fill))
+        c.shape([('rrect', 22, 19, 29, 45, 2), ('rrect', 35, 19, 42, 45, 2)], paint.hex_rgba('fff6e0'))
+    return draw
+
+
+def level_fade(c):
+    """The picture shown while a level starts: sky, far and near hills, a paw."""
+    top, bottom = paint.hex_rgba(SKY_TOP), paint.hex_rgba(SKY_BOTTOM)
+    c.shape([('rrect', 0, 0, 1280, 400, 0)], top)
+    c.shape([('rrect', 0, 400, 1280, 720, 0)], bottom)
+    c.shape([('ellipse', 200, 560, 360, 150), ('ellipse', 760, 540, 420, 170), ('ellipse', 1220, 570, 300, 140)],
+            paint.hex_rgba('7fb3a5'), 3)
+    c.shape([('ellipse', 420, 700, 560, 130), ('ellipse', 1100, 720, 520, 140), ('rrect', 0, 640, 1280, 720, 0)],
+            paint.hex_rgba('6cbf4a'), 3)
+    paw = paint.hex_rgba('e8a25a')
+    c.shape([('ellipse', 640, 330, 70, 58)], paw, 4)
+    c.shape([('ellipse', 572, 248, 26, 32), ('ellipse', 618, 220, 26, 34), ('ellipse', 664, 220, 26, 34),
+             ('ellipse', 710, 248, 26, 32)], paw, 4)
+
+
 def make_ui(data_dir, write_text, work_dir):
     ui = os.path.join(data_dir, 'ui')
     write_text(os.path.join(ui, 'menu.rcss'), STYLE)
@@ -363,6 +427,14 @@ def make_ui(data_dir, write_text, work_dir):
         image = paint.render(320, 64, button_painter(fill), 2)
         write_ui_picture(image, os.path.join(ui, 'images', name + '.webp'), work_dir)
     write_ui_picture(paint.render(256, 256, panel, 2), os.path.join(ui, 'images', 'panel.webp'), work_dir)
+    write_text(os.path.join(ui, 'ingame_overlay_button.rml'), hud('Start: pause'))
+    write_text(os.path.join(ui, 'ingame_overlay_gamepad.rml'), hud('Escape: pause'))
+    write_text(os.path.join(ui, 'ingame_pause.rml'), PAUSE)
+    for name, fill in (('pause', 'c0702a'), ('pause_hover', 'd98a3a'), ('pause_pressed', '9a5520')):
+        write_ui_picture(paint.render(64, 64, pause_painter(fill), 2), os.path.join(ui, 'images', name + '.webp'),
+                         work_dir)
+    write_ui_picture(paint.render(1280, 720, level_fade, 1), os.path.join(data_dir, 'intro', 'load_level.webp'),
+                     work_dir)
 
 
 def make(data_dir, write_text, work_dir):

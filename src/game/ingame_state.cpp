@@ -18,8 +18,17 @@ void IngameState::update() {
         firstUpdate = false;
         vexl::resetFrameLimiter();
     }
-    // No in-game menu exists yet, so none is ever open.
-    map->menuOpen = false;
+    map->menuOpen = menu.isVisible();
+    if (map->menuOpen) {
+        menu.update();
+        // Behind the level-end screen the level objects and the scenery keep
+        // moving; behind the pause menu nothing does.
+        if (menu.levelEnded) {
+            map->stepObjects();
+            map->background.update();
+        }
+        return;
+    }
     if (soundmanager) {
         soundmanager->update();
     }
@@ -28,9 +37,14 @@ void IngameState::update() {
 
 void IngameState::draw() { map->draw(); }
 
-void IngameState::drawForeground() { map->drawForeground(); }
+void IngameState::drawForeground() {
+    map->drawForeground();
+    if (menu.isVisible()) {
+        menu.draw();
+    }
+}
 
-bool IngameState::isPaused() { return false; }
+bool IngameState::isPaused() { return map->menuOpen && !menu.levelEnded; }
 
 Map* Game::currentMap() const {
     if (state && state->type == GameState::ingame) {

@@ -1,6 +1,7 @@
 #include "map/map.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <tinyxml.h>
 
@@ -9,9 +10,18 @@
 #include "game/game.h"
 #include "game/player_input.h"
 #include "map/map_loader.h"
+#include "menu/ingame_menu.h"
+#include "menu/main_menu.h"
+#include "menu/main_menu_component.h"
+#include "progression/map_data.h"
+#include "progression/statistics.h"
 #include "object/entity.h"
 #include "quenvik/quenvik.h"
+#include "zr/zr_property_map.h"
 #include "zr_entity/src/zr_entity.h"
+#include "zr_entity/src/zr_entity_factory.h"
+#include "zr_entity/src/zr_entity_manager.h"
+#include "zr_input/src/zr_input.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
 
@@ -152,7 +162,10 @@ Quenvik* Map::addQuenvik(const std::string& kindName, std::int32_t x, std::int32
 }
 
 void Map::update() {
-    // The level steps only while the in-game menu is closed, so no level-end screen shows.
+    // The rest of the step still runs; the state stops stepping the level from the next one.
+    if (IngameMenu* menu = currentIngameMenu(); menu && input && input->pausePressed() && !menu->isVisible()) {
+        menu->showPause();
+    }
     background.update();
     for (auto it = creatures.begin(); it != creatures.end();) {
         if ((*it)->isFinished()) {
@@ -208,6 +221,10 @@ void Map::update() {
         creature->handleInput(currentLeaders, input);
     }
 
+    stepObjects();
+}
+
+void Map::stepObjects() {
     for (auto it = entities.begin(); it != entities.end();) {
         if ((*it)->removeFlag) {
             it = deleteEntity(it);
@@ -260,6 +277,38 @@ void Map::draw() {
 void Map::drawForeground() {
     if (Game::exists()) {
         drawScale = Game::instance().screenMax / 480.0;
+    }
+}
+
+void Map::showHud() {
+    std::int32_t method = 4;
+    if (zr_Input::instance) {
+        zr_Input::instance->refreshControllers();
+        method = zr_Input::instance->inputMode == 2 ? 4 : 0;
+    }
+    if (input) {
+        input->setInputMethod(method);
+    }
+    destroyHud();
+    const std::string file = method == 4 ? "ingame_overlay_gamepad.rml" : "ingame_overlay_button.rml";
+    // A document name of its own for every HUD: the UI module keys documents by
+    // name, and the old HUD's deferred deletion would unload a new one of the same name.
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "_%.1f", zr_Game::getTime());
+    zr_PropertyMap properties("zr_rocket.file", zr_PropertyValue(file));
+    properties["zr_rocket.document"] = zr_PropertyValue(file + clock);
+    hud = zr_EntityFactory::instance->create("zr_rocket", properties);
+    hud->addComponent(new MainMenuComponent("menu-button", &openPauseMenu, this));
+    zr_EntityManager::instance->getRoot()->addChild(hud);
+}
+
+void Map::restart() {
+    if (statistics) {
+        statistics->save();
+        statistics->achievements.save();
+    }
+    if (const MapData* record = Game::instance().currentMapData) {
+        startMap(*record, true);
     }
 }
 

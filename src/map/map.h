@@ -46,9 +46,13 @@ public:
     // Deletes everything of the level (a new level start is counted).
     void clear();
 
-    // One level step: end detection, then every creature's turn with its three
-    // collision passes over the level objects, then the level objects' steps.
+    // One level step: the pause key, end detection, then every creature's turn
+    // with its three collision passes over the level objects, then the level
+    // objects' steps.
     void update();
+    // Deletes the level objects that set their remove flag and steps the others,
+    // in list order.
+    void stepObjects();
     // Level objects, then creatures; nothing while the in-game menu is open.
     void draw();
     // Sets drawScale back to the larger screen dimension / 480.
@@ -60,6 +64,14 @@ public:
     // loader; an unknown kind name gets a kind of default values under that name.
     Quenvik* addQuenvik(const std::string& kindName, std::int32_t x, std::int32_t y, bool leader);
 
+    // Builds the HUD document under the scene root: "ingame_overlay_button.rml"
+    // with a controller connected (input method 0), else
+    // "ingame_overlay_gamepad.rml" (input method 4). Its "menu-button" opens the
+    // pause menu of the current level.
+    void showHud();
+    // Saves the statistics and achievements and starts the current map record
+    // again without its HUD: the level state, and this level, are deleted.
+    void restart();
     // Sends the HUD entity message 20000 and forgets it.
     void destroyHud();
     // Deletes the creatures and the level objects.

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "game/ingame_state.h"
 #include "game/player_input.h"
+#include "map/level_fade.h"
 #include "menu/list_entry.h"
 #include "menu/main_menu_component.h"
 #include "progression/map_data.h"
@@ -187,6 +188,7 @@ void MainMenu::onStart(zrui::Event*, void* menu) {
         ZR_LOG(2, tag, "No level pack to start");
         return;
     }
+    showLevelFade();
     const StartPoint start = findStart(game.statistics->mappacks.packs);
     game.currentMappack = start.pack;
     if (start.map < 0) {
@@ -293,5 +295,7 @@ void startMap(MapData record, bool skipHud) {
     auto* state = new IngameState();
     Game::instance().setState(state);
     state->loadMap("xml/" + record.path);
-    (void)skipHud;
+    if (!skipHud) {
+        state->menu.showOverlay(true);
+    }
 }
