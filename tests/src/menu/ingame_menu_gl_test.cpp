@@ -14,6 +14,7 @@
 #include "progression/statistics.h"
 #include "progression/user_file.h"
 #include "quenvik/quenvik.h"
+#include "virtual_device.h"
 #include "zr/zr_rocket.h"
 #include "zr/zr_string_hash.h"
 #include "zr_entity/src/zr_entity.h"
@@ -192,6 +193,23 @@ TEST_F(IngameMenuGl, TheHudPausesTheLevelUntilContinueAndComesBack) {
     EXPECT_FALSE(underRoot(hud));
     EXPECT_FALSE(underRoot(pause));
     ASSERT_NE(loaded(level().hud), nullptr) << "the old HUD's deletion took the new one";
+}
+
+TEST_F(IngameMenuGl, TheHudFollowsWhetherAControllerIsConnected) {
+    {
+        vexl_test::VirtualDevice pad(15, 6, 1);
+        level().showHud();
+        EXPECT_EQ(fileOf(level().hud), "ingame_overlay_button.rml");
+        EXPECT_EQ(game().playerInput->inputMethod, 0);
+        zr_Entity* withPad = level().hud;
+        steps(1);
+        zrui::ElementDocument* document = loaded(withPad);
+        ASSERT_NE(document, nullptr);
+        EXPECT_NE(document->GetElementById("menu-button"), nullptr);
+    }
+    level().showHud();
+    EXPECT_EQ(fileOf(level().hud), "ingame_overlay_gamepad.rml");
+    EXPECT_EQ(game().playerInput->inputMethod, 4);
 }
 
 TEST_F(IngameMenuGl, ThePauseKeyOpensThePauseMenuOnceAndTheLevelEndScreenIsNotPaused) {
