@@ -30,6 +30,14 @@ void release(zr_Entity*& entity) {
     }
 }
 
+// The way out of the level: the loading picture fades in, the cursor hides
+// and the document goes.
+void closeToLeave(IngameMenu& menu) {
+    showLevelFade();
+    hideCursor();
+    release(menu.document);
+}
+
 // The running level at the time of the call: after a restart that is the new one.
 void showHudOfCurrentLevel() {
     if (Map* map = Game::instance().currentMap()) {
@@ -127,18 +135,12 @@ void IngameMenu::onResumeClicked(zrui::Event*, void* menu) {
 }
 
 void IngameMenu::onExitClicked(zrui::Event*, void* menu) {
-    IngameMenu& self = menuOf(menu);
-    showLevelFade();
-    hideCursor();
-    release(self.document);
+    closeToLeave(menuOf(menu));
     exitToMapList();
 }
 
 void IngameMenu::onRestartClicked(zrui::Event*, void* menu) {
-    IngameMenu& self = menuOf(menu);
-    showLevelFade();
-    hideCursor();
-    release(self.document);
+    closeToLeave(menuOf(menu));
     Map* map = Game::instance().currentMap();
     if (!map) {
         return;

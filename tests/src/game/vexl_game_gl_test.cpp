@@ -8,6 +8,7 @@
 #include "progression/statistics.h"
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr/zr_rocket.h"
+#include "scoped_user_home.h"
 
 #include <vexl/app.h>
 #include <vexl/drawing_state.h>
@@ -27,11 +28,6 @@ namespace fs = std::filesystem;
 class VEXLGameGl : public ::testing::Test {
 protected:
     VEXLGameGl() {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        previousHome = old ? old : "";
-        fs::remove_all(home);
-        fs::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
         vexl::showWindow("game", 1920, 1080, false, {16, 9}, {16, 9});
         vexl::setScaleFactor(1080 / 720.0);
         previous = fs::current_path();
@@ -42,12 +38,10 @@ protected:
         zr_Game::shutdownModules(); // when a test left them running
         fs::current_path(previous);
         vexl::destroyWindow();
-        setenv("XDG_DATA_HOME", previousHome.c_str(), 1);
-        fs::remove_all(home);
     }
 
-    const fs::path home = fs::temp_directory_path() / ("vexl_game_gl_" + std::to_string(getpid()));
-    std::string previousHome;
+    ScopedUserHome userHome{"vexl_game_gl"};
+    const fs::path& home = userHome.path;
     vexl::App app{"Zandrelo"};
     fs::path previous;
 };

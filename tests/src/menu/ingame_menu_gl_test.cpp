@@ -4,6 +4,7 @@
 #include "game/game_state.h"
 #include "game/ingame_state.h"
 #include "game/player_input.h"
+#include "game/player_input_rig.h"
 #include "game/vexl_game.h"
 #include "map/level_fade.h"
 #include "map/map.h"
@@ -17,8 +18,11 @@
 #include "virtual_device.h"
 #include "zr/zr_rocket.h"
 #include "zr/zr_string_hash.h"
+#include "ui_click.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_manager.h"
+#include "zr_input/src/zr_input.h"
+#include "scoped_user_home.h"
 
 #include <vexl/app.h>
 #include <vexl/input.h>
@@ -54,11 +58,6 @@ private:
 class IngameMenuGl : public ::testing::Test {
 protected:
     IngameMenuGl() {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        previousHome = old ? old : "";
-        fs::remove_all(home);
-        fs::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
         vexl::showWindow("ingame", 1280, 720, false, {16, 9}, {16, 9});
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         previous = fs::current_path();
@@ -75,8 +74,6 @@ protected:
         zr_Game::shutdownModules();
         fs::current_path(previous);
         vexl::destroyWindow();
-        setenv("XDG_DATA_HOME", previousHome.c_str(), 1);
-        fs::remove_all(home);
     }
 
     static Game& game() { return Game::instance(); }
@@ -106,12 +103,7 @@ protected:
         ASSERT_NE(document, nullptr) << fileOf(entity);
         zrui::Element* element = document->GetElementById(id);
         ASSERT_NE(element, nullptr) << id << " in " << fileOf(entity);
-        const zrui::Vector2f at = element->GetAbsoluteOffset();
-        zrui::Context* context = zr_Rocket::instance->getContext();
-        context->ProcessMouseMove(static_cast<int>(at.x + element->GetOffsetWidth() / 2),
-                                  static_cast<int>(at.y + element->GetOffsetHeight() / 2), 0);
-        context->ProcessMouseButtonDown(0, 0);
-        context->ProcessMouseButtonUp(0, 0);
+        clickElement(*element);
         steps(1);
     }
     static bool underRoot(zr_Entity* entity) {
@@ -129,19 +121,14 @@ protected:
     }
     static void pressEscape() {
         for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.type = type;
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = SDLK_ESCAPE;
-            SDL_PushEvent(&e);
+            zr_test::pushKey(type, SDLK_ESCAPE);
             vexl::updateInput();
             steps(1);
         }
     }
 
-    const fs::path home = fs::temp_directory_path() / ("ingame_menu_gl_" + std::to_string(getpid()));
-    std::string previousHome;
+    ScopedUserHome userHome{"ingame_menu_gl"};
+    const fs::path& home = userHome.path;
     vexl::App app{"Zandrelo"};
     fs::path previous;
     std::unique_ptr<VEXLGame> work;

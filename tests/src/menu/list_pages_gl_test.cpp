@@ -7,6 +7,7 @@
 #include "progression/statistics.h"
 #include "zr/zr_rocket.h"
 #include "zr/zr_string_hash.h"
+#include "scoped_user_home.h"
 
 #include <vexl/app.h>
 #include <vexl/drawing_state.h>
@@ -29,11 +30,6 @@ namespace fs = std::filesystem;
 class ListPagesGl : public ::testing::Test {
 protected:
     ListPagesGl() {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        previousHome = old ? old : "";
-        fs::remove_all(home);
-        fs::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
         vexl::showWindow("lists", 1280, 720, false, {16, 9}, {16, 9});
         previous = fs::current_path();
         fs::current_path(ZR_TEST_DATA_DIR);
@@ -43,8 +39,6 @@ protected:
         zr_Game::shutdownModules();
         fs::current_path(previous);
         vexl::destroyWindow();
-        setenv("XDG_DATA_HOME", previousHome.c_str(), 1);
-        fs::remove_all(home);
     }
 
     static zrui::ElementDocument* page(const char* file) {
@@ -63,8 +57,8 @@ protected:
         return out;
     }
 
-    const fs::path home = fs::temp_directory_path() / ("list_pages_gl_" + std::to_string(getpid()));
-    std::string previousHome;
+    ScopedUserHome userHome{"list_pages_gl"};
+    const fs::path& home = userHome.path;
     vexl::App app{"Zandrelo"};
     fs::path previous;
 };

@@ -10,6 +10,7 @@
 #include "zr/zr_rocket.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr/zr_string_hash.h"
+#include "ui_click.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
@@ -72,12 +73,7 @@ protected:
         ASSERT_NE(document, nullptr) << shownFile();
         zrui::Element* element = document->GetElementById(id);
         ASSERT_NE(element, nullptr) << id << " in " << shownFile();
-        const zrui::Vector2f at = element->GetAbsoluteOffset();
-        zrui::Context* context = zr_Rocket::instance->getContext();
-        context->ProcessMouseMove(static_cast<int>(at.x + element->GetOffsetWidth() / 2),
-                                  static_cast<int>(at.y + element->GetOffsetHeight() / 2), 0);
-        context->ProcessMouseButtonDown(0, 0);
-        context->ProcessMouseButtonUp(0, 0);
+        clickElement(*element);
         steps(1);
     }
 
