@@ -65,6 +65,29 @@ PACKS = [
              'description': 'Wait for the bridge before you cross.'},
         ],
     },
+    {
+        'path': 'maps/LP2/',
+        'name': 'Over the Hills',
+        'difficulty': 2,
+        'date': 14122026,
+        'version': 1,
+        'selection_margin': 2,
+        'bgm': DEFAULT_MUSIC,
+        'visible': True,
+        'unlocked': False,
+        'maps': [
+            {'file': '013_bombcar.xml', 'name': 'Hop Along', 'difficulty': 2, 'points_needed': 10,
+             'description': 'One step up, and the jumper leads the way.'},
+            {'file': '020_MapRunner.xml', 'name': 'The Long Run', 'difficulty': 2, 'points_needed': 10,
+             'description': 'Keep running and the gaps stay small.'},
+            {'file': '039_Level23.xml', 'name': 'High Ledge', 'difficulty': 3, 'points_needed': 15,
+             'description': 'Up onto the ledge and down the far side.'},
+            {'file': '060_opendoor.xml', 'name': 'Wide Gap', 'difficulty': 3, 'points_needed': 15,
+             'description': 'Too wide to run across: jump it.'},
+            {'file': '070_Level5.xml', 'name': 'Down and Up', 'difficulty': 3, 'points_needed': 20,
+             'description': 'Into the valley and out again.'},
+        ],
+    },
 ]
 
 

@@ -43,6 +43,27 @@ LAYOUTS = {
         'creatures': [('quenvik', 200, 200, 1), ('quenvik', 300, 200, 0), ('pogo', 400, 200, 0)],
         'trophy': (1000, 300),
     },
+    # Pack "Over the Hills": ground and goals only, one obstacle each.
+    'maps/LP2/013_bombcar.xml': {
+        'boxes': [(0, 400, 1024, 256, 21), (1024, 320, 768, 336, 22)],
+        'creatures': [('quenvik', 200, 200, 1), ('pogo', 300, 200, 0), ('small', 400, 200, 0)],
+    },
+    'maps/LP2/020_MapRunner.xml': {
+        'boxes': [(0, 400, 1024, 256, 23), (1088, 400, 1024, 256, 24), (2176, 400, 1024, 256, 25)],
+        'creatures': [('quenvik', 200, 200, 1), ('wheelie', 300, 200, 0), ('quenvik', 400, 200, 0)],
+    },
+    'maps/LP2/039_Level23.xml': {
+        'boxes': [(0, 500, 768, 256, 26), (768, 420, 512, 336, 27), (1280, 500, 1024, 256, 28)],
+        'creatures': [('quenvik', 200, 300, 1), ('quenvik', 300, 300, 0), ('small', 400, 300, 0)],
+    },
+    'maps/LP2/060_opendoor.xml': {
+        'boxes': [(0, 400, 1024, 256, 29), (1216, 400, 1024, 256, 30)],
+        'creatures': [('quenvik', 200, 200, 1), ('small', 300, 200, 0), ('quenvik', 400, 200, 0)],
+    },
+    'maps/LP2/070_Level5.xml': {
+        'boxes': [(0, 300, 512, 384, 31), (512, 460, 768, 224, 32), (1280, 380, 1024, 304, 33)],
+        'creatures': [('quenvik', 120, 100, 1), ('quenvik', 220, 100, 0), ('dandrik', 320, 100, 0)],
+    },
 }
 
 LAYOUTS.update(switch_maps.LAYOUTS)

@@ -41,8 +41,13 @@ protected:
 TEST_F(ShippedProgressionTest, FirstStartBuildsThePacksAndTrophiesOfTheDataFolder) {
     Statistics statistics;
 
-    // The first pack.
-    ASSERT_FALSE(statistics.mappacks.packs.empty());
+    ASSERT_EQ(statistics.mappacks.packs.size(), 3u);
+    // Our second small pack waits for the first to be finished.
+    const Mappack& second = *statistics.mappacks.packs[2];
+    EXPECT_EQ(second.path, "maps/LP2/");
+    EXPECT_EQ(second.name, "Over the Hills");
+    EXPECT_TRUE(second.visible);
+    EXPECT_FALSE(second.unlocked);
     Mappack& pack = *statistics.mappacks.packs[0];
     EXPECT_EQ(pack.path, "maps/LP1/");
     EXPECT_EQ(pack.name, "First Steps");

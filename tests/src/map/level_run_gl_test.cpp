@@ -2,6 +2,8 @@
 
 #include "map/map.h"
 #include "progression/mappack.h"
+#include "quenvik/quenvik.h"
+#include "zr_entity/src/zr_entity.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,45 @@ TEST(LevelRunGl, WithoutInputTheHerdWaitsForeverOrFallsOutAndTheLevelEnds) {
         EXPECT_EQ(outcome.died, c.died) << c.map << ": " << describe(outcome);
         EXPECT_EQ(outcome.leftBehind, c.leftBehind) << c.map << ": " << describe(outcome);
         EXPECT_EQ(outcome.steps < c.steps, c.ended) << c.map << ": an ended level stops being stepped";
+    }
+}
+
+// Real key events through the player input and the level's step into the leader's physics body.
+TEST(PlayerKeysGl, SteeringAndJumpKeysMoveTheLeadersBody) {
+    struct Case {
+        const char* name;
+        std::vector<ScriptAction> actions;
+        int steps;
+        float minVx, maxVx; // body velocity after the steps (units per second)
+        bool jumps;         // rising (y downward) faster than walking over uneven ground does
+    };
+    const Case cases[] = {
+        {"no key", {}, 20, -5, 5, false},
+        {"right held", {ScriptAction::Right}, 20, 300, 1e9f, false},
+        {"left held", {ScriptAction::Left}, 20, -1e9f, -300, false},
+        {"jump pressed", {ScriptAction::Jump}, 4, -5, 5, true},
+    };
+    LevelHarness harness(ZR_TEST_DATA_DIR);
+    for (const Case& c : cases) {
+        const Map& map = harness.start("xml/maps/LP1/0001.xml");
+        for (int i = 0; i < 60; ++i) { // the herd drops onto the ground and settles
+            harness.step();
+        }
+        const Quenvik& leader = *map.leaders().at(0);
+        ASSERT_TRUE(leader.onGround) << c.name;
+        const float x = leader.x;
+        harness.queue(c.actions);
+        for (int i = 0; i < c.steps; ++i) {
+            harness.step();
+        }
+        const zr_Vector2 v = leader.engineEntity->getProperty("velocity").getValue<zr_Vector2>();
+        EXPECT_GE(v.x, c.minVx) << c.name;
+        EXPECT_LE(v.x, c.maxVx) << c.name;
+        EXPECT_EQ(v.y < -200, c.jumps) << c.name << ": vertical velocity " << v.y;
+        EXPECT_EQ(leader.x > x + 50, c.minVx > 0) << c.name << ": moved from " << x << " to " << leader.x;
+        EXPECT_EQ(leader.x < x - 50, c.maxVx < 0) << c.name << ": moved from " << x << " to " << leader.x;
+        harness.queue({ScriptAction::Stop});
+        harness.step();
     }
 }
 

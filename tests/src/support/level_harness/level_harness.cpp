@@ -30,7 +30,6 @@ void pushKey(Uint32 type, SDL_Keycode sym) {
 // Turns script actions into key events, keeping which keys are down.
 class Keyboard {
 public:
-    ~Keyboard() { releaseAll(); }
 
     // Queues the events of one step's actions. Keys pressed once are released
     // first, before the steering keys, so a held shift never turns 'd' into 'D'.
@@ -99,6 +98,8 @@ struct LevelHarness::Modules {
         zr_Game::initModules();
     }
     ~Modules() {
+        keyboard.releaseAll();
+        vexl::updateInput();
         Game::destroyInstance();
         zr_Game::shutdownModules();
         std::filesystem::current_path(previous);
@@ -108,43 +109,52 @@ struct LevelHarness::Modules {
     vexl::App app{"Zandrelo"};
     std::filesystem::path previous;
     zr_test::ManualEngineClock clock;
+    Keyboard keyboard;
 };
 
 LevelHarness::LevelHarness(const std::filesystem::path& dataDir) : modules(std::make_unique<Modules>(dataDir)) {}
 
 LevelHarness::~LevelHarness() = default;
 
-LevelOutcome LevelHarness::play(const std::string& mapPath, const InputScript& script, int maxSteps,
-                                const StepObserver& observe) {
+Map& LevelHarness::start(const std::string& mapPath) {
+    modules->keyboard.releaseAll();
+    vexl::updateInput();
     Game& game = Game::instance(); // before the level, which takes the game's kinds
     auto* state = new IngameState;
     game.setState(state);
     // The level reads files through the asset layer, which takes paths below the data folder only.
     const std::filesystem::path path(mapPath);
     state->loadMap(path.is_absolute() ? std::filesystem::relative(path).string() : mapPath);
-    Map& map = *state->map;
+    return *state->map;
+}
 
-    Keyboard keyboard;
+void LevelHarness::queue(const std::vector<ScriptAction>& actions) { modules->keyboard.apply(actions); }
+
+void LevelHarness::step() {
+    modules->clock.advance(std::chrono::nanoseconds{1'000'000'000 / stepsPerSecond});
+    Game::instance().update();
+}
+
+LevelOutcome LevelHarness::play(const std::string& mapPath, const InputScript& script, int maxSteps,
+                                const StepObserver& observe) {
+    const Map& map = start(mapPath);
     std::size_t next = 0;
-    // Queues the actions of one step; the engine reads queued keys at the end of a step.
-    const auto queue = [&](int step) {
+    const auto queueStep = [&](int step) {
         std::vector<ScriptAction> actions;
         for (; next < script.lines.size() && script.lines[next].step <= step; ++next) {
             actions.push_back(script.lines[next].action);
         }
-        keyboard.apply(actions);
+        queue(actions);
     };
-    queue(0);
+    queueStep(0);
     vexl::updateInput();
 
     LevelOutcome outcome;
     // Each creature's rescue and removal flags after the last step, to count changes once.
     std::map<const Quenvik*, std::pair<bool, bool>> seen;
-    constexpr std::chrono::nanoseconds stepLength{1'000'000'000 / stepsPerSecond};
     for (int step = 0; step < maxSteps && !outcome.ended; ++step) {
-        queue(step + 1);
-        modules->clock.advance(stepLength);
-        game.update();
+        queueStep(step + 1);
+        this->step();
 
         std::map<const Quenvik*, std::pair<bool, bool>> now;
         outcome.leftBehind = 0;
@@ -171,8 +181,8 @@ LevelOutcome LevelHarness::play(const std::string& mapPath, const InputScript& s
             observe(step, map, outcome);
         }
     }
-    keyboard.releaseAll();
+    modules->keyboard.releaseAll();
     vexl::updateInput();
-    game.setState(nullptr);
+    Game::instance().setState(nullptr);
     return outcome;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Map;
 
@@ -44,6 +45,15 @@ public:
     // or maxSteps ran. Key actions listed at step s are seen by the level in step s.
     LevelOutcome play(const std::string& mapPath, const InputScript& script, int maxSteps,
                       const StepObserver& observe = {});
+
+    // The pieces of play for callers that drive the level themselves. start loads
+    // the map as the level state (releasing every key); queue presses and releases
+    // keys, which the engine reads at the end of the next step, so the level sees
+    // them in the step after it; step advances the clock by one step and runs the
+    // game's step (level, then engine modules; no drawing).
+    Map& start(const std::string& mapPath);
+    void queue(const std::vector<ScriptAction>& actions);
+    void step();
 
     static constexpr int stepsPerSecond = 60;
 
