@@ -42,7 +42,9 @@ class WalkingHerd {
 public:
     WalkingHerd() : map(harness.start(levelFile())) {
         harness.queue({ScriptAction::Bark, ScriptAction::Right});
-        for (int i = 0; i < 60; ++i) {
+        // Pictures and skeletons still queued at the start load during the first steps; those
+        // steps are not timed.
+        for (int i = 0; i < 4 * turnEvery; ++i) {
             step();
         }
     }
