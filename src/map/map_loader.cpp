@@ -21,17 +21,31 @@
 #include "map/map.h"
 #include "object/collectable.h"
 #include "objects/accelerator.h"
+#include "objects/air_tank.h"
+#include "objects/alcohol.h"
+#include "objects/ban_ban.h"
 #include "objects/bomb.h"
 #include "objects/bomb_door.h"
 #include "objects/box.h"
+#include "objects/burger.h"
+#include "objects/club_mate.h"
 #include "objects/door.h"
+#include "objects/firetrap.h"
 #include "objects/green_slime.h"
+#include "objects/herp_derp.h"
 #include "objects/home.h"
 #include "objects/key.h"
 #include "objects/lock.h"
 #include "objects/moving_box.h"
 #include "objects/no_jump.h"
+#include "objects/pogo_stick.h"
+#include "objects/portal.h"
+#include "objects/salad.h"
+#include "objects/sex_up.h"
+#include "objects/shark.h"
+#include "objects/small_portal.h"
 #include "objects/spawner.h"
+#include "objects/spike.h"
 #include "objects/switch.h"
 #include "objects/trampoline.h"
 #include "progression/statistics.h"
@@ -91,10 +105,7 @@ private:
 
 // Elements whose level objects come with later work: they are skipped.
 constexpr std::string_view pendingElements[] = {
-    "DrawableImage", "Spikes", "Firetrap", "Portal", "BanBan", "Shark", "HerpDerp",
-    "Trophy", "AirTank", "Alcohol", "Burger", "ClubMate",
-    "Pogostick", "Salad", "SexUp",
-    "SmallPortal", "ToNormal"};
+    "DrawableImage", "Trophy"};
 
 bool isPending(const std::string& name) {
     return std::find(std::begin(pendingElements), std::end(pendingElements), name) != std::end(pendingElements);
@@ -222,10 +233,71 @@ Entity* MapLoader::createEntity(const TiXmlElement& element) {
     if (name == "MovingBox") {
         return createMovingBox(element);
     }
+    if (Entity* object = createHazard(element, name)) {
+        return object;
+    }
     if (isPending(name)) {
         skip(name);
     }
     return nullptr;
+}
+
+Entity* MapLoader::createHazard(const TiXmlElement& element, const std::string& name) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    Entity* object = nullptr;
+    if (name == "Portal") {
+        std::int32_t x2 = 0;
+        std::int32_t y2 = 0;
+        AttributeReader().integer("x1", x).integer("y1", y).integer("x2", x2).integer("y2", y2).read(element);
+        object = new Portal(x, y, x2, y2);
+    } else if (name == "SmallPortal" || name == "ToNormal") {
+        std::string type;
+        AttributeReader().integer("x", x).integer("y", y).text("type", type).read(element);
+        object = new SmallPortal(x, y, type);
+    } else if (name == "BanBan" || name == "HerpDerp" || name == "Shark") {
+        std::int32_t range = -1;
+        AttributeReader().integer("x", x).integer("y", y).integer("range", range).read(element);
+        MovingEnemy* enemy = name == "BanBan"     ? static_cast<MovingEnemy*>(new BanBan(x, y, range))
+                             : name == "HerpDerp" ? static_cast<MovingEnemy*>(new HerpDerp(x, y, range))
+                                                  : static_cast<MovingEnemy*>(new Shark(x, y, range));
+        enemy->map = &map;
+        object = enemy;
+    } else if (name == "Spikes") {
+        std::int32_t width = 64;
+        AttributeReader().integer("x", x).integer("y", y).integer("width", width).read(element);
+        object = new Spike(x, y, width);
+    } else if (name == "Firetrap") {
+        std::int32_t on = 150;
+        std::int32_t off = 150;
+        AttributeReader().integer("x", x).integer("y", y).integer("on", on).integer("off", off).read(element);
+        auto* trap = new Firetrap(x, y);
+        trap->on = on;
+        trap->off = off;
+        trap->sounds = map.sounds;
+        object = trap;
+    } else {
+        using Make = Entity* (*)(std::int32_t, std::int32_t);
+        static const std::pair<std::string_view, Make> pickUps[] = {
+            {"AirTank", [](std::int32_t px, std::int32_t py) -> Entity* { return new AirTank(px, py); }},
+            {"Alcohol", [](std::int32_t px, std::int32_t py) -> Entity* { return new Alcohol(px, py); }},
+            {"Burger", [](std::int32_t px, std::int32_t py) -> Entity* { return new Burger(px, py); }},
+            {"ClubMate", [](std::int32_t px, std::int32_t py) -> Entity* { return new ClubMate(px, py); }},
+            {"Pogostick", [](std::int32_t px, std::int32_t py) -> Entity* { return new PogoStick(px, py); }},
+            {"Salad", [](std::int32_t px, std::int32_t py) -> Entity* { return new Salad(px, py); }},
+            {"SexUp", [](std::int32_t px, std::int32_t py) -> Entity* { return new SexUp(px, py); }},
+        };
+        for (const auto& [elementName, make] : pickUps) {
+            if (name == elementName) {
+                AttributeReader().integer("x", x).integer("y", y).read(element);
+                object = make(x, y);
+            }
+        }
+    }
+    if (object) {
+        map.entities.push_back(object);
+    }
+    return object;
 }
 
 void MapLoader::loadImage(const TiXmlElement& element) {

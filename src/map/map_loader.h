@@ -64,6 +64,8 @@ private:
     Entity* createSwitch(const TiXmlElement& element);
     Entity* createDoor(const TiXmlElement& element);
     Entity* createMovingBox(const TiXmlElement& element);
+    // Portals, converters, enemies, spikes, fire traps and pick-ups; null for other names.
+    Entity* createHazard(const TiXmlElement& element, const std::string& name);
 
     Map& map;
     std::string currentFile;

@@ -86,6 +86,14 @@ const std::unordered_map<std::string, SkeletonChoice>& skeletonTable() {
         {"tree", {"trees001", {"b001", "b002", "b003"}}},
         {"trophy", {"bone001", {}}},
         {"hint", {"hint", {}}},
+        // The pick-ups share one skeleton, a skin each.
+        {"airtank", {"powerups001", {"airtank"}}},
+        {"alcohol", {"powerups001", {"alcohol"}}},
+        {"burger", {"powerups001", {"burger"}}},
+        {"clubmate", {"powerups001", {"clubmate"}}},
+        {"pogostick", {"powerups001", {"pogostick"}}},
+        {"salad", {"powerups001", {"salad"}}},
+        {"sexup", {"powerups001", {"sexup"}}},
     };
     return table;
 }

@@ -270,6 +270,23 @@ void Quenvik::syncBody() {
     shape->setPosition(x, y);
 }
 
+void Quenvik::placeBody() {
+    shape->setPosition(x, y);
+    if (!engineEntity) {
+        return;
+    }
+    zr_PropertyValue& record = recordOr(*engineEntity, "position", zr_Vector3{});
+    zr_Vector3& position = record.getValue<zr_Vector3>();
+    position.x = x;
+    position.y = y;
+    b2Body* body = getBody();
+    if (body && zr_Collision::instance && !body->GetWorld()->IsLocked()) {
+        const float ppm = static_cast<float>(zr_Collision::instance->getPixelPerMeter());
+        body->SetTransform(b2Vec2(x / ppm, y / ppm), body->GetAngle());
+        body->SetAwake(true);
+    }
+}
+
 void Quenvik::onEntityContact(Entity* /*object*/) {}
 
 void Quenvik::onEntityContactLate(Entity* /*object*/) {}

@@ -70,6 +70,10 @@ public:
     bool isFinished() const { return finished; }
     // Moves the collision shape to the creature's position.
     void syncBody();
+    // Puts the skeleton entity and the physics body at the creature's position
+    // (x, y), which the next step would otherwise take back from the body; the
+    // velocity stays.
+    void placeBody();
     // Hooks of the level's second and third collision passes; nothing.
     void onEntityContact(Entity* object);
     void onEntityContactLate(Entity* object);

@@ -101,7 +101,7 @@ TEST_F(MapLoaderTest, SectionsAreReadInDocumentOrderAndOnlyTheirElementsCount) {
 
 TEST_F(MapLoaderTest, LaterObjectsAreSkippedWithOneLinePerElementNameUnknownOnesSilently) {
     const std::string err = load(mapText(R"(<Entities>
-        <Spikes x="1"/><Spikes x="2"/><Portal x1="1"/><Fence x="3"/><box/>
+        <Trophy x="1"/><Trophy x="2"/><DrawableImage x="1"/><Fence x="3"/><box/>
       </Entities>
       <Images><tree x="1"/><tree x="2"/></Images>)"));
     EXPECT_TRUE(map->entities.empty());
@@ -112,7 +112,7 @@ TEST_F(MapLoaderTest, LaterObjectsAreSkippedWithOneLinePerElementNameUnknownOnes
         }
         return n;
     };
-    for (const char* name : {"\"Spikes\"", "\"Portal\"", "\"tree\""}) {
+    for (const char* name : {"\"Trophy\"", "\"DrawableImage\"", "\"tree\""}) {
         EXPECT_EQ(count(name), 1u) << name << " in:\n" << err;
     }
     EXPECT_EQ(count("xml/maps/test.xml"), 3u) << err;
@@ -121,11 +121,11 @@ TEST_F(MapLoaderTest, LaterObjectsAreSkippedWithOneLinePerElementNameUnknownOnes
 
     // A document handed in directly is reported as such, again once per name.
     TiXmlDocument document;
-    document.Parse(mapText(R"(<Entities><Spikes/><Spikes/></Entities>)").c_str());
+    document.Parse(mapText(R"(<Entities><Trophy/><Trophy/></Entities>)").c_str());
     testing::internal::CaptureStderr();
     map->loadDocument(document);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "MapLoader: map document: element \"Spikes\" skipped: its object is not built yet\n");
+              "MapLoader: map document: element \"Trophy\" skipped: its object is not built yet\n");
 }
 
 TEST_F(MapLoaderTest, BoundsEncloseTheObjectsGrownBy1024TheBottomOnlyToTheLowestTop) {

@@ -69,6 +69,11 @@ protected:
         for (const char* name : {"key001", "block001", "bomb001", "doghouse001", "trampoline001", "area001"}) {
             list += std::string("<SPINE fileName=\"spine/") + name + "\"/>";
         }
+        // Portals, enemies, hazards and pick-ups.
+        for (const char* name : {"portal002", "enemy001", "enemy002", "enemy003", "spikes001", "fire001",
+                                 "powerups001"}) {
+            list += std::string("<SPINE fileName=\"spine/") + name + "\"/>";
+        }
         // The level's scenery.
         list += "<SPINE fileName=\"spine/clouds001\"/>";
         for (const char* name : {"bg001", "bg002", "bg003", "bg004", "bg005", "bg_clouds"}) {
