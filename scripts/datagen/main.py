@@ -11,6 +11,7 @@ import creature_art
 import creatures
 import goals
 import ground_art
+import hazards
 import level_end
 import maps
 import menu
@@ -127,9 +128,11 @@ def main(data_dir):
         switch_gfx, switch_skeletons = switch_art.make(data_dir, write_text, work_dir)
         gfx += switch_gfx
         end_gfx, end_skeletons = level_end.make(data_dir, write_text, work_dir, menu.document)
+        hazard_gfx, hazard_skeletons = hazards.make(data_dir, write_text, work_dir)
+        gfx += hazard_gfx
         gfx += end_gfx
 
-    skeletons = [menu_skeleton, background_skeleton] + goal_skeletons + switch_skeletons + end_skeletons
+    skeletons = [menu_skeleton, background_skeleton] + goal_skeletons + switch_skeletons + end_skeletons + hazard_skeletons
     for kind in creatures.KINDS:
         name = creatures.KINDS[kind]['skeleton']
         write_text(os.path.join(data_dir, 'spine', name + '.json'), creatures.skeleton_json(kind, creature_art.PARTS))

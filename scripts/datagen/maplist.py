@@ -88,6 +88,27 @@ PACKS = [
              'description': 'Into the valley and out again.'},
         ],
     },
+    {
+        'path': 'maps/wheelie/',
+        'name': 'Strange Roads',
+        'difficulty': 2,
+        'date': 14122026,
+        'version': 1,
+        'selection_margin': 1,
+        'bgm': DEFAULT_MUSIC,
+        'visible': True,
+        'unlocked': False,
+        'maps': [
+            {'file': '020_Level07.xml', 'name': 'The Other Side', 'difficulty': 2, 'points_needed': 10,
+             'description': 'A wall too high to jump. Is there another way?'},
+            {'file': '030_speedy.xml', 'name': 'Need for Speed', 'difficulty': 2, 'points_needed': 10,
+             'description': 'Only the fastest pass the monsters unharmed.'},
+            {'file': 'Y040_tolvaran.xml', 'name': 'Sharp and Hot', 'difficulty': 3, 'points_needed': 10,
+             'description': 'Jump the spikes and mind the flames.'},
+            {'file': 'Z070_Level10.xml', 'name': 'Snack Bar', 'difficulty': 3, 'points_needed': 10,
+             'description': 'You are what you eat.'},
+        ],
+    },
 ]
 
 

@@ -8,6 +8,7 @@ import os
 import sys
 
 import maplist
+import hazard_maps
 import switch_maps
 
 # A ground block: (x, y, width, height, seed); every edge dressed.
@@ -67,6 +68,7 @@ LAYOUTS = {
 }
 
 LAYOUTS.update(switch_maps.LAYOUTS)
+LAYOUTS.update(hazard_maps.LAYOUTS)
 
 
 # Goal type that takes each creature kind.
@@ -111,7 +113,10 @@ def map_text(path):
     for kind, x, y, leader in layout['creatures']:
         lines.append('        <Quenvik%s />' % attributes([('type', kind), ('x', x), ('y', y), ('leader', leader)]))
     lines += ['    </Quenviks>', '    <Entities>']
-    boxes, goals = with_goals(layout)
+    if 'goals' in layout:  # given outright where the creatures change kind on the way
+        boxes, goals = layout['boxes'], layout['goals']
+    else:
+        boxes, goals = with_goals(layout)
     for x, y, width, height, seed in boxes:
         lines.append('        <Box%s />' % attributes([('x', x), ('y', y), ('width', width), ('height', height),
                                                        ('seed', seed)]))
