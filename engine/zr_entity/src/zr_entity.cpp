@@ -27,6 +27,7 @@ zr_Entity::~zr_Entity() {
         delete component;
     }
     components.clear();
+    compactChildren();
     for (zr_Entity* child : children) {
         child->parent = nullptr;
     }
@@ -51,6 +52,7 @@ void zr_Entity::onMessage(const zr_Message& message) {
 }
 
 std::vector<zr_MessageListener*> zr_Entity::getChildListeners() {
+    compactChildren();
     return {children.begin(), children.end()};
 }
 
@@ -102,12 +104,32 @@ void zr_Entity::addChild(zr_Entity* child) {
 }
 
 void zr_Entity::removeChild(zr_Entity* child) {
-    const auto found = std::find(children.begin(), children.end(), child);
+    if (!child) {
+        return; // a null would match a gap
+    }
+    const auto searchFrom = children.begin() + static_cast<std::ptrdiff_t>(leadingRemoved);
+    const auto found = std::find(searchFrom, children.end(), child);
     if (found == children.end()) {
         return;
     }
-    children.erase(found);
+    *found = nullptr;
+    ++removedChildren;
+    while (leadingRemoved < children.size() && !children[leadingRemoved]) {
+        ++leadingRemoved;
+    }
+    if (removedChildren * 2 > children.size()) {
+        compactChildren();
+    }
     detachFromParent(child);
+}
+
+void zr_Entity::compactChildren() const {
+    if (removedChildren == 0) {
+        return;
+    }
+    std::erase(children, nullptr);
+    removedChildren = 0;
+    leadingRemoved = 0;
 }
 
 void zr_Entity::detachFromParent(zr_Entity* child) {
@@ -116,12 +138,12 @@ void zr_Entity::detachFromParent(zr_Entity* child) {
 }
 
 void zr_Entity::deleteChildren() {
-    while (!children.empty()) {
-        zr_Entity* child = children.front();
-        children.erase(children.begin());
-        detachFromParent(child);
+    while (leadingRemoved < children.size()) {
+        zr_Entity* child = children[leadingRemoved];
+        removeChild(child);
         zr_EntityManager::instance->deleteEntity(child);
     }
+    compactChildren();
 }
 
 void zr_Entity::addComponent(zr_Component* component) {
@@ -159,6 +181,7 @@ void zr_Entity::registerComponents() {
         component->registerListeners();
         component->registerComponent();
     }
+    compactChildren();
     for (zr_Entity* child : children) {
         child->registerComponents();
     }
@@ -169,6 +192,7 @@ void zr_Entity::unregisterComponents() {
         component->unregisterComponent();
         component->unregisterListeners();
     }
+    compactChildren();
     for (zr_Entity* child : children) {
         child->unregisterComponents();
     }
@@ -176,6 +200,7 @@ void zr_Entity::unregisterComponents() {
 
 void zr_Entity::setPaused(bool paused) {
     *pausedStorage = paused;
+    compactChildren();
     for (zr_Entity* child : children) {
         child->setPaused(paused);
     }

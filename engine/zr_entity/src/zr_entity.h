@@ -68,7 +68,10 @@ public:
     // Detaches every child and queues it for deletion at the next manager update.
     void deleteChildren();
     zr_Entity* getParent() const { return parent; }
-    const std::vector<zr_Entity*>& getChildren() const { return children; }
+    const std::vector<zr_Entity*>& getChildren() const {
+        compactChildren();
+        return children;
+    }
 
     // Components.
     // Takes ownership, sets the component's entity and runs its init; registers
@@ -90,10 +93,17 @@ public:
 
 private:
     void detachFromParent(zr_Entity* child);
+    // Closes the gaps removals left, keeping the children's order.
+    void compactChildren() const;
 
     std::string type;
     zr_Entity* parent = nullptr;
-    std::vector<zr_Entity*> children;                             // owned
+    // Owned. A removal leaves a null behind instead of shifting every later
+    // sibling, so that removing thousands of siblings one by one stays linear;
+    // the gaps are closed before the list is read and once they are half of it.
+    mutable std::vector<zr_Entity*> children;
+    mutable std::size_t removedChildren = 0; // nulls in children
+    mutable std::size_t leadingRemoved = 0;  // nulls at its front
     std::map<std::uint32_t, zr_Component*> components;            // owned, by component id
     std::unordered_map<std::uint32_t, zr_PropertyValue> properties; // nodes keep their addresses
     bool* pausedStorage = nullptr;

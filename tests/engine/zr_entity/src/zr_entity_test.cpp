@@ -86,6 +86,46 @@ TEST_F(EntityTest, RemoveChildOfANonChildChangesNothing) {
     EXPECT_EQ(b->getParent(), root());
 }
 
+// Removals leave the remaining siblings in their order whatever the removal
+// order, for every reader of the list, and later additions go last.
+TEST_F(EntityTest, SiblingsKeepTheirOrderAcrossRemovals) {
+    std::vector<zr_Entity*> all;
+    for (int i = 0; i < 8; ++i) {
+        all.push_back(new zr_Entity("e" + std::to_string(i)));
+        root()->addChild(all.back());
+    }
+    all[3]->addComponent(new JournalComponent(journal, "e3"));
+    std::vector<zr_Entity*> expected = all;
+    const auto listeners = [](zr_Entity* entity) {
+        std::vector<zr_Entity*> children;
+        for (zr_MessageListener* listener : entity->getChildListeners()) {
+            children.push_back(static_cast<zr_Entity*>(listener));
+        }
+        return children;
+    };
+    for (const int index : {0, 5, 1, 7, 2, 3}) { // past half the list, and its front and back
+        root()->removeChild(all[static_cast<std::size_t>(index)]);
+        std::erase(expected, all[static_cast<std::size_t>(index)]);
+        EXPECT_EQ(all[static_cast<std::size_t>(index)]->getParent(), nullptr);
+        EXPECT_EQ(listeners(root()), expected) << "after removing e" << index;
+        EXPECT_EQ(root()->getChildren(), expected) << "after removing e" << index;
+    }
+    EXPECT_EQ(journal, (Journal{"e3.init", "e3.listen", "e3.register", "e3.unregister", "e3.unlisten"}));
+
+    root()->removeChild(nullptr);
+    root()->removeChild(all[0]); // no longer a child
+    root()->addChild(all[0]);
+    EXPECT_EQ(root()->getChildren(), (std::vector<zr_Entity*>{all[4], all[6], all[0]}));
+
+    root()->removeChild(all[4]);
+    root()->deleteChildren(); // with a gap at the front
+    EXPECT_TRUE(root()->getChildren().empty());
+    manager().update();
+    for (const int index : {1, 2, 3, 4, 5, 7}) {
+        delete all[static_cast<std::size_t>(index)];
+    }
+}
+
 TEST_F(EntityTest, AddChildDetachesFromThePreviousParent) {
     auto* first = new zr_Entity("first");
     auto* second = new zr_Entity("second");
