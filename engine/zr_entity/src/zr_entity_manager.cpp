@@ -10,6 +10,12 @@
 #include <functional>
 #include <iterator>
 
+namespace {
+
+bool higherFirst(const zr_Component* a, const zr_Component* b) { return a->priority > b->priority; }
+
+} // namespace
+
 zr_EntityManager::zr_EntityManager() : root(new zr_Entity("root")) {}
 
 zr_EntityManager::~zr_EntityManager() {
@@ -24,8 +30,10 @@ zr_EntityManager::~zr_EntityManager() {
 }
 
 void zr_EntityManager::addComponent(zr_Component* component) {
-    pendingAdds.push_back(component);
-    ++entries[component].pending;
+    Entries& counts = entries[component];
+    ++counts.pending;
+    // Nodes keep their address, and a pending addition keeps its node.
+    pendingAdds.push_back({component, &counts});
 }
 
 void zr_EntityManager::removeComponent(zr_Component* component) {
@@ -98,8 +106,8 @@ void zr_EntityManager::insertPending() {
     // is sorted once and merged in.
     std::vector<zr_Component*> added;
     added.reserve(pendingAdds.size());
-    for (zr_Component* component : pendingAdds) {
-        Entries& counts = entries[component];
+    for (const auto& [component, countsOfAddress] : pendingAdds) {
+        Entries& counts = *countsOfAddress;
         if (counts.cancelled > 0) {
             --counts.cancelled;
             forgetIfUnused(component);
@@ -113,13 +121,47 @@ void zr_EntityManager::insertPending() {
     if (added.empty()) {
         return;
     }
-    const auto higherFirst = [](const zr_Component* a, const zr_Component* b) { return a->priority > b->priority; };
-    std::stable_sort(added.begin(), added.end(), higherFirst);
+    sortByPriority(added);
     std::vector<zr_Component*> merged;
     merged.reserve(updateList.size() + added.size());
     std::merge(updateList.begin(), updateList.end(), added.begin(), added.end(), std::back_inserter(merged),
                higherFirst);
     updateList = std::move(merged);
+}
+
+void zr_EntityManager::sortByPriority(std::vector<zr_Component*>& batch) {
+    // Stable, highest priority first. A batch holds only a few distinct
+    // priorities, so one counting pass over them beats a comparison sort.
+    constexpr std::size_t maxLevels = 16;
+    std::vector<std::int32_t> levels;
+    std::vector<std::uint8_t> levelOf(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const std::int32_t priority = batch[i]->priority;
+        auto found = std::find(levels.begin(), levels.end(), priority);
+        if (found == levels.end()) {
+            if (levels.size() == maxLevels) {
+                std::stable_sort(batch.begin(), batch.end(), higherFirst);
+                return;
+            }
+            found = levels.insert(levels.end(), priority);
+        }
+        levelOf[i] = static_cast<std::uint8_t>(found - levels.begin());
+    }
+    if (levels.size() < 2) {
+        return;
+    }
+    // Each level's run starts after the runs of every higher level.
+    std::vector<std::size_t> start(levels.size(), 0);
+    for (const std::uint8_t level : levelOf) {
+        for (std::size_t other = 0; other < levels.size(); ++other) {
+            start[other] += levels[level] > levels[other] ? 1 : 0;
+        }
+    }
+    std::vector<zr_Component*> sorted(batch.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        sorted[start[levelOf[i]]++] = batch[i];
+    }
+    batch = std::move(sorted);
 }
 
 void zr_EntityManager::removePending() {

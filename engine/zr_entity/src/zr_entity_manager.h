@@ -67,6 +67,7 @@ private:
     };
 
     void insertPending();
+    static void sortByPriority(std::vector<zr_Component*>& batch);
     void removePending();
     void forgetIfUnused(const zr_Component* component);
 
@@ -77,7 +78,11 @@ private:
     std::vector<zr_Component*> updateList;
     std::vector<zr_Entity*> deletionQueue; // null: deleted before its turn
     std::pmr::unordered_set<const zr_Entity*> queuedEntities{&pool};
-    std::vector<zr_Component*> pendingAdds;
+    struct PendingAdd {
+        zr_Component* component;
+        Entries* counts;
+    };
+    std::vector<PendingAdd> pendingAdds;
     std::vector<zr_Component*> pendingRemoves;
     std::pmr::unordered_map<const zr_Component*, Entries> entries{&pool};
 };

@@ -41,6 +41,25 @@ TEST_F(ManagerTest, PriorityOrderIsStable) {
     EXPECT_EQ(updates(), (Journal{"first50.update", "second50.update", "zero.update", "minus.update"}));
 }
 
+TEST_F(ManagerTest, ManyDistinctPrioritiesSortStablyAndMergeIntoTheList) {
+    zr_Entity* entity = attached("e");
+    const auto name = [](int priority, int round) { return std::to_string(priority) + "/" + std::to_string(round); };
+    for (int round = 0; round < 2; ++round) {
+        for (int priority = 0; priority < 20; ++priority) {
+            entity->addComponent(new JournalComponent(journal, name(priority, round), priority));
+        }
+    }
+    manager().update();
+    entity->addComponent(new JournalComponent(journal, name(7, 2), 7)); // after the listed equals
+    Journal expected;
+    for (int priority = 19; priority >= 0; --priority) {
+        for (int round = 0; round < (priority == 7 ? 3 : 2); ++round) {
+            expected.push_back(name(priority, round) + ".update");
+        }
+    }
+    EXPECT_EQ(updates(), expected);
+}
+
 TEST_F(ManagerTest, RegisteredAndUnregisteredInOneStepIsNeverUpdated) {
     zr_Entity* entity = attached("e");
     auto* component = new JournalComponent(journal, "c");
