@@ -12,6 +12,7 @@ import creatures
 import goals
 import ground_art
 import hazards
+import items_art
 import level_end
 import maps
 import menu
@@ -131,8 +132,11 @@ def main(data_dir):
         hazard_gfx, hazard_skeletons = hazards.make(data_dir, write_text, work_dir)
         gfx += hazard_gfx
         gfx += end_gfx
+        item_gfx, item_skeletons = items_art.make(data_dir, write_text, work_dir)
+        gfx += item_gfx
 
-    skeletons = [menu_skeleton, background_skeleton] + goal_skeletons + switch_skeletons + end_skeletons + hazard_skeletons
+    skeletons = [menu_skeleton, background_skeleton] + goal_skeletons + switch_skeletons + end_skeletons + \
+        hazard_skeletons + item_skeletons
     for kind in creatures.KINDS:
         name = creatures.KINDS[kind]['skeleton']
         write_text(os.path.join(data_dir, 'spine', name + '.json'), creatures.skeleton_json(kind, creature_art.PARTS))

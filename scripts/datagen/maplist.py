@@ -110,6 +110,28 @@ PACKS = [
         ],
     },
 ]
+# Carried items and mechanisms.
+PACKS.append(
+    {
+        'path': 'maps/bombrun/',
+        'name': 'Bomb Run',
+        'difficulty': 2,
+        'date': 14122026,
+        'version': 1,
+        'selection_margin': 1,
+        'bgm': 'sfx/bgm/game1.ogg',
+        'visible': True,
+        'unlocked': False,
+        'maps': [
+            {'file': '0001P.xml', 'name': 'Keeper of Keys', 'difficulty': 2, 'points_needed': 10,
+             'description': 'The gate opens for whoever carries the key.'},
+            {'file': '0004P.xml', 'name': 'Short Fuse', 'difficulty': 2, 'points_needed': 10,
+             'description': 'A wall, a bomb and a brave volunteer.'},
+            {'file': '050_movingwall.xml', 'name': 'Bounce and Slide', 'difficulty': 3, 'points_needed': 10,
+             'description': 'Springs, slime and a fast lane.'},
+        ],
+    }
+)
 
 
 def map_paths():

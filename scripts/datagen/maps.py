@@ -7,6 +7,7 @@ starts well above the ground, whose top line wanders up to 48 units above a box'
 import os
 import sys
 
+import bombrun_maps
 import maplist
 import hazard_maps
 import switch_maps
@@ -71,6 +72,9 @@ LAYOUTS.update(switch_maps.LAYOUTS)
 LAYOUTS.update(hazard_maps.LAYOUTS)
 
 
+LAYOUTS.update(bombrun_maps.LAYOUTS)
+
+
 # Goal type that takes each creature kind.
 GOAL_TYPES = {'quenvik': 'normal', 'fat': 'big', 'evil': 'evil', 'ghost': 'ghost', 'diver': 'bone',
               'wheelie': 'sprinter', 'pogo': 'jumper', 'dandrik': 'ball', 'small': 'small', 'inverted': 'inverse'}
@@ -120,6 +124,8 @@ def map_text(path):
     for x, y, width, height, seed in boxes:
         lines.append('        <Box%s />' % attributes([('x', x), ('y', y), ('width', width), ('height', height),
                                                        ('seed', seed)]))
+    for name, pairs in layout.get('objects', []):
+        lines.append('        <%s%s />' % (name, attributes(pairs)))
     for x, y, goal_type, portal in goals:
         lines.append('        <Goal%s />' % attributes([('x', x), ('y', y), ('type', goal_type),
                                                         ('leader_portal', portal)]))

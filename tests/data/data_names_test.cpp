@@ -255,6 +255,40 @@ TEST_F(DataFolderTest, MenuBackgroundSkeletonIsListedWithItsPicturesAndPlaysByDe
     EXPECT_GT(animation->duration(), 0.0f);
 }
 
+// Level objects' skeletons with the skins and animations their objects ask for.
+TEST_F(DataFolderTest, CarriedItemAndMechanismSkeletonsParseWithTheirSkinsAndAnimations)
+{
+    struct Wanted {
+        std::string skeleton;
+        std::vector<std::string> skins;
+        std::vector<std::string> animations;
+    };
+    const Wanted wanted[] = {
+        {"key001", {}, {"rescue"}},
+        {"block001", {"shadow_on"}, {}},
+        {"bomb001", {}, {"pre_explode", "rescue"}},
+        {"doghouse001", {}, {}},
+        {"trampoline001", {}, {"idle", "jump"}},
+        {"area001", {"area01", "area02", "area03"}, {}},
+    };
+    for (const Wanted& w : wanted) {
+        SCOPED_TRACE(w.skeleton);
+        ASSERT_TRUE(list().skeletonFiles.count(w.skeleton));
+        ImageCheckingLoader loader(list().images);
+        zrspine::SkeletonJson json(loader);
+        const auto data = json.readSkeletonDataFile(dataPath(list().skeletonFiles.at(w.skeleton) + ".json"));
+        ASSERT_NE(data, nullptr) << json.error();
+        EXPECT_EQ(loader.missing, std::vector<std::string>{});
+        for (const std::string& skin : w.skins)
+            EXPECT_NE(data->findSkin(skin), nullptr) << skin;
+        for (const std::string& name : w.animations) {
+            const zrspine::Animation* animation = data->findAnimation(name);
+            ASSERT_NE(animation, nullptr) << name;
+            EXPECT_GT(animation->duration(), 0.0f) << name;
+        }
+    }
+}
+
 // The library loads through the engine's reader from the data folder, as at start-up: every
 // effect the game names is there and every emitter draws a picture the resource list declares.
 TEST_F(DataFolderTest, ParticleEffectsTheGameNamesAreThereAndDrawListedPictures)

@@ -1,0 +1,39 @@
+"""The maps of the pack "Bomb Run" (maps/bombrun/): carried items and mechanisms on the way home.
+
+"0001P.xml" has a spawner, a key and the lock it opens; "0004P.xml" a bomb to carry to the
+destructible wall that bars the way; "050_movingwall.xml" a step down onto a trampoline and the
+three areas. Layouts as maps.LAYOUTS has them, plus 'objects': the level objects as (element name,
+attributes), written after the ground blocks.
+"""
+
+GROUND = 400  # y of the ground blocks' top
+
+LAYOUTS = {
+    'maps/bombrun/0001P.xml': {
+        'boxes': [(0, GROUND, 2304, 256, 31)],
+        'creatures': [('quenvik', 200, 200, 1), ('quenvik', 350, 200, 0), ('quenvik', 500, 200, 0)],
+        'objects': [
+            ('Spawner', [('x', 800), ('y', GROUND - 100)]),
+            ('Key', [('x', 1200), ('y', GROUND - 160), ('color', 2)]),
+            ('Lock', [('x', 1700), ('y', GROUND - 100), ('color', 2)]),
+        ],
+    },
+    'maps/bombrun/0004P.xml': {
+        'boxes': [(0, GROUND, 2304, 256, 32)],
+        'creatures': [('quenvik', 100, 200, 1), ('quenvik', 350, 200, 0), ('quenvik', 600, 200, 0)],
+        'objects': [
+            ('Bomb', [('x', 900), ('y', GROUND - 80), ('timer', 3)]),
+            ('BombDoor', [('x', 1400), ('y', GROUND - 320), ('width', 64), ('height', 320), ('seed', 33)]),
+        ],
+    },
+    'maps/bombrun/050_movingwall.xml': {
+        'boxes': [(0, GROUND - 200, 1024, 456, 34), (1024, GROUND, 2048, 256, 35)],
+        'creatures': [('quenvik', 200, 0, 1), ('quenvik', 350, 0, 0), ('wheelie', 500, 0, 0)],
+        'objects': [
+            ('Accelerator', [('x', 600), ('y', GROUND - 264), ('width', 256), ('height', 64), ('speed', 40)]),
+            ('Trampoline', [('x', 1120), ('y', GROUND - 70), ('speed', 2)]),
+            ('GreenSlime', [('x', 1500), ('y', GROUND - 64), ('width', 256), ('height', 64)]),
+            ('NoJump', [('x', 2000), ('y', GROUND - 64), ('width', 256), ('height', 64)]),
+        ],
+    },
+}
