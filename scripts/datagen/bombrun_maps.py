@@ -9,21 +9,24 @@ attributes), written after the ground blocks.
 GROUND = 400  # y of the ground blocks' top
 
 LAYOUTS = {
+    # The lock bridges the gap between the meadow and a wall too high to jump: only whoever carries
+    # the key drops through it to the lower meadow and the goals.
     'maps/bombrun/0001P.xml': {
-        'boxes': [(0, GROUND, 2304, 256, 31)],
+        'boxes': [(1856, GROUND - 800, 64, 800, 36), (0, GROUND, 1696, 256, 31), (1200, GROUND + 500, 2304, 256, 37)],
         'creatures': [('quenvik', 200, 200, 1), ('quenvik', 350, 200, 0), ('quenvik', 500, 200, 0)],
         'objects': [
-            ('Spawner', [('x', 800), ('y', GROUND - 100)]),
+            ('Spawner', [('x', 700), ('y', GROUND - 100)]),
             ('Key', [('x', 1200), ('y', GROUND - 160), ('color', 2)]),
-            ('Lock', [('x', 1700), ('y', GROUND - 100), ('color', 2)]),
+            ('Lock', [('x', 1696), ('y', GROUND - 40), ('color', 2)]),
         ],
     },
+    # A wall of destructible ground too high to jump; the bomb lies at its foot.
     'maps/bombrun/0004P.xml': {
         'boxes': [(0, GROUND, 2304, 256, 32)],
-        'creatures': [('quenvik', 100, 200, 1), ('quenvik', 350, 200, 0), ('quenvik', 600, 200, 0)],
+        'creatures': [('quenvik', 100, 200, 1), ('quenvik', 250, 200, 0), ('quenvik', 700, 200, 0)],
         'objects': [
-            ('Bomb', [('x', 900), ('y', GROUND - 80), ('timer', 3)]),
-            ('BombDoor', [('x', 1400), ('y', GROUND - 320), ('width', 64), ('height', 320), ('seed', 33)]),
+            ('Bomb', [('x', 1250), ('y', GROUND - 80), ('timer', 3)]),
+            ('BombDoor', [('x', 1400), ('y', GROUND - 500), ('width', 64), ('height', 500), ('seed', 33)]),
         ],
     },
     'maps/bombrun/050_movingwall.xml': {
