@@ -124,8 +124,6 @@ def map_text(path):
     for x, y, width, height, seed in boxes:
         lines.append('        <Box%s />' % attributes([('x', x), ('y', y), ('width', width), ('height', height),
                                                        ('seed', seed)]))
-    for name, pairs in layout.get('objects', []):
-        lines.append('        <%s%s />' % (name, attributes(pairs)))
     for x, y, goal_type, portal in goals:
         lines.append('        <Goal%s />' % attributes([('x', x), ('y', y), ('type', goal_type),
                                                         ('leader_portal', portal)]))
