@@ -41,7 +41,7 @@ protected:
 TEST_F(ShippedProgressionTest, FirstStartBuildsThePacksAndTrophiesOfTheDataFolder) {
     Statistics statistics;
 
-    ASSERT_EQ(statistics.mappacks.packs.size(), 4u);
+    ASSERT_GE(statistics.mappacks.packs.size(), 4u); // more packs follow
     // Our second small pack waits for the first to be finished.
     const Mappack& second = *statistics.mappacks.packs[2];
     EXPECT_EQ(second.path, "maps/LP2/");
