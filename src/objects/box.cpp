@@ -21,6 +21,9 @@ std::int32_t roughness() {
     return globalRandomValue() % 50;
 }
 
+// Least height of the fill where a thin block's bottom had to sink.
+constexpr float minimumThickness = 4.0f;
+
 } // namespace
 
 zr_Vector2List createGroundOutline(std::int32_t width, std::int32_t height) {
@@ -33,6 +36,7 @@ zr_Vector2List createGroundOutline(std::int32_t width, std::int32_t height) {
         outline.push_back(point(c, height + 50 - 2 * roughness()));
     } while (c > 0);
 
+    const std::size_t topLeft = outline.size();
     std::int32_t t = 50 - 2 * roughness();
     outline.push_back(point(0, t));
     std::int32_t e = 0;
@@ -41,6 +45,17 @@ zr_Vector2List createGroundOutline(std::int32_t width, std::int32_t height) {
         e = width - e > 255 ? e + 256 : width;
         outline.push_back(point(e, t));
     } while (e < width);
+
+    // In a block less than about 100 high the bottom can rise above the top;
+    // the outline would cross itself and get neither fill nor body. Such bottom
+    // points sink to just below the lowest top point, which leaves taller
+    // blocks exactly as drawn.
+    const auto top = outline.begin() + static_cast<std::ptrdiff_t>(topLeft);
+    const float lowestTop =
+        std::max_element(top, outline.end(), [](const zr_Vector2& a, const zr_Vector2& b) { return a.y < b.y; })->y;
+    for (auto p = outline.begin(); p != top; ++p) {
+        p->y = std::max(p->y, lowestTop + minimumThickness);
+    }
     return outline;
 }
 

@@ -12,6 +12,9 @@
 #include "level_fixture.h"
 #include "map/map.h"
 #include "quenvik/quenvik.h"
+#include "zr_entity/src/zr_entity.h"
+#include "zr_message/src/zr_message.h"
+#include "zr_message/src/zr_messages.h"
 
 namespace {
 
@@ -172,6 +175,15 @@ TEST_F(CameraTest, ADyingLeaderTakesItsConstraintAlong) {
     first->die();
     EXPECT_EQ(map->constraints.size(), 1u);
     EXPECT_EQ(first->leaderConstraint, nullptr);
+
+    // A rescued leader keeps its constraint until the level deletes it.
+    Quenvik* second = map->creatures.back();
+    second->rescue(0, 0);
+    EXPECT_EQ(map->constraints.size(), 1u);
+    second->engineEntity->sendMessage(zr_Message(ZR_MESSAGE_ANIMATION_EVENT, false));
+    map->update();
+    EXPECT_TRUE(map->constraints.empty());
+    manager().update(); // the body's component the rescue retired goes
 }
 
 class AreaConstraintTest : public CameraTest {

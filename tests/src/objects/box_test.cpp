@@ -8,6 +8,7 @@
 
 #include "collision/collision_box.h"
 #include "game/global_random.h"
+#include "zr_entity/src/components/zr_polygon_component.h"
 #include "ground_fixture.h"
 
 namespace {
@@ -73,6 +74,27 @@ TEST(GroundOutline, SameSeedSameOutlineOtherSeedAnother) {
     EXPECT_NE(first, other);
 }
 
+// Thin blocks: the bottom may wander above the top, and a crossing outline
+// gets neither fill nor body. Every bottom point must lie below every top point.
+TEST(GroundOutline, ThinBlocksKeepTheBottomBelowTheTop) {
+    for (std::int32_t height : {0, 30, 62, 94}) {
+        for (std::uint32_t seed = 0; seed < 200; ++seed) {
+            seedRandom(seed);
+            const zr_Vector2List outline = createGroundOutline(800, height);
+            const std::size_t topLeft = 1 + 4; // bottom-right, then 4 bottom points
+            ASSERT_EQ(outline[topLeft].x, 0.0f);
+            float lowestTop = outline[topLeft].y;
+            for (std::size_t i = topLeft; i < outline.size(); ++i) {
+                lowestTop = std::max(lowestTop, outline[i].y);
+            }
+            for (std::size_t i = 0; i < topLeft; ++i) {
+                ASSERT_GT(outline[i].y, lowestTop) << "height " << height << " seed " << seed << " point " << i;
+                ASSERT_LE(outline[i].y, std::max(height + 50.0f, lowestTop + 4)) << "height " << height;
+            }
+        }
+    }
+}
+
 class BoxTest : public GroundFixture {
 protected:
 
@@ -122,6 +144,21 @@ TEST_F(BoxTest, PolygonCarriesTheOutlineImagesAndDepth) {
     EXPECT_EQ(image(box.polygon, "polygon.texture.left"), "");
     EXPECT_EQ(image(box.polygon, "polygon.texture.right"), "");
     EXPECT_EQ(image(box.polygon, "polygon.texture.topLeft"), "top_left.png"); // the creator's corner default
+}
+
+TEST_F(BoxTest, ThinBlockHasAFillAndABody) {
+    for (std::uint32_t seed : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
+        seedRandom(seed);
+        Box box(0, 0, 800, 32, true, true, true, true, true, "ground.png");
+        manager().update();
+        const auto* fill = dynamic_cast<zr_PolygonComponent*>(box.polygon->getComponents().begin()->second);
+        ASSERT_NE(fill, nullptr);
+        EXPECT_FALSE(fill->getTriangles().empty()) << "seed " << seed;
+        steps(1);
+        b2Body* body = CollisionFixture::body(box.polygon);
+        ASSERT_NE(body, nullptr);
+        EXPECT_NE(body->GetFixtureList(), nullptr) << "seed " << seed;
+    }
 }
 
 TEST_F(BoxTest, DeletingTheBoxDeletesItsPolygonAtTheNextManagerUpdate) {
