@@ -16,6 +16,7 @@
 #include "progression/map_data.h"
 #include "progression/statistics.h"
 #include "object/entity.h"
+#include "objects/drawable_image.h"
 #include "quenvik/quenvik.h"
 #include "zr/zr_property_map.h"
 #include "zr_entity/src/zr_entity.h"
@@ -55,6 +56,7 @@ Map::Map() : loader(std::make_unique<MapLoader>(*this)) {
 Map::~Map() {
     loader.reset();
     deleteConstraints();
+    deleteImages();
     deleteObjects();
     destroyHud();
     background.destroyLayers();
@@ -103,6 +105,15 @@ void Map::deleteLevelObjects() {
         delete entity;
     }
     entities.clear();
+}
+
+void Map::deleteImages() {
+    for (std::list<DrawableImage*>* images : {&foregroundImages, &backgroundImages}) {
+        for (DrawableImage* image : *images) {
+            delete image;
+        }
+        images->clear();
+    }
 }
 
 void Map::load(const std::string& mapPath) {
@@ -266,6 +277,9 @@ void Map::draw() {
     drawScale = camera.getZoom();
     background.draw(Game::exists() ? Game::instance().scale : 1.0, camera.getTopLeft().x,
                     camera.getBottomRight().y);
+    for (DrawableImage* image : backgroundImages) {
+        image->draw();
+    }
     for (Entity* entity : entities) {
         entity->draw();
     }
@@ -275,6 +289,9 @@ void Map::draw() {
 }
 
 void Map::drawForeground() {
+    for (DrawableImage* image : foregroundImages) {
+        image->draw();
+    }
     if (Game::exists()) {
         drawScale = Game::instance().screenMax / 480.0;
     }

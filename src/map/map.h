@@ -13,6 +13,7 @@
 #include "zr/timer.h"
 
 class CameraConstraint;
+class DrawableImage;
 class Entity;
 class MapLoader;
 class PlayerInput;
@@ -32,7 +33,7 @@ public:
     // Empty lists; default bounds at (-3500, 3500), 7000 by 7000. Takes the
     // game's creature kinds, statistics and sound manager when the game exists.
     Map();
-    // Deletes the loader, the creatures and the level objects, then the HUD.
+    // Deletes the loader, the constraints, the images, the creatures and the level objects, then the HUD.
     ~Map() override;
 
     // Stores the path ("xml/" + a record's path), loads it and resets the step clock.
@@ -53,9 +54,9 @@ public:
     // Deletes the level objects that set their remove flag and steps the others,
     // in list order.
     void stepObjects();
-    // Level objects, then creatures; nothing while the in-game menu is open.
+    // Background images, level objects, then creatures; nothing while the in-game menu is open.
     void draw();
-    // Sets drawScale back to the larger screen dimension / 480.
+    // Foreground images; then drawScale back to the larger screen dimension / 480.
     void drawForeground();
 
     // The creatures whose leader flag is set, in list order.
@@ -85,6 +86,8 @@ public:
     void forgetObject(const Entity* object);
     // Deletes the level objects only.
     void deleteLevelObjects();
+    // Deletes the foreground images, then the background images.
+    void deleteImages();
     // A progress hook of the pack loader; does nothing.
     void reportLoadProgress(std::int32_t percentage);
 
@@ -92,6 +95,10 @@ public:
     std::list<Entity*> entities;
     // The creatures, in creation order (owned).
     std::list<Quenvik*> creatures;
+    // Decorations drawn behind the level objects and in front of the play, in
+    // creation order (owned); never stepped, never met by creatures.
+    std::list<DrawableImage*> backgroundImages;
+    std::list<DrawableImage*> foregroundImages;
     // The camera constraints, in creation order (owned).
     std::vector<CameraConstraint*> constraints;
     // The HUD document entity under the scene root (owned by the scene tree), or null.

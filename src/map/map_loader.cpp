@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <iostream>
 #include <sstream>
 #include <string_view>
@@ -30,6 +31,7 @@
 #include "objects/burger.h"
 #include "objects/club_mate.h"
 #include "objects/door.h"
+#include "objects/drawable_image.h"
 #include "objects/firetrap.h"
 #include "objects/green_slime.h"
 #include "objects/herp_derp.h"
@@ -48,6 +50,8 @@
 #include "objects/spike.h"
 #include "objects/switch.h"
 #include "objects/trampoline.h"
+#include "objects/trophy_entity.h"
+#include "progression/mappack.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "vexl/assets.h"
@@ -103,12 +107,41 @@ private:
     std::vector<std::pair<std::string_view, std::function<void(const char*)>>> keys;
 };
 
-// Elements whose level objects come with later work: they are skipped.
-constexpr std::string_view pendingElements[] = {
-    "DrawableImage", "Trophy"};
+// Frame width and height and the x and y offsets of a decoration kind; any other kind has zeros.
+struct ImageFrame {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t xOffset = 0;
+    std::int32_t yOffset = 0;
+};
 
-bool isPending(const std::string& name) {
-    return std::find(std::begin(pendingElements), std::end(pendingElements), name) != std::end(pendingElements);
+ImageFrame imageFrame(const std::string& kind) {
+    static const std::map<std::string, ImageFrame, std::less<>> frames = {
+        {"tree", {261, 150}},
+        {"arrow_diag", {128, 126}},
+        {"arrow_right", {128, 102}},
+        {"arrow_down", {128, 128}},
+        {"skull", {128, 128}},
+        {"dont", {128, 128}},
+        {"danger", {128, 128}},
+        {"bone", {105, 42}},
+        {"dino", {101, 47}},
+        {"dirt", {102, 62}},
+        {"flower", {109, 35}},
+        {"mushroom", {111, 43}},
+        {"nuclear", {88, 77}},
+        {"rock", {230, 77}},
+        {"rock_medium", {176, 65}},
+        {"rock_small", {96, 28}},
+        {"root", {137, 60}},
+        {"skull2", {158, 62}},
+        {"owl", {190, 82}},
+        {"wall", {64, 64, 20, 21}},
+        {"big_objects_001", {271, 384}},
+        {"hint", {230, 125}},
+    };
+    const auto found = frames.find(kind);
+    return found == frames.end() ? ImageFrame{} : found->second;
 }
 
 std::string lowerCase(std::string text) {
@@ -149,7 +182,6 @@ void MapLoader::loadFile(const std::string& path) {
 }
 
 void MapLoader::loadDocument(const TiXmlDocument& document) {
-    reportedSkips.clear();
     loadSections(document, false);
     if (!map.entities.empty()) {
         finishLoading();
@@ -185,11 +217,14 @@ void MapLoader::loadSection(const TiXmlElement* first, bool images) {
     }
 }
 
-void MapLoader::skip(const std::string& elementName) {
-    if (reportedSkips.insert(elementName).second) {
-        std::cerr << "MapLoader: " << (currentFile.empty() ? std::string("map document") : currentFile)
-                  << ": element \"" << elementName << "\" skipped: its object is not built yet\n";
+bool MapLoader::drawable(const std::string& elementName, const std::string& kind) const {
+    if (SpineEntity::hasSkeleton(kind)) {
+        return true;
     }
+    // No skeleton for the kind: building it would throw and end the level.
+    std::cerr << "MapLoader: " << (currentFile.empty() ? std::string("map document") : currentFile)
+              << ": element \"" << elementName << "\" skipped: no skeleton for its kind \"" << kind << "\"\n";
+    return false;
 }
 
 Entity* MapLoader::createEntity(const TiXmlElement& element) {
@@ -236,8 +271,12 @@ Entity* MapLoader::createEntity(const TiXmlElement& element) {
     if (Entity* object = createHazard(element, name)) {
         return object;
     }
-    if (isPending(name)) {
-        skip(name);
+    if (name == "Trophy") {
+        return createTrophy(element);
+    }
+    if (name == "DrawableImage") {
+        createDrawableImage(element);
+        return nullptr;
     }
     return nullptr;
 }
@@ -301,7 +340,121 @@ Entity* MapLoader::createHazard(const TiXmlElement& element, const std::string& 
 }
 
 void MapLoader::loadImage(const TiXmlElement& element) {
-    skip(element.Value());
+    const std::string kind = element.Value();
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t mirroredH = 0;
+    std::int32_t mirroredV = 0;
+    bool background = true;
+    std::string skin;
+    double z = 50.0;
+    // "width" and "height" are read and have no effect: the kind gives the size.
+    AttributeReader()
+        .integer("x", x)
+        .integer("y", y)
+        .integer("width", width)
+        .integer("height", height)
+        .integer("mirrored_h", mirroredH)
+        .integer("mirrored_v", mirroredV)
+        .flag("background", background)
+        .text("skin", skin)
+        .real("z", z)
+        .read(element);
+    if (!drawable(kind, kind)) {
+        return;
+    }
+    const ImageFrame frame = imageFrame(kind);
+    auto* image = new DrawableImage(kind, skin, 1, frame.xOffset, frame.yOffset, frame.width, frame.height, 1.0, z);
+    image->setPosition(x, y + frame.height);
+    if (mirroredH != 0) {
+        const zr_Vector2 scale = image->getScale();
+        image->setScale(-scale.x, scale.y);
+    }
+    if (mirroredV != 0) {
+        const zr_Vector2 scale = image->getScale();
+        image->setScale(scale.x, -scale.y);
+    }
+    (background ? map.backgroundImages : map.foregroundImages).push_back(image);
+}
+
+void MapLoader::createDrawableImage(const TiXmlElement& element) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t xOffset = 0;
+    std::int32_t yOffset = 0;
+    std::int32_t frames = 1;
+    double animationSpeed = 1.0;
+    bool background = true;
+    std::string imageName;
+    std::string fileName;
+    AttributeReader()
+        .integer("x", x)
+        .integer("y", y)
+        .integer("width", width)
+        .integer("height", height)
+        .integer("x_offset", xOffset)
+        .integer("y_offset", yOffset)
+        .integer("frames", frames)
+        .real("animation_speed", animationSpeed)
+        .flag("background", background)
+        .text("image_name", imageName)
+        .text("file_name", fileName)
+        .read(element);
+    const double depth = 55.0;
+    DrawableImage* image = nullptr;
+    if (!fileName.empty()) {
+        // Relative to the data folder, like every other path of the level.
+        const Mappack* pack = Game::exists() ? Game::instance().currentMappack : nullptr;
+        std::string folder = "xml/" + (pack ? pack->path : std::string());
+        if (folder.back() != '/') {
+            folder += '/';
+        }
+        const std::string file = folder + fileName;
+        if (!drawable(element.Value(), file)) {
+            return;
+        }
+        image = new DrawableImage(file, frames, xOffset, yOffset, width, height, animationSpeed, depth);
+        image->x = static_cast<float>(x);
+        image->y = static_cast<float>(y);
+    } else if (imageName == "left" || imageName == "right") {
+        if (!drawable(element.Value(), "environment")) {
+            return;
+        }
+        image = new DrawableImage(imageName, x, y, depth);
+    } else {
+        return;
+    }
+    (background ? map.backgroundImages : map.foregroundImages).push_back(image);
+}
+
+Entity* MapLoader::createTrophy(const TiXmlElement& element) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    AttributeReader().integer("x", x).integer("y", y).read(element);
+    if (map.statistics == nullptr) {
+        return nullptr;
+    }
+    // The default name first; then every "name" attribute, a name without a
+    // record keeping the earlier match.
+    const TrophyList& trophies = map.statistics->trophies;
+    std::shared_ptr<Trophy> trophy = trophies.find("Error Trophy");
+    for (const TiXmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
+        if (std::string_view(a->Name()) == "name") {
+            if (std::shared_ptr<Trophy> named = trophies.find(a->Value())) {
+                trophy = std::move(named);
+            }
+        }
+    }
+    if (!trophy) {
+        return nullptr;
+    }
+    auto* pickUp = new TrophyEntity(x, y, std::move(trophy));
+    map.entities.push_back(pickUp);
+    return pickUp;
 }
 
 Entity* MapLoader::createQuenvik(const TiXmlElement& element) {
@@ -625,6 +778,7 @@ void MapLoader::clear() {
     map.collectedTrophy.reset();
     map.deleteConstraints();
     map.deleteObjects();
+    map.deleteImages();
     map.score = 0;
 }
 
@@ -634,7 +788,6 @@ void MapLoader::reloadObjects(const std::string& path) {
         return;
     }
     currentFile = path;
-    reportedSkips.clear();
     // No creature may keep a pointer to an item about to be deleted.
     for (Quenvik* creature : map.creatures) {
         if (Collectable* item = creature->getCarried()) {
@@ -643,6 +796,7 @@ void MapLoader::reloadObjects(const std::string& path) {
     }
     map.deleteLevelObjects();
     map.deleteConstraints();
+    map.deleteImages();
     loadSections(document, true);
     for (Quenvik* creature : map.creatures) {
         addLeaderConstraint(creature);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 
 class Entity;
@@ -13,8 +12,8 @@ class TiXmlElement;
 // Reads a map file (root "Map" with the sections "Quenviks", "Entities",
 // "Images" and "CameraConstraints") into its Map: every element of a section
 // becomes a creature or a level object; afterwards the level bounds are taken
-// from the objects. Elements whose objects this build does not have yet are
-// skipped with one line on standard error per element name and file.
+// from the objects. Names no rule knows build nothing; a decoration whose
+// kind has no skeleton is skipped with a line on standard error.
 class MapLoader {
 public:
     // Fills the given level, which owns the loader.
@@ -49,8 +48,6 @@ private:
     bool parseFile(const std::string& path, TiXmlDocument& document) const;
     // Reads every section but "Quenviks" when objectsOnly is set.
     void loadSections(const TiXmlDocument& document, bool objectsOnly);
-    // Reports an element whose object is not built yet, once per name and document.
-    void skip(const std::string& elementName);
     Entity* createQuenvik(const TiXmlElement& element);
     Entity* createBox(const TiXmlElement& element);
     Entity* createAreaConstraint(const TiXmlElement& element);
@@ -66,8 +63,13 @@ private:
     Entity* createMovingBox(const TiXmlElement& element);
     // Portals, converters, enemies, spikes, fire traps and pick-ups; null for other names.
     Entity* createHazard(const TiXmlElement& element, const std::string& name);
+    Entity* createTrophy(const TiXmlElement& element);
+    // A "DrawableImage" element: a decoration in the level's image lists, or nothing.
+    void createDrawableImage(const TiXmlElement& element);
+    // Whether the kind has a skeleton; else a line on standard error names the
+    // element and the kind, which is skipped.
+    bool drawable(const std::string& elementName, const std::string& kind) const;
 
     Map& map;
     std::string currentFile;
-    std::set<std::string> reportedSkips;
 };

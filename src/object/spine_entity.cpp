@@ -127,6 +127,10 @@ SpineEntity::~SpineEntity() {
     releaseSkeleton();
 }
 
+bool SpineEntity::hasSkeleton(const std::string& kind) {
+    return skeletonTable().count(kind) != 0;
+}
+
 void SpineEntity::createSkeleton(const std::string& kind, const std::string& variant) {
     releaseSkeleton();
 

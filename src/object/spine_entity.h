@@ -44,6 +44,8 @@ public:
     // std::runtime_error "Es gibt keine Spine Datei fuer das Objekt: " + kind for
     // a kind it does not know.
     void createSkeleton(const std::string& kind, const std::string& variant);
+    // Whether the table has a skeleton for the kind (else createSkeleton throws).
+    static bool hasSkeleton(const std::string& kind);
 
     // The skeleton's "scale" and "rotation" (radians); without a skeleton entity
     // the setters do nothing and the getters give (1, 1) and 0.

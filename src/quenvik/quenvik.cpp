@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include <box2d/box2d.h>
 
@@ -15,6 +16,7 @@
 #include "game/soundmanager.h"
 #include "map/map.h"
 #include "object/collectable.h"
+#include "object/one_shot_effect.h"
 #include "objects/switch.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik_type.h"
@@ -291,12 +293,16 @@ void Quenvik::onEntityContact(Entity* /*object*/) {}
 
 void Quenvik::onEntityContactLate(Entity* /*object*/) {}
 
-zr_Entity* Quenvik::addParticle(const std::string& name, const zr_Vector3& position, const std::uint32_t* layer) {
+zr_Entity* Quenvik::addParticle(const std::string& name, const zr_Vector3& position, const std::uint32_t* layer,
+                                bool lasting) {
     zr_PropertyMap properties;
     properties["position"] = zr_PropertyValue(position);
     properties["zr_particle.name"] = zr_PropertyValue(name);
     if (layer) {
         properties["zr_particle.layer"] = zr_PropertyValue(*layer);
+    }
+    if (!lasting) {
+        return addOneShotEffect(std::move(properties));
     }
     zr_Entity* effect = zr_EntityFactory::instance->create("zr_particle", properties);
     zr_EntityManager::instance->getRoot()->addChild(effect);
@@ -383,6 +389,7 @@ void Quenvik::onMessage(const zr_Message& message) {
         bodyRecord = nullptr;
         return;
     case ZR_MESSAGE_SPINE_SKELETON_CREATED:
+        wearAttachments();
         replayAnimation();
         return;
     case ZR_MESSAGE_ANIMATION_COMPLETE:
@@ -673,8 +680,7 @@ void Quenvik::bark(bool pressed, const std::vector<Quenvik*>& leaders) {
     properties["zr_particle.name"] = zr_PropertyValue(std::string("bark"));
     properties["zr_particle.scale"] = zr_PropertyValue(zr_Vector2{500.0f, 500.0f});
     properties["zr_particle.layer"] = zr_PropertyValue(std::uint32_t{2});
-    zr_Entity* effect = zr_EntityFactory::instance->create("zr_particle", properties);
-    zr_EntityManager::instance->getRoot()->addChild(effect);
+    zr_Entity* effect = addOneShotEffect(std::move(properties));
     const double vx = velocity.x;
     const bool facingRight = std::fabs(vx) > 1.0 ? vx > 0.0 : flipX != 0.0;
     effect->sendMessage(
@@ -755,7 +761,7 @@ void Quenvik::checkLeaderRadius(const std::vector<Quenvik*>& leaders) {
     const zr_Vector3 at{x, y, 60.0f};
     if (!outOfRadiusEffect) {
         const std::uint32_t layer = 1;
-        outOfRadiusEffect = addParticle("out_of_radius", at, &layer);
+        outOfRadiusEffect = addParticle("out_of_radius", at, &layer, true);
         outOfRadiusPosition = &recordOr(*outOfRadiusEffect, "position", zr_Vector3{});
     }
     outOfRadiusEffect->sendMessage(zr_Message(ZR_MESSAGE_PARTICLE_AMOUNT, false)
@@ -925,8 +931,13 @@ void Quenvik::setLeader(bool isLeader) {
         ZR_LOG(2, tag, "Die Tails Liste ist leer für Type: '%s'.", type->name.c_str());
     }
     messages.push_back(attachmentMessage("tail", pick(tailVariants.at(key))));
+    wornAttachments = std::move(messages);
+    wearAttachments();
+}
+
+void Quenvik::wearAttachments() {
     if (engineEntity) {
-        for (const zr_Message& message : messages) {
+        for (const zr_Message& message : wornAttachments) {
             engineEntity->sendMessage(message);
         }
     }

@@ -8,6 +8,7 @@
 #include "math/vector2d.h"
 #include "object/spine_entity.h"
 #include "zr/timer.h"
+#include "zr_message/src/zr_message.h"
 #include "zr/zr_vector.h"
 
 class Collectable;
@@ -191,14 +192,21 @@ private:
     // Asks a skeleton that has just been built for the current state's
     // animation: a skeleton hears no request before it exists.
     void replayAnimation();
+    // Sends the attachments last chosen to the skeleton entity.
+    void wearAttachments();
     // Registers or removes the creature's listeners on the skeleton entity.
     void listenOnSkeleton(bool on);
     void sendAnimation(const std::string& name, bool loop, double speed, const double* start);
-    // A "zr_particle" entity under the scene root.
-    zr_Entity* addParticle(const std::string& name, const zr_Vector3& position, const std::uint32_t* layer);
+    // A "zr_particle" entity under the scene root: one that plays once and
+    // deletes itself, or a lasting one the creature keeps and deletes.
+    zr_Entity* addParticle(const std::string& name, const zr_Vector3& position, const std::uint32_t* layer,
+                           bool lasting = false);
 
     zr_PropertyValue* bodyRecord = nullptr;
     bool hasBody = false;
+    // The hair, crown and tail attachments last chosen, sent again to a
+    // skeleton that has just been built (it hears nothing before).
+    std::vector<zr_Message> wornAttachments;
     // Messages the creature listens for on its skeleton entity besides deletion.
     bool listensForSpawn = false;
     bool listensForRescue = false;

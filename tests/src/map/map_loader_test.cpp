@@ -99,33 +99,14 @@ TEST_F(MapLoaderTest, SectionsAreReadInDocumentOrderAndOnlyTheirElementsCount) {
     EXPECT_EQ(xs, (std::vector<std::int32_t>{1, 3, 4}));
 }
 
-TEST_F(MapLoaderTest, LaterObjectsAreSkippedWithOneLinePerElementNameUnknownOnesSilently) {
+TEST_F(MapLoaderTest, EveryKnownElementIsBuiltAndUnknownNamesAreSilent) {
     const std::string err = load(mapText(R"(<Entities>
-        <Trophy x="1"/><Trophy x="2"/><DrawableImage x="1"/><Fence x="3"/><box/>
+        <Trophy x="1"/><DrawableImage x="1"/><Fence x="3"/><box/>
       </Entities>
       <Images><tree x="1"/><tree x="2"/></Images>)"));
-    EXPECT_TRUE(map->entities.empty());
-    const auto count = [&](const std::string& needle) {
-        std::size_t n = 0;
-        for (std::size_t at = err.find(needle); at != std::string::npos; at = err.find(needle, at + 1)) {
-            ++n;
-        }
-        return n;
-    };
-    for (const char* name : {"\"Trophy\"", "\"DrawableImage\"", "\"tree\""}) {
-        EXPECT_EQ(count(name), 1u) << name << " in:\n" << err;
-    }
-    EXPECT_EQ(count("xml/maps/test.xml"), 3u) << err;
-    EXPECT_EQ(count("Fence"), 0u);
-    EXPECT_EQ(count("\"box\""), 0u); // names are compared exactly: no rule, no object, no line
-
-    // A document handed in directly is reported as such, again once per name.
-    TiXmlDocument document;
-    document.Parse(mapText(R"(<Entities><Trophy/><Trophy/></Entities>)").c_str());
-    testing::internal::CaptureStderr();
-    map->loadDocument(document);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "MapLoader: map document: element \"Trophy\" skipped: its object is not built yet\n");
+    EXPECT_TRUE(map->entities.empty()); // no trophy record, no image named: nothing to build
+    EXPECT_EQ(map->backgroundImages.size(), 2u) << "decorations are built";
+    EXPECT_EQ(err, ""); // names are compared exactly: no rule, no object, no line
 }
 
 TEST_F(MapLoaderTest, BoundsEncloseTheObjectsGrownBy1024TheBottomOnlyToTheLowestTop) {

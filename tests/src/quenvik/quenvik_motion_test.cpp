@@ -237,6 +237,11 @@ TEST_F(QuenvikHerdTest, LeaderBarksOnceIn1500MsAndFollowersWithin700Join) {
     EXPECT_FALSE(far.joined);
     EXPECT_EQ(leader.animationState, Quenvik::stateBark);
     EXPECT_EQ(particles("bark"), 1u);
+    for (zr_Entity* effect : manager().findEntitiesByType("zr_particle")) {
+        // The bark effect plays once and goes by itself; the pointer to a far leader lasts.
+        const bool lasting = effect->getProperty("zr_particle.name").getValue<std::string>() == "out_of_radius";
+        EXPECT_EQ(effect->getProperty("zr_particle.do_not_timeout").getValue<bool>(), lasting);
+    }
     clock.advanceMs(1400);
     leader.bark(true, leaders);
     leader.bark(false, leaders);

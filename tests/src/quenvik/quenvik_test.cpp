@@ -13,8 +13,12 @@
 #include "zr_message/src/zr_messenger.h"
 
 #include <box2d/box2d.h>
+#include <zrspine/attachment.h>
+#include <zrspine/skeleton.h>
+#include <zrspine/slot.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -414,6 +418,36 @@ TEST_F(QuenvikTest, RescueCountsOnceLeavesThePhysicsAndFinishesOnItsEvent) {
     EXPECT_EQ(bodyCount(), bodies - 2);
 }
 
+// Effects nobody keeps play once and delete their entity when they are over
+// (the bark's: the herd tests).
+TEST_F(QuenvikTest, OneShotEffectsMayTimeOut) {
+    Quenvik& leader = make("quenvik", true, 300, 200);
+    Quenvik& follower = make("fat", false, 100, 200);
+    spawn(leader);
+    spawn(follower);
+    struct Item : Collectable {
+        Item() : SpineEntity("quenvik", "", 0, 0, 0, 32, 32, 0.0, 41.0) {}
+    } item;
+    item.taken = true;
+    item.carrier = &leader;
+    leader.setCarried(&item);
+
+    follower.die();
+    leader.rescue(0, 0);
+    leader.engineEntity->sendMessage(zr_Message(ZR_MESSAGE_ANIMATION_EVENT, false));
+
+    std::vector<std::string> names;
+    for (zr_Entity* effect : manager().findEntitiesByType("zr_particle")) {
+        names.push_back(effect->getProperty("zr_particle.name").getValue<std::string>());
+        EXPECT_FALSE(effect->getProperty("zr_particle.do_not_timeout").getValue<bool>()) << names.back();
+        EXPECT_EQ(effect->getParent(), root()) << names.back();
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bigburst", "crown", "die"}));
+    leader.setCarried(nullptr);
+    steps(2); // the component the rescue took off goes with the next updates
+}
+
 // Whoever deletes the skeleton entity, the creature forgets it and its body.
 TEST_F(QuenvikTest, SkeletonDeletedFromOutsideIsForgotten) {
     auto* creature = new Quenvik(kinds.at("quenvik"));
@@ -492,6 +526,23 @@ TEST_F(QuenvikSkeletonTest, SpawnAskedForBeforeTheSkeletonPlaysAndTheRescueFinis
     creature.rescue(30, -20);
     EXPECT_FALSE(creature.finished);
     EXPECT_TRUE(stepUntil([&] { return creature.finished; }, 300));
+}
+
+// Attachments asked for before the skeleton exists are lost on the way: a
+// leader made while its skeleton loads wears its crown once the skeleton is there.
+TEST_F(QuenvikSkeletonTest, LeaderMadeBeforeItsSkeletonLoadsWearsItsCrown) {
+    Quenvik creature(kinds.at("quenvik"));
+    creature.setLeader(true);
+    creature.setAnimationState(Quenvik::stateSpawn);
+    ASSERT_TRUE(stepUntil([&] { return creature.spawned; }));
+    stepUntil([] { return false; }, 120);
+    const auto* skeleton = static_cast<zrspine::Skeleton*>(
+        creature.engineEntity->getProperty("spine_skeleton").getValue<void*>());
+    ASSERT_NE(skeleton, nullptr);
+    const zrspine::Slot* hair = skeleton->findSlot("haare");
+    ASSERT_NE(hair, nullptr);
+    ASSERT_NE(hair->attachment(), nullptr);
+    EXPECT_EQ(hair->attachment()->name(), "krone_02_a");
 }
 
 } // namespace

@@ -62,7 +62,9 @@ protected:
         std::string list;
         for (const char* name : {"dog_01_normal", "dog_02_big", "dog_03_evil", "dog_04_ghost", "dog_05_bone",
                                  "dog_06_sprinter", "dog_07_jumper", "dog_08_ball", "dog_09_small", "dog_10_inverse",
-                                 "portal001", "portal003", "switch001", "schalter001", "door001"}) {
+                                 "portal001", "portal003", "switch001", "schalter001", "door001", "bone001",
+                                 "crown001", "trees001", "rock_big", "rock_medium", "rock_small", "texture_deco",
+                                 "big_objects", "mushroom001", "plants001", "hint", "stump001"}) {
             list += std::string("<SPINE fileName=\"spine/") + name + "\"/>";
         }
         // Carried items, locks, bombs, spawners, trampolines and areas.
