@@ -268,6 +268,12 @@ void Map::runEndCountdown() {
         endTimer.start();
         destroyHud();
     }
+    // The screen opens the menu, so the level stops stepping and this runs once.
+    if (endTimer.expired()) {
+        if (IngameMenu* menu = currentIngameMenu()) {
+            menu->showLevelEnd();
+        }
+    }
 }
 
 void Map::draw() {

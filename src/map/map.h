@@ -90,6 +90,11 @@ public:
     void deleteImages();
     // A progress hook of the pack loader; does nothing.
     void reportLoadProgress(std::int32_t percentage);
+    // The level-end screen's "next": saves the record, the statistics, the
+    // achievements and the trophies, then starts the pack's next map, else the
+    // first map of the following pack (a pack without maps: its map list),
+    // else the credits. The level state, and this level, are deleted.
+    void nextMap();
 
     // The level objects, in creation order (owned).
     std::list<Entity*> entities;
@@ -141,3 +146,9 @@ private:
     // The countdown once no creature or no leader is left.
     void runEndCountdown();
 };
+
+// The bounds of the running level (Game::currentMap); 0 without one.
+float currentLevelTop();
+float currentLevelBottom();
+float currentLevelLeft();
+float currentLevelRight();

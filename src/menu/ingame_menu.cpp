@@ -72,18 +72,9 @@ IngameMenu::IngameMenu() {
 }
 
 IngameMenu::~IngameMenu() {
-    // The rating skeletons are deleted only at the next entity-manager update:
-    // none may reach this menu with an animation message after it is gone.
-    for (zr_Entity* rating : {boneEntity, crownEntity, dogsEntity}) {
-        if (rating) {
-            rating->unlisten(ZR_MESSAGE_ANIMATION_EVENT, this);
-        }
-    }
+    stopListening();
     release(backgroundEntity);
-    if (dogsEntity) {
-        dogsEntity->unlisten(ZR_MESSAGE_ANIMATION_END, this);
-        release(dogsEntity);
-    }
+    release(dogsEntity);
     release(boneEntity);
     release(crownEntity);
     if (perfectEntity) {

@@ -38,6 +38,9 @@ public:
     // The level-end screen: rates the run, records and saves the progress
     // (ingame_menu_level_end.cpp).
     void showLevelEnd();
+    // The rating skeletons' animation events (the badge sound) and the end of
+    // the dogs rating's "ani" on a perfect run (the perfect star and its burst).
+    void onMessage(const zr_Message& message) override;
     // Asks the open document's entity for its deletion and makes a detached
     // "zr_rocket" entity for file; the caller adds the buttons and attaches it.
     zr_Entity* createDocument(const std::string& file);
@@ -47,6 +50,9 @@ public:
     static void onResumeClicked(zrui::Event* event, void* menu);
     static void onExitClicked(zrui::Event* event, void* menu);
     static void onRestartClicked(zrui::Event* event, void* menu);
+    // The level-end screen's "next": deletes the screen and goes on with
+    // Map::nextMap, which ends the level state and this menu.
+    static void onNextClicked(zrui::Event* event, void* menu);
 
     // The level-end screen has been shown; never cleared.
     bool levelEnded = false;
@@ -65,6 +71,11 @@ public:
     bool open = false;
     // The open document's entity, or null.
     zr_Entity* document = nullptr;
+
+private:
+    // The rating skeletons are deleted only at the next entity-manager update:
+    // none may reach this menu with an animation message after it is gone.
+    void stopListening();
 };
 
 // The in-game menu of the current state while it is a level, else null.

@@ -1,0 +1,230 @@
+#include "game/game.h"
+#include "game/game_state.h"
+#include "game/ingame_state.h"
+#include "game/vexl_game.h"
+#include "map/map.h"
+#include "menu/ingame_menu.h"
+#include "menu/main_menu.h"
+#include "object/entity.h"
+#include "objects/home.h"
+#include "progression/map_data.h"
+#include "progression/mappack.h"
+#include "progression/statistics.h"
+#include "zr/zr_rocket.h"
+#include "zr/zr_string_hash.h"
+#include "zr_entity/src/zr_entity.h"
+
+#include <vexl/app.h>
+#include <vexl/window.h>
+#include <zrui/Zrui.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game as the program starts it, in the shipped data folder, with a
+// per-user folder of its own, on the first map of the first pack.
+class LevelEndGl : public ::testing::Test {
+protected:
+    LevelEndGl() {
+        const char* old = std::getenv("XDG_DATA_HOME");
+        previousHome = old ? old : "";
+        fs::remove_all(home);
+        fs::create_directories(home);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        vexl::showWindow("level end", 1280, 720, false, {16, 9}, {16, 9});
+        previous = fs::current_path();
+        fs::current_path(ZR_TEST_DATA_DIR);
+        zr_Game::initModules();
+    }
+    ~LevelEndGl() override {
+        zr_Game::shutdownModules();
+        fs::current_path(previous);
+        vexl::destroyWindow();
+        setenv("XDG_DATA_HOME", previousHome.c_str(), 1);
+        fs::remove_all(home);
+    }
+
+    // Starts map index of pack packIndex as the map list does.
+    static void playMap(std::size_t packIndex, std::size_t index) {
+        Game& game = Game::instance();
+        game.currentMappack = game.statistics->mappacks.packs.at(packIndex);
+        std::vector<MapData*>& maps = game.currentMappack->loadMaps(true, false);
+        game.currentMapData = maps.at(index);
+        startMap(*maps.at(index), false);
+        game.update();
+    }
+    static std::size_t lastMap(std::size_t packIndex) {
+        return Game::instance().statistics->mappacks.packs.at(packIndex)->loadMaps(true, false).size() - 1;
+    }
+    static IngameMenu& menu() { return *currentIngameMenu(); }
+    static Map& level() { return *Game::instance().currentMap(); }
+    // Closes every goal of the running level.
+    static void closeGoals() {
+        for (Entity* entity : level().entities) {
+            if (auto* goal = dynamic_cast<Home*>(entity)) {
+                goal->open = false;
+            }
+        }
+    }
+    static zrui::ElementDocument* page(const char* file) {
+        const std::uint32_t id = zr_StringHash(file).GetHash();
+        return zr_Rocket::instance->isDocumentLoaded(id) ? zr_Rocket::instance->getDocument(id) : nullptr;
+    }
+    static std::string spine(zr_Entity* entity) {
+        return entity ? entity->getProperty("spine").getValue<std::string>() : std::string("(none)");
+    }
+    static MapData stored(const MapData& record) { return MapData(record.path); }
+    // The first locked record of the list (the pack's selection margin opens the first few).
+    static std::size_t firstLocked(const std::vector<MapData*>& maps) {
+        std::size_t i = 0;
+        while (i < maps.size() && maps[i]->unlocked) {
+            ++i;
+        }
+        return i;
+    }
+
+    const fs::path home = fs::temp_directory_path() / ("level_end_gl_" + std::to_string(getpid()));
+    std::string previousHome;
+    vexl::App app{"Zandrelo"};
+    fs::path previous;
+};
+
+TEST_F(LevelEndGl, AWinRecordsSavesAndOffersNextWhichStartsTheNextMap) {
+    VEXLGame work;
+    Game& game = Game::instance();
+    playMap(0, 0);
+    ASSERT_NE(currentIngameMenu(), nullptr);
+    const std::vector<MapData*>& maps = game.currentMappack->loadMaps(true, false);
+    const std::size_t locked = firstLocked(maps);
+    ASSERT_LT(locked, maps.size());
+    level().leaderSaved = true;
+    level().score = 250;
+    closeGoals();
+    const std::int32_t points = game.statistics->points_collected;
+
+    menu().showLevelEnd();
+    EXPECT_TRUE(menu().isVisible());
+    EXPECT_TRUE(menu().levelEnded);
+    game.update();
+    zrui::ElementDocument* screen = page("ingame_end.rml");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(screen->GetElementById("next"), nullptr) << "the won run writes its next button";
+    EXPECT_EQ(spine(menu().crownEntity), "rating_crown");
+    EXPECT_EQ(spine(menu().boneEntity), "rating_bone");
+    EXPECT_EQ(spine(menu().dogsEntity), "rating_dogs");
+    EXPECT_EQ(spine(menu().backgroundEntity), "menu_background");
+    EXPECT_EQ(menu().failEntity, nullptr);
+    EXPECT_EQ(game.statistics->points_collected, points + 250);
+
+    // Saved before any button is pressed.
+    const MapData first = stored(*maps[0]);
+    EXPECT_TRUE(first.completed);
+    EXPECT_TRUE(first.leader_saved);
+    EXPECT_TRUE(first.dogs_saved);
+    EXPECT_FALSE(first.bone_saved);
+    EXPECT_FALSE(first.perfect);
+    EXPECT_TRUE(stored(*maps[locked]).unlocked);
+    EXPECT_EQ(Statistics().points_collected, points + 250);
+
+    // The level objects keep stepping behind the screen; the level does not.
+    for (int i = 0; i < 10; ++i) {
+        game.update();
+    }
+    EXPECT_TRUE(menu().isVisible());
+
+    zrui::Event click(screen->GetElementById("next"), "click", zrui::Dictionary(), true);
+    IngameMenu::onNextClicked(&click, &menu());
+    ASSERT_NE(game.currentMap(), nullptr);
+    EXPECT_EQ(game.currentMapData, maps[1]);
+    EXPECT_EQ(level().path, "xml/" + maps[1]->path);
+    EXPECT_FALSE(menu().isVisible());
+    game.update();
+    EXPECT_EQ(page("ingame_end.rml"), nullptr) << "the screen went with its level";
+}
+
+TEST_F(LevelEndGl, ALostRunShowsTheFailureAndNoNext) {
+    VEXLGame work;
+    Game& game = Game::instance();
+    playMap(0, 0);
+    level().leaderSaved = false;
+    menu().showLevelEnd();
+    game.update();
+    zrui::ElementDocument* screen = page("ingame_end.rml");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetElementById("next"), nullptr);
+    EXPECT_NE(screen->GetElementById("restart"), nullptr);
+    EXPECT_NE(screen->GetElementById("exit"), nullptr);
+    EXPECT_EQ(spine(menu().creatureEntity), "intro_hd2");
+    EXPECT_EQ(spine(menu().failEntity), "rating_fail");
+    const std::vector<MapData*>& maps = game.currentMappack->loadMaps(true, false);
+    const std::size_t locked = firstLocked(maps);
+    ASSERT_LT(locked, maps.size());
+    EXPECT_FALSE(stored(*maps[0]).completed);
+    EXPECT_FALSE(stored(*maps[locked]).unlocked);
+}
+
+TEST_F(LevelEndGl, AWinWithoutALeaderGoalShowsThePlainCreature) {
+    VEXLGame work;
+    playMap(0, 0);
+    // Only ordinary goals are left.
+    for (auto it = level().entities.begin(); it != level().entities.end();) {
+        auto* goal = dynamic_cast<Home*>(*it);
+        if (goal && goal->leaderPortal) {
+            delete goal;
+            it = level().entities.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    level().leaderSaved = true;
+    menu().showLevelEnd();
+    EXPECT_EQ(spine(menu().creatureEntity), "dog_01_normal");
+}
+
+TEST_F(LevelEndGl, NextAfterAPacksLastMapGoesOnToTheNextPackOrItsEmptyMapListOrTheCredits) {
+    VEXLGame work;
+    Game& game = Game::instance();
+    std::vector<Mappack*>& packs = game.statistics->mappacks.packs;
+    if (packs.size() < 2) {
+        packs.push_back(new Mappack("maps/LP2/")); // the manager deletes it
+    }
+    const std::size_t last = packs.size() - 1;
+
+    // A pack's last map: the next pack's first map.
+    playMap(0, lastMap(0));
+    level().nextMap();
+    ASSERT_NE(game.currentMap(), nullptr);
+    EXPECT_EQ(game.currentMappack, packs[1]);
+    EXPECT_EQ(game.currentMapData, packs[1]->loadMaps(true, false).front());
+    EXPECT_EQ(level().path, "xml/" + game.currentMapData->path);
+
+    // The last pack's last map: the credits page.
+    playMap(last, lastMap(last));
+    level().nextMap();
+    ASSERT_NE(game.currentMainMenu(), nullptr);
+    EXPECT_EQ(game.currentMainMenu()->page, MainMenu::creditsPage);
+
+    // Before a pack without maps: its map list, with a line in the log.
+    auto* empty = new Mappack;
+    empty->path = "maps/nothing/";
+    packs.push_back(empty); // the manager deletes it
+    playMap(last, lastMap(last));
+    testing::internal::CaptureStderr();
+    level().nextMap();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_NE(game.currentMainMenu(), nullptr);
+    EXPECT_EQ(game.currentMappack, empty);
+    game.update();
+    EXPECT_NE(page("maps.rml"), nullptr);
+    EXPECT_NE(log.find("maps/nothing/"), std::string::npos) << log;
+}
+
+} // namespace
