@@ -13,12 +13,14 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,8 +52,8 @@ struct XConnection {
 };
 
 // The largest shown top-level window (the game's; a GL window's picture is
-// not part of the root window's), shrunk; width and height are its size.
-Picture screenshot(::Display* display, int& width, int& height) {
+// not part of the root window's) and its size; the root window when none is shown.
+Window gameWindow(::Display* display, int& width, int& height) {
     Window rootReturn = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -74,9 +76,19 @@ Picture screenshot(::Display* display, int& width, int& height) {
     if (children) {
         XFree(children);
     }
-    XImage* image = width > 0 ? XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
-                                          static_cast<unsigned>(height), AllPlanes, ZPixmap)
-                              : nullptr;
+    return window;
+}
+
+XImage* windowImage(::Display* display, int& width, int& height) {
+    const Window window = gameWindow(display, width, height);
+    return width > 0 ? XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                 AllPlanes, ZPixmap)
+                     : nullptr;
+}
+
+// The game's window shrunk; width and height are its size.
+Picture screenshot(::Display* display, int& width, int& height) {
+    XImage* image = windowImage(display, width, height);
     Picture picture(gridWidth * gridHeight * 3, 0);
     if (!image) {
         return picture;
@@ -134,6 +146,27 @@ void writeReference(const Picture& picture) {
     std::ofstream out(referencePath, std::ios::binary);
     out << "P6\n" << gridWidth << " " << gridHeight << "\n255\n";
     out.write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
+}
+
+// The game's window at full size as a PPM file.
+void saveScreen(::Display* display, const fs::path& file) {
+    int width = 0;
+    int height = 0;
+    XImage* image = windowImage(display, width, height);
+    if (!image) {
+        return;
+    }
+    std::ofstream out(file, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const char rgb[3] = {static_cast<char>((pixel >> 16) & 0xff), static_cast<char>((pixel >> 8) & 0xff),
+                                 static_cast<char>(pixel & 0xff)};
+            out.write(rgb, 3);
+        }
+    }
+    XDestroyImage(image);
 }
 
 // The game started in folder with the per-user folder below home, its
@@ -198,6 +231,31 @@ void xdotool(const std::string& arguments) {
     (void)std::system(command.c_str());
 }
 
+// A key pressed over a few steps, so that the game's step sees it down.
+void pressKey(const std::string& key) {
+    xdotool("keydown " + key);
+    std::this_thread::sleep_for(100ms);
+    xdotool("keyup " + key);
+}
+
+// A click at a point of the UI's 1280 by 720 canvas, which is scaled to the
+// window's height and centred; held over a few steps, as a hand holds it.
+void clickCanvas(int width, int height, double x, double y) {
+    const double unit = height / 720.0;
+    const int left = static_cast<int>((width - 1280 * unit) / 2);
+    const int px = left + static_cast<int>(x * unit);
+    const int py = static_cast<int>(y * unit);
+    // A move onto the spot even when the pointer is there already: a page
+    // that replaced the last one learns of the pointer only by a motion.
+    xdotool("mousemove " + std::to_string(px + 6) + " " + std::to_string(py + 4));
+    std::this_thread::sleep_for(150ms);
+    xdotool("mousemove " + std::to_string(px) + " " + std::to_string(py));
+    std::this_thread::sleep_for(300ms);
+    xdotool("mousedown 1");
+    std::this_thread::sleep_for(200ms);
+    xdotool("mouseup 1");
+}
+
 class ZandreloE2e : public ::testing::Test {
 protected:
     ZandreloE2e() : scratch(fs::temp_directory_path() / ("zandrelo_e2e_" + std::to_string(getpid()))) {
@@ -209,35 +267,28 @@ protected:
     fs::path scratch;
 };
 
-TEST_F(ZandreloE2e, IntroSkippedMenuDrawnExitButtonEndsWithStatusZeroAndSavesTheConfiguration) {
-    XConnection x;
-    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
-    const fs::path home = scratch / "home";
-    GameProcess game(PROJECT_DIR, home);
-
+// Waits for the intro, skips it with Escape and waits for the main menu drawn
+// over its background. ZR_E2E_WRITE_REFERENCE=1 writes the picture after 40 s
+// as the new reference. Leaves the last picture in shot.
+void reachMainMenu(::Display* display, GameProcess& game, Picture& shot, int& width, int& height) {
     // First the intro plays: a picture that is neither black nor the menu.
     const Picture reference = readReference();
     const bool writing = std::getenv("ZR_E2E_WRITE_REFERENCE") != nullptr;
-    Picture shot;
-    int width = 0;
-    int height = 0;
     bool introShown = false;
     const auto start = Clock::now();
     while (Clock::now() < start + 60s && game.running() && !introShown) {
         std::this_thread::sleep_for(100ms);
-        shot = screenshot(x.display, width, height);
+        shot = screenshot(display, width, height);
         introShown = brightness(shot) > 20.0 && (reference.empty() || difference(shot, reference) > 30.0);
     }
     ASSERT_TRUE(introShown) << game.errorText();
 
-    // Escape skips it; then the main menu is drawn over its background.
-    // ZR_E2E_WRITE_REFERENCE=1 writes the picture after 40 s as the new reference.
     bool menuShown = false;
     const auto skipped = Clock::now();
     while (Clock::now() < skipped + 60s && game.running()) {
         xdotool("key Escape");
         std::this_thread::sleep_for(500ms);
-        shot = screenshot(x.display, width, height);
+        shot = screenshot(display, width, height);
         if (writing && Clock::now() > skipped + 40s) {
             writeReference(shot);
             menuShown = true;
@@ -252,20 +303,24 @@ TEST_F(ZandreloE2e, IntroSkippedMenuDrawnExitButtonEndsWithStatusZeroAndSavesThe
                            << (reference.empty() ? -1.0 : difference(shot, reference)) << ", brightness "
                            << brightness(shot) << "\n"
                            << game.errorText();
+}
+
+TEST_F(ZandreloE2e, IntroSkippedMenuDrawnExitButtonEndsWithStatusZeroAndSavesTheConfiguration) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const fs::path home = scratch / "home";
+    GameProcess game(PROJECT_DIR, home);
+    Picture shot;
+    int width = 0;
+    int height = 0;
+    reachMainMenu(x.display, game, shot, width, height);
+    if (HasFatalFailure()) {
+        return;
+    }
     EXPECT_GT(brightness(shot), 20.0) << "the menu is drawn, not black";
 
-    // The exit button, the last of the five buttons of the main page's column
-    // (laid out on the 1280 by 720 canvas, scaled to the screen's height).
-    const double unit = height / 720.0;
-    const int left = static_cast<int>((width - 1280 * unit) / 2);
-    const int exitX = left + static_cast<int>(640 * unit);
-    const int exitY = static_cast<int>(522 * unit);
-    xdotool("mousemove " + std::to_string(exitX) + " " + std::to_string(exitY));
-    std::this_thread::sleep_for(300ms);
-    // Held over a few steps, as a hand holds it.
-    xdotool("mousedown 1");
-    std::this_thread::sleep_for(200ms);
-    xdotool("mouseup 1");
+    // The exit button, the last of the five buttons of the main page's column.
+    clickCanvas(width, height, 640, 522);
     EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
 }
@@ -282,6 +337,201 @@ TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
     GameProcess game(scratch / "game", scratch / "home");
     EXPECT_EQ(game.waitFor(60s), 0);
     EXPECT_NE(game.errorText().find("resources.xml"), std::string::npos) << game.errorText();
+}
+
+// Pictures of each screen of a run, kept beside the test (in the folder it
+// runs in) only when the test failed.
+class ScreenRecord {
+public:
+    ScreenRecord(::Display* display, fs::path scratch, std::string name)
+        : display(display), folder(std::move(scratch)), kept(fs::current_path() / "e2e_artefacts" / std::move(name)) {
+        fs::create_directories(folder);
+    }
+    ~ScreenRecord() {
+        if (::testing::Test::HasFailure()) {
+            fs::remove_all(kept);
+            fs::create_directories(kept.parent_path());
+            fs::copy(folder, kept, fs::copy_options::recursive);
+            std::cerr << "screens of the run kept in " << kept << "\n";
+        }
+    }
+    void take(const std::string& screen) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d_", ++count);
+        saveScreen(display, folder / (number + screen + ".ppm"));
+    }
+
+private:
+    ::Display* display;
+    fs::path folder;
+    fs::path kept;
+    int count = 0;
+};
+
+// A recorded level input played on the keyboard of the display: the step
+// numbers become 60ths of a second from the start.
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(const fs::path& file) {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line.substr(0, line.find('#')));
+            int step = 0;
+            if (!(words >> step)) {
+                continue;
+            }
+            for (std::string action; words >> action;) {
+                actions.push_back({step, action});
+            }
+        }
+        std::stable_sort(actions.begin(), actions.end(),
+                         [](const Action& a, const Action& b) { return a.step < b.step; });
+    }
+    ~ScriptPlayer() { xdotool("keyup d keyup a"); }
+
+    bool empty() const { return actions.empty(); }
+    void start() { started = Clock::now(); }
+    // Plays every action whose step has come.
+    void poll() {
+        const auto steps = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count() * 60 / 1000;
+        for (; next < actions.size() && actions[next].step <= steps; ++next) {
+            const std::string& action = actions[next].action;
+            if (action == "right") {
+                xdotool("keyup a keydown d");
+            } else if (action == "left") {
+                xdotool("keyup d keydown a");
+            } else if (action == "stop") {
+                xdotool("keyup d keyup a");
+            } else if (action == "jump") {
+                pressKey("space");
+            } else if (action == "bark") {
+                pressKey("Shift_L");
+            }
+        }
+    }
+
+private:
+    struct Action {
+        long step;
+        std::string action;
+    };
+    std::vector<Action> actions;
+    std::size_t next = 0;
+    Clock::time_point started = Clock::now();
+};
+
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Waits until the test holds or the time runs out; false if the game ended.
+template <typename Test>
+bool waitUntil(GameProcess& game, std::chrono::milliseconds limit, Test test) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end && game.running()) {
+        if (test()) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return test();
+}
+
+// Clicks until the picture changes (a page that has just replaced another may
+// miss the first click); at most three times.
+bool clickUntilChanged(::Display* display, GameProcess& game, int width, int height, double x, double y) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int w = 0;
+        int h = 0;
+        const Picture before = screenshot(display, w, h);
+        clickCanvas(width, height, x, y);
+        if (waitUntil(game, 3s, [&] { return difference(screenshot(display, w, h), before) > 4.0; })) {
+            std::this_thread::sleep_for(1s);
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutSavesTheProgress) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const fs::path home = scratch / "home";
+    const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
+    // The first pack's first two maps, as the built-in map list orders them.
+    const fs::path firstRecord = persistence / "maps" / "LP1" / "0001.xml";
+    const fs::path secondRecord = persistence / "maps" / "LP1" / "008_Level20.xml";
+    ScriptPlayer script(fs::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / "LP1" / "0001.txt");
+    ASSERT_FALSE(script.empty()) << "the first map's input script";
+    ScreenRecord screens(x.display, scratch / "screens", "whole_road");
+    GameProcess game(PROJECT_DIR, home);
+    Picture shot;
+    int width = 0;
+    int height = 0;
+    reachMainMenu(x.display, game, shot, width, height);
+    if (HasFatalFailure()) {
+        return;
+    }
+    screens.take("main_menu");
+
+    // Layout of the 1280 by 720 canvas: the main page's "Maps" is its second
+    // button; a list's first entry and its "Back" button; the level-end
+    // screen's first button is "Next"; the pause menu's third is "Exit".
+    ASSERT_TRUE(clickUntilChanged(x.display, game, width, height, 640, 282)) << "no pack list";
+    screens.take("pack_list");
+    ASSERT_TRUE(clickUntilChanged(x.display, game, width, height, 500, 72)) << "no map list";
+    screens.take("map_list");
+    // The level is up when the picture changes; then its script plays until the
+    // level-end screen has saved the first map's record as completed.
+    ASSERT_TRUE(clickUntilChanged(x.display, game, width, height, 500, 72)) << "no level started\n"
+                                                                            << game.errorText();
+    screens.take("first_map");
+    script.start();
+    const bool completed = waitUntil(game, 180s, [&] {
+        script.poll();
+        return fileText(firstRecord).find("completed=\"1\"") != std::string::npos;
+    });
+    xdotool("keyup d keyup a");
+    screens.take(completed ? "level_end" : "first_map_not_won");
+    ASSERT_TRUE(completed) << "the first map was not won\n" << game.errorText();
+
+    // "Next" starts the second map; pause and "Exit" leave it for the map list,
+    // which saves the pack's progress.
+    std::this_thread::sleep_for(2s);
+    screens.take("level_end_screen");
+    clickCanvas(width, height, 280, 232);
+    std::this_thread::sleep_for(4s);
+    screens.take("second_map");
+    EXPECT_FALSE(fs::exists(persistence / "maps" / "LP1" / "mappack.xml"));
+    pressKey("Escape");
+    std::this_thread::sleep_for(2s);
+    screens.take("pause_menu");
+    clickCanvas(width, height, 640, 440);
+    const bool packSaved = waitUntil(game, 20s, [&] { return fs::exists(persistence / "maps" / "LP1" / "mappack.xml"); });
+    std::this_thread::sleep_for(2s);
+    screens.take("map_list_again");
+    EXPECT_TRUE(packSaved) << "no way from the second map's pause menu to the map list\n" << game.errorText();
+
+    // Back to the pack list, back to the main page, "Exit".
+    EXPECT_TRUE(clickUntilChanged(x.display, game, width, height, 640, 648)) << "no pack list";
+    EXPECT_TRUE(clickUntilChanged(x.display, game, width, height, 640, 648)) << "no main page";
+    screens.take("main_menu_again");
+    clickCanvas(width, height, 640, 522);
+    EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
+
+    const std::string first = fileText(firstRecord);
+    EXPECT_NE(first.find("completed=\"1\""), std::string::npos) << first;
+    EXPECT_NE(first.find("leader_saved=\"1\""), std::string::npos) << first;
+    const std::string second = fileText(secondRecord);
+    EXPECT_NE(second.find("unlocked=\"1\""), std::string::npos) << second;
+    EXPECT_NE(second.find("completed=\"0\""), std::string::npos) << second;
+    const std::string statistics = fileText(persistence / "persistence.xml");
+    EXPECT_NE(statistics.find("levels_started"), std::string::npos) << statistics;
+    EXPECT_EQ(statistics.find("levels_started=\"0\""), std::string::npos) << statistics;
 }
 
 } // namespace
