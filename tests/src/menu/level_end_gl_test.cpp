@@ -13,6 +13,7 @@
 #include "zr/zr_rocket.h"
 #include "zr/zr_string_hash.h"
 #include "zr_entity/src/zr_entity.h"
+#include "scoped_user_home.h"
 
 #include <vexl/app.h>
 #include <vexl/window.h>
@@ -34,11 +35,6 @@ namespace fs = std::filesystem;
 class LevelEndGl : public ::testing::Test {
 protected:
     LevelEndGl() {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        previousHome = old ? old : "";
-        fs::remove_all(home);
-        fs::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
         vexl::showWindow("level end", 1280, 720, false, {16, 9}, {16, 9});
         previous = fs::current_path();
         fs::current_path(ZR_TEST_DATA_DIR);
@@ -48,8 +44,6 @@ protected:
         zr_Game::shutdownModules();
         fs::current_path(previous);
         vexl::destroyWindow();
-        setenv("XDG_DATA_HOME", previousHome.c_str(), 1);
-        fs::remove_all(home);
     }
 
     // Starts map index of pack packIndex as the map list does.
@@ -91,8 +85,8 @@ protected:
         return i;
     }
 
-    const fs::path home = fs::temp_directory_path() / ("level_end_gl_" + std::to_string(getpid()));
-    std::string previousHome;
+    // Before the application, which takes its per-user folder.
+    ScopedUserHome userHome{"level_end_gl"};
     vexl::App app{"Zandrelo"};
     fs::path previous;
 };
