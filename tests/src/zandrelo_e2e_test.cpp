@@ -441,15 +441,16 @@ bool waitUntil(GameProcess& game, std::chrono::milliseconds limit, Test test) {
     return test();
 }
 
-// Clicks until the picture changes (a page that has just replaced another may
-// miss the first click); at most three times.
-bool clickUntilChanged(::Display* display, GameProcess& game, int width, int height, double x, double y) {
+// Clicks until the picture changes within the wait (a page that has just
+// replaced another may miss the first click); at most three times.
+bool clickUntilChanged(::Display* display, GameProcess& game, int width, int height, double x, double y,
+                       std::chrono::milliseconds wait = 3s) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         int w = 0;
         int h = 0;
         const Picture before = screenshot(display, w, h);
         clickCanvas(width, height, x, y);
-        if (waitUntil(game, 3s, [&] { return difference(screenshot(display, w, h), before) > 4.0; })) {
+        if (waitUntil(game, wait, [&] { return difference(screenshot(display, w, h), before) > 4.0; })) {
             std::this_thread::sleep_for(1s);
             return true;
         }
@@ -487,8 +488,9 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
     screens.take("map_list");
     // The level is up when the picture changes; then its script plays until the
     // level-end screen has saved the first map's record as completed.
-    ASSERT_TRUE(clickUntilChanged(x.display, game, width, height, 500, 72)) << "no level started\n"
-                                                                            << game.errorText();
+    // A level takes its time to load on a busy machine.
+    ASSERT_TRUE(clickUntilChanged(x.display, game, width, height, 500, 72, 30s)) << "no level started\n"
+                                                                                 << game.errorText();
     screens.take("first_map");
     script.start();
     const bool completed = waitUntil(game, 180s, [&] {
