@@ -52,7 +52,9 @@ def tail_picture(attachment):
 KINDS = {
     'quenvik': dict(skeleton='dog_01_normal', fur='e8a25a', feature=None, size=0.3, move_speed=1.0,
                     jump_height=20, points=10, jump1=1),
-    'fat': dict(skeleton='dog_02_big', fur='c98a4b', feature='fat', size=0.36, move_speed=0.8,
+    # the fat body grips the ground hard (friction 5, mass of a 0.36 circle): below about 1.3 its
+    # ground push never beats that grip and a fat follower cannot walk
+    'fat': dict(skeleton='dog_02_big', fur='c98a4b', feature='fat', size=0.36, move_speed=1.35,
                 jump_height=16, points=20, jump1=14),
     'evil': dict(skeleton='dog_03_evil', fur='6b3f7a', feature='horns', size=0.3, move_speed=1.15,
                  jump_height=20, points=5, jump1=6),

@@ -314,4 +314,36 @@ TEST_F(QuenvikHerdTest, SteeringBecomesAForceOnTheGroundAndAnImpulseInTheAir) {
     }
 }
 
+// Every kind that walks must get going on flat ground when the player steers: a
+// kind whose ground push stays below the grip of its body stands still in the herd.
+TEST_F(QuenvikHerdTest, SteeringOnFlatGroundMovesEveryWalkingKind) {
+    struct Case {
+        const char* kind;
+        double sign; // the inverted kind walks against the input
+    };
+    const Case cases[] = {{"quenvik", 1}, {"fat", 1},   {"evil", 1},    {"ghost", 1},    {"diver", 1},
+                          {"wheelie", 1}, {"small", 1}, {"dandrik", 1}, {"inverted", -1}};
+    float x = -2400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Quenvik& creature = make(c.kind, false, x, 4250);
+        x += 500;
+        for (int i = 0; i < 30; ++i) { // settle on the ground
+            creature.step();
+            steps(1);
+        }
+        creature.step();
+        ASSERT_TRUE(creature.onGround);
+        const double start = creature.x;
+        for (int i = 0; i < 60; ++i) {
+            creature.step();
+            creature.steer(1.0);
+            steps(1);
+        }
+        creature.step();
+        EXPECT_GT((creature.x - start) * c.sign, 100.0) << "moved " << creature.x - start;
+        creatures.clear();
+    }
+}
+
 } // namespace
