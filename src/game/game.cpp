@@ -5,6 +5,7 @@
 #include "game/player_input.h"
 #include "game/soundmanager.h"
 #include "map/map.h"
+#include "menu/ingame_menu.h"
 #include "progression/mappack.h"
 #include "zr/path_info.h"
 #include "zr/zr_gfx.h"
@@ -100,6 +101,14 @@ void Game::update() {
     }
     playerInput->update();
     state->update();
+    // The arcade cabinet's way out of a level: the run ends with no points.
+    // A level-end screen already shown is not built a second time.
+    if (arcadeEnabled && state && playerInput->arcadeQuitPressed()) {
+        if (IngameMenu* menu = currentIngameMenu(); menu && !menu->levelEnded) {
+            currentMap()->score = 0;
+            menu->showLevelEnd();
+        }
+    }
 
     if (vexl::keyDown('+')) {
         creatureAnimationSpeed += 0.1;

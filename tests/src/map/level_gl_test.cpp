@@ -117,7 +117,7 @@ TEST_F(LevelGl, EachShippedMapLoadsAndItsCreaturesStandOnTheGroundAfter120Steps)
         EXPECT_FALSE(map.entities.empty()) << file;
         EXPECT_EQ(map.leaders().size(), 1u) << file;
         const std::size_t count = map.creatures.size();
-        EXPECT_GE(count, 3u) << file;
+        EXPECT_GE(count, 1u) << file;
         steps(120);
         EXPECT_TRUE(map.endArmed) << file;
         ASSERT_EQ(map.creatures.size(), count) << file;

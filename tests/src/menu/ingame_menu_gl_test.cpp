@@ -222,6 +222,33 @@ TEST_F(IngameMenuGl, ThePauseKeyOpensThePauseMenuOnceAndTheLevelEndScreenIsNotPa
     EXPECT_FALSE(game().state->isPaused());
 }
 
+TEST_F(IngameMenuGl, TheArcadeQuitCombinationEndsTheRunWithNoPointsOnlyOnAnArcade) {
+    // The second shoulder newly pressed while the first is held, for the step's test.
+    const auto pressCombination = [] {
+        zr_Input& input = *zr_Input::instance;
+        input.current[0][zr_ShoulderLUp] = 1.0;
+        input.current[0][zr_ShoulderLDown] = 1.0;
+        input.previous[0][zr_ShoulderLDown] = 0.0;
+        steps(1);
+    };
+    const std::int32_t points = game().statistics->points_collected;
+    level().score = 50;
+    pressCombination();
+    EXPECT_FALSE(menu().isVisible()) << "not an arcade";
+
+    game().arcadeEnabled = true;
+    pressCombination();
+    ASSERT_TRUE(menu().levelEnded);
+    EXPECT_TRUE(menu().isVisible());
+    EXPECT_EQ(fileOf(menu().document), "ingame_end.rml");
+    EXPECT_EQ(level().score, 0);
+    EXPECT_EQ(game().statistics->points_collected, points);
+
+    zr_Entity* screen = menu().document;
+    pressCombination();
+    EXPECT_EQ(menu().document, screen) << "the screen is built once";
+}
+
 TEST_F(IngameMenuGl, RestartSavesTheStatisticsAndStartsTheSameMapAfreshWithItsHud) {
     MapData* record = game().currentMapData;
     ASSERT_NE(record, nullptr);
