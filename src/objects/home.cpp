@@ -1,9 +1,7 @@
 #include "objects/home.h"
 
-#include <array>
-#include <utility>
-
 #include "collision/collision_body.h"
+#include "quenvik/goal_type_kinds.h"
 #include "quenvik/quenvik.h"
 #include "zr/zr_property_map.h"
 #include "zr_entity/src/zr_entity.h"
@@ -11,24 +9,6 @@
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
 #include "zr_message/src/zr_messenger.h"
-
-namespace {
-
-// Goal type and the creature kind it takes, tested in this order.
-constexpr std::array<std::pair<const char*, const char*>, 10> kindPairs = {{
-    {"normal", "quenvik"},
-    {"big", "fat"},
-    {"evil", "evil"},
-    {"ghost", "ghost"},
-    {"bone", "diver"},
-    {"sprinter", "wheelie"},
-    {"jumper", "pogo"},
-    {"ball", "dandrik"},
-    {"small", "small"},
-    {"inverse", "inverted"},
-}};
-
-} // namespace
 
 Home::Home(std::int32_t px, std::int32_t py, const std::string& type, bool portal)
     : SpineEntity(portal ? "leader_rocket" : "rocket", type, 1, 0, 0, 32, 64, 1.0, 50.0) {
@@ -74,7 +54,7 @@ bool Home::accepts(const Quenvik& creature) const {
     if (kind == "all") {
         return true;
     }
-    for (const auto& [goalKind, creatureKind] : kindPairs) {
+    for (const auto& [goalKind, creatureKind] : goalTypeKinds) {
         if (matchesKind(creature, creatureKind, goalKind)) {
             return true;
         }

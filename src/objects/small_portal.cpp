@@ -1,9 +1,7 @@
 #include "objects/small_portal.h"
 
-#include <array>
-#include <utility>
-
 #include "map/map.h"
+#include "quenvik/goal_type_kinds.h"
 #include "quenvik/quenvik.h"
 #include "zr/zr_property_map.h"
 #include "zr_entity/src/zr_entity.h"
@@ -11,24 +9,6 @@
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
-
-namespace {
-
-// Converter type and the kind it makes, tried in this order.
-constexpr std::array<std::pair<const char*, const char*>, 10> conversions = {{
-    {"normal", "quenvik"},
-    {"big", "fat"},
-    {"evil", "evil"},
-    {"ghost", "ghost"},
-    {"bone", "diver"},
-    {"sprinter", "wheelie"},
-    {"jumper", "pogo"},
-    {"ball", "dandrik"},
-    {"small", "small"},
-    {"inverse", "inverted"},
-}};
-
-} // namespace
 
 SmallPortal::SmallPortal(std::int32_t px, std::int32_t py, const std::string& type)
     : SpineEntity("portal002", type, 1, 0, 0, 32, 32, 1.0, 50.0) {
@@ -54,7 +34,7 @@ void SmallPortal::onCollision(Quenvik* creature) {
     if (creature == nullptr) {
         return;
     }
-    for (const auto& [converterType, newKind] : conversions) {
+    for (const auto& [converterType, newKind] : goalTypeKinds) {
         convert(*creature, newKind, converterType);
     }
 }
