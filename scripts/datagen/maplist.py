@@ -133,6 +133,32 @@ PACKS.append(
     }
 )
 
+# Trophies and decorations.
+PACKS.append(
+    {
+        'path': 'maps/bone/',
+        'name': 'Bone Yard',
+        'difficulty': 2,
+        'date': 14122026,
+        'version': 1,
+        'selection_margin': 1,
+        'bgm': DEFAULT_MUSIC,
+        'visible': True,
+        'unlocked': False,
+        'maps': [
+            {'file': '010_secondv2.xml', 'name': 'Bone Hunt', 'difficulty': 1, 'points_needed': 10,
+             'description': 'Something shiny lies in the grass.',
+             'trophy': {'name': 'Silver Bone', 'description': 'Lying in the grass, right on the way.'}},
+            {'file': '040_power dog.xml', 'name': 'Read the Sign', 'difficulty': 2, 'points_needed': 10,
+             'description': 'The sign says: jump.',
+             'trophy': {'name': 'Squeaky Toy', 'description': 'Dropped on top of the step.'}},
+            {'file': '070_quenvik2.xml', 'name': 'Lost and Found', 'difficulty': 3, 'points_needed': 10,
+             'description': 'Everything the pack ever lost lies on one ledge. Leave it there.',
+             'trophy': {'name': 'Lost Leash', 'description': 'The one thing not put on the ledge.'}},
+        ],
+    }
+)
+
 
 def map_paths():
     """Every shipped map path relative to the data folder's "xml/", in pack and list order."""

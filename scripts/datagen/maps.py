@@ -8,6 +8,7 @@ import os
 import sys
 
 import bombrun_maps
+import bone_maps
 import maplist
 import hazard_maps
 import switch_maps
@@ -73,6 +74,7 @@ LAYOUTS.update(hazard_maps.LAYOUTS)
 
 
 LAYOUTS.update(bombrun_maps.LAYOUTS)
+LAYOUTS.update(bone_maps.LAYOUTS)
 
 
 # Goal type that takes each creature kind.
@@ -134,7 +136,11 @@ def map_text(path):
     # Further objects may be placed on the final ground (see switch_maps).
     objects = layout.get('objects', [])
     lines += ['        ' + line for line in (objects(boxes) if callable(objects) else objects)]
-    lines += ['    </Entities>', '</Map>', '']
+    lines.append('    </Entities>')
+    # Further sections (decorations, camera constraints) as lines, also on the final ground (see bone_maps).
+    sections = layout.get('sections', [])
+    lines += ['    ' + line for line in (sections(boxes) if callable(sections) else sections)]
+    lines += ['</Map>', '']
     return '\n'.join(lines)
 
 

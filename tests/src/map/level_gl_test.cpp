@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,11 @@
 #include "game/game.h"
 #include "game/game_state.h"
 #include "objects/box.h"
+#include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "zr_entity/src/zr_entity.h"
+
+#include <tinyxml.h>
 
 #include <vexl/app.h>
 #include <vexl/drawing_state.h>
@@ -98,6 +103,7 @@ protected:
     std::filesystem::path previous;
     zr_test::ManualEngineClock clock;
     std::string loadReport;
+    std::unique_ptr<Statistics> statistics; // the trophy records, for tests that place trophies
 };
 
 TEST_F(LevelGl, EachShippedMapLoadsAndItsCreaturesStandOnTheGroundAfter120Steps) {
@@ -134,6 +140,69 @@ TEST_F(LevelGl, EachShippedMapLoadsAndItsCreaturesStandOnTheGroundAfter120Steps)
             EXPECT_NEAR(velocity.y, 0.0f, 1.0f) << file << ": " << creature->typeName();
         }
     }
+}
+
+// Counts the elements below one element, by name, and what the loader should build of them.
+struct ElementCount {
+    std::set<std::string> names;
+    std::size_t creatures = 0;
+    std::size_t objects = 0;
+    std::size_t constraints = 0;
+    std::size_t images = 0;
+
+    void section(const TiXmlElement& parent) {
+        for (const TiXmlElement* e = parent.FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const std::string name = e->Value();
+            names.insert(name);
+            if (std::string(parent.Value()) == "Images") {
+                ++images;
+            } else if (name == "Quenvik") {
+                ++creatures;
+            } else if (name == "AreaConstraint") {
+                ++constraints;
+            } else if (name == "MovingBox") {
+                ++objects; // its children are waypoints
+            } else if (name != "DrawableImage") {
+                ++objects;
+                constraints += name == "Trampoline" ? 1 : 0;
+                section(*e); // a switch's targets are built as well
+            }
+        }
+    }
+};
+
+TEST_F(LevelGl, TheMapOfEveryElementHoldsEachNameAndBuildsThemWithoutSkippingOne) {
+    const std::string file = "xml/maps/bone/070_quenvik2.xml";
+    // Every section and element name of a map, and each decoration kind that has pictures.
+    const char* const names[] = {
+        "Quenviks", "Entities", "Images", "CameraConstraints", "Quenvik", "DrawableImage", "Box", "Goal", "Spikes",
+        "Spawner", "Firetrap", "Portal", "BanBan", "Shark", "HerpDerp", "Trophy", "Key", "MovingBox", "Lock",
+        "NoJump", "Bomb", "AirTank", "Alcohol", "Burger", "ClubMate", "Pogostick", "Salad", "SexUp", "Switch",
+        "Schalter", "GreenSlime", "Door", "Accelerator", "Trampoline", "BombDoor", "SmallPortal", "ToNormal",
+        "AreaConstraint", "tree", "bone", "dino", "dirt", "flower", "mushroom", "nuclear", "rock", "rock_medium",
+        "rock_small", "root", "skull2", "owl", "big_objects_001", "hint"};
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(file.c_str())) << file;
+    ElementCount count;
+    const TiXmlElement* root = document.FirstChildElement("Map");
+    ASSERT_NE(root, nullptr);
+    for (const TiXmlElement* section = root->FirstChildElement(); section; section = section->NextSiblingElement()) {
+        count.names.insert(section->Value());
+        count.section(*section);
+    }
+    for (const char* name : names) {
+        EXPECT_EQ(count.names.count(name), 1u) << file << " has no element \"" << name << "\"";
+    }
+
+    statistics = std::make_unique<Statistics>();
+    Game::instance().statistics = statistics.get();
+    const Map& map = start(file);
+    EXPECT_EQ(loadReport.find("skipped"), std::string::npos) << loadReport;
+    EXPECT_EQ(map.creatures.size(), count.creatures);
+    EXPECT_EQ(map.entities.size(), count.objects) << "an element built nothing (a trophy without its record?)";
+    EXPECT_EQ(map.constraints.size(), count.constraints + map.leaders().size());
+    EXPECT_EQ(map.backgroundImages.size() + map.foregroundImages.size(), count.images);
+    EXPECT_FALSE(map.foregroundImages.empty());
 }
 
 } // namespace
