@@ -103,7 +103,10 @@ TEST_F(ShippedProgressionTest, FirstStartBuildsThePacksAndTrophiesOfTheDataFolde
     };
     const std::vector<Expected> trophies = {{"Golden Bone", "Found beside the hill path."},
                                             {"Red Collar", "Left on the highest stone."},
-                                            {"Tennis Ball", "Lost behind the wall long ago."}};
+                                            {"Tennis Ball", "Lost behind the wall long ago."},
+                                            {"Silver Bone", "Lying in the grass, right on the way."},
+                                            {"Squeaky Toy", "Dropped on top of the step."},
+                                            {"Lost Leash", "The one thing not put on the ledge."}};
     ASSERT_EQ(statistics.trophies.size(), static_cast<std::int32_t>(trophies.size()));
     for (std::size_t i = 0; i < trophies.size(); ++i) {
         const Trophy& trophy = *statistics.trophies.trophies[i];
@@ -113,16 +116,18 @@ TEST_F(ShippedProgressionTest, FirstStartBuildsThePacksAndTrophiesOfTheDataFolde
     }
     EXPECT_EQ(statistics.completionText(), "0.00% completed");
 
-    // Every trophy a shipped map places is defined, so its pick-up stands for that trophy, and
+    // Every trophy a map of a shipped pack places is defined, so its pick-up stands for that trophy, and
     // every defined trophy is placed, so all of them can be found.
     std::set<std::string> placed;
-    for (const MapData* map : maps) {
-        pugi::xml_document document;
-        ASSERT_TRUE(document.load_file(("xml/" + map->path).c_str())) << map->path;
-        for (const pugi::xpath_node& node : document.select_nodes("/Map/*/Trophy")) {
-            const std::string name = node.node().attribute("name").value();
-            EXPECT_NE(statistics.trophies.find(name), nullptr) << map->path << ": " << name;
-            placed.insert(name);
+    for (auto& shipped : statistics.mappacks.packs) {
+        for (const MapData* map : shipped->loadMaps(false, false)) {
+            pugi::xml_document document;
+            ASSERT_TRUE(document.load_file(("xml/" + map->path).c_str())) << map->path;
+            for (const pugi::xpath_node& node : document.select_nodes("/Map/*/Trophy")) {
+                const std::string name = node.node().attribute("name").value();
+                EXPECT_NE(statistics.trophies.find(name), nullptr) << map->path << ": " << name;
+                placed.insert(name);
+            }
         }
     }
     for (const auto& trophy : statistics.trophies.trophies) {
