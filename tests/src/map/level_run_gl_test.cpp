@@ -1,7 +1,9 @@
 #include "level_harness/level_harness.h"
 
+#include "game/game.h"
 #include "map/map.h"
 #include "progression/mappack.h"
+#include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "zr_entity/src/zr_entity.h"
 
@@ -11,6 +13,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -70,9 +73,21 @@ TEST_P(ShippedMapGl, IsWonByItsInputScript) {
         << map << " has no input script: record one in " << file.string()
         << " (see tests/fixtures/level_inputs/README.md)";
     const InputScript script = InputScript::read(file);
+    std::unique_ptr<Statistics> statistics; // outlives the level
     LevelHarness harness(ZR_TEST_DATA_DIR);
-    const LevelOutcome outcome = harness.play("xml/" + map, script, stepLimit);
+    // The trophy records, as the running game has them, so that the map's trophy is built.
+    statistics = std::make_unique<Statistics>();
+    Game::instance().statistics = statistics.get();
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(("xml/" + map).c_str())) << map;
+    const bool placesTrophy = !document.select_nodes("/Map/*/Trophy").empty();
+    bool trophyTaken = false;
+    const auto watch = [&](int, const Map& level, const LevelOutcome&) {
+        trophyTaken = trophyTaken || level.collectedTrophy != nullptr;
+    };
+    const LevelOutcome outcome = harness.play("xml/" + map, script, stepLimit, watch);
     EXPECT_TRUE(outcome.won()) << map << " with " << file.string() << ": " << describe(outcome);
+    EXPECT_EQ(trophyTaken, placesTrophy) << map << ": the trophy lies on the way";
 }
 
 INSTANTIATE_TEST_SUITE_P(Packs, ShippedMapGl, ::testing::ValuesIn(shippedMaps()),
