@@ -9,11 +9,9 @@ cloud band from -1300, near hills from -600, all scrolled at half speed across a
 down; the front strip scrolls at 1.4. Being soft far scenery, the strips are drawn at a quarter
 of the usual density (one 4096-set pixel per unit); the clouds at the usual one.
 """
-import json
-import math
-import os
-
 import paint
+import skeleton_writer
+from skeleton_writer import region, skeleton, skin
 
 SKY_TOP = paint.hex_rgba('9fd8f0')
 SKY_BOTTOM = paint.hex_rgba('e8f6fb')
@@ -146,20 +144,12 @@ def cloud_painter(puffs):
 
 
 def skeleton_json():
-    skins = []
-    for skin in sorted(CLOUD_SKINS):
-        skins.append({'name': skin, 'attachments': {'cloud': {'cloud': {
-            'path': 'cloud_' + skin, 'x': 0, 'y': CLOUD_H / 2, 'width': CLOUD_W, 'height': CLOUD_H}}}})
-    data = {
-        'skeleton': {'hash': 'clouds001', 'spine': '3.8.99', 'x': -CLOUD_W / 2, 'y': 0, 'width': CLOUD_W,
-                     'height': CLOUD_H},
-        'bones': [{'name': 'root'}, {'name': 'cloud', 'parent': 'root'}],
-        'slots': [{'name': 'cloud', 'bone': 'cloud', 'attachment': 'cloud'}],
-        'skins': skins,
-        'animations': {'drift': {'bones': {'cloud': {'translate': [
-            {'time': 0, 'x': 0, 'y': 0}, {'time': 3, 'x': 0, 'y': 6}, {'time': 6, 'x': 0, 'y': 0}]}}}},
-    }
-    return json.dumps(data, indent=1) + '\n'
+    skins = [skin(name, {'cloud': {'cloud': dict(path='cloud_' + name, **region(CLOUD_W, CLOUD_H, y=CLOUD_H / 2))}})
+             for name in sorted(CLOUD_SKINS)]
+    drift = [{'time': 0, 'x': 0, 'y': 0}, {'time': 3, 'x': 0, 'y': 6}, {'time': 6, 'x': 0, 'y': 0}]
+    return skeleton('clouds001', CLOUD_W, CLOUD_H, [{'name': 'cloud', 'parent': 'root'}],
+                    [{'name': 'cloud', 'bone': 'cloud', 'attachment': 'cloud'}], skins,
+                    {'drift': {'bones': {'cloud': {'translate': drift}}}})
 
 
 def make(data_dir, write_text, work_dir):
@@ -170,10 +160,10 @@ def make(data_dir, write_text, work_dir):
         picture = paint.render(WIDTH, height, painter, STRIP_DENSITY)
         paint.write_webp_sets(picture, data_dir, name, work_dir)
         gfx.append(('background/%s.png' % name, WIDTH, height))
-    for skin in sorted(CLOUD_SKINS):
-        name = 'cloud_' + skin
-        picture = paint.render(CLOUD_W, CLOUD_H, cloud_painter(CLOUD_SKINS[skin]), paint.MAX_SCALE)
+    for cloud in sorted(CLOUD_SKINS):
+        name = 'cloud_' + cloud
+        picture = paint.render(CLOUD_W, CLOUD_H, cloud_painter(CLOUD_SKINS[cloud]), paint.MAX_SCALE)
         paint.write_webp_sets(picture, data_dir, name, work_dir)
         gfx.append(('background/%s.png' % name, CLOUD_W, CLOUD_H))
-    write_text(os.path.join(data_dir, 'spine', 'clouds001.json'), skeleton_json())
-    return gfx, 'spine/clouds001'
+    files = skeleton_writer.write(data_dir, write_text, {'clouds001': skeleton_json()})
+    return gfx, files[0]

@@ -6,11 +6,10 @@ stands at the bottom centre of the goal's 348 x 381 area (y up in the skeleton).
 doorway glow in a loop; "off" lets the glow shrink away after the rescue. The leader portal wears
 a crown on its roof.
 """
-import json
-import os
-
 import creatures
 import paint
+import skeleton_writer
+from skeleton_writer import named_region, skeleton, skin
 
 # Goal type and the creature kind whose fur colours its house.
 TYPE_KINDS = [('normal', 'quenvik'), ('big', 'fat'), ('evil', 'evil'), ('ghost', 'ghost'), ('bone', 'diver'),
@@ -66,16 +65,8 @@ def crown(c):
                        (CROWN_W - 8, 16), (CROWN_W - 8, CROWN_H - 8)])], paint.hex_rgba('ffd23f'), 3)
 
 
-def region(name, width, height, colour=None):
-    r = {'x': 0, 'y': 0, 'width': width, 'height': height}
-    if colour:
-        r['color'] = colour + 'ff'
-    return {name: r}
-
-
 def skeleton_json(name, leader):
-    bones = [{'name': 'root'},
-             {'name': 'house', 'parent': 'root', 'y': HOUSE_H / 2},
+    bones = [{'name': 'house', 'parent': 'root', 'y': HOUSE_H / 2},
              {'name': 'roof', 'parent': 'root', 'y': HOUSE_H + ROOF_H / 2 - 20},
              {'name': 'door', 'parent': 'root', 'y': DOOR_H / 2 + 4},
              {'name': 'glow', 'parent': 'door'}]
@@ -83,32 +74,24 @@ def skeleton_json(name, leader):
              {'name': 'roof', 'bone': 'roof', 'attachment': 'goal_roof'},
              {'name': 'door', 'bone': 'door', 'attachment': 'goal_door'},
              {'name': 'glow', 'bone': 'glow', 'attachment': 'goal_glow'}]
-    default = {'house': region('goal_house', HOUSE_W, HOUSE_H, PLAIN_COLOUR),
-               'roof': region('goal_roof', ROOF_W, ROOF_H),
-               'door': region('goal_door', DOOR_W, DOOR_H),
-               'glow': region('goal_glow', GLOW_W, GLOW_H)}
+    default = {'house': named_region('goal_house', HOUSE_W, HOUSE_H, PLAIN_COLOUR),
+               'roof': named_region('goal_roof', ROOF_W, ROOF_H),
+               'door': named_region('goal_door', DOOR_W, DOOR_H),
+               'glow': named_region('goal_glow', GLOW_W, GLOW_H)}
     if leader:
         bones.append({'name': 'crown', 'parent': 'roof', 'y': ROOF_H / 2 + 10})
         slots.append({'name': 'crown', 'bone': 'crown', 'attachment': 'goal_crown'})
-        default['crown'] = region('goal_crown', CROWN_W, CROWN_H)
-    skins = [{'name': 'default', 'attachments': default},
-             {'name': 'all', 'attachments': {'house': region('goal_house', HOUSE_W, HOUSE_H, ALL_COLOUR)}}]
+        default['crown'] = named_region('goal_crown', CROWN_W, CROWN_H)
+    skins = [skin('default', default), skin('all', {'house': named_region('goal_house', HOUSE_W, HOUSE_H, ALL_COLOUR)})]
     for goal_type, kind in TYPE_KINDS:
         colour = creatures.KINDS[kind]['fur']
-        skins.append({'name': goal_type, 'attachments': {'house': region('goal_house', HOUSE_W, HOUSE_H, colour)}})
+        skins.append(skin(goal_type, {'house': named_region('goal_house', HOUSE_W, HOUSE_H, colour)}))
     pulse = [{'time': 0, 'x': 1, 'y': 1}, {'time': 0.6, 'x': 1.12, 'y': 1.08}, {'time': 1.2, 'x': 1, 'y': 1}]
     fade = [{'time': 0, 'x': 1, 'y': 1}, {'time': 0.4, 'x': 0.01, 'y': 0.01}]
     animations = {'on': {'bones': {'glow': {'scale': pulse}}},
                   'off': {'bones': {'glow': {'scale': fade}}}}
     top = HOUSE_H + ROOF_H + (CROWN_H if leader else 0)
-    data = {
-        'skeleton': {'hash': name, 'spine': '3.8.99', 'x': -ROOF_W / 2, 'y': 0, 'width': ROOF_W, 'height': top},
-        'bones': bones,
-        'slots': slots,
-        'skins': skins,
-        'animations': animations,
-    }
-    return json.dumps(data, indent=1) + '\n'
+    return skeleton(name, ROOF_W, top, bones, slots, skins, animations)
 
 
 def make(data_dir, write_text, work_dir):
@@ -118,8 +101,5 @@ def make(data_dir, write_text, work_dir):
         w, h, painter = PICTURES[name]
         paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
         gfx.append(('goals/%s.png' % name, w, h))
-    skeletons = []
-    for name, leader in (('portal001', False), ('portal003', True)):
-        write_text(os.path.join(data_dir, 'spine', name + '.json'), skeleton_json(name, leader))
-        skeletons.append('spine/' + name)
-    return gfx, skeletons
+    skeletons = {name: skeleton_json(name, leader) for name, leader in (('portal001', False), ('portal003', True))}
+    return gfx, skeleton_writer.write(data_dir, write_text, skeletons)

@@ -9,11 +9,10 @@ shortest row and stretched by nothing: a row is as wide as its picture repeats, 
 shows five spike pictures across 300 units. "fire001" has "burn" (the flame shows and flickers)
 and "off" (the flame shrinks away). "powerups001" shows one pick-up per skin, each 32 x 32.
 """
-import json
-import os
-
 import goals
 import paint
+import skeleton_writer
+from skeleton_writer import skeleton, skin
 
 PICTURES = {}
 
@@ -152,21 +151,7 @@ PICKUPS = ['airtank', 'alcohol', 'burger', 'clubmate', 'pogostick', 'salad', 'se
 def region(name, colour=None):
     """A picture as an attachment; the attachment's own name may differ from the picture's."""
     w, h = PICTURES[name][:2]
-    r = {'path': name, 'x': 0, 'y': 0, 'width': w, 'height': h}
-    if colour:
-        r['color'] = colour + 'ff'
-    return r
-
-
-def skeleton(name, width, height, bones, slots, skins, animations):
-    data = {
-        'skeleton': {'hash': name, 'spine': '3.8.99', 'x': -width / 2, 'y': 0, 'width': width, 'height': height},
-        'bones': [{'name': 'root'}] + bones,
-        'slots': slots,
-        'skins': skins,
-        'animations': animations,
-    }
-    return json.dumps(data, indent=1) + '\n'
+    return dict(path=name, **skeleton_writer.region(w, h, colour))
 
 
 def portal_json():
@@ -178,13 +163,11 @@ def portal_json():
     slots = [{'name': 'end', 'bone': 'end', 'attachment': 'end'},
              {'name': 'arch', 'bone': 'arch', 'attachment': 'arch'},
              {'name': 'swirl', 'bone': 'swirl', 'attachment': 'swirl'}]
-    skins = [{'name': 'default', 'attachments': {}},
-             {'name': '000_off', 'attachments': {'end': {'end': region('hz_portal_end')}}}]
+    skins = [skin('default', {}), skin('000_off', {'end': {'end': region('hz_portal_end')}})]
     for goal_type, kind in goals.TYPE_KINDS:
         colour = goals.creatures.KINDS[kind]['fur']
-        skins.append({'name': goal_type, 'attachments': {
-            'arch': {'arch': region('hz_arch', colour)},
-            'swirl': {'swirl': region('hz_swirl')}}})
+        skins.append(skin(goal_type, {'arch': {'arch': region('hz_arch', colour)},
+                                      'swirl': {'swirl': region('hz_swirl')}}))
     spin = [{'time': 0, 'angle': 0}, {'time': 0.5, 'angle': 120}, {'time': 1.0, 'angle': 240},
             {'time': 1.5, 'angle': 360}]
     animations = {'portal_an': {'bones': {'swirl': {'rotate': spin}}}}
@@ -195,7 +178,7 @@ def enemy_json(name, part, animation, bob):
     w, h = PICTURES[part][:2]
     bones = [{'name': 'body', 'parent': 'root', 'y': h / 2}]
     slots = [{'name': 'body', 'bone': 'body', 'attachment': part}]
-    skins = [{'name': 'default', 'attachments': {'body': {part: region(part)}}}]
+    skins = [skin('default', {'body': {part: region(part)}})]
     moves = [{'time': 0, 'y': 0}, {'time': 0.3, 'y': bob}, {'time': 0.6, 'y': 0}]
     squash = [{'time': 0, 'x': 1, 'y': 1}, {'time': 0.3, 'x': 1.05, 'y': 0.95}, {'time': 0.6, 'x': 1, 'y': 1}]
     animations = {animation: {'bones': {'body': {'translate': moves, 'scale': squash}}}}
@@ -207,8 +190,7 @@ def spikes_json():
     bones = [{'name': 'spike%d' % i, 'parent': 'root', 'x': (i - (count - 1) / 2) * SPIKE_W, 'y': -SPIKE_H / 2}
              for i in range(count)]
     slots = [{'name': 'spike%d' % i, 'bone': 'spike%d' % i, 'attachment': 'hz_spike'} for i in range(count)]
-    skins = [{'name': 'default', 'attachments': {'spike%d' % i: {'hz_spike': region('hz_spike')}
-                                                 for i in range(count)}}]
+    skins = [skin('default', {'spike%d' % i: {'hz_spike': region('hz_spike')} for i in range(count)})]
     return skeleton('spikes001', SPIKE_W * count, SPIKE_H, bones, slots, skins, {})
 
 
@@ -217,8 +199,8 @@ def fire_json():
              {'name': 'flame', 'parent': 'root', 'y': 24 + 80}]
     slots = [{'name': 'nozzle', 'bone': 'nozzle', 'attachment': 'hz_nozzle'},
              {'name': 'flame', 'bone': 'flame', 'attachment': 'hz_flame'}]
-    skins = [{'name': 'default', 'attachments': {'nozzle': {'hz_nozzle': region('hz_nozzle')},
-                                                 'flame': {'hz_flame': region('hz_flame')}}}]
+    skins = [skin('default', {'nozzle': {'hz_nozzle': region('hz_nozzle')},
+                              'flame': {'hz_flame': region('hz_flame')}})]
     flicker = [{'time': 0, 'x': 1, 'y': 1}, {'time': 0.1, 'x': 0.85, 'y': 1.05}, {'time': 0.2, 'x': 1, 'y': 1}]
     shrink = [{'time': 0, 'x': 1, 'y': 1}, {'time': 0.2, 'x': 0.01, 'y': 0.01}]
     animations = {'burn': {'bones': {'flame': {'scale': flicker}}},
@@ -229,9 +211,7 @@ def fire_json():
 def pickups_json():
     bones = [{'name': 'item', 'parent': 'root', 'y': 16}]
     slots = [{'name': 'item', 'bone': 'item', 'attachment': 'item'}]
-    skins = [{'name': 'default', 'attachments': {}}]
-    for name in PICKUPS:
-        skins.append({'name': name, 'attachments': {'item': {'item': region('hz_' + name)}}})
+    skins = [skin('default', {})] + [skin(name, {'item': {'item': region('hz_' + name)}}) for name in PICKUPS]
     return skeleton('powerups001', 32, 32, bones, slots, skins, {})
 
 
@@ -242,7 +222,7 @@ def make(data_dir, write_text, work_dir):
         w, h, painter = PICTURES[name]
         paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
         gfx.append(('hazards/%s.png' % name, w, h))
-    files = {
+    skeletons = {
         'portal002': portal_json(),
         'enemy001': enemy_json('enemy001', 'hz_walker', '002', 4),
         'enemy002': enemy_json('enemy002', 'hz_fish', 'schweben_zwinkern', 8),
@@ -251,8 +231,4 @@ def make(data_dir, write_text, work_dir):
         'fire001': fire_json(),
         'powerups001': pickups_json(),
     }
-    skeletons = []
-    for name in sorted(files):
-        write_text(os.path.join(data_dir, 'spine', name + '.json'), files[name])
-        skeletons.append('spine/' + name)
-    return gfx, skeletons
+    return gfx, skeleton_writer.write(data_dir, write_text, skeletons)

@@ -10,10 +10,9 @@ when their carrier is rescued. The trampoline's bed dips and springs back in "ju
 share one skeleton whose skins "area01" (slime), "area02" (no jumping) and "area03" (speed) show
 a 192 x 64 band, the active box of a 256-wide element.
 """
-import json
-import os
-
 import paint
+import skeleton_writer
+from skeleton_writer import named_region, skeleton, skin
 
 GOLD = paint.hex_rgba('ffd23f')
 GOLD_SHADE = paint.hex_rgba('e0a92c')
@@ -132,26 +131,8 @@ for _skin, _name, _fill, _mark in AREA_SKINS:
     PICTURES[_name] = (AREA_W, AREA_H, area_picture(_fill, _mark))
 
 
-def region(name, width, height, path=None):
-    r = {'x': 0, 'y': 0, 'width': width, 'height': height}
-    if path:
-        r['path'] = path
-    return {name: r}
-
-
 def scale_keys(*times_values):
     return [{'time': t, 'x': v, 'y': v} for t, v in times_values]
-
-
-def skeleton(name, width, height, bones, slots, skins, animations):
-    data = {
-        'skeleton': {'hash': name, 'spine': '3.8.99', 'x': -width / 2, 'y': 0, 'width': width, 'height': height},
-        'bones': [{'name': 'root'}] + bones,
-        'slots': slots,
-        'skins': skins,
-        'animations': animations,
-    }
-    return json.dumps(data, indent=1) + '\n'
 
 
 def shrink_away():
@@ -163,7 +144,7 @@ def key_json():
     return skeleton('key001', KEY_W, KEY_H,
                     [{'name': 'key', 'parent': 'root', 'y': KEY_H / 2}],
                     [{'name': 'key', 'bone': 'key', 'attachment': 'item_key'}],
-                    [{'name': 'default', 'attachments': {'key': region('item_key', KEY_W, KEY_H)}}],
+                    [skin('default', {'key': named_region('item_key', KEY_W, KEY_H)})],
                     {'default': {'bones': {'key': {'translate': bob}}},
                      'rescue': {'bones': {'key': {'scale': shrink_away()}}}})
 
@@ -175,8 +156,8 @@ def block_json():
                      {'name': 'block', 'parent': 'root', 'x': centre_x, 'y': 60}],
                     [{'name': 'shadow', 'bone': 'shadow'},
                      {'name': 'block', 'bone': 'block', 'attachment': 'item_block'}],
-                    [{'name': 'default', 'attachments': {'block': region('item_block', BLOCK_W, BLOCK_H)}},
-                     {'name': 'shadow_on', 'attachments': {'shadow': region('item_shadow', SHADOW_W, SHADOW_H)}}],
+                    [skin('default', {'block': named_region('item_block', BLOCK_W, BLOCK_H)}),
+                     skin('shadow_on', {'shadow': named_region('item_shadow', SHADOW_W, SHADOW_H)})],
                     {})
 
 
@@ -186,7 +167,7 @@ def bomb_json():
     return skeleton('bomb001', BOMB_W, BOMB_H,
                     [{'name': 'bomb', 'parent': 'root', 'y': BOMB_H / 2}],
                     [{'name': 'bomb', 'bone': 'bomb', 'attachment': 'item_bomb'}],
-                    [{'name': 'default', 'attachments': {'bomb': region('item_bomb', BOMB_W, BOMB_H)}}],
+                    [skin('default', {'bomb': named_region('item_bomb', BOMB_W, BOMB_H)})],
                     {'default': {'bones': {'bomb': {'rotate': wobble}}},
                      'pre_explode': {'bones': {'bomb': {'scale': scale_keys((0, 1), (0.15, 1.12), (0.3, 1))}},
                                      'slots': {'bomb': {'color': flash}}},
@@ -197,7 +178,7 @@ def doghouse_json():
     return skeleton('doghouse001', HOUSE_W, HOUSE_H,
                     [{'name': 'house', 'parent': 'root', 'y': HOUSE_H / 2}],
                     [{'name': 'house', 'bone': 'house', 'attachment': 'item_doghouse'}],
-                    [{'name': 'default', 'attachments': {'house': region('item_doghouse', HOUSE_W, HOUSE_H)}}],
+                    [skin('default', {'house': named_region('item_doghouse', HOUSE_W, HOUSE_H)})],
                     {})
 
 
@@ -211,16 +192,15 @@ def trampoline_json():
                      {'name': 'bed', 'parent': 'root', 'y': FRAME_H - 4}],
                     [{'name': 'frame', 'bone': 'frame', 'attachment': 'item_trampoline_frame'},
                      {'name': 'bed', 'bone': 'bed', 'attachment': 'item_trampoline_bed'}],
-                    [{'name': 'default', 'attachments': {
-                        'frame': region('item_trampoline_frame', FRAME_W, FRAME_H),
-                        'bed': region('item_trampoline_bed', BED_W, BED_H)}}],
+                    [skin('default', {
+                        'frame': named_region('item_trampoline_frame', FRAME_W, FRAME_H),
+                        'bed': named_region('item_trampoline_bed', BED_W, BED_H)})],
                     {'default': rest, 'idle': rest, 'jump': {'bones': {'bed': {'translate': dip}}}})
 
 
 def area_json():
-    skins = []
-    for skin, picture_name, _fill, _mark in AREA_SKINS:
-        skins.append({'name': skin, 'attachments': {'area': region('area', AREA_W, AREA_H, picture_name)}})
+    skins = [skin(name, {'area': named_region('area', AREA_W, AREA_H, path=picture_name)})
+             for name, picture_name, _fill, _mark in AREA_SKINS]
     return skeleton('area001', AREA_W, AREA_H,
                     [{'name': 'area', 'parent': 'root', 'y': AREA_H / 2}],
                     [{'name': 'area', 'bone': 'area', 'attachment': 'area'}],
@@ -238,8 +218,4 @@ def make(data_dir, write_text, work_dir):
         w, h, painter = PICTURES[name]
         paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
         gfx.append(('items/%s.png' % name, w, h))
-    skeletons = []
-    for name in sorted(SKELETONS):
-        write_text(os.path.join(data_dir, 'spine', name + '.json'), SKELETONS[name]())
-        skeletons.append('spine/' + name)
-    return gfx, skeletons
+    return gfx, skeleton_writer.write(data_dir, write_text, {name: SKELETONS[name]() for name in SKELETONS})

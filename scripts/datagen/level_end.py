@@ -14,11 +14,12 @@ run "intro_hd2" shows a sad creature at the creature anchor in the upper right (
 drops it in) and "rating_fail" a rain cloud above it ("ani001" drifts it in, "ani002" rains).
 y is up in the skeletons.
 """
-import json
 import math
 import os
 
 import paint
+import skeleton_writer
+from skeleton_writer import named_region
 
 GOLD = 'ffd23f'
 BADGE = 128           # badge size in skeleton units
@@ -104,21 +105,10 @@ def sad_dog(c):
     c.shape([('ellipse', 86, 100, 4, 6)], paint.hex_rgba('6fa8dc'))           # tear
 
 
-def region(name, width, height, x=0, y=0):
-    return {name: {'x': x, 'y': y, 'width': width, 'height': height}}
-
-
 def skeleton(name, bones, slots, attachments, animations, events=None):
-    data = {
-        'skeleton': {'hash': name, 'spine': '3.8.99', 'x': -300, 'y': -300, 'width': 600, 'height': 600},
-        'bones': [{'name': 'root'}] + bones,
-        'slots': slots,
-        'skins': [{'name': 'default', 'attachments': attachments}],
-        'animations': animations,
-    }
-    if events:
-        data['events'] = events
-    return json.dumps(data, indent=1) + '\n'
+    """A skeleton drawn around the screen anchor it stands at, with its default skin."""
+    return skeleton_writer.skeleton(name, 600, 600, bones, slots, [skeleton_writer.skin('default', attachments)],
+                                    animations, events, x=-300, y=-300)
 
 
 def colours(*keys):
@@ -131,7 +121,7 @@ def rating_json(kind):
     bones = [{'name': 'badge', 'parent': 'root', 'x': x}, {'name': 'icon', 'parent': 'badge'}]
     slots = [{'name': 'badge', 'bone': 'badge', 'attachment': 'end_badge', 'color': DIM},
              {'name': 'icon', 'bone': 'icon', 'attachment': 'end_' + kind, 'color': DIM_ICON}]
-    attachments = {'badge': region('end_badge', BADGE, BADGE), 'icon': region('end_' + kind, 96, 96)}
+    attachments = {'badge': named_region('end_badge', BADGE, BADGE), 'icon': named_region('end_' + kind, 96, 96)}
     lit = {'badge': {'color': colours((0, LIT))}, 'icon': {'color': colours((0, LIT))}}
     dim = {'badge': {'color': colours((0, DIM))}, 'icon': {'color': colours((0, DIM_ICON))}}
     rest = {'badge': {'scale': [{'time': 0, 'x': 1, 'y': 1}], 'rotate': [{'time': 0, 'angle': 0}]}}
@@ -158,7 +148,8 @@ def perfect_json():
     grow = {'star': {'scale': [{'time': 0, 'x': 0.01, 'y': 0.01}, {'time': 0.5, 'x': 1.3, 'y': 1.3},
                                {'time': 0.8, 'x': 1.1, 'y': 1.1}],
                      'rotate': [{'time': 0, 'angle': -90}, {'time': 0.8, 'angle': 0}]}}
-    return skeleton('rating_perfect', bones, slots, {'star': region('end_star', 256, 256)}, {'001': {'bones': grow}})
+    return skeleton('rating_perfect', bones, slots, {'star': named_region('end_star', 256, 256)},
+                    {'001': {'bones': grow}})
 
 
 def fail_json():
@@ -166,9 +157,9 @@ def fail_json():
     bones += [{'name': 'drop%d' % i, 'parent': 'cloud', 'x': x, 'y': -70} for i, x in enumerate((-60, 0, 60))]
     slots = [{'name': 'cloud', 'bone': 'cloud', 'attachment': 'end_cloud'}]
     slots += [{'name': 'drop%d' % i, 'bone': 'drop%d' % i} for i in range(3)]
-    attachments = {'cloud': region('end_cloud', 240, 140)}
+    attachments = {'cloud': named_region('end_cloud', 240, 140)}
     for i in range(3):
-        attachments['drop%d' % i] = region('end_drop', 24, 40)
+        attachments['drop%d' % i] = named_region('end_drop', 24, 40)
     drift = {'cloud': {'translate': [{'time': 0, 'x': 400, 'y': 0}, {'time': 1.0, 'x': 0, 'y': 0}]}}
     rain = {'cloud': {'translate': [{'time': 0, 'x': 0, 'y': 0}, {'time': 0.8, 'x': 0, 'y': 6},
                                     {'time': 1.6, 'x': 0, 'y': 0}]}}
@@ -189,7 +180,7 @@ def sad_dog_json():
                                      {'time': 0.65, 'x': 0, 'y': 16}, {'time': 0.8, 'x': 0, 'y': 0}],
                        'scale': [{'time': 0.5, 'x': 1, 'y': 1}, {'time': 0.6, 'x': 1.1, 'y': 0.85},
                                  {'time': 0.8, 'x': 1, 'y': 1}]}}
-    return skeleton('intro_hd2', bones, slots, {'dog': region('end_sad_dog', 220, 170)},
+    return skeleton('intro_hd2', bones, slots, {'dog': named_region('end_sad_dog', 220, 170)},
                     {'animation03': {'bones': drop_in}})
 
 
@@ -221,8 +212,6 @@ def make(data_dir, write_text, work_dir, document):
     skeletons['rating_perfect'] = perfect_json()
     skeletons['rating_fail'] = fail_json()
     skeletons['intro_hd2'] = sad_dog_json()
-    for name, text in skeletons.items():
-        write_text(os.path.join(data_dir, 'spine', name + '.json'), text)
     write_text(os.path.join(data_dir, 'ui', 'ingame_end.rml'), document('Level end', END))
     write_text(os.path.join(data_dir, 'ui', 'score.fragment.rml'), SCORE_FRAGMENT)
-    return gfx, ['spine/' + name for name in sorted(skeletons)]
+    return gfx, skeleton_writer.write(data_dir, write_text, skeletons)

@@ -9,12 +9,12 @@ its scale is window size / (1280, 720) x 1.5, so the view spans about +-854 x +-
 skeleton units in a 1280 x 720 window and less in larger ones. The scene is drawn
 for +-1000 x +-560 so that no window shows its edge.
 """
-import json
 import math
 import os
 import subprocess
 
 import paint
+import skeleton_writer
 
 SKY_TOP = '9fd8f0'
 SKY_BOTTOM = 'e8f6fb'
@@ -104,7 +104,7 @@ def cloud_keys(start):
 
 
 def skeleton_json():
-    bones = [{'name': 'root'}, {'name': 'sky', 'parent': 'root'}, {'name': 'sun', 'parent': 'root', 'x': 620, 'y': 330}]
+    bones = [{'name': 'sky', 'parent': 'root'}, {'name': 'sun', 'parent': 'root', 'x': 620, 'y': 330}]
     bones += [{'name': name, 'parent': 'root', 'y': y, 'scaleX': s, 'scaleY': s} for name, y, _, s in CLOUDS]
     bones += [{'name': 'hills_far', 'parent': 'root', 'y': -300}, {'name': 'hills_near', 'parent': 'root', 'y': -420}]
     slots = [{'name': 'sky', 'bone': 'sky', 'attachment': 'menu_sky'},
@@ -127,16 +127,10 @@ def skeleton_json():
     }}
     for name, _, start, _ in CLOUDS:
         animation['bones'][name] = {'translate': cloud_keys(start)}
-    data = {
-        'skeleton': {'hash': 'menu_background', 'spine': '3.8.99', 'x': -1050, 'y': -600, 'width': 2100,
-                     'height': 1200},
-        'bones': bones,
-        'slots': slots,
-        'skins': [{'name': 'default', 'attachments': attachments}],
-        # "ohne" is the level-end screen's name for the same drift.
-        'animations': {'default': animation, 'ohne': animation},
-    }
-    return json.dumps(data, indent=1) + '\n'
+    # "ohne" is the level-end screen's name for the same drift.
+    return skeleton_writer.skeleton('menu_background', 2100, 1200, bones, slots,
+                                    [skeleton_writer.skin('default', attachments)],
+                                    {'default': animation, 'ohne': animation}, x=-1050, y=-600)
 
 
 def make_pictures(data_dir, work_dir):
@@ -440,6 +434,6 @@ def make_ui(data_dir, write_text, work_dir):
 def make(data_dir, write_text, work_dir):
     """Writes the menu's data; returns the GFX entries and the skeleton file for the resource list."""
     gfx = make_pictures(data_dir, work_dir)
-    write_text(os.path.join(data_dir, 'spine', 'menu_background.json'), skeleton_json())
+    files = skeleton_writer.write(data_dir, write_text, {'menu_background': skeleton_json()})
     make_ui(data_dir, write_text, work_dir)
-    return gfx, 'spine/menu_background'
+    return gfx, files[0]

@@ -7,10 +7,9 @@ throw it over. A button is a plate with a cap in one of four colours (the skins 
 with a lamp above it; "close" holds the gate down with a red lamp, "open" holds it raised into the
 lintel with a green lamp. Moving platforms are ground and use the ground's pictures.
 """
-import json
-import os
-
 import paint
+import skeleton_writer
+from skeleton_writer import named_region, skeleton, skin
 
 LEVER_BASE_W, LEVER_BASE_H = 150, 56
 STICK_W, STICK_H = 24, 96
@@ -91,24 +90,6 @@ def lamp(c):
     c.shape([('ellipse', LAMP / 2, LAMP / 2, LAMP / 2 - 3, LAMP / 2 - 3)], paint.WHITE, 2)
 
 
-def region(name, width, height, colour=None):
-    r = {'x': 0, 'y': 0, 'width': width, 'height': height}
-    if colour:
-        r['color'] = colour + 'ff'
-    return {name: r}
-
-
-def skeleton(name, width, height, bones, slots, attachments, animations, skins=()):
-    data = {
-        'skeleton': {'hash': name, 'spine': '3.8.99', 'x': -width / 2, 'y': 0, 'width': width, 'height': height},
-        'bones': [{'name': 'root'}] + bones,
-        'slots': slots,
-        'skins': [{'name': 'default', 'attachments': attachments}] + list(skins),
-        'animations': animations,
-    }
-    return json.dumps(data, indent=1) + '\n'
-
-
 def lever_json():
     bones = [{'name': 'base', 'parent': 'root', 'y': LEVER_BASE_H / 2},
              {'name': 'lever', 'parent': 'root', 'y': LEVER_BASE_H - 12, 'rotation': LEVER_ANGLE},
@@ -117,14 +98,14 @@ def lever_json():
     slots = [{'name': 'stick', 'bone': 'stick', 'attachment': 'switch_stick'},
              {'name': 'knob', 'bone': 'knob', 'attachment': 'switch_knob'},
              {'name': 'base', 'bone': 'base', 'attachment': 'switch_lever_base'}]
-    attachments = {'stick': region('switch_stick', STICK_W, STICK_H),
-                   'knob': region('switch_knob', KNOB, KNOB),
-                   'base': region('switch_lever_base', LEVER_BASE_W, LEVER_BASE_H)}
+    attachments = {'stick': named_region('switch_stick', STICK_W, STICK_H),
+                   'knob': named_region('switch_knob', KNOB, KNOB),
+                   'base': named_region('switch_lever_base', LEVER_BASE_W, LEVER_BASE_H)}
     # Off leans left (positive angle, y up), on leans right; the throw ends on the new side.
     throw = {'trigger_on': [(0, 0), (0.25, -2 * LEVER_ANGLE)], 'trigger_off': [(0, -2 * LEVER_ANGLE), (0.25, 0)]}
     animations = {name: {'bones': {'lever': {'rotate': [{'time': t, 'angle': a} for t, a in keys]}}}
                   for name, keys in throw.items()}
-    return skeleton('switch001', 182, 113, bones, slots, attachments, animations)
+    return skeleton('switch001', 182, 113, bones, slots, [skin('default', attachments)], animations)
 
 
 def button_json():
@@ -132,12 +113,13 @@ def button_json():
              {'name': 'cap', 'parent': 'root', 'y': PLATE_H + CAP_H / 2 - 8}]
     slots = [{'name': 'cap', 'bone': 'cap', 'attachment': 'switch_cap'},
              {'name': 'plate', 'bone': 'plate', 'attachment': 'switch_plate'}]
-    attachments = {'cap': region('switch_cap', CAP_W, CAP_H), 'plate': region('switch_plate', PLATE_W, PLATE_H)}
-    skins = [{'name': skin, 'attachments': {'cap': region('switch_cap', CAP_W, CAP_H, colour)}}
-             for skin, colour in BUTTON_COLOURS]
+    attachments = {'cap': named_region('switch_cap', CAP_W, CAP_H),
+                   'plate': named_region('switch_plate', PLATE_W, PLATE_H)}
+    skins = [skin('default', attachments)]
+    skins += [skin(name, {'cap': named_region('switch_cap', CAP_W, CAP_H, colour)}) for name, colour in BUTTON_COLOURS]
     press = [{'time': 0, 'x': 0, 'y': 0}, {'time': 0.15, 'x': 0, 'y': -CAP_H / 2 + 4}]
     animations = {'trigger_on': {'bones': {'cap': {'translate': press}}}}
-    return skeleton('schalter001', 169, 69, bones, slots, attachments, animations, skins)
+    return skeleton('schalter001', 169, 69, bones, slots, skins, animations)
 
 
 def door_json():
@@ -152,11 +134,11 @@ def door_json():
              {'name': 'post_right', 'bone': 'post_right', 'attachment': 'switch_post'},
              {'name': 'lintel', 'bone': 'lintel', 'attachment': 'switch_lintel'},
              {'name': 'lamp', 'bone': 'lamp', 'attachment': 'switch_lamp'}]
-    attachments = {'gate': region('switch_gate', GATE_W, GATE_H),
-                   'post_left': region('switch_post', POST_W, POST_H),
-                   'post_right': region('switch_post', POST_W, POST_H),
-                   'lintel': region('switch_lintel', LINTEL_W, LINTEL_H),
-                   'lamp': region('switch_lamp', LAMP, LAMP)}
+    attachments = {'gate': named_region('switch_gate', GATE_W, GATE_H),
+                   'post_left': named_region('switch_post', POST_W, POST_H),
+                   'post_right': named_region('switch_post', POST_W, POST_H),
+                   'lintel': named_region('switch_lintel', LINTEL_W, LINTEL_H),
+                   'lamp': named_region('switch_lamp', LAMP, LAMP)}
 
     def hold(raise_by, lamp_colour):
         # Looped, so the pose is held: the gate stays where the door's state puts it.
@@ -165,7 +147,7 @@ def door_json():
                 'slots': {'lamp': {'color': [{'time': 0, 'color': lamp_colour + 'ff'},
                                              {'time': 0.5, 'color': lamp_colour + 'ff'}]}}}
     animations = {'close': hold(0, RED), 'open': hold(GATE_H - 24, GREEN)}
-    return skeleton('door001', 79, 213 + LAMP, bones, slots, attachments, animations)
+    return skeleton('door001', 79, 213 + LAMP, bones, slots, [skin('default', attachments)], animations)
 
 
 SKELETONS = {'switch001': lever_json, 'schalter001': button_json, 'door001': door_json}
@@ -179,8 +161,4 @@ def make(data_dir, write_text, work_dir):
         w, h, painter = PICTURES[name]
         paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
         gfx.append(('switches/%s.png' % name, w, h))
-    skeletons = []
-    for name in sorted(SKELETONS):
-        write_text(os.path.join(data_dir, 'spine', name + '.json'), SKELETONS[name]())
-        skeletons.append('spine/' + name)
-    return gfx, skeletons
+    return gfx, skeleton_writer.write(data_dir, write_text, {name: SKELETONS[name]() for name in SKELETONS})
