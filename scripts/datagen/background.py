@@ -116,14 +116,14 @@ def front_bushes(c):
     c.shape([('rrect', -8, h - 60, WIDTH + 8, h + 8, 0)], GRASS_DARK)
 
 
-# name: (height in units, painter); all WIDTH wide
+# name: (width, height in units, painter)
 STRIPS = {
-    'bg001': (512, front_bushes),
-    'bg002': (NEAR_HEIGHT, near_hills),
-    'bg_clouds': (CLOUD_BAND_HEIGHT, cloud_band),
-    'bg003': (FAR_HEIGHT, far_rolling),
-    'bg004': (FAR_HEIGHT, far_mountains),
-    'bg005': (FAR_HEIGHT, far_mesas),
+    'bg001': (WIDTH, 512, front_bushes),
+    'bg002': (WIDTH, NEAR_HEIGHT, near_hills),
+    'bg_clouds': (WIDTH, CLOUD_BAND_HEIGHT, cloud_band),
+    'bg003': (WIDTH, FAR_HEIGHT, far_rolling),
+    'bg004': (WIDTH, FAR_HEIGHT, far_mountains),
+    'bg005': (WIDTH, FAR_HEIGHT, far_mesas),
 }
 
 CLOUD_W, CLOUD_H = 256, 128
@@ -154,16 +154,8 @@ def skeleton_json():
 
 def make(data_dir, write_text, work_dir):
     """Writes the pictures and the cloud skeleton; returns the GFX entries and the skeleton file."""
-    gfx = []
-    for name in sorted(STRIPS):
-        height, painter = STRIPS[name]
-        picture = paint.render(WIDTH, height, painter, STRIP_DENSITY)
-        paint.write_webp_sets(picture, data_dir, name, work_dir)
-        gfx.append(('background/%s.png' % name, WIDTH, height))
-    for cloud in sorted(CLOUD_SKINS):
-        name = 'cloud_' + cloud
-        picture = paint.render(CLOUD_W, CLOUD_H, cloud_painter(CLOUD_SKINS[cloud]), paint.MAX_SCALE)
-        paint.write_webp_sets(picture, data_dir, name, work_dir)
-        gfx.append(('background/%s.png' % name, CLOUD_W, CLOUD_H))
+    gfx = paint.write_pictures(STRIPS, 'background', data_dir, work_dir, STRIP_DENSITY)
+    clouds = {'cloud_' + name: (CLOUD_W, CLOUD_H, cloud_painter(puffs)) for name, puffs in CLOUD_SKINS.items()}
+    gfx += paint.write_pictures(clouds, 'background', data_dir, work_dir)
     files = skeleton_writer.write(data_dir, write_text, {'clouds001': skeleton_json()})
     return gfx, files[0]

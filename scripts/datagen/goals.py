@@ -25,13 +25,7 @@ GLOW_W, GLOW_H = 130, 170
 CROWN_W, CROWN_H = 96, 64
 
 PICTURES = {}
-
-
-def picture(width, height):
-    def register(painter):
-        PICTURES['goal_' + painter.__name__] = (width, height, painter)
-        return painter
-    return register
+picture = paint.picture_registry(PICTURES, 'goal_')
 
 
 @picture(HOUSE_W, HOUSE_H)
@@ -96,10 +90,6 @@ def skeleton_json(name, leader):
 
 def make(data_dir, write_text, work_dir):
     """Writes the goals' pictures and skeletons; returns the GFX entries and the skeleton files."""
-    gfx = []
-    for name in sorted(PICTURES):
-        w, h, painter = PICTURES[name]
-        paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
-        gfx.append(('goals/%s.png' % name, w, h))
+    gfx = paint.write_pictures(PICTURES, 'goals', data_dir, work_dir)
     skeletons = {name: skeleton_json(name, leader) for name, leader in (('portal001', False), ('portal003', True))}
     return gfx, skeleton_writer.write(data_dir, write_text, skeletons)

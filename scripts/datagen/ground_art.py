@@ -92,9 +92,4 @@ PICTURES = {
 
 def make_pictures(data_dir, work_dir):
     """Writes the pictures' WebP sets; returns their resource-list entries (file, width, height)."""
-    gfx = []
-    for name in sorted(PICTURES):
-        w, h, painter = PICTURES[name]
-        paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
-        gfx.append(('ground/%s.png' % name, w, h))
-    return gfx
+    return paint.write_pictures(PICTURES, 'ground', data_dir, work_dir)

@@ -15,13 +15,7 @@ import skeleton_writer
 from skeleton_writer import skeleton, skin
 
 PICTURES = {}
-
-
-def picture(width, height):
-    def register(painter):
-        PICTURES['hz_' + painter.__name__] = (width, height, painter)
-        return painter
-    return register
+picture = paint.picture_registry(PICTURES, 'hz_')
 
 
 # Portals and converters.
@@ -217,11 +211,7 @@ def pickups_json():
 
 def make(data_dir, write_text, work_dir):
     """Writes the pictures and skeletons; returns the GFX entries and the skeleton files."""
-    gfx = []
-    for name in sorted(PICTURES):
-        w, h, painter = PICTURES[name]
-        paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
-        gfx.append(('hazards/%s.png' % name, w, h))
+    gfx = paint.write_pictures(PICTURES, 'hazards', data_dir, work_dir)
     skeletons = {
         'portal002': portal_json(),
         'enemy001': enemy_json('enemy001', 'hz_walker', '002', 4),

@@ -36,13 +36,7 @@ BED_W, BED_H = 66, 16
 AREA_W, AREA_H = 192, 64
 
 PICTURES = {}
-
-
-def picture(width, height):
-    def register(painter):
-        PICTURES['item_' + painter.__name__] = (width, height, painter)
-        return painter
-    return register
+picture = paint.picture_registry(PICTURES, 'item_')
 
 
 @picture(KEY_W, KEY_H)
@@ -213,9 +207,5 @@ SKELETONS = {'key001': key_json, 'block001': block_json, 'bomb001': bomb_json, '
 
 def make(data_dir, write_text, work_dir):
     """Writes the pictures and skeletons; returns the GFX entries and the skeleton files."""
-    gfx = []
-    for name in sorted(PICTURES):
-        w, h, painter = PICTURES[name]
-        paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
-        gfx.append(('items/%s.png' % name, w, h))
+    gfx = paint.write_pictures(PICTURES, 'items', data_dir, work_dir)
     return gfx, skeleton_writer.write(data_dir, write_text, {name: SKELETONS[name]() for name in SKELETONS})

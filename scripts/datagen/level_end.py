@@ -29,13 +29,7 @@ DIM_ICON = '8a8290aa'
 LIT = 'ffffffff'
 
 PICTURES = {}
-
-
-def picture(width, height):
-    def register(painter):
-        PICTURES['end_' + painter.__name__] = (width, height, painter)
-        return painter
-    return register
+picture = paint.picture_registry(PICTURES, 'end_')
 
 
 @picture(BADGE, BADGE)
@@ -203,11 +197,7 @@ SCORE_FRAGMENT = """<div class="entry">
 def make(data_dir, write_text, work_dir, document):
     """Writes the pictures, skeletons and documents; returns the GFX entries and the skeleton files.
     `document` makes a UI document in the menu's style from a title and a body."""
-    gfx = []
-    for name in sorted(PICTURES):
-        w, h, painter = PICTURES[name]
-        paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
-        gfx.append(('level_end/%s.png' % name, w, h))
+    gfx = paint.write_pictures(PICTURES, 'level_end', data_dir, work_dir)
     skeletons = {'rating_%s' % kind: rating_json(kind) for kind in BADGE_X}
     skeletons['rating_perfect'] = perfect_json()
     skeletons['rating_fail'] = fail_json()

@@ -11,7 +11,6 @@ for +-1000 x +-560 so that no window shows its edge.
 """
 import math
 import os
-import subprocess
 
 import paint
 import skeleton_writer
@@ -22,13 +21,7 @@ LOOP = 40.0  # seconds of the background's looping animation
 
 # name: (width, height) in 1024-set pixels, painter
 PICTURES = {}
-
-
-def picture(width, height):
-    def register(painter):
-        PICTURES['menu_' + painter.__name__] = (width, height, painter)
-        return painter
-    return register
+picture = paint.picture_registry(PICTURES, 'menu_')
 
 
 @picture(32, 32)
@@ -133,16 +126,6 @@ def skeleton_json():
                                     {'default': animation, 'ohne': animation}, x=-1050, y=-600)
 
 
-def make_pictures(data_dir, work_dir):
-    """The background's pictures in the three size sets; returns their GFX entries."""
-    gfx = []
-    for name in sorted(PICTURES):
-        w, h, painter = PICTURES[name]
-        paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
-        gfx.append(('menu/%s.png' % name, w, h))
-    return gfx
-
-
 # The UI kit draws text in white only, so buttons and panels are dark enough to read it on.
 BUTTON_STATES = {'button': 'c0702a', 'button_hover': 'd98a3a', 'button_pressed': '9a5520',
                  'button_disabled': '5a5058'}
@@ -159,14 +142,6 @@ def button_painter(fill):
 def panel(c):
     c.shape([('rrect', 6, 6, 250, 250, 28)], paint.hex_rgba('c9a66b'), 3)
     c.shape([('rrect', 14, 14, 242, 242, 22)], paint.hex_rgba('2b2233', 225))
-
-
-def write_ui_picture(image, path, work_dir):
-    png = os.path.join(work_dir, os.path.basename(path) + '.png')
-    image.save(png, format='PNG')
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    subprocess.run(['cwebp', '-quiet', '-q', '90', '-alpha_q', '100', '-m', '6', '-metadata', 'none', png,
-                    '-o', path], check=True)
 
 
 STYLE = """body {
@@ -415,25 +390,25 @@ def make_ui(data_dir, write_text, work_dir):
     write_text(os.path.join(ui, 'mappack.fragment.rml'), MAPPACK_FRAGMENT)
     write_text(os.path.join(ui, 'maps.fragment.rml'), MAPS_FRAGMENT)
     for kind in ('none', 'bone', 'crown', 'dogs', 'perfect'):
-        write_ui_picture(paint.render(48, 48, rating_painter(kind), 2),
+        paint.write_webp(paint.render(48, 48, rating_painter(kind), 2),
                          os.path.join(ui, 'images', 'rating_%s.webp' % kind), work_dir)
     for name, fill in BUTTON_STATES.items():
         image = paint.render(320, 64, button_painter(fill), 2)
-        write_ui_picture(image, os.path.join(ui, 'images', name + '.webp'), work_dir)
-    write_ui_picture(paint.render(256, 256, panel, 2), os.path.join(ui, 'images', 'panel.webp'), work_dir)
+        paint.write_webp(image, os.path.join(ui, 'images', name + '.webp'), work_dir)
+    paint.write_webp(paint.render(256, 256, panel, 2), os.path.join(ui, 'images', 'panel.webp'), work_dir)
     write_text(os.path.join(ui, 'ingame_overlay_button.rml'), hud('Start: pause'))
     write_text(os.path.join(ui, 'ingame_overlay_gamepad.rml'), hud('Escape: pause'))
     write_text(os.path.join(ui, 'ingame_pause.rml'), PAUSE)
     for name, fill in (('pause', 'c0702a'), ('pause_hover', 'd98a3a'), ('pause_pressed', '9a5520')):
-        write_ui_picture(paint.render(64, 64, pause_painter(fill), 2), os.path.join(ui, 'images', name + '.webp'),
+        paint.write_webp(paint.render(64, 64, pause_painter(fill), 2), os.path.join(ui, 'images', name + '.webp'),
                          work_dir)
-    write_ui_picture(paint.render(1280, 720, level_fade, 1), os.path.join(data_dir, 'intro', 'load_level.webp'),
+    paint.write_webp(paint.render(1280, 720, level_fade, 1), os.path.join(data_dir, 'intro', 'load_level.webp'),
                      work_dir)
 
 
 def make(data_dir, write_text, work_dir):
     """Writes the menu's data; returns the GFX entries and the skeleton file for the resource list."""
-    gfx = make_pictures(data_dir, work_dir)
+    gfx = paint.write_pictures(PICTURES, 'menu', data_dir, work_dir)
     files = skeleton_writer.write(data_dir, write_text, {'menu_background': skeleton_json()})
     make_ui(data_dir, write_text, work_dir)
     return gfx, files[0]

@@ -105,6 +105,25 @@ def write_png(image, path):
     image.save(path, format='PNG', optimize=True)
 
 
+def picture_registry(pictures, prefix):
+    """A decorator `@picture(width, height)` that enters the painter below it in `pictures` as
+    prefix + its function name: (width, height, painter)."""
+    def picture(width, height):
+        def register(painter):
+            pictures[prefix + painter.__name__] = (width, height, painter)
+            return painter
+        return register
+    return picture
+
+
+def write_webp(image, path, work_dir):
+    png = os.path.join(work_dir, os.path.basename(path) + '.png')
+    image.save(png, format='PNG')
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run(['cwebp', '-quiet', '-q', '90', '-alpha_q', '100', '-m', '6', '-metadata', 'none', png,
+                    '-o', path], check=True)
+
+
 def write_webp_sets(image4096, data_dir, name, work_dir):
     """Writes <size>/<name>.webp for every size set from the 4096 picture."""
     w, h = image4096.size
@@ -113,9 +132,15 @@ def write_webp_sets(image4096, data_dir, name, work_dir):
         factor = size // 1024
         picture = image4096 if factor == MAX_SCALE else image4096.resize(
             (w * factor // MAX_SCALE, h * factor // MAX_SCALE), Image.LANCZOS)
-        png = os.path.join(work_dir, '%s_%d.png' % (name, size))
-        picture.save(png, format='PNG')
-        out = os.path.join(data_dir, str(size), name + '.webp')
-        os.makedirs(os.path.dirname(out), exist_ok=True)
-        subprocess.run(['cwebp', '-quiet', '-q', '90', '-alpha_q', '100', '-m', '6',
-                        '-metadata', 'none', png, '-o', out], check=True)
+        write_webp(picture, os.path.join(data_dir, str(size), name + '.webp'), work_dir)
+
+
+def write_pictures(pictures, folder, data_dir, work_dir, scale=MAX_SCALE):
+    """Draws {name: (width, height, painter)} at `scale` 4096-set pixels per unit and writes each
+    picture's size sets; returns their resource-list entries (folder/name.png, width, height)."""
+    gfx = []
+    for name in sorted(pictures):
+        w, h, painter = pictures[name]
+        write_webp_sets(render(w, h, painter, scale), data_dir, name, work_dir)
+        gfx.append(('%s/%s.png' % (folder, name), w, h))
+    return gfx

@@ -26,13 +26,7 @@ LEVER_ANGLE = 30
 RED, GREEN = 'e53935', '43d35a'
 
 PICTURES = {}
-
-
-def picture(width, height):
-    def register(painter):
-        PICTURES['switch_' + painter.__name__] = (width, height, painter)
-        return painter
-    return register
+picture = paint.picture_registry(PICTURES, 'switch_')
 
 
 @picture(LEVER_BASE_W, LEVER_BASE_H)
@@ -156,9 +150,5 @@ SKELETONS = {'switch001': lever_json, 'schalter001': button_json, 'door001': doo
 def make(data_dir, write_text, work_dir):
     """Writes the pictures and skeletons of levers, buttons and doors; returns the GFX entries and
     the skeleton files."""
-    gfx = []
-    for name in sorted(PICTURES):
-        w, h, painter = PICTURES[name]
-        paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
-        gfx.append(('switches/%s.png' % name, w, h))
+    gfx = paint.write_pictures(PICTURES, 'switches', data_dir, work_dir)
     return gfx, skeleton_writer.write(data_dir, write_text, {name: SKELETONS[name]() for name in SKELETONS})
