@@ -8,7 +8,8 @@ of every kind that has pictures stand about. Layouts as maps.LAYOUTS has them; '
 further "Entities" lines and 'sections' the "Images" and "CameraConstraints" sections, both
 placed on the final ground (the rightmost block grows by the goals).
 """
-from switch_maps import button, door_stack, element, ground_top, lever, platform
+from map_elements import element
+from switch_maps import button, door_stack, ground_top, lever, platform
 
 BONE = 'maps/bone/'
 GROUND = 400        # y of the floor blocks
@@ -22,10 +23,6 @@ DECORATION_HEIGHT = {
 }
 
 
-def one(name, pairs):
-    return element(name, pairs)[0]
-
-
 def decorations(places):
     """An "Images" section: each (floor, kind, x, further attributes) stands on its floor at x. The loader
     moves an image down by its frame height and its skeleton stands at the bottom of its box, so
@@ -33,7 +30,7 @@ def decorations(places):
     lines = ['<Images>']
     for floor, kind, x, pairs in places:
         y = round(ground_top(floor, x)) - 2 * DECORATION_HEIGHT[kind] + 6
-        lines.append('    ' + one(kind, [('x', x), ('y', y)] + pairs))
+        lines.append('    ' + element(kind, [('x', x), ('y', y)] + pairs))
     return lines + ['</Images>']
 
 
@@ -41,31 +38,31 @@ def lost_and_found(shelf):
     """Every level object once, on the ledge above the meadow, where no creature reaches."""
     top = shelf[1]
     lines = [
-        one('Key', [('x', 680), ('y', top - 160), ('color', 1)]),
-        one('Lock', [('x', 800), ('y', top - 80), ('color', 1)]),
-        one('Bomb', [('x', 960), ('y', top - 80), ('radius', 120), ('timer', 4)]),
-        one('BombDoor', [('x', 1060), ('y', top - 200), ('width', 64), ('height', 200), ('seed', 52)]),
+        element('Key', [('x', 680), ('y', top - 160), ('color', 1)]),
+        element('Lock', [('x', 800), ('y', top - 80), ('color', 1)]),
+        element('Bomb', [('x', 960), ('y', top - 80), ('radius', 120), ('timer', 4)]),
+        element('BombDoor', [('x', 1060), ('y', top - 200), ('width', 64), ('height', 200), ('seed', 52)]),
     ]
     pickups = ['AirTank', 'Alcohol', 'Burger', 'ClubMate', 'Pogostick', 'Salad', 'SexUp']
-    lines += [one(name, [('x', 1200 + 80 * i), ('y', top - PICKUP)]) for i, name in enumerate(pickups)]
+    lines += [element(name, [('x', 1200 + 80 * i), ('y', top - PICKUP)]) for i, name in enumerate(pickups)]
     lines += [
-        one('HerpDerp', [('x', 1300), ('y', top - 330), ('range', 400)]),
-        one('Spikes', [('x', 1800), ('y', top - 130), ('width', 120)]),
-        one('Firetrap', [('x', 2000), ('y', top - 229), ('on', 120), ('off', 180)]),
-        one('BanBan', [('x', 2130), ('y', top - 132), ('range', 120)]),
-        one('Shark', [('x', 2450), ('y', top - 100), ('range', -120)]),
+        element('HerpDerp', [('x', 1300), ('y', top - 330), ('range', 400)]),
+        element('Spikes', [('x', 1800), ('y', top - 130), ('width', 120)]),
+        element('Firetrap', [('x', 2000), ('y', top - 229), ('on', 120), ('off', 180)]),
+        element('BanBan', [('x', 2130), ('y', top - 132), ('range', 120)]),
+        element('Shark', [('x', 2450), ('y', top - 100), ('range', -120)]),
     ]
     # A lever with its door and a button with its door; neither is ever used.
     lines += lever(shelf, 2560, [('value', 1), ('value2', 0), ('onetime', 1)], door_stack(shelf, 2740, 1))
     lines += button(shelf, 2860, [('value', 1), ('color', 'gruen')], door_stack(shelf, 3060, 1))
     lines += [
-        one('SmallPortal', [('x', 3100), ('y', top - 197), ('type', 'sprinter')]),
-        one('ToNormal', [('x', 3250), ('y', top - 197), ('type', 'normal')]),
-        one('Portal', [('x1', 3420), ('y1', top - 64), ('x2', 3560), ('y2', top - 64)]),
-        one('Trampoline', [('x', 3700), ('y', top - 70), ('speed', 1.5)]),
+        element('SmallPortal', [('x', 3100), ('y', top - 197), ('type', 'sprinter')]),
+        element('ToNormal', [('x', 3250), ('y', top - 197), ('type', 'normal')]),
+        element('Portal', [('x1', 3420), ('y1', top - 64), ('x2', 3560), ('y2', top - 64)]),
+        element('Trampoline', [('x', 3700), ('y', top - 70), ('speed', 1.5)]),
         # A drawable with neither a picture file nor a side draws nothing: its other forms name
         # pictures no skeleton holds.
-        one('DrawableImage', [('x', 3800), ('y', top - 64), ('width', 64), ('height', 64), ('background', 0)]),
+        element('DrawableImage', [('x', 3800), ('y', top - 64), ('width', 64), ('height', 64), ('background', 0)]),
     ]
     lines += platform(3860, top - 200, 128, 32, [('speed', 1.0)], [(3860, top - 200), (3860, top - 320)])
     return lines
@@ -75,10 +72,10 @@ def every_element_objects(boxes):
     shelf, floor = boxes[0], boxes[1]
     lines = lost_and_found(shelf)
     lines += [
-        one('Accelerator', [('x', 900), ('y', GROUND - 64), ('width', 256), ('height', 64), ('speed', 0.8)]),
-        one('Spawner', [('x', 1500), ('y', GROUND - 100)]),
-        one('NoJump', [('x', 2500), ('y', GROUND - 64), ('width', 256), ('height', 64)]),
-        one('GreenSlime', [('x', 3000), ('y', GROUND - 64), ('width', 256), ('height', 64)]),
+        element('Accelerator', [('x', 900), ('y', GROUND - 64), ('width', 256), ('height', 64), ('speed', 0.8)]),
+        element('Spawner', [('x', 1500), ('y', GROUND - 100)]),
+        element('NoJump', [('x', 2500), ('y', GROUND - 64), ('width', 256), ('height', 64)]),
+        element('GreenSlime', [('x', 3000), ('y', GROUND - 64), ('width', 256), ('height', 64)]),
     ]
     return lines
 
@@ -93,8 +90,8 @@ def every_element_sections(boxes):
     lines = decorations([(floor,) + place for place in places])
     # Walking under the middle of the ledge brings it into view.
     lines += ['<CameraConstraints>',
-              '    ' + one('AreaConstraint', [('x', 2000), ('y', -300), ('ax', 1600), ('ay', 150), ('aw', 900),
-                                               ('ah', 250)]),
+              '    ' + element('AreaConstraint', [('x', 2000), ('y', -300), ('ax', 1600), ('ay', 150), ('aw', 900),
+                                                   ('ah', 250)]),
               '</CameraConstraints>']
     return lines
 

@@ -4,11 +4,7 @@ Each layout lists its ground blocks and creatures as maps.py reads them, its goa
 (x, y, type, leader portal), since a converter or a pick-up changes what the leader is on its way,
 and its further level objects as element lines in file order.
 """
-from maplist import attribute_text
-
-
-def element(name, pairs):
-    return '<%s%s />' % (name, attribute_text([(key, str(value)) for key, value in pairs]))
+from map_elements import element
 
 
 GROUND = 400            # top of the floor blocks

@@ -11,6 +11,7 @@ import bombrun_maps
 import bone_maps
 import maplist
 import hazard_maps
+from map_elements import element
 import switch_maps
 
 # A ground block: (x, y, width, height, seed); every edge dressed.
@@ -106,10 +107,6 @@ def owned():
     return ['xml/' + path for path in maplist.map_paths()]
 
 
-def attributes(pairs):
-    return maplist.attribute_text([(name, str(value)) for name, value in pairs])
-
-
 def map_text(path):
     """The map file: the header from maplist, then the creatures and the level objects."""
     layout = LAYOUTS[path]
@@ -117,22 +114,22 @@ def map_text(path):
              '<Map%s>' % maplist.attribute_text(maplist.map_root_attributes(path)),
              '    <Quenviks>']
     for kind, x, y, leader in layout['creatures']:
-        lines.append('        <Quenvik%s />' % attributes([('type', kind), ('x', x), ('y', y), ('leader', leader)]))
+        lines.append('        ' + element('Quenvik', [('type', kind), ('x', x), ('y', y), ('leader', leader)]))
     lines += ['    </Quenviks>', '    <Entities>']
     if 'goals' in layout:  # given outright where the creatures change kind on the way
         boxes, goals = layout['boxes'], layout['goals']
     else:
         boxes, goals = with_goals(layout)
     for x, y, width, height, seed in boxes:
-        lines.append('        <Box%s />' % attributes([('x', x), ('y', y), ('width', width), ('height', height),
-                                                       ('seed', seed)]))
+        lines.append('        ' + element('Box', [('x', x), ('y', y), ('width', width), ('height', height),
+                                                ('seed', seed)]))
     for x, y, goal_type, portal in goals:
-        lines.append('        <Goal%s />' % attributes([('x', x), ('y', y), ('type', goal_type),
-                                                        ('leader_portal', portal)]))
+        lines.append('        ' + element('Goal', [('x', x), ('y', y), ('type', goal_type),
+                                                 ('leader_portal', portal)]))
     trophy = maplist.map_trophy(path)
     if trophy:
         x, y = layout['trophy']
-        lines.append('        <Trophy%s />' % attributes([('x', x), ('y', y), ('name', trophy)]))
+        lines.append('        ' + element('Trophy', [('x', x), ('y', y), ('name', trophy)]))
     # Further objects may be placed on the final ground (see switch_maps).
     objects = layout.get('objects', [])
     lines += ['        ' + line for line in (objects(boxes) if callable(objects) else objects)]

@@ -4,7 +4,7 @@ Each layout has the fields of maps.LAYOUTS (ground blocks, creatures, goals plac
 the end of the rightmost block) and 'objects': the further elements of the "Entities" section as
 lines of XML, written after the goals. Map paths and headers come from maplist.
 """
-import maplist
+from map_elements import element_lines
 
 BALL = 'maps/ball/'
 
@@ -78,38 +78,27 @@ def ground_top(box, x):
     raise ValueError('x outside the block')
 
 
-def element(name, pairs, children=()):
-    """One element as lines, its children indented below it."""
-    attributes = maplist.attribute_text([(key, str(value)) for key, value in pairs])
-    if not children:
-        return ['<%s%s />' % (name, attributes)]
-    lines = ['<%s%s>' % (name, attributes)]
-    for child in children:
-        lines += ['    ' + line for line in child]
-    return lines + ['</%s>' % name]
-
-
 def door_stack(floor, x, count):
     """Doors on top of each other at level x; the lowest body reaches 40 below the floor's top."""
     top = ground_top(floor, x + 35)
-    return [element('Door', [('x', x), ('y', round(top) - 150 - 180 * i)]) for i in range(count)]
+    return [element_lines('Door', [('x', x), ('y', round(top) - 150 - 180 * i)]) for i in range(count)]
 
 
 def lever(floor, x, pairs, targets):
     """A lever standing on the floor at level x."""
     y = round(ground_top(floor, x + 91)) - 113
-    return element('Switch', [('x', x), ('y', y)] + pairs, targets)
+    return element_lines('Switch', [('x', x), ('y', y)] + pairs, targets)
 
 
 def button(floor, x, pairs, targets):
     """A button sunk into the floor at level x so that walking creatures touch its box."""
     y = round(ground_top(floor, x + 84)) - 59
-    return element('Schalter', [('x', x), ('y', y)] + pairs, targets)
+    return element_lines('Schalter', [('x', x), ('y', y)] + pairs, targets)
 
 
 def platform(x, y, width, height, pairs, waypoints):
-    return element('MovingBox', [('x', x), ('y', y), ('width', width), ('height', height)] + pairs,
-                   [element('Waypoint', [('x', wx), ('y', wy)]) for wx, wy in waypoints])
+    return element_lines('MovingBox', [('x', x), ('y', y), ('width', width), ('height', height)] + pairs,
+                         [element_lines('Waypoint', [('x', wx), ('y', wy)]) for wx, wy in waypoints])
 
 
 LAYOUTS = {
