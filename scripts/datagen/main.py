@@ -21,6 +21,7 @@ import paint
 import progression
 import sounds
 import switch_art
+from text_files import write_text
 
 # Folders and files this script owns; everything else in data/ is left alone.
 OWNED = ['1024', '2048', '4096', 'atlas', 'spine', 'particles', 'sfx', 'xml/quenviks', 'icon_a_512.png',
@@ -99,12 +100,6 @@ def make_particle_sprites(data_dir, work_dir):
         paint.write_webp_sets(picture, data_dir, name, work_dir)
         gfx.append(('particles/%s.png' % name, size, size))
     return gfx
-
-
-def write_text(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w', encoding='utf-8', newline='\n') as out:
-        out.write(text)
 
 
 def main(data_dir):

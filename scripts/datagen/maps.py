@@ -12,6 +12,7 @@ import bone_maps
 import maplist
 import hazard_maps
 from map_elements import element
+from text_files import write_text
 import switch_maps
 
 # A ground block: (x, y, width, height, seed); every edge dressed.
@@ -148,11 +149,5 @@ def write(data_dir, write_text):
         write_text(os.path.join(data_dir, 'xml', path), map_text(path))
 
 
-def write_file(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w', encoding='utf-8', newline='\n') as out:
-        out.write(text)
-
-
 if __name__ == '__main__':
-    write(sys.argv[1], write_file)
+    write(sys.argv[1], write_text)

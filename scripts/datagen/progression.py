@@ -8,6 +8,7 @@ import sys
 
 import maplist
 from maplist import attribute_text
+from text_files import write_text
 
 PACK_LIST = 'xml/maps/mappacks.xml'
 TROPHIES = 'xml/entities/trophies.xml'
@@ -66,10 +67,7 @@ def write(data_dir):
     for pack in maplist.PACKS:
         files[pack_file_path(pack)] = pack_text(pack)
     for relative, text in files.items():
-        path = os.path.join(data_dir, relative)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, 'w', encoding='utf-8', newline='\n') as out:
-            out.write(text)
+        write_text(os.path.join(data_dir, relative), text)
 
 
 if __name__ == '__main__':
