@@ -34,7 +34,7 @@ STRIP_DENSITY = 1     # 4096-set pixels per unit for the strips
 def gradient(c, width, height, top, bottom, rows=32):
     for i in range(rows):
         t = i / (rows - 1)
-        colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+        colour = paint.mix(top, bottom, t)
         y0 = height * i / rows
         c.shape([('rrect', -2, y0 - 1, width + 2, y0 + height / rows + 1, 0)], colour)
 

@@ -30,7 +30,7 @@ def sky(c):
     rows = 16
     for i in range(rows):
         t = i / (rows - 1)
-        colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+        colour = paint.mix(top, bottom, t)
         c.shape([('rrect', -2, i * 2 - 0.2, 34, i * 2 + 2.2, 0)], colour)
 
 

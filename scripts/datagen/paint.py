@@ -23,6 +23,11 @@ def hex_rgba(text, alpha=255):
     return (int(text[0:2], 16), int(text[2:4], 16), int(text[4:6], 16), alpha)
 
 
+def mix(a, b, t):
+    """The colour a fraction t of the way from colour a to colour b."""
+    return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
+
+
 class Canvas:
     """A picture in its own units; `scale` pixels per unit, y down, origin top-left."""
 

@@ -9,7 +9,7 @@ import math
 
 from PIL import Image
 
-from paint import SHADE, WHITE
+from paint import SHADE, WHITE, hex_rgba
 
 SPRITE = 64  # units (1024 set pixels)
 
@@ -71,15 +71,11 @@ INDEX = {name: i for i, name in enumerate(['fx_dot', 'fx_star', 'fx_puff', 'fx_s
                                            'fx_arrow', 'fx_ring'])}
 
 
-def rgb(hexcolour):
-    return tuple(int(hexcolour[i:i + 2], 16) for i in (0, 2, 4))
-
-
 def colours(*stops):
     """Colour curves over a life from (fraction, 'rrggbb') stops."""
     out = {}
     for channel, key in enumerate(('RED_OVERTIME', 'GREEN_OVERTIME', 'BLUE_OVERTIME')):
-        out[key] = [(f, rgb(c)[channel]) for f, c in stops]
+        out[key] = [(f, hex_rgba(c)[channel]) for f, c in stops]
     return out
 
 
