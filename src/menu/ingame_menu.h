@@ -38,6 +38,10 @@ public:
     // The level-end screen: rates the run, records and saves the progress
     // (ingame_menu_level_end.cpp).
     void showLevelEnd();
+    // Asks for the level-end screen's own skeletons while the level is played,
+    // so they have loaded when it ends: the screen's animation requests to a
+    // skeleton still loading would be lost.
+    static void loadLevelEnd();
     // The rating skeletons' animation events (the badge sound) and the end of
     // the dogs rating's "ani" on a perfect run (the perfect star and its burst).
     void onMessage(const zr_Message& message) override;

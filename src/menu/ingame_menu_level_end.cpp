@@ -249,6 +249,17 @@ void IngameMenu::showLevelEnd() {
     level->background.create(100000);
 }
 
+void IngameMenu::loadLevelEnd() {
+    if (!zr_Resource::instance) {
+        return;
+    }
+    for (const char* name :
+         {"menu_background", "rating_crown", "rating_bone", "rating_dogs", "rating_perfect", "rating_fail", "intro_hd2"}) {
+        zr_SpineResource* skeleton = nullptr;
+        zr_Resource::instance->getSpine(name, skeleton);
+    }
+}
+
 void IngameMenu::onMessage(const zr_Message& message) {
     if (message.id == ZR_MESSAGE_ANIMATION_EVENT) {
         const auto* event = static_cast<const zrspine::Event*>(pointerArgument(message, "event"));

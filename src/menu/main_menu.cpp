@@ -295,6 +295,7 @@ void startMap(MapData record, bool skipHud) {
     auto* state = new IngameState();
     Game::instance().setState(state);
     state->loadMap("xml/" + record.path);
+    IngameMenu::loadLevelEnd();
     if (!skipHud) {
         state->menu.showOverlay(true);
     }

@@ -10,25 +10,49 @@
 #include "progression/map_data.h"
 #include "progression/mappack.h"
 #include "progression/statistics.h"
+#include "progression/trophy.h"
 #include "zr/zr_rocket.h"
 #include "zr/zr_string_hash.h"
 #include "zr_entity/src/zr_entity.h"
+#include "zr_message/src/zr_message.h"
+#include "zr_message/src/zr_messages.h"
+#include "zr_resource/src/zr_resource.h"
 #include "scoped_user_home.h"
 
 #include <vexl/app.h>
 #include <vexl/window.h>
+#include <zrspine/animation.h>
+#include <zrspine/track_entry.h>
 #include <zrui/Zrui.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The animations a skeleton entity starts, in order.
+class AnimationStarts : public zr_MessageListener {
+public:
+    explicit AnimationStarts(zr_Entity* skeleton) : skeleton(skeleton) {
+        skeleton->listen(ZR_MESSAGE_ANIMATION_START, this);
+    }
+    ~AnimationStarts() override { skeleton->unlisten(ZR_MESSAGE_ANIMATION_START, this); }
+    void onMessage(const zr_Message& message) override {
+        const zr_MessageArgument* track = message.findArgument("track");
+        if (const auto* entry = track ? static_cast<const zrspine::TrackEntry*>(track->value.getValue<void*>()) : nullptr) {
+            names.emplace_back(entry->animation().name());
+        }
+    }
+    zr_Entity* const skeleton;
+    std::vector<std::string> names;
+};
 
 // The game as the program starts it, in the shipped data folder, with a
 // per-user folder of its own, on the first map of the first pack.
@@ -142,6 +166,45 @@ TEST_F(LevelEndGl, AWinRecordsSavesAndOffersNextWhichStartsTheNextMap) {
     EXPECT_FALSE(menu().isVisible());
     game.update();
     EXPECT_EQ(page("ingame_end.rml"), nullptr) << "the screen went with its level";
+}
+
+TEST_F(LevelEndGl, APerfectRunPlaysTheRatingsThenShowsTheStarWithItsBurst) {
+    VEXLGame work;
+    Game& game = Game::instance();
+    playMap(0, 0);
+    // The level is played a while: whatever it asked for has loaded.
+    for (int step = 0; step < 600 && zr_Resource::instance->getQueueSize() > 0; ++step) {
+        game.update();
+    }
+    level().leaderSaved = true;
+    closeGoals();
+    auto trophy = std::make_shared<Trophy>();
+    level().collectedTrophy = trophy;
+
+    menu().showLevelEnd();
+    EXPECT_TRUE(trophy->found);
+    EXPECT_TRUE(stored(*game.currentMapData).perfect);
+    EXPECT_EQ(menu().perfectEntity, nullptr) << "the star waits for the dogs rating";
+    AnimationStarts crown(menu().crownEntity);
+    AnimationStarts bone(menu().boneEntity);
+    AnimationStarts dogs(menu().dogsEntity);
+    // "off" has started already; the skeletons advance a fixed time per step:
+    // at most 20 s of screen.
+    for (int step = 0; step < 20 * 60 && !menu().perfectEntity; ++step) {
+        game.update();
+    }
+    ASSERT_NE(menu().perfectEntity, nullptr);
+    EXPECT_EQ(spine(menu().perfectEntity), "rating_perfect");
+    ASSERT_NE(menu().burstEntity, nullptr);
+    EXPECT_EQ(menu().burstEntity->getProperty("zr_particle.name").getValue<std::string>(), "bigburst");
+    EXPECT_EQ(dogs.names, std::vector<std::string>{"ani"})
+        << "the star comes with the dogs rating's pop, before its \"perfect\"";
+    for (int step = 0; step < 3 * 60; ++step) {
+        game.update();
+    }
+    for (const AnimationStarts* rating : {&crown, &bone, &dogs}) {
+        EXPECT_EQ(rating->names, (std::vector<std::string>{"ani", "perfect"})) << spine(rating->skeleton);
+    }
 }
 
 TEST_F(LevelEndGl, ALostRunShowsTheFailureAndNoNext) {
