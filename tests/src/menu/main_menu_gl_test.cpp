@@ -10,6 +10,7 @@
 #include "zr/zr_rocket.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr/zr_string_hash.h"
+#include "scoped_user_home.h"
 #include "ui_click.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_message/src/zr_message.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // The game in the shipped data folder on a 1280 x 720 window, its menu state
-// current.
+// current, with a per-user folder of its own.
 class MainMenuGl : public ::testing::Test {
 protected:
     MainMenuGl() {
@@ -89,6 +90,8 @@ protected:
         click("back");
     }
 
+    // Before the application, which takes its per-user folder.
+    ScopedUserHome userHome{"main_menu_gl"};
     vexl::App app{"Zandrelo"};
     std::filesystem::path previous;
     std::unique_ptr<Statistics> statistics;

@@ -2,24 +2,44 @@
 
 #include <unistd.h>
 
+#include <vexl/assets.h>
+#include <vexl/platform.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 // A fresh, empty per-user folder (XDG_DATA_HOME) for as long as it lives; the
-// previous value comes back and the folder goes afterwards.
+// previous value comes back and the folder goes afterwards. The framework keeps
+// the per-user folder of the first call for the rest of the process, so the
+// game's folder inside this one (named after the application) is set outright,
+// and afterwards becomes the one the previous value gives.
 class ScopedUserHome {
 public:
-    explicit ScopedUserHome(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        previous = old ? old : "";
+    explicit ScopedUserHome(const std::string& name, std::string application = "Zandrelo")
+        : path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()))),
+          application(std::move(application)) {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) {
+            previous = old;
+        }
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
         setenv("XDG_DATA_HOME", path.c_str(), 1);
+        vexl::setConfigPath(path.string() + "/" + this->application + "/");
     }
     ~ScopedUserHome() {
-        setenv("XDG_DATA_HOME", previous.c_str(), 1);
+        if (previous) {
+            setenv("XDG_DATA_HOME", previous->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        try {
+            vexl::setConfigPath(vexl::getAppDataPath() + "/" + application + "/");
+        } catch (const std::runtime_error&) {
+            // No folder to go back to: the next folder set replaces this one.
+        }
         std::filesystem::remove_all(path);
     }
     ScopedUserHome(const ScopedUserHome&) = delete;
@@ -28,5 +48,6 @@ public:
     const std::filesystem::path path;
 
 private:
-    std::string previous;
+    std::string application;
+    std::optional<std::string> previous;
 };
