@@ -64,12 +64,7 @@ def dogs(c):
 
 @picture(256, 256)
 def star(c):
-    rays = []
-    for i in range(16):
-        a = math.pi * i / 8
-        rays.append(('line', [(128 + 70 * math.cos(a), 128 + 70 * math.sin(a)),
-                              (128 + 118 * math.cos(a), 128 + 118 * math.sin(a))], 8))
-    c.shape(rays, paint.hex_rgba('ffe08a', 200))
+    c.shape(paint.rays(128, 128, 70, 118, 16, 8), paint.hex_rgba('ffe08a', 200))
     points = []
     for i in range(10):
         a = -math.pi / 2 + math.pi * i / 5

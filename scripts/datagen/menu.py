@@ -9,7 +9,6 @@ its scale is window size / (1280, 720) x 1.5, so the view spans about +-854 x +-
 skeleton units in a 1280 x 720 window and less in larger ones. The scene is drawn
 for +-1000 x +-560 so that no window shows its edge.
 """
-import math
 import os
 
 import paint
@@ -36,12 +35,7 @@ def sky(c):
 
 @picture(96, 96)
 def sun(c):
-    rays = []
-    for i in range(12):
-        a = math.pi * i / 6
-        rays.append(('line', [(48 + 30 * math.cos(a), 48 + 30 * math.sin(a)),
-                              (48 + 42 * math.cos(a), 48 + 42 * math.sin(a))], 4))
-    c.shape(rays, paint.hex_rgba('ffd23f'), 1.5)
+    c.shape(paint.rays(48, 48, 30, 42, 12, 4), paint.hex_rgba('ffd23f'), 1.5)
     c.shape([('ellipse', 48, 48, 26, 26)], paint.hex_rgba('ffd23f'), 3)
     c.shape([('ellipse', 54, 42, 14, 14)], paint.hex_rgba('ffe08a'))
 

@@ -4,6 +4,7 @@ Sizes in the resource list and the atlases are pixels of the 1024 set (one pixel
 one scene unit when drawn as a plain image); the 2048 and 4096 sets are the same
 pictures at two and four times that resolution.
 """
+import math
 import os
 import subprocess
 
@@ -26,6 +27,16 @@ def hex_rgba(text, alpha=255):
 def mix(a, b, t):
     """The colour a fraction t of the way from colour a to colour b."""
     return tuple(round(x + (y - x) * t) for x, y in zip(a, b))
+
+
+def rays(cx, cy, inner, outer, count, width):
+    """`count` lines (an even number) pointing out from (cx, cy), from radius inner to outer."""
+    out = []
+    for i in range(count):
+        a = math.pi * i / (count // 2)
+        out.append(('line', [(cx + inner * math.cos(a), cy + inner * math.sin(a)),
+                             (cx + outer * math.cos(a), cy + outer * math.sin(a))], width))
+    return out
 
 
 class Canvas:
