@@ -14,6 +14,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -238,22 +239,111 @@ void pressKey(const std::string& key) {
     xdotool("keyup " + key);
 }
 
-// A click at a point of the UI's 1280 by 720 canvas, which is scaled to the
-// window's height and centred; held over a few steps, as a hand holds it.
-void clickCanvas(int width, int height, double x, double y) {
+// A point of the UI's 1280 by 720 canvas, which is scaled to the window's
+// height and centred, in window pixels.
+struct WindowPoint {
+    int x;
+    int y;
+};
+WindowPoint onWindow(int width, int height, double x, double y) {
     const double unit = height / 720.0;
     const int left = static_cast<int>((width - 1280 * unit) / 2);
-    const int px = left + static_cast<int>(x * unit);
-    const int py = static_cast<int>(y * unit);
-    // A move onto the spot even when the pointer is there already: a page
-    // that replaced the last one learns of the pointer only by a motion.
-    xdotool("mousemove " + std::to_string(px + 6) + " " + std::to_string(py + 4));
-    std::this_thread::sleep_for(150ms);
-    xdotool("mousemove " + std::to_string(px) + " " + std::to_string(py));
-    std::this_thread::sleep_for(300ms);
+    return {left + static_cast<int>(x * unit), static_cast<int>(y * unit)};
+}
+
+void movePointer(WindowPoint point) {
+    xdotool("mousemove " + std::to_string(point.x) + " " + std::to_string(point.y));
+}
+
+// The looks of a menu button's fill (the data scripts' button colours), as the
+// style sheet picks them: plain, under the pointer or focused, held down.
+enum class Look { none, plain, hovered, pressed };
+
+// Mean colour of a 5 by 5 pixel patch of the game's window.
+std::array<double, 3> patchColour(::Display* display, WindowPoint point) {
+    int width = 0;
+    int height = 0;
+    const Window window = gameWindow(display, width, height);
+    std::array<double, 3> mean{};
+    XImage* image = width > 0 ? XGetImage(display, window, point.x - 2, point.y - 2, 5, 5, AllPlanes, ZPixmap) : nullptr;
+    if (!image) {
+        return mean;
+    }
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            mean[0] += static_cast<double>((pixel >> 16) & 0xff) / 25.0;
+            mean[1] += static_cast<double>((pixel >> 8) & 0xff) / 25.0;
+            mean[2] += static_cast<double>(pixel & 0xff) / 25.0;
+        }
+    }
+    XDestroyImage(image);
+    return mean;
+}
+
+Look lookAt(::Display* display, WindowPoint point) {
+    static constexpr std::array<std::pair<Look, std::array<double, 3>>, 3> fills{{
+        {Look::plain, {0xc0, 0x70, 0x2a}},
+        {Look::hovered, {0xd9, 0x8a, 0x3a}},
+        {Look::pressed, {0x9a, 0x55, 0x20}},
+    }};
+    const std::array<double, 3> colour = patchColour(display, point);
+    for (const auto& [look, fill] : fills) {
+        if (std::abs(colour[0] - fill[0]) < 12 && std::abs(colour[1] - fill[1]) < 12 && std::abs(colour[2] - fill[2]) < 12) {
+            return look;
+        }
+    }
+    return Look::none;
+}
+
+// A button of the shown page, known by its canvas centre and the distance from
+// it to two spots of its fill left and right of its text.
+struct Button {
+    double x;
+    double y;
+    double fillOffset = 120;
+};
+
+// The look of the button when both its spots show the same one, else none.
+Look buttonLook(::Display* display, int width, int height, const Button& button) {
+    const Look left = lookAt(display, onWindow(width, height, button.x - button.fillOffset, button.y));
+    const Look right = lookAt(display, onWindow(width, height, button.x + button.fillOffset, button.y));
+    return left == right ? left : Look::none;
+}
+
+// Waits until the test holds or the time runs out; false if the game ended.
+template <typename Test>
+bool waitUntil(GameProcess& game, std::chrono::milliseconds limit, Test test) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end && game.running()) {
+        if (test()) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return test();
+}
+
+bool buttonShown(::Display* display, GameProcess& game, int width, int height, const Button& button,
+                 std::chrono::milliseconds limit) {
+    return waitUntil(game, limit, [&] { return buttonLook(display, width, height, button) != Look::none; });
+}
+
+// A click that lands: once the page shows the button (so it is laid out), the
+// pointer goes onto it and is held down until the button is drawn pressed,
+// then let go over it. False (with the button released) when the button never
+// shows, or never shows pressed.
+bool clickButton(::Display* display, GameProcess& game, int width, int height, const Button& button,
+                 std::chrono::milliseconds shownWithin = 20s) {
+    if (!buttonShown(display, game, width, height, button, shownWithin)) {
+        return false;
+    }
+    movePointer(onWindow(width, height, button.x, button.y));
     xdotool("mousedown 1");
-    std::this_thread::sleep_for(200ms);
+    const bool pressed =
+        waitUntil(game, 10s, [&] { return buttonLook(display, width, height, button) == Look::pressed; });
     xdotool("mouseup 1");
+    return pressed;
 }
 
 class ZandreloE2e : public ::testing::Test {
@@ -320,7 +410,7 @@ TEST_F(ZandreloE2e, IntroSkippedMenuDrawnExitButtonEndsWithStatusZeroAndSavesThe
     EXPECT_GT(brightness(shot), 20.0) << "the menu is drawn, not black";
 
     // The exit button, the last of the five buttons of the main page's column.
-    clickCanvas(width, height, 640, 522);
+    ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
     EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
 }
@@ -428,34 +518,13 @@ std::string fileText(const fs::path& file) {
     return text.str();
 }
 
-// Waits until the test holds or the time runs out; false if the game ended.
-template <typename Test>
-bool waitUntil(GameProcess& game, std::chrono::milliseconds limit, Test test) {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end && game.running()) {
-        if (test()) {
-            return true;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return test();
-}
-
-// Clicks until the picture changes within the wait (a page that has just
-// replaced another may miss the first click); at most three times.
-bool clickUntilChanged(::Display* display, GameProcess& game, int width, int height, double x, double y,
-                       std::chrono::milliseconds wait = 3s) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+// Waits until the shown picture differs from before: the next page is drawn.
+bool pictureChanged(::Display* display, GameProcess& game, const Picture& before, std::chrono::milliseconds limit = 10s) {
+    return waitUntil(game, limit, [&] {
         int w = 0;
         int h = 0;
-        const Picture before = screenshot(display, w, h);
-        clickCanvas(width, height, x, y);
-        if (waitUntil(game, wait, [&] { return difference(screenshot(display, w, h), before) > 4.0; })) {
-            std::this_thread::sleep_for(1s);
-            return true;
-        }
-    }
-    return false;
+        return difference(screenshot(display, w, h), before) > 4.0;
+    });
 }
 
 TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutSavesTheProgress) {
@@ -480,17 +549,31 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
     screens.take("main_menu");
 
     // Layout of the 1280 by 720 canvas: the main page's "Maps" is its second
-    // button; a list's first entry and its "Back" button; the level-end
-    // screen's first button is "Next"; the pause menu's third is "Exit".
-    ASSERT_TRUE(clickUntilChanged(x.display, game, width, height, 640, 282)) << "no pack list";
+    // button, "Exit" its fifth; a list's first entry and its "Back" button; the
+    // level-end screen's first button is "Next"; the pause menu's third is
+    // "Exit"; the level's HUD has its round pause button in the top-left corner.
+    const Button maps{640, 282};
+    const Button exitGame{640, 522};
+    const Button firstEntry{500, 72};
+    const Button back{640, 648};
+    const Button next{280, 232};
+    const Button exitLevel{640, 440};
+    const Button hudPause{56, 56, 16};
+    // Each click waits for its button, and then for the page it leads to to be drawn.
+    const auto hop = [&](const Button& button) {
+        const Picture before = screenshot(x.display, width, height);
+        return clickButton(x.display, game, width, height, button) && pictureChanged(x.display, game, before);
+    };
+
+    ASSERT_TRUE(hop(maps)) << "no pack list";
     screens.take("pack_list");
-    ASSERT_TRUE(clickUntilChanged(x.display, game, width, height, 500, 72)) << "no map list";
+    ASSERT_TRUE(hop(firstEntry)) << "no map list";
     screens.take("map_list");
-    // The level is up when the picture changes; then its script plays until the
-    // level-end screen has saved the first map's record as completed.
-    // A level takes its time to load on a busy machine.
-    ASSERT_TRUE(clickUntilChanged(x.display, game, width, height, 500, 72, 30s)) << "no level started\n"
-                                                                                 << game.errorText();
+    // The level runs once its HUD is drawn (a level takes its time to load on a
+    // busy machine); then its script plays until the level-end screen has saved
+    // the first map's record as completed.
+    ASSERT_TRUE(clickButton(x.display, game, width, height, firstEntry)) << "no map entry";
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPause, 60s)) << "no level started\n" << game.errorText();
     screens.take("first_map");
     script.start();
     const bool completed = waitUntil(game, 180s, [&] {
@@ -503,26 +586,29 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
 
     // "Next" starts the second map; pause and "Exit" leave it for the map list,
     // which saves the pack's progress.
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, next, 20s)) << "no level-end screen";
     screens.take("level_end_screen");
-    clickCanvas(width, height, 280, 232);
-    std::this_thread::sleep_for(4s);
+    ASSERT_TRUE(clickButton(x.display, game, width, height, next)) << "no next button";
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPause, 60s)) << "no second map\n" << game.errorText();
     screens.take("second_map");
     EXPECT_FALSE(fs::exists(persistence / "maps" / "LP1" / "mappack.xml"));
-    pressKey("Escape");
-    std::this_thread::sleep_for(2s);
+    // Escape held until the pause menu is drawn, so the level's step has seen it.
+    xdotool("keydown Escape");
+    const bool paused = buttonShown(x.display, game, width, height, exitLevel, 20s);
+    xdotool("keyup Escape");
     screens.take("pause_menu");
-    clickCanvas(width, height, 640, 440);
+    ASSERT_TRUE(paused) << "no pause menu\n" << game.errorText();
+    ASSERT_TRUE(clickButton(x.display, game, width, height, exitLevel)) << "no exit in the pause menu";
     const bool packSaved = waitUntil(game, 20s, [&] { return fs::exists(persistence / "maps" / "LP1" / "mappack.xml"); });
-    std::this_thread::sleep_for(2s);
-    screens.take("map_list_again");
     EXPECT_TRUE(packSaved) << "no way from the second map's pause menu to the map list\n" << game.errorText();
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, back, 20s)) << "no map list";
+    screens.take("map_list_again");
 
     // Back to the pack list, back to the main page, "Exit".
-    EXPECT_TRUE(clickUntilChanged(x.display, game, width, height, 640, 648)) << "no pack list";
-    EXPECT_TRUE(clickUntilChanged(x.display, game, width, height, 640, 648)) << "no main page";
+    ASSERT_TRUE(hop(back)) << "no pack list";
+    ASSERT_TRUE(hop(back)) << "no main page";
     screens.take("main_menu_again");
-    clickCanvas(width, height, 640, 522);
+    ASSERT_TRUE(clickButton(x.display, game, width, height, exitGame)) << "no exit button";
     EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
 
     const std::string first = fileText(firstRecord);
