@@ -207,25 +207,29 @@ TEST_F(LevelEndGl, APerfectRunPlaysTheRatingsThenShowsTheStarWithItsBurst) {
     }
 }
 
-TEST_F(LevelEndGl, ALostRunShowsTheFailureAndNoNext) {
+TEST_F(LevelEndGl, ALostRunShowsTheFailureAndNoNextEvenOnAMapCompletedBefore) {
     VEXLGame work;
     Game& game = Game::instance();
-    playMap(0, 0);
-    level().leaderSaved = false;
-    menu().showLevelEnd();
-    game.update();
-    zrui::ElementDocument* screen = page("ingame_end.rml");
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->GetElementById("next"), nullptr);
-    EXPECT_NE(screen->GetElementById("restart"), nullptr);
-    EXPECT_NE(screen->GetElementById("exit"), nullptr);
-    EXPECT_EQ(spine(menu().creatureEntity), "intro_hd2");
-    EXPECT_EQ(spine(menu().failEntity), "rating_fail");
-    const std::vector<MapData*>& maps = game.currentMappack->loadMaps(true, false);
-    const std::size_t locked = firstLocked(maps);
-    ASSERT_LT(locked, maps.size());
-    EXPECT_FALSE(stored(*maps[0]).completed);
-    EXPECT_FALSE(stored(*maps[locked]).unlocked);
+    for (const bool completedBefore : {false, true}) {
+        SCOPED_TRACE(completedBefore ? "completed before" : "new map");
+        playMap(0, 0);
+        game.currentMapData->completed = completedBefore;
+        level().leaderSaved = false;
+        menu().showLevelEnd();
+        game.update();
+        zrui::ElementDocument* screen = page("ingame_end.rml");
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->GetElementById("next"), nullptr) << "\"next\" shows only after a leader was saved";
+        EXPECT_NE(screen->GetElementById("restart"), nullptr);
+        EXPECT_NE(screen->GetElementById("exit"), nullptr);
+        EXPECT_EQ(spine(menu().creatureEntity), "intro_hd2");
+        EXPECT_EQ(spine(menu().failEntity), "rating_fail");
+        const std::vector<MapData*>& maps = game.currentMappack->loadMaps(true, false);
+        const std::size_t locked = firstLocked(maps);
+        ASSERT_LT(locked, maps.size());
+        EXPECT_EQ(stored(*maps[0]).completed, completedBefore);
+        EXPECT_FALSE(stored(*maps[locked]).unlocked);
+    }
 }
 
 TEST_F(LevelEndGl, AWinWithoutALeaderGoalShowsThePlainCreature) {
