@@ -1,6 +1,7 @@
-"""The ten creature kinds: their kind files and their skeletons (JSON, 3.8 format).
+"""The creature kinds: their kind files and their skeletons (JSON, 3.8 format).
 
-One body plan for every kind, told apart by fur colour and one feature. The skeleton
+One body plan for every kind, told apart by fur colour and one feature. A kind that shares
+another's skeleton ("quenvella" wears the plain one) is told apart by its hair variants. The skeleton
 faces left (towards -x); the game mirrors it by its x scale. Its origin is between the
 feet, where the physics body's lowest point is; about 240 units tall, drawn at scale 0.5.
 """
@@ -18,6 +19,7 @@ HAIR_VARIANTS = {
     'wheelie': ['haare_01', 'haare_a_06'],
     'small': [],
     'inverted': ['haare_10_01', 'haare_10_02', 'haare_10_03', 'haare_10_04'],
+    'quenvella': ['schleife_01', 'schleife_02', 'schleife_03', 'schleife_04'],
 }
 TAIL_VARIANTS = {
     'quenvik': ['tail_01_top_01', 'tail_01_top_02', 'tail_01_top_03', 'tail_01_top_04'],
@@ -30,7 +32,10 @@ TAIL_VARIANTS = {
     'dandrik': [],
     'small': [],
     'inverted': ['tail_10_top_01', 'tail_10_top_02', 'tail_10_top_03'],
+    'quenvella': ['tail_01_top_01', 'tail_01_top_02', 'tail_01_top_03', 'tail_01_top_04'],
 }
+# The bows a "quenvella" wears in place of hair: one picture in four colours.
+BOWS = {'schleife_01': 'f29bb0', 'schleife_02': 'e8749a', 'schleife_03': 'd49be0', 'schleife_04': 'f7c4d2'}
 CROWNS = ['krone_01_a', 'krone_02_a']
 GLASSES_SKINS = ['brille01', 'brille02', 'brille03', 'brille04']
 
@@ -41,6 +46,8 @@ def hair_picture(attachment):
         return 'hair_a'
     if attachment == 'haare_a_06':
         return 'hair_d'
+    if attachment in BOWS:
+        return 'feat_bow'
     return 'hair_' + 'abcd'[int(attachment[-2:]) - 1]
 
 
@@ -73,7 +80,25 @@ KINDS = {
     # steering is reversed: a negative move speed pushes against the input
     'inverted': dict(skeleton='dog_10_inverse', fur='5a7fd6', feature='stripes', size=0.3, move_speed=-1.0,
                      jump_height=20, points=10, jump1=18),
+    # the female plain kind a sex-up makes: the plain kind's skeleton and values
+    'quenvella': dict(skeleton='dog_01_normal', fur='e8a25a', feature=None, size=0.3, move_speed=1.0,
+                      jump_height=20, points=10, jump1=1),
 }
+
+
+def skeleton_kinds():
+    """One kind per skeleton: the first kind naming a skeleton builds it."""
+    owners = {}
+    for kind, k in KINDS.items():
+        owners.setdefault(k['skeleton'], kind)
+    return list(owners.values())
+
+
+def hair_attachments(kind):
+    """The hair of every kind wearing this kind's skeleton, this kind's first."""
+    skeleton = KINDS[kind]['skeleton']
+    return [h for other in KINDS if KINDS[other]['skeleton'] == skeleton for h in HAIR_VARIANTS[other]]
+
 
 ANIMATIONS = ['spawn', 'rescue', 'idle', 'walk', 'run', 'jump', 'fall', 'sleep', 'bark01', 'compress', 'decompress']
 CROWN_ANIMATIONS = ['walk_crown', 'run_crown']
@@ -221,8 +246,8 @@ def build_rig(kind, parts):
         r.slot('brille', 'head', [], 'brille')
     if feature == 'horns':
         r.slot('horns', 'head', [('feat_horns', 'feat_horns', -22, 94, 0, None)], 'feat_horns')
-    hair = HAIR_VARIANTS[kind]
-    r.slot('haare', 'haare', [(h, hair_picture(h), 0, 20, 0, fur) for h in hair] +
+    hair = hair_attachments(kind)
+    r.slot('haare', 'haare', [(h, hair_picture(h), 0, 20, 0, BOWS.get(h, fur)) for h in hair] +
            [(c, c, 0, 22, 0, None) for c in CROWNS], hair[0] if hair else None)
     return r
 
@@ -370,7 +395,7 @@ def skeleton_json(kind, parts):
 def pictures_used(parts):
     """Every part picture some skeleton shows (each must be in the resource list)."""
     used = set()
-    for kind in KINDS:
+    for kind in skeleton_kinds():
         data = json.loads(skeleton_json(kind, parts))
         for skin in data['skins']:
             for slot in skin['attachments'].values():

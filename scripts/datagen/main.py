@@ -133,9 +133,10 @@ def main(data_dir):
     skeletons = [menu_skeleton, background_skeleton] + goal_skeletons + switch_skeletons + end_skeletons + \
         hazard_skeletons + item_skeletons
     for kind in creatures.KINDS:
+        write_text(os.path.join(data_dir, 'xml', 'quenviks', kind + '.xml'), creatures.kind_file(kind))
+    for kind in creatures.skeleton_kinds():
         name = creatures.KINDS[kind]['skeleton']
         write_text(os.path.join(data_dir, 'spine', name + '.json'), creatures.skeleton_json(kind, creature_art.PARTS))
-        write_text(os.path.join(data_dir, 'xml', 'quenviks', kind + '.xml'), creatures.kind_file(kind))
         skeletons.append('spine/' + name)
     write_text(os.path.join(data_dir, 'particles', 'data.xml'), particles.library_xml())
     progression.write(data_dir)

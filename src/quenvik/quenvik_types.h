@@ -8,7 +8,7 @@
 // The creature kinds by name; an entry's address stays valid while the map lives.
 using QuenvikTypeMap = std::map<std::string, QuenvikType>;
 
-// (Re)loads the ten kinds the game ships ("xml/quenviks/<name>.xml") into kinds,
+// (Re)loads the eleven kinds the game ships ("xml/quenviks/<name>.xml") into kinds,
 // each under its file's base name. An existing entry is overwritten in place, so
 // creatures pointing at it see the new values. A kind file that fails to load
 // throws (see QuenvikType); the kinds loaded before it keep their new values.

@@ -20,6 +20,17 @@ zr_EntityManager::zr_EntityManager() : root(new zr_Entity("root")) {}
 
 zr_EntityManager::~zr_EntityManager() {
     updateList.clear();
+    // Queued entities outside the tree (a retired component's holder, say) would
+    // outlive the root: they go first, told as their deletion phase would tell them.
+    for (std::size_t i = 0; i < deletionQueue.size(); ++i) {
+        const zr_Entity* top = deletionQueue[i];
+        while (top && top->getParent()) {
+            top = top->getParent();
+        }
+        if (top && top != root) {
+            deleteQueued(i);
+        }
+    }
     root->sendMessage(zr_Message(ZR_MESSAGE_ENTITY_DELETED, true));
     delete root;
     deletionQueue.clear();
@@ -81,23 +92,27 @@ void zr_EntityManager::processPending() {
     // Entities queued while this runs are deleted in the same pass; an entity
     // deleted with an ancestor leaves a null behind.
     for (std::size_t i = 0; i < deletionQueue.size(); ++i) {
-        zr_Entity* entity = deletionQueue[i];
-        if (!entity) {
-            continue;
-        }
-        ZR_LOG(7, "ZR_ENTITYMANAGER", "Deleting entity with id '%d' and type '%s'", entity->id,
-               entity->getType().c_str());
-        entity->sendMessage(zr_Message(ZR_MESSAGE_ENTITY_DELETED, true));
-        if (deletionQueue[i] == entity) {
-            // Its turn has come: its own destructor need not look for it in the queue.
-            queuedEntities.erase(entity);
-            delete entity;
-        }
+        deleteQueued(i);
     }
     deletionQueue.clear();
     queuedEntities.clear();
 
     removePending();
+}
+
+void zr_EntityManager::deleteQueued(std::size_t index) {
+    zr_Entity* entity = deletionQueue[index];
+    if (!entity) {
+        return;
+    }
+    ZR_LOG(7, "ZR_ENTITYMANAGER", "Deleting entity with id '%d' and type '%s'", entity->id, entity->getType().c_str());
+    entity->sendMessage(zr_Message(ZR_MESSAGE_ENTITY_DELETED, true));
+    if (deletionQueue[index] == entity) {
+        // Its turn has come: its own destructor need not look for it in the queue.
+        queuedEntities.erase(entity);
+        deletionQueue[index] = nullptr;
+        delete entity;
+    }
 }
 
 void zr_EntityManager::insertPending() {

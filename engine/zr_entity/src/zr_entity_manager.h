@@ -18,7 +18,8 @@ class zr_EntityManager {
 public:
     // Creates the root entity "root"; the messenger must exist.
     zr_EntityManager();
-    // Tells the tree with ZR_MESSAGE_ENTITY_DELETED and deletes it.
+    // Deletes the queued entities outside the tree, then tells the tree with
+    // ZR_MESSAGE_ENTITY_DELETED and deletes it.
     ~zr_EntityManager();
     zr_EntityManager(const zr_EntityManager&) = delete;
     zr_EntityManager& operator=(const zr_EntityManager&) = delete;
@@ -66,6 +67,9 @@ private:
         std::uint32_t leaving = 0;   // queued removals
     };
 
+    // Tells and deletes the queue's entry at index unless a deletion before it
+    // took it (its entry is null then).
+    void deleteQueued(std::size_t index);
     void insertPending();
     static void sortByPriority(std::vector<zr_Component*>& batch);
     void removePending();

@@ -183,7 +183,6 @@ TEST_F(CameraTest, ADyingLeaderTakesItsConstraintAlong) {
     second->engineEntity->sendMessage(zr_Message(ZR_MESSAGE_ANIMATION_EVENT, false));
     map->update();
     EXPECT_TRUE(map->constraints.empty());
-    manager().update(); // the body's component the rescue retired goes
 }
 
 class AreaConstraintTest : public CameraTest {

@@ -86,8 +86,8 @@ TEST_F(GameGl, ScreenSizesScaleAndKindsFromTheCanvas) {
     for (const auto& [name, kind] : game.quenvikTypes) {
         kinds.push_back(name);
     }
-    EXPECT_EQ(kinds, (std::vector<std::string>{"dandrik", "diver", "evil", "fat", "ghost", "inverted", "pogo", "quenvik",
-                                               "small", "wheelie"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"dandrik", "diver", "evil", "fat", "ghost", "inverted", "pogo", "quenvella",
+                                               "quenvik", "small", "wheelie"}));
     EXPECT_FALSE(game.arcadeEnabled);
     EXPECT_EQ(game.state, nullptr);
 }
@@ -102,7 +102,7 @@ TEST_F(GameGl, HoldingTReloadsTheKindsInPlace) {
     game.update();
     EXPECT_EQ(&game.quenvikTypes.at("quenvik"), before);
     EXPECT_EQ(before->jump_height, jumpHeight);
-    EXPECT_EQ(game.quenvikTypes.size(), 10u);
+    EXPECT_EQ(game.quenvikTypes.size(), 11u);
 }
 
 TEST_F(GameGl, SetStateDeletesThePreviousStateAtOnce) {

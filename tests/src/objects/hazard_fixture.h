@@ -21,10 +21,6 @@ protected:
         factory().registerCreator(new zr_CollisionCreator);
         map->setBody(std::make_unique<CollisionBox>(-20000, -20000, 40000, 40000, Vector2d()));
     }
-    // As the engine step after the level's: bodies a kind change took off their
-    // creatures go with the entities queued for deletion.
-    ~HazardFixture() override { manager().update(); }
-
     // A joined creature of the kind at (x, y) with its kind's box.
     Quenvik* creature(const std::string& kind, double x, double y, bool leader = false) {
         Quenvik* c = map->addQuenvik(kind, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), leader);

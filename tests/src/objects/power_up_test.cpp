@@ -32,19 +32,8 @@ protected:
             {"SexUp", [this] { return object<SexUp>(0, 0); }},
         };
     }
-    // A creature of the kind key standing on the pick-up at (0, 0); "quenvella" has no
-    // kind file, so a creature wearing the plain kind's skins takes a record so named.
-    Quenvik* eater(const std::string& key) {
-        if (key != "quenvella") {
-            return creature(key, 16, 40);
-        }
-        QuenvikType quenvella = kinds.at("quenvik");
-        quenvella.name = "quenvella";
-        kinds["quenvella"] = quenvella;
-        Quenvik* c = creature("quenvik", 16, 40);
-        c->type = &kinds.at("quenvella");
-        return c;
-    }
+    // A creature of the kind standing on the pick-up at (0, 0).
+    Quenvik* eater(const std::string& kind) { return creature(kind, 16, 40); }
 };
 
 TEST_F(PowerUpTest, EachIsANonSolid32SquareShownByASkeletonOfItsOwn) {
@@ -89,7 +78,6 @@ TEST_F(PowerUpTest, WhatEachDoesToEachKind) {
     };
     for (const Case& c : cases) {
         map->deleteObjects();
-        kinds.erase("quenvella");
         PowerUp* item = makers().at(c.item)();
         Quenvik* eating = eater(c.kind);
         const QuenvikType* before = eating->type;
@@ -103,18 +91,31 @@ TEST_F(PowerUpTest, WhatEachDoesToEachKind) {
             EXPECT_EQ(eating->type, before) << label;
             continue;
         }
-        // The kind's record, skeleton and box: a kind without a file is made of
-        // default values (named "quenvik").
+        // The shipped kind's own record (its movement values), skeleton and box.
         const QuenvikType& record = kinds.at(becomes);
         EXPECT_EQ(eating->type, &record) << label;
-        EXPECT_EQ(eating->typeName(), record.name) << label;
+        EXPECT_EQ(eating->typeName(), becomes) << label;
         EXPECT_EQ(eating->width, static_cast<float>(record.collisionWidth)) << label;
         EXPECT_EQ(eating->height, static_cast<float>(record.collisionHeight)) << label;
+        EXPECT_EQ(eating->shape->offset.y, -static_cast<double>(record.collisionHeight)) << label << ": the box stands on the feet";
+        EXPECT_EQ(eating->engineEntity->getProperty("collision_size").getValue<double>(),
+                  static_cast<double>(record.size))
+            << label;
         const std::map<std::string, std::string> skeletons = {
             {"diver", "dog_05_bone"}, {"inverted", "dog_10_inverse"}, {"fat", "dog_02_big"},
             {"pogo", "dog_07_jumper"}, {"quenvik", "dog_01_normal"}, {"quenvella", "dog_01_normal"}};
         EXPECT_EQ(text(eating->engineEntity, "spine"), skeletons.at(becomes)) << label;
     }
+}
+
+TEST_F(PowerUpTest, AKindNoFileProvidesIsMadeOfDefaultValues) {
+    kinds.erase("quenvella");
+    Quenvik* eating = eater("quenvik");
+    object<SexUp>(0, 0)->onCollision(eating);
+    EXPECT_EQ(&eating->getType(), &kinds.at("quenvella"));
+    EXPECT_EQ(eating->typeName(), "quenvik");
+    EXPECT_EQ(eating->width, 32.0f);
+    EXPECT_EQ(eating->height, 64.0f);
 }
 
 TEST_F(PowerUpTest, ABurgerCountsAndPushesTheFatCreatureLeftOfTheLastSolidObjectItOverlaps) {

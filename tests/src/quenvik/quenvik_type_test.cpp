@@ -239,9 +239,9 @@ TEST_F(QuenvikTypeTest, UnreadableFileThrowsWithItsName) {
 }
 
 const char* const shippedKinds[] = {"diver", "evil", "fat", "ghost", "inverted",
-                                    "dandrik", "pogo", "small", "quenvik", "wheelie"};
+                                    "dandrik", "pogo", "small", "quenvik", "wheelie", "quenvella"};
 
-TEST_F(QuenvikTypeTest, LoadsTheTenKindsInPlace) {
+TEST_F(QuenvikTypeTest, LoadsTheShippedKindsInPlace) {
     for (const char* kind : shippedKinds) {
         data.write(std::string("xml/quenviks/") + kind + ".xml",
                    std::string("<Quenvik name=\"") + kind + "\"><Attributes points=\"1\"/></Quenvik>");
@@ -282,7 +282,7 @@ TEST_F(QuenvikTypeTest, ReloadStopsAtAFileThatFails) {
     EXPECT_FALSE(kinds.count("ghost"));
 }
 
-TEST(ShippedQuenvikKindsTest, TheTenKindsOfTheDataFolderLoad) {
+TEST(ShippedQuenvikKindsTest, TheKindsOfTheDataFolderLoad) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(ZR_TEST_DATA_DIR);
     QuenvikTypeMap kinds;

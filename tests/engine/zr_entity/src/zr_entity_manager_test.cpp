@@ -4,6 +4,7 @@
 
 #include "engine_fixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -197,7 +198,7 @@ TEST_F(ManagerTest, FindEntitiesByType) {
                                         std::to_string(c->id) + ")\n  node (" + std::to_string(d->id) + ")\n");
 }
 
-TEST(zr_EntityManagerShutdown, TellsTheTreeAndDeletesIt) {
+TEST(zr_EntityManagerShutdown, TellsTheTreeAndDeletesItWithTheEntitiesQueuedOutsideIt) {
     zr_test::ScopedTraits traits;
     zr_Messenger::instance = new zr_Messenger;
     zr_EntityManager::instance = new zr_EntityManager;
@@ -207,11 +208,27 @@ TEST(zr_EntityManagerShutdown, TellsTheTreeAndDeletesIt) {
     entity->addComponent(new JournalComponent(journal, "c"));
     Handler heard([&](const zr_Message& m) { journal.push_back("heard " + std::to_string(m.id)); });
     entity->listen(ZR_MESSAGE_ENTITY_DELETED, &heard);
+    // Queued for deletion: one in the tree (deleted once, with it) and one outside
+    // it with a child (LeakSanitizer reports either left behind).
+    auto* queuedInTree = new zr_Entity("t");
+    entity->addChild(queuedInTree);
+    queuedInTree->addComponent(new JournalComponent(journal, "t"));
+    zr_EntityManager::instance->deleteEntity(queuedInTree);
+    auto* outside = new zr_Entity("o");
+    outside->addComponent(new JournalComponent(journal, "o"));
+    outside->addChild(new zr_Entity("child"));
+    zr_EntityManager::instance->deleteEntity(outside);
     journal.clear();
     delete zr_EntityManager::instance;
     zr_EntityManager::instance = nullptr;
-    EXPECT_EQ(journal.front(), "heard 20001");
-    EXPECT_EQ(journal.back(), "c.deleted");
+    const auto count = [&](const char* line) { return std::count(journal.begin(), journal.end(), line); };
+    EXPECT_EQ(count("o.deleted"), 1);
+    EXPECT_EQ(count("t.deleted"), 1);
+    EXPECT_EQ(count("c.deleted"), 1);
+    ASSERT_EQ(count("heard 20001"), 1);
+    EXPECT_LT(std::find(journal.begin(), journal.end(), "heard 20001") - journal.begin(),
+              std::find(journal.begin(), journal.end(), "c.deleted") - journal.begin())
+        << "the tree is told before it goes";
     delete zr_Messenger::instance;
     zr_Messenger::instance = nullptr;
 }
