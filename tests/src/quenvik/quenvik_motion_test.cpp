@@ -322,7 +322,7 @@ TEST_F(QuenvikHerdTest, SteeringOnFlatGroundMovesEveryWalkingKind) {
         double sign; // the inverted kind walks against the input
     };
     const Case cases[] = {{"quenvik", 1}, {"fat", 1},   {"evil", 1},    {"ghost", 1},    {"diver", 1},
-                          {"wheelie", 1}, {"small", 1}, {"dandrik", 1}, {"inverted", -1}};
+                          {"wheelie", 1}, {"small", 1}, {"dandrik", 1}, {"inverted", -1}, {"quenvella", 1}};
     float x = -2400;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
