@@ -1,4 +1,5 @@
 #include "objects/firetrap.h"
+#include "objects/portal.h"
 
 #include "game/soundmanager.h"
 #include "hazard_fixture.h"
@@ -17,10 +18,10 @@
 namespace {
 
 // A level with the sound manager's effects loaded from long test sounds, so a
-// flame's sound still plays when the test looks.
-class FiretrapSoundTest : public zr_test::HazardFixture {
+// started sound still plays when the test looks.
+class HazardSoundTest : public zr_test::HazardFixture {
 protected:
-    FiretrapSoundTest() {
+    HazardSoundTest() {
         std::string list;
         for (const char* file : {"bark_1.ogg", "button.ogg", "die.ogg", "explosion.ogg", "firetrap.ogg", "get_key.ogg",
                                  "jump.ogg", "jump_fat.ogg", "jump_inverse.ogg", "jump_small.ogg", "levelcomplete.ogg",
@@ -39,7 +40,10 @@ protected:
         zr_Resource::instance = level;
         sounds->init(musicMuted, effectsMuted, musicVolume, kinds);
     }
-    ~FiretrapSoundTest() override { vexl::stop("firetrap.ogg"); }
+    ~HazardSoundTest() override {
+        vexl::stop("firetrap.ogg");
+        vexl::stop("portal.ogg");
+    }
 
     std::unique_ptr<zr_Resource> soundResources;
     std::unique_ptr<Soundmanager> sounds;
@@ -48,7 +52,7 @@ protected:
     std::int32_t musicVolume = 100;
 };
 
-TEST_F(FiretrapSoundTest, TheFlameSoundsAtEachStartOnly) {
+TEST_F(HazardSoundTest, TheFlameSoundsAtEachStartOnly) {
     Firetrap* trap = object<Firetrap>(0, 0);
     trap->on = 150;
     trap->off = 150;
@@ -62,6 +66,28 @@ TEST_F(FiretrapSoundTest, TheFlameSoundsAtEachStartOnly) {
         }
     }
     EXPECT_EQ(started, (std::vector<int>{151, 451}));
+}
+
+TEST_F(HazardSoundTest, APortalSoundsAtEveryTouchOfEitherEndEvenWhileItRests) {
+    Portal* portal = object<Portal>(0, 0, 1000, 200);
+    struct Case {
+        const char* where;
+        double x, y;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {"first end", 10, 10, true}, {"second end", 1010, 210, true}, {"away", 500, 500, false},
+        {"first end, resting", 10, 10, true}};
+    for (const Case& c : cases) {
+        vexl::stop("portal.ogg");
+        Quenvik* touching = creature("quenvik", c.x, c.y);
+        touching->sounds = sounds.get();
+        if (portal->collidesWith(*touching)) {
+            portal->onCollision(touching); // sets the rest after a carry
+        }
+        EXPECT_EQ(vexl::isPlaying("portal.ogg"), c.sounds) << c.where;
+    }
+    EXPECT_TRUE(portal->cooldown.isRunning());
 }
 
 } // namespace
