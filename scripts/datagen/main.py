@@ -9,6 +9,7 @@ from PIL import Image, ImageChops
 import background
 import creature_art
 import creatures
+import decorations
 import goals
 import ground_art
 import hazards
@@ -129,9 +130,11 @@ def main(data_dir):
         gfx += end_gfx
         item_gfx, item_skeletons = items_art.make(data_dir, write_text, work_dir)
         gfx += item_gfx
+        decoration_gfx, decoration_skeletons = decorations.make(data_dir, write_text, work_dir)
+        gfx += decoration_gfx
 
     skeletons = [menu_skeleton, background_skeleton] + goal_skeletons + switch_skeletons + end_skeletons + \
-        hazard_skeletons + item_skeletons
+        hazard_skeletons + item_skeletons + decoration_skeletons
     for kind in creatures.KINDS:
         write_text(os.path.join(data_dir, 'xml', 'quenviks', kind + '.xml'), creatures.kind_file(kind))
     for kind in creatures.skeleton_kinds():

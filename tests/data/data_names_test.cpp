@@ -24,6 +24,7 @@
 #include <pugixml.hpp>
 #include <webp/decode.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -240,6 +241,38 @@ TEST_F(DataFolderTest, CreatureSkeletonsParseWithListedPicturesAndHaveWhatTheCre
             for (const char* skin : {"brille01", "brille02", "brille03", "brille04"})
                 EXPECT_NE(data->findSkin(skin), nullptr) << skin;
         }
+    }
+}
+
+// The skeletons of decorations, the trophy pick-up and the crown: listed, drawn from listed
+// pictures, with every skin the level objects pick for their kind.
+TEST_F(DataFolderTest, DecorationTrophyAndCrownSkeletonsHaveTheSkinsTheirKindsPick)
+{
+    const auto numbered = [](const std::string& prefix, int count) {
+        std::vector<std::string> names;
+        for (int i = 1; i <= count; ++i) {
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "%03d", i);
+            names.push_back(prefix + digits);
+        }
+        return names;
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> skeletons = {
+        {"trees001", {"b001", "b002", "b003"}}, {"rock_big", numbered("", 3)}, {"rock_medium", numbered("", 3)},
+        {"rock_small", numbered("", 3)},        {"texture_deco", numbered("", 7)}, {"big_objects", numbered("", 4)},
+        {"mushroom001", numbered("pilz", 13)},  {"plants001", numbered("p", 10)}, {"stump001", numbered("", 3)},
+        {"hint", {}},                           {"bone001", {}},                  {"crown001", {}},
+    };
+    for (const auto& [name, skins] : skeletons) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(list().skeletonFiles.count(name));
+        ImageCheckingLoader loader(list().images);
+        zrspine::SkeletonJson json(loader);
+        const auto data = json.readSkeletonDataFile(dataPath(list().skeletonFiles.at(name) + ".json"));
+        ASSERT_NE(data, nullptr) << json.error();
+        EXPECT_EQ(loader.missing, std::vector<std::string>{});
+        for (const std::string& skin : skins)
+            EXPECT_NE(data->findSkin(skin), nullptr) << skin;
     }
 }
 
