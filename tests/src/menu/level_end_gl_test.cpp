@@ -11,17 +11,20 @@
 #include "progression/mappack.h"
 #include "progression/statistics.h"
 #include "progression/trophy.h"
+#include "progression/trophy_list.h"
 #include "zr/zr_rocket.h"
 #include "zr/zr_string_hash.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
 #include "zr_resource/src/zr_resource.h"
+#include "zr_spine/src/components/zr_spine_component.h"
 #include "scoped_user_home.h"
 
 #include <vexl/app.h>
 #include <vexl/window.h>
 #include <zrspine/animation.h>
+#include <zrspine/animation_state.h>
 #include <zrspine/track_entry.h>
 #include <zrui/Zrui.h>
 
@@ -100,6 +103,25 @@ protected:
         return entity ? entity->getProperty("spine").getValue<std::string>() : std::string("(none)");
     }
     static MapData stored(const MapData& record) { return MapData(record.path); }
+    // The animations queued on a skeleton's first track, as "name" or "name@delay".
+    static std::vector<std::string> track(zr_Entity* skeleton) {
+        std::vector<std::string> names;
+        for (const auto& [id, component] : skeleton->getComponents()) {
+            auto* spine = dynamic_cast<zr_SpineComponent*>(component);
+            if (!spine || !spine->getAnimationState()) {
+                continue;
+            }
+            for (const zrspine::TrackEntry* entry = spine->getAnimationState()->getCurrent(0); entry;
+                 entry = entry->next()) {
+                std::string name(entry->animation().name());
+                if (entry->delay > 0.0f) {
+                    name += "@" + std::to_string(static_cast<int>(entry->delay));
+                }
+                names.push_back(name + (entry->loop ? " loop" : ""));
+            }
+        }
+        return names;
+    }
     // The first locked record of the list (the pack's selection margin opens the first few).
     static std::size_t firstLocked(const std::vector<MapData*>& maps) {
         std::size_t i = 0;
@@ -229,6 +251,53 @@ TEST_F(LevelEndGl, ALostRunShowsTheFailureAndNoNextEvenOnAMapCompletedBefore) {
         ASSERT_LT(locked, maps.size());
         EXPECT_EQ(stored(*maps[0]).completed, completedBefore);
         EXPECT_FALSE(stored(*maps[locked]).unlocked);
+    }
+}
+
+// The trophy in the level's slot is marked found and written to the per-user
+// file, the record gains the bone and the bone rating pops in, on a won run and
+// on a lost one alike; without a trophy the bone stays dim.
+TEST_F(LevelEndGl, ACollectedTrophyIsFoundSavedAndEarnsTheBoneRating) {
+    VEXLGame work;
+    Game& game = Game::instance();
+    const std::vector<std::shared_ptr<Trophy>>& trophies = game.statistics->trophies.trophies;
+    ASSERT_GE(trophies.size(), 2u);
+    struct Case {
+        const char* name;
+        std::size_t map;
+        bool leader;
+        std::shared_ptr<Trophy> trophy;
+        std::vector<std::string> bone, dogs;
+        bool boneSaved;
+    };
+    const Case cases[] = {
+        {"won: perfect", 0, true, trophies[0], {"off", "ani@3", "perfect@2"}, {"off", "ani@4", "perfect@1"}, true},
+        {"lost", 1, false, trophies[1], {"off", "ani@3"}, {"off", "ani@4"}, true},
+        {"won without trophy", 2, true, nullptr, {"off loop"}, {"off", "ani@3"}, false},
+        {"won again without trophy", 0, true, nullptr, {"on loop"}, {"off", "ani@3"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playMap(0, c.map);
+        // Played a while: the screen's skeletons have loaded.
+        for (int step = 0; step < 600 && zr_Resource::instance->getQueueSize() > 0; ++step) {
+            game.update();
+        }
+        level().leaderSaved = c.leader;
+        level().collectedTrophy = c.trophy;
+        closeGoals();
+        menu().showLevelEnd();
+        EXPECT_EQ(track(menu().boneEntity), c.bone);
+        EXPECT_EQ(track(menu().dogsEntity), c.dogs);
+        EXPECT_EQ(stored(*game.currentMapData).bone_saved, c.boneSaved);
+        if (!c.trophy) {
+            continue;
+        }
+        EXPECT_TRUE(c.trophy->found);
+        const TrophyList onDisk;
+        ASSERT_NE(onDisk.find(c.trophy->name), nullptr);
+        EXPECT_TRUE(onDisk.find(c.trophy->name)->found);
+        EXPECT_EQ(onDisk.countFound(), game.statistics->trophies.countFound()) << "no other trophy found";
     }
 }
 

@@ -28,16 +28,33 @@ protected:
     std::string loadImages(const std::string& images) { return load("<Map><Images>" + images + "</Images></Map>"); }
 };
 
-TEST_F(DrawableImageTest, TheImagesFormTakesKindSkinSizeAndDepth) {
-    DrawableImage tree("tree", "b002", 1, 0, 0, 261, 150, 1.0, 30.0);
-    EXPECT_EQ(text(tree, "spine"), "trees001");
-    EXPECT_EQ(tree.getSize(), (std::pair<float, float>{261.0f, 150.0f}));
-    tree.setPosition(100, 200);
-    EXPECT_EQ(foot(tree), (zr_Vector3{230.5f, 350.0f, 30.0f}));
-
-    DrawableImage hint("hint", "arrow", 1, 0, 0, 230, 125, 1.0, 50.0);
-    EXPECT_EQ(text(hint, "spine"), "hint");
-    EXPECT_EQ(text(hint, "spine_skin"), "arrow") << "a kind without skins of its own wears the given one";
+TEST_F(DrawableImageTest, EachFormTakesKindSkinSizeAndDepthAndStandsOnItsFoot) {
+    struct Case {
+        const char* name;
+        DrawableImage image;
+        const char* skeleton;
+        const char* skin;
+        std::pair<float, float> size;
+        zr_Vector3 foot; // placed at (100, 200)
+    };
+    Case cases[] = {
+        {"images section", DrawableImage("tree", "b002", 1, 0, 0, 261, 150, 1.0, 30.0), "trees001", "b002",
+         {261.0f, 150.0f}, {230.5f, 350.0f, 30.0f}},
+        // A kind without skins of its own wears the given one.
+        {"images section, hint", DrawableImage("hint", "arrow", 1, 0, 0, 230, 125, 1.0, 50.0), "hint", "arrow",
+         {230.0f, 125.0f}, {215.0f, 325.0f, 50.0f}},
+        // Frames, offsets and speed change nothing.
+        {"named", DrawableImage("hint", 3, 7, 9, 96, 28, 0.5, 55.0), "hint", "", {96.0f, 28.0f},
+         {148.0f, 228.0f, 55.0f}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text(c.image, "spine"), c.skeleton);
+        EXPECT_EQ(text(c.image, "spine_skin"), c.skin);
+        EXPECT_EQ(c.image.getSize(), c.size);
+        c.image.setPosition(100, 200);
+        EXPECT_EQ(foot(c.image), c.foot);
+    }
 }
 
 TEST_F(DrawableImageTest, TheNamedFormsNeedKindsWithoutSkeletons) {
