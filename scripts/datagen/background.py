@@ -153,9 +153,8 @@ def skeleton_json():
 
 
 def make(data_dir, write_text, work_dir):
-    """Writes the pictures and the cloud skeleton; returns the GFX entries and the skeleton file."""
+    """Writes the pictures and the cloud skeleton; returns the GFX entries and the skeleton files."""
     gfx = paint.write_pictures(STRIPS, 'background', data_dir, work_dir, STRIP_DENSITY)
     clouds = {'cloud_' + name: (CLOUD_W, CLOUD_H, cloud_painter(puffs)) for name, puffs in CLOUD_SKINS.items()}
     gfx += paint.write_pictures(clouds, 'background', data_dir, work_dir)
-    files = skeleton_writer.write(data_dir, write_text, {'clouds001': skeleton_json()})
-    return gfx, files[0]
+    return gfx, skeleton_writer.write(data_dir, write_text, {'clouds001': skeleton_json()})

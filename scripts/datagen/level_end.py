@@ -17,6 +17,7 @@ y is up in the skeletons.
 import math
 import os
 
+import menu
 import paint
 import skeleton_writer
 from skeleton_writer import named_region
@@ -189,14 +190,13 @@ SCORE_FRAGMENT = """<div class="entry">
 """
 
 
-def make(data_dir, write_text, work_dir, document):
-    """Writes the pictures, skeletons and documents; returns the GFX entries and the skeleton files.
-    `document` makes a UI document in the menu's style from a title and a body."""
+def make(data_dir, write_text, work_dir):
+    """Writes the pictures, skeletons and documents; returns the GFX entries and the skeleton files."""
     gfx = paint.write_pictures(PICTURES, 'level_end', data_dir, work_dir)
     skeletons = {'rating_%s' % kind: rating_json(kind) for kind in BADGE_X}
     skeletons['rating_perfect'] = perfect_json()
     skeletons['rating_fail'] = fail_json()
     skeletons['intro_hd2'] = sad_dog_json()
-    write_text(os.path.join(data_dir, 'ui', 'ingame_end.rml'), document('Level end', END))
+    write_text(os.path.join(data_dir, 'ui', 'ingame_end.rml'), menu.document('Level end', END))
     write_text(os.path.join(data_dir, 'ui', 'score.fragment.rml'), SCORE_FRAGMENT)
     return gfx, skeleton_writer.write(data_dir, write_text, skeletons)

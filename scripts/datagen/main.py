@@ -28,6 +28,9 @@ from text_files import write_text
 OWNED = ['1024', '2048', '4096', 'atlas', 'spine', 'particles', 'sfx', 'xml/quenviks', 'icon_a_512.png',
          'resources.xml', 'ui', 'intro/load_level.webp'] + progression.owned() + maps.owned()
 
+# Each writes its pictures and skeletons (and documents); their pictures are listed in this order.
+ART_MODULES = [menu, background, goals, switch_art, hazards, level_end, items_art, decorations]
+
 ATLAS_WIDTH = 512       # creature atlas page width, 1024 set pixels
 ATLAS_PADDING = 4
 PART_SCALE = 0.5        # 1024 set pixels per skeleton unit
@@ -116,25 +119,12 @@ def main(data_dir):
         gfx = make_particle_sprites(data_dir, work_dir)
         gfx += ground_art.make_pictures(data_dir, work_dir)
         sfx = sounds.make_sounds(data_dir, work_dir)
-        menu_gfx, menu_skeleton = menu.make(data_dir, write_text, work_dir)
-        gfx += menu_gfx
-        background_gfx, background_skeleton = background.make(data_dir, write_text, work_dir)
-        gfx += background_gfx
-        goal_gfx, goal_skeletons = goals.make(data_dir, write_text, work_dir)
-        gfx += goal_gfx
-        switch_gfx, switch_skeletons = switch_art.make(data_dir, write_text, work_dir)
-        gfx += switch_gfx
-        end_gfx, end_skeletons = level_end.make(data_dir, write_text, work_dir, menu.document)
-        hazard_gfx, hazard_skeletons = hazards.make(data_dir, write_text, work_dir)
-        gfx += hazard_gfx
-        gfx += end_gfx
-        item_gfx, item_skeletons = items_art.make(data_dir, write_text, work_dir)
-        gfx += item_gfx
-        decoration_gfx, decoration_skeletons = decorations.make(data_dir, write_text, work_dir)
-        gfx += decoration_gfx
+        skeletons = []
+        for module in ART_MODULES:
+            module_gfx, module_skeletons = module.make(data_dir, write_text, work_dir)
+            gfx += module_gfx
+            skeletons += module_skeletons
 
-    skeletons = [menu_skeleton, background_skeleton] + goal_skeletons + switch_skeletons + end_skeletons + \
-        hazard_skeletons + item_skeletons + decoration_skeletons
     for kind in creatures.KINDS:
         write_text(os.path.join(data_dir, 'xml', 'quenviks', kind + '.xml'), creatures.kind_file(kind))
     for kind in creatures.skeleton_kinds():

@@ -401,8 +401,8 @@ def make_ui(data_dir, write_text, work_dir):
 
 
 def make(data_dir, write_text, work_dir):
-    """Writes the menu's data; returns the GFX entries and the skeleton file for the resource list."""
+    """Writes the menu's data; returns the GFX entries and the skeleton files for the resource list."""
     gfx = paint.write_pictures(PICTURES, 'menu', data_dir, work_dir)
     files = skeleton_writer.write(data_dir, write_text, {'menu_background': skeleton_json()})
     make_ui(data_dir, write_text, work_dir)
-    return gfx, files[0]
+    return gfx, files
