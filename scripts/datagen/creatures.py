@@ -7,6 +7,8 @@ feet, where the physics body's lowest point is; about 240 units tall, drawn at s
 """
 import json
 
+from skeleton_writer import dump, header, region, skin
+
 # Hair and tail attachments the creature asks for, by kind.
 HAIR_VARIANTS = {
     'quenvik': ['haare_01_01', 'haare_01_02', 'haare_01_03', 'haare_01_04'],
@@ -374,22 +376,21 @@ def animations(r):
 
 def skeleton_json(kind, parts):
     r = build_rig(kind, parts)
-    skins = [{'name': 'default', 'attachments': r.skin}]
+    skins = [skin('default', r.skin)]
     if kind == 'wheelie':
         for n, name in enumerate(GLASSES_SKINS, 1):
             picture = 'feat_brille_%d' % n
             w, h = parts[picture][:2]
-            skins.append({'name': name, 'attachments': {
-                'brille': {'brille': {'path': picture, 'x': -40, 'y': 52, 'width': w, 'height': h}}}})
+            skins.append(skin(name, {'brille': {'brille': dict(path=picture, **region(w, h, x=-40, y=52))}}))
     data = {
-        'skeleton': {'hash': r.k['skeleton'], 'spine': '3.8.99', 'x': -160, 'y': 0, 'width': 320, 'height': 260},
+        'skeleton': header(r.k['skeleton'], 320, 260, x=-160),
         'bones': r.bones,
         'slots': r.slots,
         'skins': skins,
         'events': {RESCUE_EVENT: {}},
         'animations': animations(r),
     }
-    return json.dumps(data, indent=1, sort_keys=False) + '\n'
+    return dump(data)
 
 
 def pictures_used(parts):
@@ -397,8 +398,8 @@ def pictures_used(parts):
     used = set()
     for kind in skeleton_kinds():
         data = json.loads(skeleton_json(kind, parts))
-        for skin in data['skins']:
-            for slot in skin['attachments'].values():
+        for skin_data in data['skins']:
+            for slot in skin_data['attachments'].values():
                 for name, att in slot.items():
                     used.add(att.get('path', name))
     return used

@@ -20,6 +20,7 @@ import menu
 import particles
 import paint
 import progression
+import skeleton_writer
 import sounds
 import switch_art
 from text_files import write_text
@@ -127,10 +128,9 @@ def main(data_dir):
 
     for kind in creatures.KINDS:
         write_text(os.path.join(data_dir, 'xml', 'quenviks', kind + '.xml'), creatures.kind_file(kind))
-    for kind in creatures.skeleton_kinds():
-        name = creatures.KINDS[kind]['skeleton']
-        write_text(os.path.join(data_dir, 'spine', name + '.json'), creatures.skeleton_json(kind, creature_art.PARTS))
-        skeletons.append('spine/' + name)
+    skeletons += skeleton_writer.write(data_dir, write_text, {
+        creatures.KINDS[kind]['skeleton']: creatures.skeleton_json(kind, creature_art.PARTS)
+        for kind in creatures.skeleton_kinds()})
     write_text(os.path.join(data_dir, 'particles', 'data.xml'), particles.library_xml())
     progression.write(data_dir)
     maps.write(data_dir, write_text)

@@ -13,12 +13,17 @@ def dump(data):
     return json.dumps(data, indent=1) + '\n'
 
 
+def header(name, width, height, x=None, y=0):
+    """The skeleton's name, format version and bounds, standing on their bottom centre unless x and
+    y are given."""
+    return {'hash': name, 'spine': VERSION, 'x': -width / 2 if x is None else x, 'y': y, 'width': width,
+            'height': height}
+
+
 def skeleton(name, width, height, bones, slots, skins, animations, events=None, x=None, y=0):
-    """The skeleton's JSON text. `bones` hang below the root bone, which this adds; the bounds
-    stand on their bottom centre unless x and y are given."""
+    """The skeleton's JSON text. `bones` hang below the root bone, which this adds; bounds as `header`."""
     data = {
-        'skeleton': {'hash': name, 'spine': VERSION, 'x': -width / 2 if x is None else x, 'y': y, 'width': width,
-                     'height': height},
+        'skeleton': header(name, width, height, x, y),
         'bones': [{'name': 'root'}] + bones,
         'slots': slots,
         'skins': skins,
