@@ -6,20 +6,12 @@ goals do); texture_deco's seven kinds are seven pictures, one per skin. The trop
 and the crown sways in their start animation ("animation", which the skeleton plays once loaded).
 Sizes are the decoration frame sizes the map loader gives each kind.
 """
-import json
-import os
-
 import paint
+import skeleton_writer
 
 OUTLINE = paint.OUTLINE
 PICTURES = {}
-
-
-def picture(name, width, height):
-    def register(painter):
-        PICTURES['deco_' + name] = (width, height, painter)
-        return painter
-    return register
+picture = paint.picture_registry(PICTURES, 'deco_')
 
 
 def c(text):
@@ -28,7 +20,7 @@ def c(text):
 
 # --- pictures (white or light parts are tinted by the skins) -----------------------------------
 
-@picture('tree', 261, 150)
+@picture(261, 150)
 def tree(p):
     p.shape([('rrect', 118, 70, 144, 148, 6)], c('8a5a34'), 3)
     p.shape([('ellipse', 80, 70, 70, 52), ('ellipse', 180, 66, 74, 56), ('ellipse', 130, 46, 80, 42)],
@@ -42,47 +34,47 @@ def rock(p, w, h):
     p.shape([('poly', [(w * 0.42, h * 0.2), (w * 0.7, h * 0.3), (w * 0.5, h * 0.45)])], paint.SHADE)
 
 
-@picture('rock_big', 230, 77)
+@picture(230, 77)
 def rock_big(p):
     rock(p, 230, 77)
 
 
-@picture('rock_medium', 176, 65)
+@picture(176, 65)
 def rock_medium(p):
     rock(p, 176, 65)
 
 
-@picture('rock_small', 96, 28)
+@picture(96, 28)
 def rock_small(p):
     rock(p, 96, 28)
 
 
-@picture('bone', 105, 42)
+@picture(105, 42)
 def bone(p):
     p.shape([('rrect', 18, 15, 87, 27, 5), ('ellipse', 14, 13, 10, 9), ('ellipse', 14, 29, 10, 9),
              ('ellipse', 91, 13, 10, 9), ('ellipse', 91, 29, 10, 9)], c('f2ead8'), 3)
 
 
-@picture('root', 137, 60)
+@picture(137, 60)
 def root(p):
     p.shape([('line', [(10, 8), (50, 24), (90, 30), (128, 52)], 10), ('line', [(50, 24), (60, 52)], 6),
              ('line', [(90, 30), (100, 10)], 5)], c('7a4e2c'), 3)
 
 
-@picture('dino', 101, 47)
+@picture(101, 47)
 def dino(p):
     p.shape([('line', [(8, 38), (30, 30), (60, 28), (92, 12)], 6), ('line', [(30, 30), (26, 44)], 4),
              ('line', [(60, 28), (64, 44)], 4), ('ellipse', 92, 12, 8, 6)], c('efe6d2'), 3)
 
 
-@picture('nuclear', 88, 77)
+@picture(88, 77)
 def nuclear(p):
     p.shape([('rrect', 14, 6, 74, 74, 10)], c('e8c53a'), 3)
     p.shape([('poly', [(44, 40), (30, 18), (58, 18)]), ('poly', [(44, 40), (22, 50), (34, 62)]),
              ('poly', [(44, 40), (66, 50), (54, 62)]), ('ellipse', 44, 40, 5, 5)], c('2b2233'))
 
 
-@picture('owl', 190, 82)
+@picture(190, 82)
 def owl(p):
     p.shape([('line', [(6, 76), (184, 76)], 6)], c('7a4e2c'), 3)
     p.shape([('ellipse', 95, 44, 28, 32)], c('a07850'), 3)
@@ -91,35 +83,35 @@ def owl(p):
     p.shape([('poly', [(90, 44), (100, 44), (95, 52)])], c('e8a23a'))
 
 
-@picture('skull2', 158, 62)
+@picture(158, 62)
 def skull2(p):
     p.shape([('ellipse', 60, 30, 40, 26), ('rrect', 40, 36, 80, 58, 6)], c('efe6d2'), 3)
     p.shape([('ellipse', 46, 28, 9, 8), ('ellipse', 74, 28, 9, 8)], c('2b2233'))
     p.shape([('line', [(104, 50), (150, 40)], 7)], c('efe6d2'), 3)
 
 
-@picture('dirt', 102, 62)
+@picture(102, 62)
 def dirt(p):
     p.shape([('ellipse', 51, 46, 48, 16), ('ellipse', 40, 36, 26, 14), ('ellipse', 66, 38, 22, 12)],
             c('7b5a3a'), 3)
     p.shape([('ellipse', 30, 44, 4, 3), ('ellipse', 70, 48, 5, 3)], c('5c412a'))
 
 
-@picture('big_object', 271, 384)
+@picture(271, 384)
 def big_object(p):
     p.shape([('rrect', 40, 150, 231, 380, 18)], paint.WHITE, 4)
     p.shape([('poly', [(20, 160), (135, 20), (251, 160)])], paint.SHADE, 4)
     p.shape([('rrect', 105, 250, 166, 380, 10)], c('3b2a1a'), 3)
 
 
-@picture('mushroom', 111, 43)
+@picture(111, 43)
 def mushroom(p):
     p.shape([('rrect', 44, 18, 66, 42, 6)], c('f2ead8'), 3)
     p.shape([('ellipse', 55, 15, 50, 13)], paint.WHITE, 3)
     p.shape([('ellipse', 36, 11, 6, 3), ('ellipse', 70, 9, 7, 3)], paint.SHADE)
 
 
-@picture('plant', 109, 35)
+@picture(109, 35)
 def plant(p):
     for x, lean in ((20, -10), (38, -4), (55, 0), (72, 6), (90, 12)):
         p.shape([('line', [(x, 34), (x + lean, 14)], 4)], c('4e9a3a'), 2)
@@ -127,27 +119,27 @@ def plant(p):
         p.shape([('ellipse', x, y, 8, 7)], paint.WHITE, 2)
 
 
-@picture('hint', 230, 125)
+@picture(230, 125)
 def hint(p):
     p.shape([('rrect', 108, 70, 122, 124, 3)], c('8a5a34'), 3)
     p.shape([('rrect', 10, 8, 220, 80, 10)], c('f2d89a'), 3)
     p.shape([('rrect', 109, 20, 121, 56, 5), ('ellipse', 115, 67, 6, 6)], c('2b2233'))
 
 
-@picture('stump', 96, 60)
+@picture(96, 60)
 def stump(p):
     p.shape([('rrect', 14, 16, 82, 58, 6)], paint.WHITE, 3)
     p.shape([('ellipse', 48, 16, 34, 9)], paint.SHADE, 3)
 
 
-@picture('trophy_bone', 150, 64)
+@picture(150, 64)
 def trophy_bone(p):
     p.shape([('rrect', 28, 24, 122, 40, 7), ('ellipse', 22, 20, 15, 13), ('ellipse', 22, 44, 15, 13),
              ('ellipse', 128, 20, 15, 13), ('ellipse', 128, 44, 15, 13)], c('ffd23f'), 4)
     p.shape([('rrect', 40, 27, 110, 31, 2)], c('fff2b0'))
 
 
-@picture('crown', 153, 146)
+@picture(153, 146)
 def crown(p):
     p.shape([('poly', [(10, 136), (10, 40), (44, 84), (76, 14), (109, 84), (143, 40), (143, 136)])],
             c('ffd23f'), 4)
@@ -173,29 +165,19 @@ DECO_SKINS = [('001', 'bone'), ('002', 'root'), ('003', 'dino'), ('004', 'nuclea
 def region(picture_name, colour=None, placeholder=None):
     """A region attachment showing the picture; under a placeholder name it names its picture by path."""
     w, h = PICTURES[picture_name][:2]
-    r = {'x': 0, 'y': 0, 'width': w, 'height': h}
-    if placeholder and placeholder != picture_name:
-        r['path'] = picture_name
-    if colour:
-        r['color'] = colour + 'ff'
-    return r
+    path = picture_name if placeholder and placeholder != picture_name else None
+    return skeleton_writer.region(w, h, colour, path)
 
 
 def skeleton(name, default, skins, animation=None):
     """One bone, one slot 'picture' on it; default and skins as {skin name: (picture, colour)}."""
     w, h = PICTURES[default[0]][:2]
-    data = {
-        'skeleton': {'hash': name, 'spine': '3.8.99', 'x': -w / 2, 'y': 0, 'width': w, 'height': h},
-        'bones': [{'name': 'root'}, {'name': 'picture', 'parent': 'root', 'y': h / 2}],
-        'slots': [{'name': 'picture', 'bone': 'picture', 'attachment': default[0]}],
-        'skins': [{'name': 'default', 'attachments': {'picture': {default[0]: region(*default)}}}],
-        'animations': {},
-    }
-    for skin, (pic, colour) in skins:
-        data['skins'].append({'name': skin, 'attachments': {'picture': {default[0]: region(pic, colour)}}})
-    if animation:
-        data['animations']['animation'] = {'bones': {'picture': animation}}
-    return json.dumps(data, indent=1) + '\n'
+    all_skins = [skeleton_writer.skin('default', {'picture': {default[0]: region(*default)}})]
+    all_skins += [skeleton_writer.skin(skin, {'picture': {default[0]: region(pic, colour, default[0])}})
+                  for skin, (pic, colour) in skins]
+    return skeleton_writer.skeleton(name, w, h, [{'name': 'picture', 'parent': 'root', 'y': h / 2}],
+                                    [{'name': 'picture', 'bone': 'picture', 'attachment': default[0]}], all_skins,
+                                    {'animation': {'bones': {'picture': animation}}} if animation else {})
 
 
 def numbered(prefix, count):
@@ -210,12 +192,7 @@ def skeletons():
     """{skeleton name: json text}."""
     bob = {'translate': [{'time': 0, 'y': 0}, {'time': 0.8, 'y': 10}, {'time': 1.6, 'y': 0}]}
     sway = {'rotate': [{'time': 0, 'angle': 0}, {'time': 0.5, 'angle': 6}, {'time': 1.0, 'angle': 0}]}
-    deco_skins = []
-    for skin, kind in DECO_SKINS:
-        deco_skins.append({'name': skin,
-                           'attachments': {'picture': {'deco_bone': region('deco_' + kind, None, 'deco_bone')}}})
-    deco = json.loads(skeleton('texture_deco', ('deco_bone',), []))
-    deco['skins'] += deco_skins
+    deco = skeleton('texture_deco', ('deco_bone',), [(name, ('deco_' + kind, None)) for name, kind in DECO_SKINS])
     return {
         'trees001': skeleton('trees001', ('deco_tree', TREE_TINTS[0]),
                              tinted('deco_tree', ['b001', 'b002', 'b003'], TREE_TINTS)),
@@ -225,7 +202,7 @@ def skeletons():
                                 tinted('deco_rock_medium', numbered('', 3), ROCK_TINTS)),
         'rock_small': skeleton('rock_small', ('deco_rock_small', ROCK_TINTS[0]),
                                tinted('deco_rock_small', numbered('', 3), ROCK_TINTS)),
-        'texture_deco': json.dumps(deco, indent=1) + '\n',
+        'texture_deco': deco,
         'big_objects': skeleton('big_objects', ('deco_big_object', BIG_TINTS[0]),
                                 tinted('deco_big_object', numbered('', 4), BIG_TINTS)),
         'mushroom001': skeleton('mushroom001', ('deco_mushroom', MUSHROOM_TINTS[0]),
@@ -242,13 +219,5 @@ def skeletons():
 
 def make(data_dir, write_text, work_dir):
     """Writes the pictures and skeletons; returns the GFX entries and the skeleton files."""
-    gfx = []
-    for name in sorted(PICTURES):
-        w, h, painter = PICTURES[name]
-        paint.write_webp_sets(paint.render(w, h, painter, paint.MAX_SCALE), data_dir, name, work_dir)
-        gfx.append(('decorations/%s.png' % name, w, h))
-    files = []
-    for name, text in sorted(skeletons().items()):
-        write_text(os.path.join(data_dir, 'spine', name + '.json'), text)
-        files.append('spine/' + name)
-    return gfx, files
+    gfx = paint.write_pictures(PICTURES, 'decorations', data_dir, work_dir)
+    return gfx, skeleton_writer.write(data_dir, write_text, skeletons())
