@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include <tinyxml.h>
 
@@ -198,6 +199,8 @@ void Map::update() {
     }
 
     const CollisionBody& bounds = *shape;
+    // Asked when the first creature steers: the answer does not change within a step.
+    std::optional<double> steering;
     for (Quenvik* creature : creatures) {
         if (creature->shape->getY() > bounds.getY() + static_cast<std::int32_t>(bounds.getSize().y) ||
             !creature->joined) {
@@ -214,7 +217,10 @@ void Map::update() {
         }
         if (!menuOpen) {
             creature->syncBody();
-            creature->steer(input ? input->steering() : 0.0);
+            if (!steering) {
+                steering = input ? input->steering() : 0.0;
+            }
+            creature->steer(*steering);
         }
         collisionPass(creature, 2);
         if (creature->removeFlag) {
@@ -249,7 +255,7 @@ void Map::stepObjects() {
 void Map::collisionPass(Quenvik* creature, std::int32_t pass) {
     for (auto it = entities.begin(); it != entities.end();) {
         Entity* entity = *it;
-        if (entity->collidesWith(*creature)) {
+        if (entity->touchable() && entity->collidesWith(*creature)) {
             if (pass == 2) {
                 creature->onEntityContact(entity);
             } else if (pass == 3) {

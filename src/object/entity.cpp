@@ -38,3 +38,7 @@ void Entity::trigger(std::int32_t /*value*/) {}
 void Entity::onCollision(Quenvik* /*creature*/) {}
 
 void Entity::forget(const Entity* /*object*/) {}
+
+bool Entity::reactsToTouch() const {
+    return true;
+}

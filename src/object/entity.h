@@ -27,6 +27,16 @@ public:
     // The object is about to be deleted: drop every pointer to it. Does nothing
     // unless the object keeps pointers to others.
     virtual void forget(const Entity* object);
+    // Whether a creature's touch can change anything, here or on the creature;
+    // the level tests the shapes of only those objects against the creatures.
+    virtual bool reactsToTouch() const;
+    // reactsToTouch, asked once: the level's passes ask for every creature and object.
+    bool touchable() const {
+        if (touch == Touch::Unknown) {
+            touch = reactsToTouch() ? Touch::Reacts : Touch::Inert;
+        }
+        return touch == Touch::Reacts;
+    }
 
     // Set by the object itself to have the level delete it at its next pass.
     bool removeFlag = false;
@@ -42,4 +52,7 @@ public:
 
 private:
     void giveBox();
+
+    enum class Touch : std::uint8_t { Unknown, Reacts, Inert };
+    mutable Touch touch = Touch::Unknown;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "collision/collision_box.h"
 #include "game/global_random.h"
@@ -109,3 +110,7 @@ Box::~Box() {
 }
 
 void Box::draw() {}
+
+bool Box::reactsToTouch() const {
+    return typeid(*this) != typeid(Box);
+}

@@ -27,6 +27,9 @@ public:
 
     // Nothing: the engine draws the polygon.
     void draw() override;
+    // Plain ground does nothing when touched (the physics body carries the
+    // creatures); the blocks derived from it may.
+    bool reactsToTouch() const override;
 
     // The ground size a side length is drawn with: a multiple of 32 stays, any
     // other length grows by 32.
