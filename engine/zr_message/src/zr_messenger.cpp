@@ -5,7 +5,6 @@
 #include "zr_log/zr_log.h"
 
 #include <algorithm>
-#include <limits>
 
 bool zr_Messenger::ListenerList::removeFirst(std::uint32_t id) {
     const auto found = std::find_if(entries.begin(), entries.end(),
@@ -44,8 +43,22 @@ void zr_Messenger::ListenerList::deliver(Visit visit) {
     }
 }
 
+zr_Messenger::ListenerList* zr_Messenger::findEntityList(std::uint32_t listenerId, std::int32_t messageId) {
+    const auto object = entityListeners.find(listenerId);
+    if (object == entityListeners.end()) {
+        return nullptr;
+    }
+    const auto found = object->second.find(messageId);
+    return found == object->second.end() ? nullptr : &found->second;
+}
+
+const zr_Messenger::ListenerList* zr_Messenger::findEntityList(std::uint32_t listenerId,
+                                                               std::int32_t messageId) const {
+    return const_cast<zr_Messenger*>(this)->findEntityList(listenerId, messageId);
+}
+
 void zr_Messenger::addEntityListener(std::uint32_t listenerId, std::int32_t messageId, zr_MessageListener* listener) {
-    entityListeners[{listenerId, messageId}].add(listener);
+    entityListeners[listenerId][messageId].add(listener);
 }
 
 void zr_Messenger::addEntityListener(const EntityListener& registration) {
@@ -54,9 +67,8 @@ void zr_Messenger::addEntityListener(const EntityListener& registration) {
 
 void zr_Messenger::removeEntityListener(std::uint32_t listenerId, std::int32_t messageId,
                                         zr_MessageListener* listener) {
-    const auto found = entityListeners.find({listenerId, messageId});
-    if (found != entityListeners.end()) {
-        found->second.removeFirst(listener->id);
+    if (ListenerList* list = findEntityList(listenerId, messageId)) {
+        list->removeFirst(listener->id);
     }
 }
 
@@ -73,21 +85,20 @@ void zr_Messenger::removeListener(std::int32_t messageId, zr_MessageListener* li
 }
 
 void zr_Messenger::send(const zr_Message& message, std::uint32_t id) {
-    // std::map nodes keep their addresses while other keys are added.
-    const auto found = entityListeners.find({id, message.id});
-    if (found != entityListeners.end()) {
-        found->second.deliver([&message](zr_MessageListener* listener) { listener->onMessage(message); });
+    // The lists keep their addresses while other keys are added.
+    if (ListenerList* list = findEntityList(id, message.id)) {
+        list->deliver([&message](zr_MessageListener* listener) { listener->onMessage(message); });
         return;
     }
     if (!message.propagate) {
         return;
     }
     // A missing list delivers to nobody, as an empty one does.
-    const auto carriers = entityListeners.find({id, 0});
-    if (carriers == entityListeners.end()) {
+    ListenerList* carriers = findEntityList(id, 0);
+    if (carriers == nullptr) {
         return;
     }
-    carriers->second.deliver([this, &message](zr_MessageListener* listener) {
+    carriers->deliver([this, &message](zr_MessageListener* listener) {
         for (zr_MessageListener* child : listener->getChildListeners()) {
             send(message, child->id);
         }
@@ -99,16 +110,18 @@ void zr_Messenger::broadcast(const zr_Message& message) {
 }
 
 void zr_Messenger::dropEndedObject(std::uint32_t listenerId) {
-    const auto first = entityListeners.lower_bound({listenerId, std::numeric_limits<std::int32_t>::min()});
-    const auto last = entityListeners.upper_bound({listenerId, std::numeric_limits<std::int32_t>::max()});
+    const auto object = entityListeners.find(listenerId);
+    if (object == entityListeners.end()) {
+        return;
+    }
     // A list that still holds a registration (someone else listening under the
     // id) or is being delivered keeps every list of the id as it is.
-    for (auto it = first; it != last; ++it) {
-        if (!it->second.entries.empty() || it->second.deliveries > 0) {
+    for (const auto& [messageId, list] : object->second) {
+        if (!list.entries.empty() || list.deliveries > 0) {
             return;
         }
     }
-    entityListeners.erase(first, last);
+    entityListeners.erase(object);
 }
 
 void zr_Messenger::unimplemented() {
@@ -120,12 +133,12 @@ void zr_broadcast(const zr_Message& message) {
 }
 
 bool zr_Messenger::hasEntityList(std::uint32_t listenerId, std::int32_t messageId) const {
-    return entityListeners.count({listenerId, messageId}) != 0;
+    return findEntityList(listenerId, messageId) != nullptr;
 }
 
 std::size_t zr_Messenger::entityListenerCount(std::uint32_t listenerId, std::int32_t messageId) const {
-    const auto found = entityListeners.find({listenerId, messageId});
-    return found == entityListeners.end() ? 0 : found->second.count();
+    const ListenerList* list = findEntityList(listenerId, messageId);
+    return list == nullptr ? 0 : list->count();
 }
 
 std::size_t zr_Messenger::listenerCount(std::int32_t messageId) const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory_resource>
 #include <utility>
 #include <vector>
@@ -72,10 +73,19 @@ private:
         template <class Visit> void deliver(Visit visit);
     };
 
+    // An object's lists by message id.
+    using ObjectLists = std::pmr::map<std::int32_t, ListenerList>;
+
+    // The list of the key, or null.
+    ListenerList* findEntityList(std::uint32_t listenerId, std::int32_t messageId);
+    const ListenerList* findEntityList(std::uint32_t listenerId, std::int32_t messageId) const;
+
     // The lists outlive most objects around them: a pool of their own keeps
-    // them from breaking up the general heap.
+    // them from breaking up the general heap. Objects are found by hash (every
+    // step sends hundreds of messages); neither container moves its elements
+    // while others are added.
     std::pmr::unsynchronized_pool_resource pool;
-    std::pmr::map<std::pair<std::uint32_t, std::int32_t>, ListenerList> entityListeners{&pool};
+    std::pmr::unordered_map<std::uint32_t, ObjectLists> entityListeners{&pool};
     std::pmr::map<std::int32_t, ListenerList> globalListeners{&pool};
 };
 
