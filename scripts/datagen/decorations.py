@@ -184,33 +184,26 @@ def numbered(prefix, count):
     return [prefix + '%03d' % (i + 1) for i in range(count)]
 
 
-def tinted(picture_name, names, tints):
-    return [(n, (picture_name, t)) for n, t in zip(names, tints)]
+def tinted(name, picture_name, skins, tints):
+    """A skeleton whose skins are one picture in the tints, the first tint its default."""
+    return skeleton(name, (picture_name, tints[0]), [(n, (picture_name, t)) for n, t in zip(skins, tints)])
 
 
 def skeletons():
     """{skeleton name: json text}."""
     bob = {'translate': [{'time': 0, 'y': 0}, {'time': 0.8, 'y': 10}, {'time': 1.6, 'y': 0}]}
     sway = {'rotate': [{'time': 0, 'angle': 0}, {'time': 0.5, 'angle': 6}, {'time': 1.0, 'angle': 0}]}
-    deco = skeleton('texture_deco', ('deco_bone',), [(name, ('deco_' + kind, None)) for name, kind in DECO_SKINS])
     return {
-        'trees001': skeleton('trees001', ('deco_tree', TREE_TINTS[0]),
-                             tinted('deco_tree', ['b001', 'b002', 'b003'], TREE_TINTS)),
-        'rock_big': skeleton('rock_big', ('deco_rock_big', ROCK_TINTS[0]),
-                             tinted('deco_rock_big', numbered('', 3), ROCK_TINTS)),
-        'rock_medium': skeleton('rock_medium', ('deco_rock_medium', ROCK_TINTS[0]),
-                                tinted('deco_rock_medium', numbered('', 3), ROCK_TINTS)),
-        'rock_small': skeleton('rock_small', ('deco_rock_small', ROCK_TINTS[0]),
-                               tinted('deco_rock_small', numbered('', 3), ROCK_TINTS)),
-        'texture_deco': deco,
-        'big_objects': skeleton('big_objects', ('deco_big_object', BIG_TINTS[0]),
-                                tinted('deco_big_object', numbered('', 4), BIG_TINTS)),
-        'mushroom001': skeleton('mushroom001', ('deco_mushroom', MUSHROOM_TINTS[0]),
-                                tinted('deco_mushroom', numbered('pilz', 13), MUSHROOM_TINTS)),
-        'plants001': skeleton('plants001', ('deco_plant', PLANT_TINTS[0]),
-                              tinted('deco_plant', numbered('p', 10), PLANT_TINTS)),
-        'stump001': skeleton('stump001', ('deco_stump', STUMP_TINTS[0]),
-                             tinted('deco_stump', numbered('', 3), STUMP_TINTS)),
+        'trees001': tinted('trees001', 'deco_tree', ['b001', 'b002', 'b003'], TREE_TINTS),
+        'rock_big': tinted('rock_big', 'deco_rock_big', numbered('', 3), ROCK_TINTS),
+        'rock_medium': tinted('rock_medium', 'deco_rock_medium', numbered('', 3), ROCK_TINTS),
+        'rock_small': tinted('rock_small', 'deco_rock_small', numbered('', 3), ROCK_TINTS),
+        'texture_deco': skeleton('texture_deco', ('deco_bone',),
+                                 [(name, ('deco_' + kind, None)) for name, kind in DECO_SKINS]),
+        'big_objects': tinted('big_objects', 'deco_big_object', numbered('', 4), BIG_TINTS),
+        'mushroom001': tinted('mushroom001', 'deco_mushroom', numbered('pilz', 13), MUSHROOM_TINTS),
+        'plants001': tinted('plants001', 'deco_plant', numbered('p', 10), PLANT_TINTS),
+        'stump001': tinted('stump001', 'deco_stump', numbered('', 3), STUMP_TINTS),
         'hint': skeleton('hint', ('deco_hint',), []),
         'bone001': skeleton('bone001', ('deco_trophy_bone',), [], bob),
         'crown001': skeleton('crown001', ('deco_crown',), [], sway),
