@@ -4,9 +4,9 @@
 #include "zr_particle/marmalade_particle_manager.h"
 #include "zr_particle/zr_particle_component.h"
 
-#include "zr/zr_camera.h"
-#include "zr/zr_persistence.h"
-#include "zr/zr_render.h"
+#include "zr_camera/zr_camera.h"
+#include "zr_persistence/zr_persistence.h"
+#include "zr_render/zr_render.h"
 #include "zr_log/zr_log.h"
 
 #include <zrfx/effect.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "zr_entity/src/zr_component.h"
-#include "zr/zr_property_value.h"
-#include "zr/zr_vector.h"
+#include "zr_property/zr_property_value.h"
+#include "zr_property/zr_vector.h"
 
 #include <cstdint>
 #include <memory>

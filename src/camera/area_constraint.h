@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "camera/camera_constraint.h"
-#include "zr/timer.h"
+#include "zr_util/timer.h"
 
 // A region of the level (its collision shape) that, once a leader walks into
 // it, adds a point of interest (its position) to the view. It stays active for

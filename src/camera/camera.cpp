@@ -6,7 +6,7 @@
 
 #include "game/game.h"
 #include "map/map.h"
-#include "zr/zr_camera.h"
+#include "zr_camera/zr_camera.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "map/map.h"
 #include "menu/ingame_menu.h"
 #include "progression/mappack.h"
-#include "zr/path_info.h"
-#include "zr/zr_gfx.h"
-#include "zr/zr_persistence.h"
-#include "zr/zr_render.h"
-#include "zr/zr_rocket.h"
+#include "zr_util/path_info.h"
+#include "zr_gfx/zr_gfx.h"
+#include "zr_persistence/zr_persistence.h"
+#include "zr_render/zr_render.h"
+#include "zr_rocket/zr_rocket.h"
 #include "zr_input/src/zr_input.h"
 
 #include <vexl/drawing_state.h>

@@ -1,6 +1,6 @@
 #include "game/player_input.h"
 
-#include "zr/zr_persistence.h"
+#include "zr_persistence/zr_persistence.h"
 #include "zr_input/src/zr_input.h"
 
 #include <vexl/controller.h>

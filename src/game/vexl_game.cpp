@@ -5,7 +5,7 @@
 #include "game/soundmanager.h"
 #include "menu/main_menu.h"
 #include "progression/statistics.h"
-#include "zr/zr_rocket.h"
+#include "zr_rocket/zr_rocket.h"
 
 VEXLGame::VEXLGame() {
     Game& game = Game::instance();

@@ -19,7 +19,7 @@
 #include "object/entity.h"
 #include "objects/drawable_image.h"
 #include "quenvik/quenvik.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"

@@ -10,7 +10,7 @@
 #include "camera/camera.h"
 #include "collision/collidable.h"
 #include "quenvik/quenvik_types.h"
-#include "zr/timer.h"
+#include "zr_util/timer.h"
 
 class CameraConstraint;
 class DrawableImage;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 
 class zr_Entity;
 

@@ -12,7 +12,7 @@
 #include "zr_log/zr_log.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "object/entity.h"
 #include "zr_message/src/zr_message_listener.h"
-#include "zr/zr_vector.h"
+#include "zr_property/zr_vector.h"
 
 class zr_Entity;
 class zr_PropertyValue;

@@ -12,7 +12,7 @@
 #include "map/map.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"

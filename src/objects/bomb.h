@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "object/collectable.h"
-#include "zr/timer.h"
+#include "zr_util/timer.h"
 
 class Map;
 

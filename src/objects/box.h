@@ -4,7 +4,7 @@
 #include <string>
 
 #include "object/entity.h"
-#include "zr/zr_property_value.h"
+#include "zr_property/zr_property_value.h"
 
 class zr_Entity;
 

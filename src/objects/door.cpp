@@ -2,7 +2,7 @@
 
 #include "game/game.h"
 #include "game/soundmanager.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"

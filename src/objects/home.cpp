@@ -3,7 +3,7 @@
 #include "collision/collision_body.h"
 #include "quenvik/goal_type_kinds.h"
 #include "quenvik/quenvik.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_message/src/zr_message.h"

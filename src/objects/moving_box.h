@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "objects/box.h"
-#include "zr/zr_vector.h"
+#include "zr_property/zr_vector.h"
 
 // A moving platform: ground on a kinematic body that travels along its
 // waypoints at 50 units per second times its speed, carrying what stands on it.

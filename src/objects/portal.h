@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "object/spine_entity.h"
-#include "zr/timer.h"
+#include "zr_util/timer.h"
 
 class Quenvik;
 

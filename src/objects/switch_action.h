@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "zr/timer.h"
+#include "zr_util/timer.h"
 
 class Entity;
 class EntityConstraint;

@@ -4,7 +4,7 @@
 
 #include "game/soundmanager.h"
 #include "quenvik/quenvik.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"

@@ -3,7 +3,7 @@
 #include "game/game.h"
 #include "game/global_random.h"
 #include "progression/user_file.h"
-#include "zr/path_info.h"
+#include "zr_util/path_info.h"
 
 #include <vexl/assets.h>
 

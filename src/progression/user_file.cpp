@@ -1,6 +1,6 @@
 #include "progression/user_file.h"
 
-#include "zr/replacing_write.h"
+#include "zr_util/replacing_write.h"
 #include "zr_log/zr_log.h"
 
 #include <vexl/assets.h>

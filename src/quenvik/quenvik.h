@@ -7,9 +7,9 @@
 
 #include "math/vector2d.h"
 #include "object/spine_entity.h"
-#include "zr/timer.h"
+#include "zr_util/timer.h"
 #include "zr_message/src/zr_message.h"
-#include "zr/zr_vector.h"
+#include "zr_property/zr_vector.h"
 
 class Collectable;
 class EntityConstraint;

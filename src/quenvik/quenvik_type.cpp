@@ -8,7 +8,7 @@
 #include <tinyxml.h>
 
 #include "vexl/assets.h"
-#include "zr/zr_number_text.h"
+#include "zr_property/zr_number_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // from the manager, and the pictures' textures decoded from the size folder that start-up picks.
 #include "resource_list.h"
 
-#include "zr/zr_persistence.h"
+#include "zr_persistence/zr_persistence.h"
 #include "zr_resource/src/loader/zr_spine_resource_loader.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_resource/src/zr_resourcetypes.h"

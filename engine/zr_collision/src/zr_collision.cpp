@@ -6,8 +6,8 @@
 #include "zr_log/zr_log.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
-#include "zr/zr_b2_debug_draw.h"
-#include "zr/zr_persistence.h"
+#include "zr_collision/src/zr_b2_debug_draw.h"
+#include "zr_persistence/zr_persistence.h"
 
 #include <algorithm>
 #include <cmath>

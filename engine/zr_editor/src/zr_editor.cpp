@@ -7,8 +7,8 @@
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_input/src/zr_input.h"
 #include "zr_log/zr_assert.h"
-#include "zr/zr_camera.h"
-#include "zr/zr_persistence.h"
+#include "zr_camera/zr_camera.h"
+#include "zr_persistence/zr_persistence.h"
 
 #include <algorithm>
 

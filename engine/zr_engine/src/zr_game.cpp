@@ -21,14 +21,14 @@
 #include "zr_resource/src/zr_resource.h"
 #include "zr_rocket/components/zr_rocket_creator.h"
 #include "zr_save/src/zr_save.h"
-#include "zr/zr_camera.h"
-#include "zr/zr_gfx.h"
+#include "zr_camera/zr_camera.h"
+#include "zr_gfx/zr_gfx.h"
 #include "zr_spine/src/creators/zr_spine_creator.h"
 #include "zr_spine/src/creators/zr_touch_point_creator.h"
 #include "zr_spine/src/zr_spine.h"
-#include "zr/zr_persistence.h"
-#include "zr/zr_property_map.h"
-#include "zr/zr_rocket.h"
+#include "zr_persistence/zr_persistence.h"
+#include "zr_property/zr_property_map.h"
+#include "zr_rocket/zr_rocket.h"
 
 #include <vexl/loop.h>
 #include <vexl/opengl.h>

@@ -11,13 +11,13 @@
 #include "zr_particle/zr_particle.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_save.h"
-#include "zr/zr_camera.h"
-#include "zr/zr_gfx.h"
+#include "zr_camera/zr_camera.h"
+#include "zr_gfx/zr_gfx.h"
 #include "zr_spine/src/zr_spine.h"
-#include "zr/zr_object.h"
-#include "zr/zr_persistence.h"
-#include "zr/zr_render.h"
-#include "zr/zr_rocket.h"
+#include "zr_property/zr_object.h"
+#include "zr_persistence/zr_persistence.h"
+#include "zr_render/zr_render.h"
+#include "zr_rocket/zr_rocket.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "zr_message/src/zr_message_listener.h"
-#include "zr/zr_property_value.h"
-#include "zr/zr_string_hash.h"
+#include "zr_property/zr_property_value.h"
+#include "zr_property/zr_string_hash.h"
 
 #include <cstdint>
 #include <map>

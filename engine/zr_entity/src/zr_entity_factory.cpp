@@ -5,7 +5,7 @@
 #include "zr_entity/src/zr_ientity_creator.h"
 #include "zr_log/zr_assert.h"
 #include "zr_log/zr_log.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 
 zr_EntityFactory::~zr_EntityFactory() {
     for (const auto& [type, creator] : creators) {

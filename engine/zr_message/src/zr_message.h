@@ -1,7 +1,7 @@
 #pragma once
 
-#include "zr/zr_property_value.h"
-#include "zr/zr_string_hash.h"
+#include "zr_property/zr_property_value.h"
+#include "zr_property/zr_string_hash.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "zr_resource/src/zr_resource.h"
 
-#include "zr/path_info.h"
-#include "zr/zr_number_text.h"
-#include "zr/zr_persistence.h"
+#include "zr_util/path_info.h"
+#include "zr_property/zr_number_text.h"
+#include "zr_persistence/zr_persistence.h"
 #include "zr_log/zr_assert.h"
 #include "zr_log/zr_log.h"
 #include "zr_resource/src/loader/zr_iresource_loader.h"

@@ -1,7 +1,7 @@
 #include "zr_resource/src/zr_texture_atlas.h"
 
-#include "zr/path_info.h"
-#include "zr/zr_number_text.h"
+#include "zr_util/path_info.h"
+#include "zr_property/zr_number_text.h"
 #include "zr_log/zr_log.h"
 
 #include <vexl/assets.h>

@@ -1,6 +1,6 @@
 #include "zr_rocket/components/zr_rocket_container_component.h"
 
-#include "zr/zr_rocket.h"
+#include "zr_rocket/zr_rocket.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_log/zr_log.h"
 #include "zr_message/src/zr_messages.h"

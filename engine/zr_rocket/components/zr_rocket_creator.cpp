@@ -1,7 +1,7 @@
 #include "zr_rocket/components/zr_rocket_creator.h"
 
 #include "zr_rocket/components/zr_rocket_component.h"
-#include "zr/components/zr_copy_property_from_parent_component.h"
+#include "zr_components/zr_copy_property_from_parent_component.h"
 #include "zr_entity/src/zr_entity.h"
 
 void zr_RocketCreator::create(zr_Entity* entity) {

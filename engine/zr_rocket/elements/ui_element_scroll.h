@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zr/timer.h"
+#include "zr_util/timer.h"
 
 #include "zrui/Zrui.h"
 

@@ -1,9 +1,9 @@
 #include "zr_save/src/zr_default_property_serializer.h"
 
-#include "zr/zr_number_text.h"
-#include "zr/zr_object.h"
-#include "zr/zr_object_trait.h"
-#include "zr/zr_property_value.h"
+#include "zr_property/zr_number_text.h"
+#include "zr_property/zr_object.h"
+#include "zr_property/zr_object_trait.h"
+#include "zr_property/zr_property_value.h"
 #include "zr_log/zr_assert.h"
 
 #include <string_view>

@@ -8,8 +8,8 @@
 #include "zr_resource/src/loader/zr_save_resource_loader.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_default_property_serializer.h"
-#include "zr/replacing_write.h"
-#include "zr/zr_property_map.h"
+#include "zr_util/replacing_write.h"
+#include "zr_property/zr_property_map.h"
 
 #include <vexl/assets.h>
 

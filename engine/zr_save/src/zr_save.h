@@ -8,7 +8,7 @@
 #include <pugixml.hpp>
 
 #include "zr_entity/src/creators/zr_save_loader.h"
-#include "zr/zr_string_hash.h"
+#include "zr_property/zr_string_hash.h"
 
 class zr_Entity;
 class zr_IPropertySerializer;

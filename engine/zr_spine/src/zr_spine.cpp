@@ -5,7 +5,7 @@
 #include "zr_spine/src/components/zr_spine_component.h"
 #include "zr_spine/src/zr_read_file.h"
 #include "zr_spine/src/zr_spine_attachment_loader.h"
-#include "zr/zr_persistence.h"
+#include "zr_persistence/zr_persistence.h"
 
 #include <zrspine/hooks.h>
 

@@ -2,7 +2,7 @@
 
 #include "zr_resource/src/zr_resource.h"
 #include "zr_resource/src/zr_resourcetypes.h"
-#include "zr/path_info.h"
+#include "zr_util/path_info.h"
 
 #include <zrspine/bounding_box_attachment.h>
 #include <zrspine/mesh_attachment.h>

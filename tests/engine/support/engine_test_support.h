@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zr/zr_object.h"
+#include "zr_property/zr_object.h"
 
 #include <chrono>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "zr_log/zr_log_assert_backend.h"
 #include "zr_log/zr_log_record.h"
 #include "zr_log/zr_log_terminal_backend.h"
-#include "zr/zr_persistence.h"
+#include "zr_persistence/zr_persistence.h"
 
 #include "engine_test_support.h"
 

@@ -5,8 +5,8 @@
 #include "image_files.h"
 #include "resource_test_support.h"
 
-#include "zr/zr_camera.h"
-#include "zr/zr_render.h"
+#include "zr_camera/zr_camera.h"
+#include "zr_render/zr_render.h"
 
 #include <zrfx/effect.h>
 

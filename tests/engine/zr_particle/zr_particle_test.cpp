@@ -7,9 +7,9 @@
 #include "engine_fixture.h"
 #include "render_test_support.h"
 
-#include "zr/zr_camera.h"
-#include "zr/zr_property_map.h"
-#include "zr/zr_render.h"
+#include "zr_camera/zr_camera.h"
+#include "zr_property/zr_property_map.h"
+#include "zr_render/zr_render.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
 

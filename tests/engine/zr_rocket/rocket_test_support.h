@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine_test_support.h"
-#include "zr/zr_rocket.h"
+#include "zr_rocket/zr_rocket.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_message_listener.h"
 #include "zr_message/src/zr_messenger.h"

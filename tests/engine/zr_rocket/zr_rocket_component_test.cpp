@@ -5,7 +5,7 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 #include "zr_message/src/zr_messages.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "engine_test_support.h"
-#include "zr/zr_rocket.h"
+#include "zr_rocket/zr_rocket.h"
 
 #include "vexl/drawing_state.h"
 #include "vexl/opengl.h"

@@ -9,7 +9,7 @@
 #include "level_fixture.h"
 #include "map/map.h"
 #include "quenvik/quenvik.h"
-#include "zr/zr_vector.h"
+#include "zr_property/zr_vector.h"
 #include "zr_entity/src/zr_entity.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
-#include "zr/zr_persistence.h"
-#include "zr/zr_property_map.h"
+#include "zr_persistence/zr_persistence.h"
+#include "zr_property/zr_property_map.h"
 
 #include <vexl/app.h>
 #include <vexl/drawing_state.h>

@@ -4,7 +4,7 @@
 
 #include "engine_test_support.h"
 
-#include "zr/zr_persistence.h"
+#include "zr_persistence/zr_persistence.h"
 #include "zr_input/src/zr_input.h"
 #include "zr_message/src/zr_messenger.h"
 

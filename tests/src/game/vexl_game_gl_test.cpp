@@ -7,7 +7,7 @@
 #include "menu/main_menu.h"
 #include "progression/statistics.h"
 #include "zr_entity/src/zr_entity_manager.h"
-#include "zr/zr_rocket.h"
+#include "zr_rocket/zr_rocket.h"
 #include "scoped_user_home.h"
 
 #include <vexl/app.h>

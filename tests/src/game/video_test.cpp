@@ -1,7 +1,7 @@
 #include "game/video.h"
 
 #include "player_input_rig.h"
-#include "zr/support/pixel_readback.h"
+#include "pixel_readback.h"
 
 #include <vexl/app.h>
 #include <vexl/assets.h>

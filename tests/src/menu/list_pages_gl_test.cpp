@@ -5,8 +5,8 @@
 #include "progression/map_data.h"
 #include "progression/mappack.h"
 #include "progression/statistics.h"
-#include "zr/zr_rocket.h"
-#include "zr/zr_string_hash.h"
+#include "zr_rocket/zr_rocket.h"
+#include "zr_property/zr_string_hash.h"
 #include "scoped_user_home.h"
 
 #include <vexl/app.h>

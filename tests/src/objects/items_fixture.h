@@ -6,7 +6,7 @@
 #include "map/map.h"
 #include "quenvik/quenvik.h"
 #include "quenvik/quenvik_type.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 #include "zr_message/src/zr_message.h"
 
 #include <array>

@@ -9,7 +9,7 @@
 #include "zr_resource/src/zr_resource.h"
 #include "zr_spine/src/creators/zr_spine_creator.h"
 #include "zr_spine/src/zr_spine.h"
-#include "zr/zr_persistence.h"
+#include "zr_persistence/zr_persistence.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zr/zr_rocket.h"
+#include "zr_rocket/zr_rocket.h"
 
 #include <zrui/Zrui.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zr_entity/src/zr_entity.h"
-#include "zr/zr_property_value.h"
+#include "zr_property/zr_property_value.h"
 
 #include <cstdint>
 

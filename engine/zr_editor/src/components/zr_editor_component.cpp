@@ -10,7 +10,7 @@
 #include "zr_log/zr_log.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
-#include "zr/zr_render.h"
+#include "zr_render/zr_render.h"
 
 namespace {
 constexpr float pickHalfSize = 0.001f; // metres

@@ -2,7 +2,7 @@
 
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_input/src/zr_input.h"
-#include "zr/zr_camera.h"
+#include "zr_camera/zr_camera.h"
 
 namespace {
 constexpr float panStep = 10.0f;

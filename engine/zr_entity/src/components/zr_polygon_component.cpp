@@ -4,8 +4,8 @@
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_log/zr_log.h"
 #include "zr_resource/src/zr_resource.h"
-#include "zr/zr_gfx.h"
-#include "zr/zr_render.h"
+#include "zr_gfx/zr_gfx.h"
+#include "zr_render/zr_render.h"
 
 #include <zrtri/triangulate.h>
 

@@ -1,7 +1,7 @@
 #include "zr_entity/src/components/zr_texture_component.h"
 
-#include "zr/zr_gfx.h"
-#include "zr/zr_render.h"
+#include "zr_gfx/zr_gfx.h"
+#include "zr_render/zr_render.h"
 
 zr_TextureComponent::zr_TextureComponent(zr_GfxResource* image) : image(image) {
     priority = 50;

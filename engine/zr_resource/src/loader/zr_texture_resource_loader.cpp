@@ -1,6 +1,6 @@
 #include "zr_resource/src/loader/zr_texture_resource_loader.h"
 
-#include "zr/path_info.h"
+#include "zr_util/path_info.h"
 #include "zr_log/zr_assert.h"
 #include "zr_resource/src/zr_resourcetypes.h"
 

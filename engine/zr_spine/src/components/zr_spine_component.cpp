@@ -8,8 +8,8 @@
 #include "zr_resource/src/zr_resource.h"
 #include "zr_resource/src/zr_resourcetypes.h"
 #include "zr_spine/src/zr_spine.h"
-#include "zr/zr_gfx.h"
-#include "zr/zr_render.h"
+#include "zr_gfx/zr_gfx.h"
+#include "zr_render/zr_render.h"
 
 #include <zrspine/animation.h>
 #include <zrspine/animation_state.h>

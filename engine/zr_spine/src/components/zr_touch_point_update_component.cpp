@@ -3,7 +3,7 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_input/src/zr_input.h"
-#include "zr/zr_render.h"
+#include "zr_render/zr_render.h"
 
 std::string zr_TouchPointUpdateComponent::getType() {
     return "zr_TouchPointUpdateComponent";

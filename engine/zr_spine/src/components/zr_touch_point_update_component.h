@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zr_entity/src/zr_component.h"
-#include "zr/zr_vector.h"
+#include "zr_property/zr_vector.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "zr_collision/src/components/zr_collision_spine_body_component.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 
 #include <cstdint>
 #include <string>

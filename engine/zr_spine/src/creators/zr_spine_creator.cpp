@@ -3,7 +3,7 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_log/zr_assert.h"
 #include "zr_spine/src/components/zr_spine_component.h"
-#include "zr/zr_vector.h"
+#include "zr_property/zr_vector.h"
 
 void zr_SpineCreator::create(zr_Entity* entity) {
     entity->bindProperty("position", zr_Vector3{0.0f, 0.0f, 0.0f});

@@ -3,8 +3,8 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_spine/src/components/zr_touch_point_update_component.h"
-#include "zr/zr_property_map.h"
-#include "zr/zr_vector.h"
+#include "zr_property/zr_property_map.h"
+#include "zr_property/zr_vector.h"
 
 #include <cstdint>
 #include <string>

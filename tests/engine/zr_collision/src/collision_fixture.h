@@ -6,7 +6,7 @@
 #include "zr_collision/src/zr_fixture_data.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_message/src/zr_message.h"
-#include "zr/zr_persistence.h"
+#include "zr_persistence/zr_persistence.h"
 
 #include "engine_fixture.h"
 

@@ -7,8 +7,8 @@
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_message/src/zr_messenger.h"
-#include "zr/zr_object.h"
-#include "zr/zr_persistence.h"
+#include "zr_property/zr_object.h"
+#include "zr_persistence/zr_persistence.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "zr_collision/src/zr_shape_check.h"
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_message/src/zr_messages.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "zr_message/src/zr_messenger.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_save.h"
-#include "zr/zr_object.h"
-#include "zr/zr_persistence.h"
+#include "zr_property/zr_object.h"
+#include "zr_persistence/zr_persistence.h"
 
 #include <vexl/window.h>
 

@@ -5,7 +5,7 @@
 #include "zr_message/src/zr_messages.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_save.h"
-#include "zr/zr_persistence.h"
+#include "zr_persistence/zr_persistence.h"
 
 #include "engine_fixture.h"
 

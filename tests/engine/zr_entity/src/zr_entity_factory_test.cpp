@@ -4,7 +4,7 @@
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_ientity_creation_observer.h"
 #include "zr_entity/src/zr_ientity_creator.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 
 #include "engine_fixture.h"
 

@@ -2,7 +2,7 @@
 #include "zr_entity/src/zr_gfx_component.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 
 #include "engine_fixture.h"
 

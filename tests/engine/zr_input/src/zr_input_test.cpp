@@ -1,7 +1,7 @@
 #include "zr_input/src/zr_input.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
-#include "zr/cursor.h"
+#include "zr_util/cursor.h"
 
 #include "engine_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "engine_test_support.h"
 
-#include "zr/zr_persistence.h"
+#include "zr_persistence/zr_persistence.h"
 #include "zr_resource/src/zr_device_figures.h"
 #include "zr_resource/src/zr_resource.h"
 

@@ -2,7 +2,7 @@
 
 #include "image_files.h"
 
-#include "zr/path_info.h"
+#include "zr_util/path_info.h"
 #include "zr_resource/src/loader/zr_texture_resource_loader.h"
 
 #include <vexl/sprite.h>

@@ -1,6 +1,6 @@
 #include "zr_save/src/zr_default_property_serializer.h"
 
-#include "zr/zr_property_value.h"
+#include "zr_property/zr_property_value.h"
 
 #include "engine_test_support.h"
 

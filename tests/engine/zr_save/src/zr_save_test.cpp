@@ -4,7 +4,7 @@
 #include "zr_entity/src/creators/zr_save_creator.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_iproperty_serializer.h"
-#include "zr/zr_property_map.h"
+#include "zr_property/zr_property_map.h"
 
 #include "engine_fixture.h"
 

@@ -13,8 +13,8 @@
 #include "zr_spine/src/components/zr_spine_component.h"
 #include "zr_spine/src/creators/zr_spine_creator.h"
 #include "zr_spine/src/zr_spine.h"
-#include "zr/zr_persistence.h"
-#include "zr/zr_property_map.h"
+#include "zr_persistence/zr_persistence.h"
+#include "zr_property/zr_property_map.h"
 
 #include <filesystem>
 #include <fstream>

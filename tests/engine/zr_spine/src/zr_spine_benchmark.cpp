@@ -11,9 +11,9 @@
 #include "zr_spine/src/components/zr_spine_component.h"
 #include "zr_spine/src/creators/zr_spine_creator.h"
 #include "zr_spine/src/zr_spine.h"
-#include "zr/zr_persistence.h"
-#include "zr/zr_property_map.h"
-#include "zr/zr_render.h"
+#include "zr_persistence/zr_persistence.h"
+#include "zr_property/zr_property_map.h"
+#include "zr_render/zr_render.h"
 
 #include <vexl/sprite.h>
 

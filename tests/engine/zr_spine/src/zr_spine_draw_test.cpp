@@ -1,7 +1,7 @@
 #include "spine_fixture.h"
 
 #include "zr_message/src/zr_messages.h"
-#include "zr/zr_render.h"
+#include "zr_render/zr_render.h"
 
 #include <zrspine/skeleton.h>
 

@@ -10,7 +10,7 @@
 #include "zr_input/src/zr_input.h"
 #include "zr_resource/src/zr_device_figures.h"
 #include "zr_spine/src/creators/zr_touch_point_creator.h"
-#include "zr/zr_render.h"
+#include "zr_render/zr_render.h"
 
 #include <vexl/drawing_state.h>
 #include <vexl/opengl.h>

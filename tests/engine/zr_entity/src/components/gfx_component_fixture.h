@@ -8,11 +8,11 @@
 #include "zr_entity/src/creators/zr_polygon_creator.h"
 #include "zr_entity/src/creators/zr_texture_creator.h"
 #include "zr_resource/src/zr_resource.h"
-#include "zr/zr_camera.h"
-#include "zr/zr_gfx.h"
-#include "zr/zr_persistence.h"
-#include "zr/zr_property_map.h"
-#include "zr/zr_render.h"
+#include "zr_camera/zr_camera.h"
+#include "zr_gfx/zr_gfx.h"
+#include "zr_persistence/zr_persistence.h"
+#include "zr_property/zr_property_map.h"
+#include "zr_render/zr_render.h"
 
 #include "vexl/sprite.h"
 

@@ -1,0 +1,27 @@
+#include "zr_rocket/zr_rocket_framework_platform.h"
+
+#include "zr_input/src/zr_input.h"
+
+#include "vexl/drawing_state.h"
+
+vexl::Vec2 zr_RocketFrameworkPlatform::screenSize() { return {vexl::getScreenWidth(), vexl::getScreenHeight()}; }
+vexl::Vec2 zr_RocketFrameworkPlatform::mousePos() { return vexl::getMousePos(); }
+bool zr_RocketFrameworkPlatform::mousePressed(vexl::mouse::Button button) { return vexl::mousePressed(button); }
+bool zr_RocketFrameworkPlatform::mouseDown(vexl::mouse::Button button) { return vexl::mouseDown(button); }
+double zr_RocketFrameworkPlatform::mouseWheel() { return vexl::getMouseWheel(); }
+bool zr_RocketFrameworkPlatform::keyPressed(vexl::keyboard::Key key) { return vexl::keyPressed(key); }
+bool zr_RocketFrameworkPlatform::keyPressed(char name) { return vexl::keyPressed(name); }
+
+std::size_t zr_RocketFrameworkPlatform::snapshotControllers() {
+    // The input module's list; without the module, the framework's own.
+    controllers = zr_Input::instance ? zr_Input::instance->getControllers() : vexl::getConnectedControllers();
+    return controllers.size();
+}
+
+bool zr_RocketFrameworkPlatform::controllerPressed(std::size_t index, vexl::controller::Button button) {
+    return controllers.at(index)->pressed(button);
+}
+
+float zr_RocketFrameworkPlatform::controllerState(std::size_t index, vexl::controller::Button button) {
+    return controllers.at(index)->state(button);
+}

@@ -1,0 +1,177 @@
+#include "render_fixture.h"
+#include "zr_gfx/zr_gfx.h"
+#include "zr_entity/src/zr_gfx_component.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zr_test::RecordingSink;
+using zr_test::TestPage;
+
+// A graphics component without an entity: its position is its own, and drawing
+// writes its name to the journal (and draws its image, when it has one).
+class MarkerComponent : public zr_GfxComponent {
+public:
+    MarkerComponent(std::vector<std::string>& journal, std::string name, float z, const zr_GfxResource* image)
+        : journal(journal), name(std::move(name)), image(image) {
+        ownPosition = {10.0f, 20.0f, z};
+        position = &ownPosition;
+    }
+    void draw(zr_Render* render) override {
+        journal.push_back(name);
+        if (image) {
+            render->drawImage(image, 0, 0, 0, 1, 1, 0, 0);
+        }
+    }
+    std::string getType() override { return "MarkerComponent"; }
+    void update() override {}
+    void registerComponent() override {}
+    void unregisterComponent() override {}
+    void init() override {}
+
+    zr_Vector3 ownPosition;
+
+private:
+    std::vector<std::string>& journal;
+    std::string name;
+    const zr_GfxResource* image;
+};
+
+class GfxTest : public zr_test::RenderFixture {
+protected:
+    void startGfx(const std::map<std::string, std::string>& settings = {}) {
+        start(settings);
+        zr_GFXManager::instance = new zr_GFXManager;
+    }
+    ~GfxTest() override { stopGfx(); }
+    void stopGfx() {
+        delete zr_GFXManager::instance;
+        zr_GFXManager::instance = nullptr;
+        stop();
+    }
+    zr_GFXManager& gfx() { return *zr_GFXManager::instance; }
+
+    MarkerComponent* add(const std::string& name, float z, const zr_GfxResource* image = nullptr) {
+        components.push_back(std::make_unique<MarkerComponent>(journal, name, z, image));
+        gfx().addComponent(components.back().get());
+        return components.back().get();
+    }
+    // Every slot writes "cb<index>" into the journal.
+    void setAllCallbacks() {
+        for (int slot = 0; slot < zr_GFXManager::layerCount; ++slot) {
+            gfx().setLayerCallback(slot, callbackFor(slot), &journal);
+        }
+    }
+    static zr_GFXManager::LayerFunction callbackFor(int slot) {
+        static const zr_GFXManager::LayerFunction functions[] = {
+            [](zr_GFXManager*, void* j) { return mark(j, "cb0"); }, [](zr_GFXManager*, void* j) { return mark(j, "cb1"); },
+            [](zr_GFXManager*, void* j) { return mark(j, "cb2"); }, [](zr_GFXManager*, void* j) { return mark(j, "cb3"); },
+            [](zr_GFXManager*, void* j) { return mark(j, "cb4"); }};
+        return functions[slot];
+    }
+    static int mark(void* journal, const char* text) {
+        static_cast<std::vector<std::string>*>(journal)->push_back(text);
+        return 0;
+    }
+
+    std::vector<std::string> journal;
+    std::vector<std::unique_ptr<MarkerComponent>> components;
+};
+
+TEST_F(GfxTest, BandsSplitAtDepths75And25And0AroundTheLayerCallbacks) {
+    startGfx();
+    setAllCallbacks();
+    for (float z : {0.0f, -0.5f, 25.0f, 75.0f, 80.0f, 25.5f, 100.0f}) {
+        add("z" + testing::PrintToString(z), z);
+    }
+    gfx().draw();
+    const std::vector<std::string> expected = {"z100", "z80", "cb0", "cb1", "z75", "z25.5", "cb2",
+                                               "z25",  "z0",  "cb3", "z-0.5", "cb4"};
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(sink->clears, 1);
+}
+
+TEST_F(GfxTest, EqualDepthsDrawInRegistrationOrderAndDepthIsReadOnce) {
+    startGfx();
+    setAllCallbacks();
+    add("first", 10.0f);
+    MarkerComponent* moved = add("moved", 80.0f);
+    add("second", 10.0f);
+    add("fifty", 50.0f);
+    moved->ownPosition.z = 10.0f; // keeps its place at the front: bands 1 and 2 stop at it
+    gfx().draw();
+    const std::vector<std::string> expected = {"cb0", "cb1", "cb2", "moved", "fifty", "first", "second", "cb3", "cb4"};
+    EXPECT_EQ(journal, expected);
+}
+
+TEST_F(GfxTest, EachBandIsPresentedWithItsParallax) {
+    startGfx();
+    camera().setPosition(100.0f, 100.0f);
+    TestPage page("page.bmp", 64, 64);
+    const zr_GfxResource* image = page.cut(0, 0, 8, 8);
+    add("band4", -1.0f, image);
+    add("band3", 10.0f, image);
+    add("band2", 50.0f, image);
+    add("band1", 90.0f, image);
+    gfx().draw();
+
+    const std::vector<zr_Vector2> expected = {{50.0f, 30.0f}, {100.0f, 100.0f}, {140.0f, 140.0f}, {100.0f, 100.0f}};
+    ASSERT_EQ(sink->runs.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_FLOAT_EQ(sink->runs[i].translation.x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(sink->runs[i].translation.y, expected[i].y) << i;
+    }
+    EXPECT_EQ(render().getBatchLength(), 0u) << "a frame ends with an empty batch";
+}
+
+TEST_F(GfxTest, DebugDrawPutsARedCrossOnEveryComponent) {
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        startGfx({{"zr_gfx", on ? "<debug_draw>1</debug_draw>" : "<debug_draw>0</debug_draw>"}});
+        add("a", 90.0f)->ownPosition = {5.0f, 6.0f, 90.0f};
+        add("b", -3.0f)->ownPosition = {-5.0f, 2.0f, -3.0f};
+        gfx().draw();
+        if (!on) {
+            EXPECT_TRUE(sink->lines.empty());
+        } else {
+            ASSERT_EQ(sink->lines.size(), 4u);
+            EXPECT_EQ(sink->lines[0].from, (zr_Vector2{-15.0f, 6.0f}));
+            EXPECT_EQ(sink->lines[1].to, (zr_Vector2{5.0f, 26.0f}));
+            EXPECT_EQ(sink->lines[2].from, (zr_Vector2{-25.0f, 2.0f}));
+            EXPECT_EQ(sink->lines[3].from, (zr_Vector2{-5.0f, -18.0f}));
+            EXPECT_EQ(sink->lines[3].colour, (vexl::Rgba{255, 0, 0, 255}));
+        }
+        stopGfx();
+        components.clear();
+        std::filesystem::remove_all(dir.path() / "zr_persistence");
+    }
+}
+
+TEST_F(GfxTest, BadRegistrationsAndCallbackSlotsAreRefused) {
+    startGfx();
+    gfx().setLayerCallback(2, callbackFor(2), &journal);
+    testing::internal::CaptureStdout();
+    gfx().addComponent(nullptr);
+    gfx().setLayerCallback(-1, callbackFor(0), &journal);
+    gfx().setLayerCallback(5, callbackFor(4), &journal);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("[ZR_GFX] Assertion 'comp != nullptr'"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Component can not be null"), std::string::npos);
+    EXPECT_NE(printed.find("Layer callback index -1"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Layer callback index 5"), std::string::npos) << printed;
+
+    MarkerComponent* a = add("a", 1.0f);
+    add("b", 1.0f);
+    MarkerComponent stranger(journal, "stranger", 1.0f, nullptr);
+    gfx().removeComponent(&stranger);
+    gfx().removeComponent(a);
+    gfx().draw();
+    EXPECT_EQ(journal, (std::vector<std::string>{"cb2", "b"}));
+}
+
+} // namespace
