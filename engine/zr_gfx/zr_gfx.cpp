@@ -11,10 +11,17 @@
 #include "vexl/opengl.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 const char* const group = "zr_gfx";
 const char* const tag = "ZR_GFX";
+
+void trace(const std::string& step) {
+    if (zr_GFXManager::frameTrace) {
+        zr_GFXManager::frameTrace(step);
+    }
+}
 } // namespace
 
 zr_GFXManager::zr_GFXManager() : renderer(zr_Render::instance) {
@@ -66,10 +73,20 @@ void zr_GFXManager::runLayerCallback(int index) {
 // before lies below it; the particle module does it when there is one.
 void zr_GFXManager::drawParticleLayer(int layer) {
     if (zr_Particle::instance) {
+        trace("particles " + std::to_string(layer));
         zr_Particle::instance->draw(layer);
     } else {
-        renderer->flush(1.0f, 1.0f);
+        flush(1.0f, 1.0f);
     }
+}
+
+void zr_GFXManager::flush(float parallaxX, float parallaxY) {
+    if (frameTrace) {
+        std::ostringstream step;
+        step << "flush " << parallaxX << ' ' << parallaxY;
+        frameTrace(step.str());
+    }
+    renderer->flush(parallaxX, parallaxY);
 }
 
 void zr_GFXManager::draw() {
@@ -83,27 +100,29 @@ void zr_GFXManager::draw() {
     };
 
     drawWhile([](float z) { return z > 75.0f; });
-    renderer->flush(0.5f, 0.3f); // the far background
+    flush(0.5f, 0.3f); // the far background
     drawParticleLayer(0);
     runLayerCallback(0);
     runLayerCallback(1);
     drawWhile([](float z) { return z > 25.0f; });
     if (zr_Collision::instance) {
+        trace("physics debug");
         zr_Collision::instance->drawDebug();
     }
     drawParticleLayer(1);
     runLayerCallback(2);
     drawWhile([](float z) { return z >= 0.0f; });
-    renderer->flush(1.4f, 1.4f); // the near foreground
+    flush(1.4f, 1.4f); // the near foreground
     drawParticleLayer(2);
     runLayerCallback(3);
     if (zr_Rocket::instance) {
+        trace("ui");
         zr_Rocket::instance->draw();
     }
     drawParticleLayer(3);
     drawWhile([](float z) { return z < 0.0f; });
     runLayerCallback(4);
-    renderer->flush(1.0f, 1.0f); // every frame ends with an empty batch
+    flush(1.0f, 1.0f); // every frame ends with an empty batch
 }
 
 void zr_GFXManager::drawComponent(zr_GfxComponent* comp) {

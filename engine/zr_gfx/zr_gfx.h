@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 class zr_GfxComponent;
@@ -46,6 +48,10 @@ public:
 
     // The one GFX manager, null outside the engine's start-up and shut-down.
     static inline zr_GFXManager* instance = nullptr;
+    // Test hook: told each step of draw that is not a component or a layer
+    // callback, as it is taken: "flush <x> <y>", "particles <layer>",
+    // "physics debug" and "ui".
+    static inline std::function<void(const std::string&)> frameTrace;
 
 private:
     struct LayerCallback {
@@ -54,6 +60,7 @@ private:
     };
 
     void runLayerCallback(int index);
+    void flush(float parallaxX, float parallaxY);
     void drawParticleLayer(int layer);
 
     zr_Render* renderer;

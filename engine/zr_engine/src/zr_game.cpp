@@ -40,6 +40,26 @@ namespace {
 const std::string settingsGroup = "zr_game";
 constexpr std::int32_t defaultFps = 60;
 
+void traceStep(const char* module) {
+    if (zr_Game::moduleTrace) {
+        zr_Game::moduleTrace(std::string("step ") + module);
+    }
+}
+
+// A module that does not exist is passed over.
+template <class Module>
+void stepModule(Module* module, const char* name) {
+    if (module) {
+        traceStep(name);
+        module->update();
+    }
+}
+
+void stepLog() {
+    traceStep("zr_Log");
+    zr_Log::update();
+}
+
 } // namespace
 
 zr_Game::zr_Game() {
@@ -101,39 +121,18 @@ bool zr_Game::shouldQuit() {
 }
 
 void zr_Game::update() {
-    // A module that does not exist is passed over.
-    zr_Log::update();
-    if (zr_Input* input = zr_Input::instance) {
-        input->update();
-    }
-    if (zr_Collision* collision = zr_Collision::instance) {
-        collision->update();
-    }
-    if (zr_EntityManager* manager = zr_EntityManager::instance) {
-        manager->update();
-    }
-    if (zr_Camera* camera = zr_Camera::instance) {
-        camera->update();
-    }
-    if (zr_Particle* particles = zr_Particle::instance) {
-        particles->update();
-    }
-    if (zr_Audio* audio = zr_Audio::instance) {
-        audio->update();
-    }
-    if (zr_Editor* editor = zr_Editor::instance) {
-        editor->update();
-    }
-    if (zr_Resource* resource = zr_Resource::instance) {
-        resource->update();
-    }
-    if (zr_Rocket* rocket = zr_Rocket::instance) {
-        rocket->update();
-    }
-    if (zr_Spine* spine = zr_Spine::instance) {
-        spine->update();
-    }
-    zr_Log::update();
+    stepLog();
+    stepModule(zr_Input::instance, "zr_Input");
+    stepModule(zr_Collision::instance, "zr_Collision");
+    stepModule(zr_EntityManager::instance, "zr_EntityManager");
+    stepModule(zr_Camera::instance, "zr_Camera");
+    stepModule(zr_Particle::instance, "zr_Particle");
+    stepModule(zr_Audio::instance, "zr_Audio");
+    stepModule(zr_Editor::instance, "zr_Editor");
+    stepModule(zr_Resource::instance, "zr_Resource");
+    stepModule(zr_Rocket::instance, "zr_Rocket");
+    stepModule(zr_Spine::instance, "zr_Spine");
+    stepLog();
 }
 
 void zr_Game::draw() {

@@ -59,7 +59,7 @@ public:
     // Deletes the modules that exist, in shut-down order, and nulls them.
     static void shutdownModules();
     // Test hook: told "create <module>" and "delete <module>" as initModules
-    // and shutdownModules act.
+    // and shutdownModules act, and "step <module>" as update steps one.
     static inline std::function<void(const std::string&)> moduleTrace;
 
     std::int32_t getPerformanceMode() const { return performanceMode; }

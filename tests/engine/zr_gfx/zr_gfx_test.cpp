@@ -1,6 +1,5 @@
+#include "gfx_journal.h"
 #include "render_fixture.h"
-#include "zr_gfx/zr_gfx.h"
-#include "zr_entity/src/zr_gfx_component.h"
 
 #include <gtest/gtest.h>
 
@@ -10,37 +9,10 @@
 
 namespace {
 
+using zr_test::GfxJournal;
+using zr_test::MarkerComponent;
 using zr_test::RecordingSink;
 using zr_test::TestPage;
-
-// A graphics component without an entity: its position is its own, and drawing
-// writes its name to the journal (and draws its image, when it has one).
-class MarkerComponent : public zr_GfxComponent {
-public:
-    MarkerComponent(std::vector<std::string>& journal, std::string name, float z, const zr_GfxResource* image)
-        : journal(journal), name(std::move(name)), image(image) {
-        ownPosition = {10.0f, 20.0f, z};
-        position = &ownPosition;
-    }
-    void draw(zr_Render* render) override {
-        journal.push_back(name);
-        if (image) {
-            render->drawImage(image, 0, 0, 0, 1, 1, 0, 0);
-        }
-    }
-    std::string getType() override { return "MarkerComponent"; }
-    void update() override {}
-    void registerComponent() override {}
-    void unregisterComponent() override {}
-    void init() override {}
-
-    zr_Vector3 ownPosition;
-
-private:
-    std::vector<std::string>& journal;
-    std::string name;
-    const zr_GfxResource* image;
-};
 
 class GfxTest : public zr_test::RenderFixture {
 protected:
@@ -61,25 +33,10 @@ protected:
         gfx().addComponent(components.back().get());
         return components.back().get();
     }
-    // Every slot writes "cb<index>" into the journal.
-    void setAllCallbacks() {
-        for (int slot = 0; slot < zr_GFXManager::layerCount; ++slot) {
-            gfx().setLayerCallback(slot, callbackFor(slot), &journal);
-        }
-    }
-    static zr_GFXManager::LayerFunction callbackFor(int slot) {
-        static const zr_GFXManager::LayerFunction functions[] = {
-            [](zr_GFXManager*, void* j) { return mark(j, "cb0"); }, [](zr_GFXManager*, void* j) { return mark(j, "cb1"); },
-            [](zr_GFXManager*, void* j) { return mark(j, "cb2"); }, [](zr_GFXManager*, void* j) { return mark(j, "cb3"); },
-            [](zr_GFXManager*, void* j) { return mark(j, "cb4"); }};
-        return functions[slot];
-    }
-    static int mark(void* journal, const char* text) {
-        static_cast<std::vector<std::string>*>(journal)->push_back(text);
-        return 0;
-    }
+    void setAllCallbacks() { zr_test::journalEveryLayer(gfx(), journal); }
+    static zr_GFXManager::LayerFunction callbackFor(int slot) { return zr_test::journalCallback(slot); }
 
-    std::vector<std::string> journal;
+    GfxJournal journal;
     std::vector<std::unique_ptr<MarkerComponent>> components;
 };
 

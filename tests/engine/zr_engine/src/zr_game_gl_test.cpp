@@ -21,12 +21,14 @@
 #include "zr_rocket/zr_rocket.h"
 
 #include "engine_test_support.h"
+#include "gfx_journal.h"
 
 #include <vexl/loop.h>
 #include <vexl/window.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,7 @@ protected:
     }
     ~GameModulesGl() override {
         zr_Game::moduleTrace = nullptr;
+        zr_GFXManager::frameTrace = nullptr;
         vexl::destroyWindow();
     }
 
@@ -124,6 +127,49 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     EXPECT_EQ(zr_Editor::instance, nullptr);
     EXPECT_EQ(zr_Collision::instance, nullptr);
     EXPECT_EQ(zr_Object::trait(0), nullptr);
+}
+
+TEST_F(GameModulesGl, AStepRunsTheModulesInOrderPassingOverMissingOnes) {
+    zr_Persistence::instance = new zr_Persistence;
+    zr_Game::initModules();
+    {
+        zr_Game game;
+        trace.clear();
+        game.update();
+        EXPECT_EQ(trace, (Trace{"step zr_Log", "step zr_Input", "step zr_Collision", "step zr_EntityManager", "step zr_Camera",
+                                "step zr_Particle", "step zr_Audio", "step zr_Editor", "step zr_Resource", "step zr_Rocket",
+                                "step zr_Spine", "step zr_Log"}));
+
+        delete zr_Editor::instance;
+        zr_Editor::instance = nullptr;
+        delete zr_Collision::instance;
+        zr_Collision::instance = nullptr;
+        trace.clear();
+        game.update();
+        EXPECT_EQ(trace, (Trace{"step zr_Log", "step zr_Input", "step zr_EntityManager", "step zr_Camera", "step zr_Particle",
+                                "step zr_Audio", "step zr_Resource", "step zr_Rocket", "step zr_Spine", "step zr_Log"}));
+    }
+    zr_Game::shutdownModules();
+}
+
+TEST_F(GameModulesGl, AFrameDrawsBandsParticleLayersPhysicsDebugAndUiInOrder) {
+    zr_Persistence::instance = new zr_Persistence;
+    zr_Game::initModules();
+    zr_GFXManager& gfx = *zr_GFXManager::instance;
+    zr_test::GfxJournal journal;
+    zr_GFXManager::frameTrace = [&journal](const std::string& step) { journal.push_back(step); };
+    zr_test::journalEveryLayer(gfx, journal);
+    std::vector<std::unique_ptr<zr_test::MarkerComponent>> components;
+    for (float z : {-1.0f, 10.0f, 50.0f, 90.0f}) {
+        components.push_back(std::make_unique<zr_test::MarkerComponent>(journal, "z" + testing::PrintToString(z), z));
+        gfx.addComponent(components.back().get());
+    }
+
+    gfx.draw();
+    EXPECT_EQ(journal, (zr_test::GfxJournal{"z90", "flush 0.5 0.3", "particles 0", "cb0", "cb1", "z50", "physics debug",
+                                            "particles 1", "cb2", "z10", "flush 1.4 1.4", "particles 2", "cb3", "ui",
+                                            "particles 3", "z-1", "cb4", "flush 1 1"}));
+    zr_Game::shutdownModules();
 }
 
 } // namespace
