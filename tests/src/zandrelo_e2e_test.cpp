@@ -357,13 +357,9 @@ protected:
     fs::path scratch;
 };
 
-// Waits for the intro, skips it with Escape and waits for the main menu drawn
-// over its background. ZR_E2E_WRITE_REFERENCE=1 writes the picture after 40 s
-// as the new reference. Leaves the last picture in shot.
-void reachMainMenu(::Display* display, GameProcess& game, Picture& shot, int& width, int& height) {
-    // First the intro plays: a picture that is neither black nor the menu.
+// Waits for the intro: a picture that is neither black nor the menu.
+void waitForIntro(::Display* display, GameProcess& game, Picture& shot, int& width, int& height) {
     const Picture reference = readReference();
-    const bool writing = std::getenv("ZR_E2E_WRITE_REFERENCE") != nullptr;
     bool introShown = false;
     const auto start = Clock::now();
     while (Clock::now() < start + 60s && game.running() && !introShown) {
@@ -372,11 +368,20 @@ void reachMainMenu(::Display* display, GameProcess& game, Picture& shot, int& wi
         introShown = brightness(shot) > 20.0 && (reference.empty() || difference(shot, reference) > 30.0);
     }
     ASSERT_TRUE(introShown) << game.errorText();
+}
 
+// Waits for the main menu drawn over its background, pressing Escape meanwhile
+// when skipping. ZR_E2E_WRITE_REFERENCE=1 writes the picture after 40 s as the
+// new reference. Leaves the last picture in shot.
+void waitForMainMenu(::Display* display, GameProcess& game, Picture& shot, int& width, int& height, bool skipping) {
+    const Picture reference = readReference();
+    const bool writing = std::getenv("ZR_E2E_WRITE_REFERENCE") != nullptr;
     bool menuShown = false;
     const auto skipped = Clock::now();
     while (Clock::now() < skipped + 60s && game.running()) {
-        xdotool("key Escape");
+        if (skipping) {
+            xdotool("key Escape");
+        }
         std::this_thread::sleep_for(500ms);
         shot = screenshot(display, width, height);
         if (writing && Clock::now() > skipped + 40s) {
@@ -393,6 +398,30 @@ void reachMainMenu(::Display* display, GameProcess& game, Picture& shot, int& wi
                            << (reference.empty() ? -1.0 : difference(shot, reference)) << ", brightness "
                            << brightness(shot) << "\n"
                            << game.errorText();
+}
+
+// Waits for the intro, skips it with Escape and waits for the main menu.
+void reachMainMenu(::Display* display, GameProcess& game, Picture& shot, int& width, int& height) {
+    waitForIntro(display, game, shot, width, height);
+    if (!::testing::Test::HasFatalFailure()) {
+        waitForMainMenu(display, game, shot, width, height, true);
+    }
+}
+
+// What the window's close button sends: the window manager's delete request.
+void closeGameWindow(::Display* display) {
+    int width = 0;
+    int height = 0;
+    const Window window = gameWindow(display, width, height);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
 }
 
 TEST_F(ZandreloE2e, IntroSkippedMenuDrawnExitButtonEndsWithStatusZeroAndSavesTheConfiguration) {
@@ -413,6 +442,26 @@ TEST_F(ZandreloE2e, IntroSkippedMenuDrawnExitButtonEndsWithStatusZeroAndSavesThe
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
     EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
+}
+
+TEST_F(ZandreloE2e, ClosingTheWindowDuringTheIntroEndsOnlyTheIntro) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    GameProcess game(PROJECT_DIR, scratch / "home");
+    Picture shot;
+    int width = 0;
+    int height = 0;
+    waitForIntro(x.display, game, shot, width, height);
+    if (HasFatalFailure()) {
+        return;
+    }
+    closeGameWindow(x.display);
+    waitForMainMenu(x.display, game, shot, width, height, false);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
+    EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
 }
 
 TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
