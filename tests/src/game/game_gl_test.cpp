@@ -2,11 +2,18 @@
 
 #include "game/game_state.h"
 #include "game/ingame_state.h"
+#include "game/soundmanager.h"
+#include "long_sound_effects.h"
 #include "map/map.h"
+#include "objects/door.h"
+#include "objects/switch.h"
+#include "progression/mappack.h"
 #include "quenvik/quenvik.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
+#include "zr_engine/src/zr_audio.h"
+#include "zr_resource/src/zr_resource.h"
 #include "zr_persistence/zr_persistence.h"
 #include "zr_property/zr_property_map.h"
 
@@ -20,6 +27,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -112,6 +121,96 @@ TEST_F(GameGl, SetStateDeletesThePreviousStateAtOnce) {
     game.setState(new ProbeState(GameState::editor, log));
     EXPECT_EQ(first, (std::vector<const char*>{"deleted"}));
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(GameGl, TheNewStatesTypeChoosesTheMusic) {
+    Game& game = Game::instance();
+    bool musicMuted = false;
+    bool effectsMuted = false;
+    std::int32_t musicVolume = 100;
+    Soundmanager sounds;
+    sounds.init(musicMuted, effectsMuted, musicVolume, game.quenvikTypes);
+    game.soundmanager = &sounds;
+    Mappack pack;
+    pack.bgm = "sfx/bgm/game1.ogg";
+    const auto playing = [] {
+        std::string names;
+        for (const char* name : {"menu.ogg", "game1.ogg"}) {
+            if (zr_Audio::isPlaying(*zr_Resource::instance->findSound(name))) {
+                names += name;
+            }
+        }
+        return names;
+    };
+    struct Case {
+        std::int32_t type;
+        Mappack* pack;
+        const char* music;
+    };
+    const Case cases[] = {
+        {GameState::ingame, nullptr, ""}, // a level needs its pack: nothing starts
+        {GameState::menu, nullptr, "menu.ogg"},
+        {GameState::menu, nullptr, "menu.ogg"},
+        {GameState::ingame, &pack, "game1.ogg"}, // the file name of the pack's music path
+        {GameState::editor, &pack, "game1.ogg"}, // other types keep what plays
+        {GameState::menu + 1, &pack, "game1.ogg"},
+        {GameState::menu, &pack, "menu.ogg"},
+    };
+    for (const Case& c : cases) {
+        game.currentMappack = c.pack;
+        game.setState(new ProbeState(c.type, log));
+        EXPECT_EQ(playing(), c.music) << "type " << c.type;
+    }
+    sounds.stopMusic();
+    game.soundmanager = nullptr;
+    game.currentMappack = nullptr;
+}
+
+TEST_F(GameGl, SwitchesAndDoorsClickThroughTheGamesSoundManager) {
+    Game& game = Game::instance();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("game_gl_sounds_" + std::to_string(getpid()));
+    {
+        zr_test::LongSoundEffects effects(folder);
+        game.soundmanager = &effects.sounds();
+        struct Case {
+            const char* what;
+            std::function<void()> act;
+            std::set<std::string> played;
+        };
+        const Case cases[] = {
+            {"a lever toggled", [] { Switch(0, 0, 0, 1, 0, "switch", "").toggle(); }, {"switch.ogg"}},
+            {"a button pressed", [] { Switch(0, 0, 0, 1, 0, "schalter", "").onCollision(nullptr); }, {"switch.ogg"}},
+            {"a door triggered", [] { Door(0, 0).trigger(1); }, {"switch.ogg"}},
+        };
+        for (const Case& c : cases) {
+            c.act();
+            EXPECT_EQ(effects.playing(), c.played) << c.what;
+            effects.stopAll();
+        }
+        game.soundmanager = nullptr;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(GameGl, TheFirstLevelStepResetsTheFrameLimiterOnce) {
+    Game& game = Game::instance();
+    auto* state = new IngameState;
+    game.setState(state);
+    state->loadMap("xml/maps/LP1/0001.xml");
+    vexl::FrameLimiter& limiter = vexl::windowPointer->limiter;
+    const auto measured = [&limiter] {
+        limiter.numberOfChecks = 5;
+        limiter.stepsPerFrame = 3;
+    };
+    measured();
+    game.update();
+    EXPECT_EQ(limiter.numberOfChecks, 0u);
+    EXPECT_EQ(limiter.stepsPerFrame, 1u);
+    measured();
+    game.update();
+    EXPECT_EQ(limiter.numberOfChecks, 5u) << "later steps leave the limiter alone";
+    EXPECT_EQ(limiter.stepsPerFrame, 3u);
 }
 
 TEST_F(GameGl, PlusHeldForOneSecondRaisesTheAnimationSpeedBySix) {

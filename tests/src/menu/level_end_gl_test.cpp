@@ -19,6 +19,7 @@
 #include "zr_message/src/zr_messages.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_spine/src/components/zr_spine_component.h"
+#include "long_sound_effects.h"
 #include "scoped_user_home.h"
 
 #include <vexl/app.h>
@@ -33,6 +34,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,7 @@ protected:
         zr_Game::initModules();
     }
     ~LevelEndGl() override {
+        effects.reset();
         zr_Game::shutdownModules();
         fs::current_path(previous);
         vexl::destroyWindow();
@@ -131,10 +135,18 @@ protected:
         return i;
     }
 
+    // The game's effects are long test sounds from here on.
+    void hearEffects() {
+        effects.emplace(userHome.path / "long_sounds");
+        Game::instance().soundmanager = &effects->sounds();
+    }
+    std::set<std::string> played() const { return effects->playing(); }
+
     // Before the application, which takes its per-user folder.
     ScopedUserHome userHome{"level_end_gl"};
     vexl::App app{"Zandrelo"};
     fs::path previous;
+    std::optional<zr_test::LongSoundEffects> effects;
 };
 
 TEST_F(LevelEndGl, AWinRecordsSavesAndOffersNextWhichStartsTheNextMap) {
@@ -149,10 +161,12 @@ TEST_F(LevelEndGl, AWinRecordsSavesAndOffersNextWhichStartsTheNextMap) {
     level().score = 250;
     closeGoals();
     const std::int32_t points = game.statistics->points_collected;
+    hearEffects();
 
     menu().showLevelEnd();
     EXPECT_TRUE(menu().isVisible());
     EXPECT_TRUE(menu().levelEnded);
+    EXPECT_EQ(played(), std::set<std::string>{"levelcomplete.ogg"});
     game.update();
     zrui::ElementDocument* screen = page("ingame_end.rml");
     ASSERT_NE(screen, nullptr);
@@ -203,7 +217,9 @@ TEST_F(LevelEndGl, APerfectRunPlaysTheRatingsThenShowsTheStarWithItsBurst) {
     auto trophy = std::make_shared<Trophy>();
     level().collectedTrophy = trophy;
 
+    hearEffects();
     menu().showLevelEnd();
+    effects->stopAll();
     EXPECT_TRUE(trophy->found);
     EXPECT_TRUE(stored(*game.currentMapData).perfect);
     EXPECT_EQ(menu().perfectEntity, nullptr) << "the star waits for the dogs rating";
@@ -216,6 +232,7 @@ TEST_F(LevelEndGl, APerfectRunPlaysTheRatingsThenShowsTheStarWithItsBurst) {
         game.update();
     }
     ASSERT_NE(menu().perfectEntity, nullptr);
+    EXPECT_EQ(played(), std::set<std::string>{"perfect.ogg"}) << "the star comes with its sound";
     EXPECT_EQ(spine(menu().perfectEntity), "rating_perfect");
     ASSERT_NE(menu().burstEntity, nullptr);
     EXPECT_EQ(menu().burstEntity->getProperty("zr_particle.name").getValue<std::string>(), "bigburst");
@@ -232,12 +249,16 @@ TEST_F(LevelEndGl, APerfectRunPlaysTheRatingsThenShowsTheStarWithItsBurst) {
 TEST_F(LevelEndGl, ALostRunShowsTheFailureAndNoNextEvenOnAMapCompletedBefore) {
     VEXLGame work;
     Game& game = Game::instance();
+    hearEffects();
     for (const bool completedBefore : {false, true}) {
         SCOPED_TRACE(completedBefore ? "completed before" : "new map");
         playMap(0, 0);
         game.currentMapData->completed = completedBefore;
         level().leaderSaved = false;
+        effects->stopAll();
         menu().showLevelEnd();
+        // A map completed before still counts as progress.
+        EXPECT_EQ(played(), std::set<std::string>{completedBefore ? "levelcomplete.ogg" : "levellost.ogg"});
         game.update();
         zrui::ElementDocument* screen = page("ingame_end.rml");
         ASSERT_NE(screen, nullptr);

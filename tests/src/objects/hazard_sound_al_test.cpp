@@ -1,68 +1,46 @@
+#include "objects/bomb.h"
+#include "objects/explosion.h"
 #include "objects/firetrap.h"
+#include "objects/key.h"
+#include "objects/lock.h"
 #include "objects/portal.h"
+#include "objects/spawner.h"
+#include "objects/trampoline.h"
+#include "objects/trophy_entity.h"
 
-#include "game/soundmanager.h"
 #include "hazard_fixture.h"
-#include "ogg_files.h"
-
-#include "zr_resource/src/zr_resource.h"
-
-#include <vexl/audio.h>
+#include "long_sound_effects.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A level with the sound manager's effects loaded from long test sounds, so a
-// started sound still plays when the test looks.
+// A level with a sound manager whose effects are long test sounds.
 class HazardSoundTest : public zr_test::HazardFixture {
 protected:
-    HazardSoundTest() {
-        std::string list;
-        for (const char* file : {"bark_1.ogg", "button.ogg", "die.ogg", "explosion.ogg", "firetrap.ogg", "get_key.ogg",
-                                 "jump.ogg", "jump_fat.ogg", "jump_inverse.ogg", "jump_small.ogg", "levelcomplete.ogg",
-                                 "levellost.ogg", "lock.ogg", "perfect.ogg", "portal.ogg", "powerup.ogg", "switch.ogg",
-                                 "trampoline.ogg", "trophy.ogg"}) {
-            testsounds::writeOgg((dir.path() / file).string(), 1, 11025, 11025 * 4);
-            list += std::string("<SFX fileName=\"") + file + "\"/>";
-        }
-        // The level's resources stay; the effects come from a list of their own.
-        dir.write("resources.xml", "<Resources>" + list + "</Resources>");
-        zr_Resource* level = zr_Resource::instance;
-        soundResources = std::make_unique<zr_Resource>();
-        zr_Resource::instance = soundResources.get();
-        soundResources->loadResourceList();
-        sounds = std::make_unique<Soundmanager>();
-        zr_Resource::instance = level;
-        sounds->init(musicMuted, effectsMuted, musicVolume, kinds);
-    }
-    ~HazardSoundTest() override {
-        vexl::stop("firetrap.ogg");
-        vexl::stop("portal.ogg");
-    }
+    bool sounding(const char* file) const { return effects.playing().count(file) != 0; }
 
-    std::unique_ptr<zr_Resource> soundResources;
-    std::unique_ptr<Soundmanager> sounds;
-    bool musicMuted = false;
-    bool effectsMuted = false;
-    std::int32_t musicVolume = 100;
+    zr_test::LongSoundEffects effects{dir.path() / "long_sounds"};
+    Soundmanager* sounds = &effects.sounds();
 };
 
 TEST_F(HazardSoundTest, TheFlameSoundsAtEachStartOnly) {
     Firetrap* trap = object<Firetrap>(0, 0);
     trap->on = 150;
     trap->off = 150;
-    trap->sounds = sounds.get();
+    trap->sounds = sounds;
     std::vector<int> started;
     for (int step = 1; step <= 600; ++step) {
         trap->step();
-        if (vexl::isPlaying("firetrap.ogg")) {
+        if (sounding("firetrap.ogg")) {
             started.push_back(step);
-            vexl::stop("firetrap.ogg");
+            effects.stopAll();
         }
     }
     EXPECT_EQ(started, (std::vector<int>{151, 451}));
@@ -79,15 +57,67 @@ TEST_F(HazardSoundTest, APortalSoundsAtEveryTouchOfEitherEndEvenWhileItRests) {
         {"first end", 10, 10, true}, {"second end", 1010, 210, true}, {"away", 500, 500, false},
         {"first end, resting", 10, 10, true}};
     for (const Case& c : cases) {
-        vexl::stop("portal.ogg");
+        effects.stopAll();
         Quenvik* touching = creature("quenvik", c.x, c.y);
-        touching->sounds = sounds.get();
+        touching->sounds = sounds;
         if (portal->collidesWith(*touching)) {
             portal->onCollision(touching); // sets the rest after a carry
         }
-        EXPECT_EQ(vexl::isPlaying("portal.ogg"), c.sounds) << c.where;
+        EXPECT_EQ(sounding("portal.ogg"), c.sounds) << c.where;
     }
     EXPECT_TRUE(portal->cooldown.isRunning());
+}
+
+TEST_F(HazardSoundTest, EachObjectPlaysItsOwnSound) {
+    map->sounds = sounds; // and the creatures added from now on
+    struct Case {
+        const char* what;
+        std::function<void(std::int32_t x)> act; // at x, far from the other cases
+        std::set<std::string> played;
+    };
+    const Case cases[] = {
+        {"a key picked up", [this](std::int32_t x) { object<Key>(x, 0, 1)->onCollision(creature("quenvik", x, 0)); },
+         {"get_key.ogg"}},
+        {"a lock opened by its key",
+         [this](std::int32_t x) {
+             Quenvik* carrier = creature("quenvik", x, 0);
+             carrier->setCarried(object<Key>(x, 0, 2));
+             EXPECT_FALSE(object<Lock>(x, 0, 2)->collidesWith(*carrier));
+         },
+         {"lock.ogg"}},
+        {"a lock touched without its key",
+         [this](std::int32_t x) { EXPECT_TRUE(object<Lock>(x, 0, 3)->collidesWith(*creature("quenvik", x, 0))); }, {}},
+        {"a bomb going off",
+         [this](std::int32_t x) {
+             auto* bomb = object<Bomb>(map.get());
+             bomb->setPosition(x, 0);
+             bomb->trigger(0);
+         },
+         {"explosion.ogg"}},
+        {"an explosion", [this](std::int32_t x) { object<Explosion>(static_cast<float>(x), 0.0f, 10.0, 10.0, map.get()); },
+         {"explosion.ogg"}},
+        {"a spawner touched",
+         [this](std::int32_t x) { object<Spawner>(x, 0, map.get())->onCollision(creature("quenvik", x, 0)); },
+         {"bark_1.ogg"}},
+        {"a trampoline under a leader",
+         [this](std::int32_t x) { object<Trampoline>(x, 0, 10.0)->onCollision(creature("quenvik", x, 0, true)); },
+         {"trampoline.ogg"}},
+        {"a trampoline under a follower",
+         [this](std::int32_t x) { object<Trampoline>(x, 0, 10.0)->onCollision(creature("quenvik", x, 0)); }, {}},
+        {"a trophy collected",
+         [this](std::int32_t x) {
+             auto* trophy = new TrophyEntity(x, 0, std::shared_ptr<Trophy>());
+             map->entities.push_back(trophy);
+             trophy->onCollision(creature("quenvik", x, 0));
+         },
+         {"trophy.ogg"}},
+    };
+    std::int32_t x = 0;
+    for (const Case& c : cases) {
+        c.act(x += 1000);
+        EXPECT_EQ(effects.playing(), c.played) << c.what;
+        effects.stopAll();
+    }
 }
 
 } // namespace
