@@ -1,7 +1,6 @@
 #include "collision/collision_player_component.h"
 
 #include "game/game.h"
-#include "game/player_input.h"
 #include "zr_collision/src/components/zr_collision_chain_component.h"
 #include "zr_collision/src/components/zr_collision_polygon_component.h"
 #include "zr_collision/src/zr_collision.h"
@@ -63,18 +62,9 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(ZR_TEST_DATA_DIR);
         zr_Game::initModules();
-        Game& game = Game::instance();
-        if (!game.playerInput) {
-            // The game does not make its player input yet.
-            game.playerInput = ownInput = new PlayerInput;
-            game.playerInput->bindScreen(game.screenMax, game.screenMin, game.scale);
-        }
+        Game::instance(); // with its player input
     }
     ~PlayerBodyGl() override {
-        if (ownInput) {
-            Game::instance().playerInput = nullptr;
-            delete ownInput;
-        }
         Game::destroyInstance();
         zr_Game::shutdownModules();
         std::filesystem::current_path(previous);
@@ -132,7 +122,6 @@ protected:
 
     vexl::App app{"Zandrelo"};
     std::filesystem::path previous;
-    PlayerInput* ownInput = nullptr;
 };
 
 TEST_F(PlayerBodyGl, BodyFromTheCreaturePropertiesReportsGroundedAndCrushed) {

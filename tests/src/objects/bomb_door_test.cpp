@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "collision/collision_box.h"
-#include "collision/collision_circle.h"
 #include "game/global_random.h"
 #include "level_fixture.h"
 #include "map/map.h"
+#include "objects/bomb.h"
 #include "quenvik/quenvik.h"
 #include "zr_entity/src/zr_entity.h"
 
@@ -21,21 +21,14 @@ class BombDoorTest : public zr_test::LevelFixture {
 protected:
     // Level bounds around everything the tests place: creatures outside them die.
     void wideBounds() { map->setBody(std::make_unique<CollisionBox>(-20000, -20000, 40000, 40000, Vector2d())); }
-    // What a bomb's explosion does to the level: every destructible object whose
-    // shape the blast meets is flagged for removal.
-    void blast(std::unique_ptr<CollisionBody> shape) {
-        Collidable blastArea;
-        blastArea.setBody(std::move(shape));
-        for (Entity* object : map->entities) {
-            if (object->destructible && object->collidesWith(blastArea)) {
-                object->removeFlag = true;
-            }
-        }
-    }
-    static std::unique_ptr<CollisionBody> circle(double x, double y, double radius) {
-        auto shape = std::make_unique<CollisionCircle>(radius);
-        shape->setPosition(x, y);
-        return shape;
+    // A bomb of the radius going off at (x, y) in the level: its blast square
+    // reaches from (x - radius / 2, y - radius / 2), 2 * radius wide.
+    void blast(float x, float y, std::int32_t radius) {
+        auto* bomb = new Bomb(map.get());
+        map->entities.push_back(bomb);
+        bomb->radius = radius;
+        bomb->setPosition(x, y);
+        bomb->trigger(0);
     }
     std::size_t polygonsInScene() { return manager().findEntitiesByType("zr_polygon").size(); }
     // A leader far away keeps the level's objects stepping (loading a map clears the creatures).
@@ -86,14 +79,16 @@ TEST_F(BombDoorTest, BlastRemovesTheBlocksItMeetsAndKeepsOrdinaryGround) {
     const std::size_t polygons = polygonsInScene(); // the blocks' and the level background's
     const int bodies = physics().getWorld(0)->GetBodyCount();
 
-    // Only the drawn polygon of the first block (grown to 72 wide) reaches x = 60.
-    blast(std::make_unique<CollisionBox>(60, 0, 10, 50, Vector2d()));
+    const Entity* farBlock = map->entities.back();
+
+    // Only the drawn polygon of the first block (grown to 72 wide) reaches the square from (60, 0) to (70, 10).
+    blast(62, 2, 5);
     map->update();
     EXPECT_EQ(map->entities.size(), 3u);
 
-    blast(circle(30, 20, 20));
-    blast(circle(30, 20, 25)); // a second bomb in the same step
-    EXPECT_FALSE(map->entities.back()->removeFlag);
+    blast(30, 20, 20);
+    blast(30, 20, 25); // a second bomb in the same step
+    EXPECT_FALSE(farBlock->removeFlag);
     map->update();
     ASSERT_EQ(map->entities.size(), 2u);
     EXPECT_FALSE(map->entities.front()->destructible); // the ground box stays

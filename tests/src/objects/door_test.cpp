@@ -145,6 +145,9 @@ TEST_F(DoorTest, OnlyTheClosedBodyStopsWhatMovesIntoIt) {
         body(mover)->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
         // Touching the door's area is no concern of the door itself.
         door->onCollision(nullptr);
+        EXPECT_EQ(door->open, open);
+        EXPECT_FALSE(door->pending);
+        EXPECT_FALSE(door->removeFlag);
         steps(60);
         const float x = position(mover).x;
         if (open) {

@@ -6,6 +6,7 @@
 #include <list>
 #include <stdexcept>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,24 +34,25 @@ TEST_F(DrawableImageTest, EachFormTakesKindSkinSizeAndDepthAndStandsOnItsFoot) {
         const char* name;
         DrawableImage image;
         const char* skeleton;
-        const char* skin;
+        std::set<std::string> skins; // the one worn is drawn from these
         std::pair<float, float> size;
         zr_Vector3 foot; // placed at (100, 200)
     };
     Case cases[] = {
-        {"images section", DrawableImage("tree", "b002", 1, 0, 0, 261, 150, 1.0, 30.0), "trees001", "b002",
-         {261.0f, 150.0f}, {230.5f, 350.0f, 30.0f}},
+        // A kind with skins of its own wears one of them, whatever is given.
+        {"images section", DrawableImage("tree", "given", 1, 0, 0, 261, 150, 1.0, 30.0), "trees001",
+         {"b001", "b002", "b003"}, {261.0f, 150.0f}, {230.5f, 350.0f, 30.0f}},
         // A kind without skins of its own wears the given one.
-        {"images section, hint", DrawableImage("hint", "arrow", 1, 0, 0, 230, 125, 1.0, 50.0), "hint", "arrow",
+        {"images section, hint", DrawableImage("hint", "arrow", 1, 0, 0, 230, 125, 1.0, 50.0), "hint", {"arrow"},
          {230.0f, 125.0f}, {215.0f, 325.0f, 50.0f}},
         // Frames, offsets and speed change nothing.
-        {"named", DrawableImage("hint", 3, 7, 9, 96, 28, 0.5, 55.0), "hint", "", {96.0f, 28.0f},
+        {"named", DrawableImage("hint", 3, 7, 9, 96, 28, 0.5, 55.0), "hint", {""}, {96.0f, 28.0f},
          {148.0f, 228.0f, 55.0f}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(text(c.image, "spine"), c.skeleton);
-        EXPECT_EQ(text(c.image, "spine_skin"), c.skin);
+        EXPECT_EQ(c.skins.count(text(c.image, "spine_skin")), 1u) << text(c.image, "spine_skin");
         EXPECT_EQ(c.image.getSize(), c.size);
         c.image.setPosition(100, 200);
         EXPECT_EQ(foot(c.image), c.foot);

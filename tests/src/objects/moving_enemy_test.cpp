@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hazard_fixture.h"
+#include "objects/bomb.h"
 #include "objects/box.h"
 
 namespace {
@@ -153,10 +154,12 @@ TEST_F(MovingEnemyTest, ABlastThatMeetsItsShapeRemovesItWithItsBody) {
     auto* e = enemy<Shark>(0, 0, 0);
     creature("quenvik", 5000, 0, true);
     const std::int32_t bodies = physics().getWorld(0)->GetBodyCount();
-    Collidable blast;
-    blast.setBody(std::make_unique<CollisionBox>(0, -40, 50, 50, Vector2d()));
-    ASSERT_TRUE(e->destructible && e->collidesWith(blast));
-    e->removeFlag = true;
+    // The blast square of a bomb of radius 40 at (20, 0) is (0, -20) to (80, 60).
+    auto* bomb = object<Bomb>(map.get());
+    bomb->radius = 40;
+    bomb->setPosition(20, 0);
+    bomb->trigger(0);
+    EXPECT_TRUE(e->removeFlag);
     map->update();
     manager().update();
     EXPECT_TRUE(map->entities.empty());

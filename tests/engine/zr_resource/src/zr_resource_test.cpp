@@ -306,7 +306,7 @@ TEST_F(ResourceListTest, ReleasingTooOftenWarnsAndKeepsTheTexture) {
     EXPECT_TRUE(image->texture->sprite);
 }
 
-TEST_F(ResourceListTest, UnknownNamesAreReportedAsThePartsSay) {
+TEST_F(ResourceListTest, UnknownNamesThrowNamingThemAndListingTheKnownSounds) {
     writeList(R"(<SFX fileName="sfx/zeta.ogg"/><SFX fileName="sfx/alpha.ogg"/><SFX fileName="sfx/mid.ogg" name="Mid"/>)");
     zr_Resource& resource = start();
 
