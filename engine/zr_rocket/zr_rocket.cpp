@@ -148,13 +148,20 @@ void zr_Rocket::update() {
     const vexl::Vec2 mouse = platform->mousePos();
     context->ProcessMouseMove(static_cast<int>(mouse.x + w * 0.5), static_cast<int>(mouse.y + h * 0.5), 0);
 
-    for (MouseButtonBinding& binding : mouseButtons) {
-        if (platform->mousePressed(binding.button)) {
-            context->ProcessMouseButtonDown(binding.uiButton, 0);
-            binding.down = true;
-        } else if (binding.down && !platform->mouseDown(binding.button)) {
-            context->ProcessMouseButtonUp(binding.uiButton, 0);
-            binding.down = false;
+    // Every press and release in the order they came, so a click made within
+    // one step still reaches the document as a click.
+    for (const vexl::MouseButtonEvent& event : platform->mouseButtonEvents()) {
+        for (MouseButtonBinding& binding : mouseButtons) {
+            if (binding.button != event.button) {
+                continue;
+            }
+            if (event.down) {
+                context->ProcessMouseButtonDown(binding.uiButton, 0);
+                binding.down = true;
+            } else if (binding.down) {
+                context->ProcessMouseButtonUp(binding.uiButton, 0);
+                binding.down = false;
+            }
         }
     }
 

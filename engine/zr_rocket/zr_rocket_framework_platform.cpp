@@ -6,8 +6,9 @@
 
 vexl::Vec2 zr_RocketFrameworkPlatform::screenSize() { return {vexl::getScreenWidth(), vexl::getScreenHeight()}; }
 vexl::Vec2 zr_RocketFrameworkPlatform::mousePos() { return vexl::getMousePos(); }
-bool zr_RocketFrameworkPlatform::mousePressed(vexl::mouse::Button button) { return vexl::mousePressed(button); }
-bool zr_RocketFrameworkPlatform::mouseDown(vexl::mouse::Button button) { return vexl::mouseDown(button); }
+std::vector<vexl::MouseButtonEvent> zr_RocketFrameworkPlatform::mouseButtonEvents() {
+    return vexl::getMouseButtonEvents();
+}
 double zr_RocketFrameworkPlatform::mouseWheel() { return vexl::getMouseWheel(); }
 bool zr_RocketFrameworkPlatform::keyPressed(vexl::keyboard::Key key) { return vexl::keyPressed(key); }
 bool zr_RocketFrameworkPlatform::keyPressed(char name) { return vexl::keyPressed(name); }

@@ -11,8 +11,7 @@ class zr_RocketFrameworkPlatform : public zr_RocketPlatform {
 public:
     vexl::Vec2 screenSize() override;
     vexl::Vec2 mousePos() override;
-    bool mousePressed(vexl::mouse::Button button) override;
-    bool mouseDown(vexl::mouse::Button button) override;
+    std::vector<vexl::MouseButtonEvent> mouseButtonEvents() override;
     double mouseWheel() override;
     bool keyPressed(vexl::keyboard::Key key) override;
     bool keyPressed(char name) override;

@@ -5,6 +5,7 @@
 #include "vexl/vec2.h"
 
 #include <cstddef>
+#include <vector>
 
 // What the UI module reads of the framework each step: the screen size, the
 // pointer, the keys and the controllers. The engine uses the framework's own
@@ -17,8 +18,8 @@ public:
     virtual vexl::Vec2 screenSize() = 0;
     // Pointer in virtual units, origin at the screen centre (vexl::getMousePos).
     virtual vexl::Vec2 mousePos() = 0;
-    virtual bool mousePressed(vexl::mouse::Button button) = 0;
-    virtual bool mouseDown(vexl::mouse::Button button) = 0;
+    // The mouse button presses and releases of this step, in order.
+    virtual std::vector<vexl::MouseButtonEvent> mouseButtonEvents() = 0;
     // Wheel notches of this step, away from the user positive.
     virtual double mouseWheel() = 0;
     virtual bool keyPressed(vexl::keyboard::Key key) = 0;

@@ -63,6 +63,7 @@ void Window::clearStepInput() {
         flagsToClear.pop_back();
     }
     mouseWheel = 0.0;
+    mouseButtonEvents.clear();
     // Taken out first: a callback may queue the next update's callbacks.
     std::vector<std::function<void()>> callbacks;
     callbacks.swap(updateInputCallbacks);
@@ -77,9 +78,49 @@ void Window::updateInput() {
         mouseX = 0;
         mouseY = 0;
     }
+    // The releases the last update held back come before anything newer.
+    keysPressedThisUpdate.clear();
+    mouseButtonsPressedThisUpdate = {};
+    controllerPressesThisUpdate.clear();
+    std::map<int, SDL_Event> keyReleases;
+    keyReleases.swap(heldKeyReleases);
+    for (const auto& [sym, release] : keyReleases) {
+        handleEvent(release);
+    }
+    const auto mouseReleases = heldMouseReleases;
+    heldMouseReleases = {};
+    for (std::size_t button = 0; button < mouseReleases.size(); ++button) {
+        if (mouseReleases[button] != HeldRelease::none) {
+            releaseMouseButton(button, mouseReleases[button]);
+        }
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event);
+    }
+}
+
+void Window::pressMouseButton(std::size_t button) {
+    mouseButtonEvents.push_back({static_cast<mouse::Button>(button), true});
+    mouseButtonsDown[button] = true;
+    mouseButtonsPressed[button] = true;
+    mouseButtonsPressedThisUpdate[button] = true;
+    heldMouseReleases[button] = HeldRelease::none;
+}
+
+void Window::releaseMouseButton(std::size_t button, HeldRelease kind) {
+    mouseButtonsDown[button] = false;
+    if (kind == HeldRelease::button) {
+        mouseButtonsPressed[button] = false; // a lifted finger leaves its press to be read
+    }
+}
+
+void Window::handleMouseButtonUp(std::size_t button, HeldRelease kind) {
+    mouseButtonEvents.push_back({static_cast<mouse::Button>(button), false});
+    if (mouseButtonsPressedThisUpdate[button]) {
+        heldMouseReleases[button] = kind;
+    } else {
+        releaseMouseButton(button, kind);
     }
 }
 
@@ -94,6 +135,8 @@ void Window::handleEvent(const SDL_Event& event) {
         }
         lastKeyDownFullscreen = fullscreen;
         const SDL_Keycode sym = event.key.keysym.sym;
+        keysPressedThisUpdate.insert(sym);
+        heldKeyReleases.erase(sym);
         keysDown[sym] = true;
         keysPressed[sym] = true;
         if (auto name = singleCharacterName(sym)) {
@@ -112,6 +155,10 @@ void Window::handleEvent(const SDL_Event& event) {
     }
     case SDL_KEYUP: {
         const SDL_Keycode sym = event.key.keysym.sym;
+        if (keysPressedThisUpdate.count(sym) != 0) {
+            heldKeyReleases[sym] = event;
+            break;
+        }
         keysDown[sym] = false;
         keysPressed[sym] = false;
         if (const auto name = singleCharacterName(sym)) {
@@ -139,11 +186,13 @@ void Window::handleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button >= 1 && event.button.button <= 3) {
+            pressMouseButton(event.button.button - 1u);
+        }
+        break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button >= 1 && event.button.button <= 3) {
-            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            mouseButtonsDown[event.button.button - 1] = down;
-            mouseButtonsPressed[event.button.button - 1] = down;
+            handleMouseButtonUp(event.button.button - 1u, HeldRelease::button);
         }
         break;
     case SDL_MOUSEWHEEL:
@@ -155,14 +204,28 @@ void Window::handleEvent(const SDL_Event& event) {
             controllerChangedCallback();
         }
         break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        controllerPressesThisUpdate.insert({event.cbutton.which, ControllerInput::controllerButton, event.cbutton.button});
+        break;
+    case SDL_JOYBUTTONDOWN:
+        controllerPressesThisUpdate.insert({event.jbutton.which, ControllerInput::joystickButton, event.jbutton.button});
+        break;
+    case SDL_JOYHATMOTION:
+        if (event.jhat.hat == 0) {
+            for (const Uint8 bit : {SDL_HAT_UP, SDL_HAT_RIGHT, SDL_HAT_DOWN, SDL_HAT_LEFT}) {
+                if ((event.jhat.value & bit) != 0) {
+                    controllerPressesThisUpdate.insert({event.jhat.which, ControllerInput::hatBit, bit});
+                }
+            }
+        }
+        break;
     case SDL_FINGERDOWN:
         if (sdl->fingerDown && sdl->fingerId != event.tfinger.fingerId) {
             multitouch = true;
         }
         sdl->fingerId = event.tfinger.fingerId;
         sdl->fingerDown = true;
-        mouseButtonsDown[mouse::Left] = true;
-        mouseButtonsPressed[mouse::Left] = true;
+        pressMouseButton(mouse::Left);
         [[fallthrough]];
     case SDL_FINGERMOTION:
         if (relativeMouseMode) {
@@ -174,13 +237,17 @@ void Window::handleEvent(const SDL_Event& event) {
         }
         break;
     case SDL_FINGERUP:
-        mouseButtonsDown[mouse::Left] = false;
+        handleMouseButtonUp(mouse::Left, HeldRelease::finger);
         sdl->fingerDown = false;
         multitouch = false;
         break;
     default:
         break;
     }
+}
+
+bool Window::controllerPressSeen(SDL_JoystickID device, ControllerInput kind, int index) const {
+    return controllerPressesThisUpdate.count({device, kind, index}) != 0;
 }
 
 bool Window::keyDown(keyboard::Key key) {
@@ -317,6 +384,7 @@ bool mouseDown(mouse::Button button) { return windowPointer->mouseDown(button); 
 bool mousePressed(mouse::Button button) { return windowPointer->mousePressed(button); }
 void setMouseDown(mouse::Button button, bool value) { windowPointer->setMouseDown(button, value); }
 void setMousePressed(mouse::Button button, bool value) { windowPointer->setMousePressed(button, value); }
+std::vector<MouseButtonEvent> getMouseButtonEvents() { return windowPointer->mouseButtonEvents; }
 double getMouseWheel() { return windowPointer->mouseWheel; }
 void setRelativeMouseMode(bool relative) { windowPointer->setRelativeMouseMode(relative); }
 bool getRelativeMouseMode() { return windowPointer->getRelativeMouseMode(); }

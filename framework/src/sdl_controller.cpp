@@ -1,5 +1,7 @@
 #include "vexl/sdl_controller.h"
 
+#include "vexl/window.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,7 +103,8 @@ float scaleAxis(Sint16 v) { return v < 0 ? v / 32768.0f : v / 32767.0f; }
 
 } // namespace
 
-SdlController::SdlController(SDL_Joystick* joystick, int deviceIndex) : joystick_(joystick) {
+SdlController::SdlController(SDL_Joystick* joystick, int deviceIndex)
+    : joystick_(joystick), instanceId_(SDL_JoystickInstanceID(joystick)) {
     haptic_ = SDL_HapticOpenFromJoystick(joystick);
     if (haptic_ != nullptr && SDL_HapticRumbleInit(haptic_) == 0) {
         hapticRumble_ = true;
@@ -135,6 +138,28 @@ SdlController::~SdlController() {
 }
 
 bool SdlController::down(controller::Button button) {
+    return heldNow(button) || pressedSinceLastUpdate(button);
+}
+
+bool SdlController::pressedSinceLastUpdate(controller::Button button) const {
+    using Input = Window::ControllerInput;
+    const Window* window = windowPointer.get();
+    if (window == nullptr) {
+        return false;
+    }
+    if (joystick_ == nullptr) {
+        const auto sdlButton = controllerButton(button);
+        return sdlButton != SDL_CONTROLLER_BUTTON_INVALID &&
+               window->controllerPressSeen(instanceId_, Input::controllerButton, sdlButton);
+    }
+    if (const Uint8 bit = hatBit(button); bit != 0) {
+        return window->controllerPressSeen(instanceId_, Input::hatBit, bit);
+    }
+    const int index = rawButtonIndex(button, layout_);
+    return !isStickValue(button) && index >= 0 && window->controllerPressSeen(instanceId_, Input::joystickButton, index);
+}
+
+bool SdlController::heldNow(controller::Button button) {
     if (joystick_ == nullptr) {
         const auto sdlButton = controllerButton(button);
         if (sdlButton == SDL_CONTROLLER_BUTTON_INVALID) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -118,6 +119,44 @@ TEST_F(ControllerTest, PressedIsTrueOnlyInTheStepOfThePress) {
     device.button(0, true);
     vexl::updateInput();
     EXPECT_TRUE(pad->pressed(Button::A)) << "a new press after the release was seen";
+}
+
+// A button pressed and released between two steps reads as held in the next
+// step, so its press is reported once; raw buttons, hat directions and mapped
+// game-controller buttons alike.
+TEST_F(ControllerTest, ATapBetweenTwoStepsIsPressedOnce) {
+    struct Case {
+        const char* name;
+        int buttons;
+        int hats;
+        bool gameController;
+        Button button;
+        std::function<void(VirtualDevice&, bool)> set;
+    };
+    const Case cases[] = {
+        {"raw button", 15, 1, false, Button::A, [](VirtualDevice& d, bool down) { d.button(0, down); }},
+        {"hat", 15, 1, false, Button::DPadDown,
+         [](VirtualDevice& d, bool down) { d.hat(down ? SDL_HAT_DOWN : SDL_HAT_CENTERED); }},
+        {"game controller", SDL_CONTROLLER_BUTTON_MAX, 0, true, Button::A,
+         [](VirtualDevice& d, bool down) { d.button(SDL_CONTROLLER_BUTTON_A, down); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualDevice device(c.buttons, c.gameController ? SDL_CONTROLLER_AXIS_MAX : 6, c.hats, c.gameController);
+        const auto pad = find(device.handle());
+        ASSERT_NE(pad, nullptr);
+        vexl::updateInput();
+        c.set(device, true);
+        c.set(device, false);
+        vexl::updateInput();
+        EXPECT_TRUE(pad->down(c.button));
+        EXPECT_TRUE(pad->pressed(c.button));
+        vexl::updateInput();
+        EXPECT_FALSE(pad->down(c.button));
+        EXPECT_FALSE(pad->pressed(c.button));
+        vexl::updateInput();
+        EXPECT_FALSE(pad->pressed(c.button));
+    }
 }
 
 TEST_F(ControllerTest, OneObjectPerDeviceAndHotPlugNotices) {

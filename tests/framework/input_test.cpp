@@ -71,12 +71,77 @@ protected:
     std::pair<int, int> windowSize() const override { return {640, 400}; }
 };
 
-TEST_F(InputTest, KeyPressedAndReleasedInOneUpdateLeavesNothing) {
+// A tap whose press and release both come before one update: down and pressed
+// in that step, released in the next, for keys (by code and by name), mouse
+// buttons and fingers alike.
+TEST_F(InputTest, ATapBetweenTwoStepsIsPressedInTheNextStepAndReleasedInTheOneAfter) {
+    struct Case {
+        const char* name;
+        std::function<void()> tap;
+        std::function<bool()> down;
+        std::function<bool()> pressed;
+    };
+    const Case cases[] = {
+        {"key", [] { keyDownEvent(SDLK_ESCAPE); keyUpEvent(SDLK_ESCAPE); },
+         [] { return vexl::keyDown(Key::Escape); }, [] { return vexl::keyPressed(Key::Escape); }},
+        {"name", [] { keyDownEvent(SDLK_d); keyUpEvent(SDLK_d); }, [] { return vexl::keyDown('d'); },
+         [] { return vexl::keyPressed('d'); }},
+        {"space by name", [] { keyDownEvent(SDLK_SPACE); keyUpEvent(SDLK_SPACE); }, [] { return vexl::keyDown(' '); },
+         [] { return vexl::keyPressed(' '); }},
+        {"any key", [] { keyDownEvent(SDLK_F5); keyUpEvent(SDLK_F5); }, [] { return vexl::keyDown(Key::Any); },
+         [] { return vexl::keyPressed(Key::Any); }},
+        {"mouse", [] { pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); },
+         [] { return vexl::mouseDown(vexl::mouse::Left); }, [] { return vexl::mousePressed(vexl::mouse::Left); }},
+        {"finger", [] { pushFinger(SDL_FINGERDOWN, 3, 0.5f, 0.5f); pushFinger(SDL_FINGERUP, 3, 0.5f, 0.5f); },
+         [] { return vexl::mouseDown(vexl::mouse::Left); }, [] { return vexl::mousePressed(vexl::mouse::Left); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.tap();
+        vexl::updateInput();
+        EXPECT_TRUE(c.down());
+        EXPECT_TRUE(c.pressed());
+        vexl::updateInput();
+        EXPECT_FALSE(c.down());
+        EXPECT_FALSE(c.pressed());
+        vexl::updateInput();
+        EXPECT_FALSE(c.pressed()) << "one pressed step per tap";
+    }
+}
+
+TEST_F(InputTest, APressAfterAQuickReleaseInOneUpdateKeepsTheKeyHeld) {
     keyDownEvent(SDLK_LEFT);
     keyUpEvent(SDLK_LEFT);
+    keyDownEvent(SDLK_LEFT);
     vexl::updateInput();
-    EXPECT_FALSE(vexl::keyDown(Key::Left));
-    EXPECT_FALSE(vexl::keyPressed(Key::Left));
+    EXPECT_TRUE(vexl::keyPressed(Key::Left));
+    vexl::updateInput();
+    EXPECT_TRUE(vexl::keyDown(Key::Left)) << "the last event was a press";
+    keyUpEvent(SDLK_LEFT);
+    vexl::updateInput();
+    EXPECT_FALSE(vexl::keyDown(Key::Left)) << "a release after a step of holding is at once";
+}
+
+TEST_F(InputTest, MouseButtonEventsListEveryPressAndReleaseOfTheStepInOrder) {
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, 4); // not one of ours
+    vexl::updateInput();
+    const auto text = [] {
+        std::string events;
+        for (const auto& e : vexl::getMouseButtonEvents()) {
+            events += std::to_string(static_cast<int>(e.button)) + (e.down ? "v " : "^ ");
+        }
+        return events;
+    };
+    EXPECT_EQ(text(), "0v 0^ 2v 0v 0^ ");
+    vexl::updateInput();
+    EXPECT_EQ(text(), "") << "the held-back release is not listed twice";
+    EXPECT_FALSE(vexl::mouseDown(vexl::mouse::Left));
+    EXPECT_TRUE(vexl::mouseDown(vexl::mouse::Right));
 }
 
 TEST_F(InputTest, HeldKeyIsPressedInItsStepAndAgainOnRepeat) {
@@ -167,6 +232,7 @@ TEST_F(InputTest, AnyKeyReadsHeldKeysAndIsConsumedEvenAfterRelease) {
     EXPECT_FALSE(vexl::keyDown(Key::Any));
 
     keyDownEvent(SDLK_y);
+    vexl::updateInput(); // nobody asks in this step
     keyUpEvent(SDLK_y);
     vexl::updateInput();
     EXPECT_FALSE(vexl::keyPressed(Key::Any)) << "the key was released already";

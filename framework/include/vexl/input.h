@@ -35,7 +35,8 @@ void onControllerChanged(std::function<void()> callback);
 
 // Down: held now. Pressed by key or button: a down event not yet consumed; every
 // query in the step that first answers true answers true, and the flag clears at
-// the next input update. Pressed by name (one-character names and " "): the first
+// the next input update. A key or button pressed and released between two steps
+// reads as down and pressed in the next step and as released in the one after. Pressed by name (one-character names and " "): the first
 // query consumes it.
 bool keyDown(keyboard::Key key);
 bool keyDown(const std::string& name);
@@ -60,6 +61,14 @@ bool mouseDown(mouse::Button button);
 bool mousePressed(mouse::Button button);
 void setMouseDown(mouse::Button button, bool value);
 void setMousePressed(mouse::Button button, bool value);
+// Every mouse button press and release (touches as Left) of this step, in the
+// order they came, while the down and pressed state above may hold a quick
+// release back for a step: the UI replays these so a quick click still clicks.
+struct MouseButtonEvent {
+    mouse::Button button;
+    bool down;
+};
+std::vector<MouseButtonEvent> getMouseButtonEvents();
 // Vertical wheel movement summed over this step.
 double getMouseWheel();
 void setRelativeMouseMode(bool relative);

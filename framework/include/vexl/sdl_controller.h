@@ -21,6 +21,8 @@ public:
     SdlController(const SdlController&) = delete;
     SdlController& operator=(const SdlController&) = delete;
 
+    // Held now, or pressed since the last input update (a tap between two steps
+    // reads as held for one step).
     bool down(controller::Button button) override;
     // Through the haptic device when it rumbles, else through SDL's joystick rumble.
     void rumble(float strength, std::chrono::milliseconds duration) override;
@@ -34,7 +36,11 @@ protected:
     float stateImpl(controller::Button button) override;
 
 private:
+    bool heldNow(controller::Button button);
+    bool pressedSinceLastUpdate(controller::Button button) const;
+
     SDL_Joystick* joystick_ = nullptr;
+    SDL_JoystickID instanceId_ = -1;
     SDL_GameController* controller_ = nullptr;
     SDL_Haptic* haptic_ = nullptr;
     int layout_ = Other;

@@ -14,7 +14,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -87,10 +89,13 @@ public:
     void quit() { running = false; }
     void cancelQuit() { running = true; }
 
-    // Input: clears what lasts one step, then applies SDL's queued events.
+    // Input: clears what lasts one step, then applies the releases held back by
+    // the last update and SDL's queued events.
     void clearStepInput();
     void updateInput();
-    // Applies one SDL event to the input state.
+    // Applies one SDL event to the input state. A key or mouse button released in
+    // the update that pressed it stays down and pressed until the next update, so
+    // no step misses the press.
     void handleEvent(const SDL_Event& event);
     bool keyDown(keyboard::Key key);
     bool keyDown(const std::string& name);
@@ -114,6 +119,10 @@ public:
     void setMouseVisible(bool visible);
     bool isMouseVisible() const { return mouseVisible; }
     void addUpdateInputCallback(std::function<void()> callback);
+    // A controller input that went down during the current update, even if it is
+    // up again: the controllers read it as held for this step.
+    enum class ControllerInput : int { controllerButton, joystickButton, hatBit };
+    bool controllerPressSeen(SDL_JoystickID device, ControllerInput kind, int index) const;
     void setControllerChangedCallback(std::function<void()> callback);
 
     // The font table: the face of the current file at the current size is
@@ -150,6 +159,15 @@ public:
     std::map<std::string, bool> keyDownByName;
     std::map<std::string, bool> keyPressedByName;
     std::deque<bool*> flagsToClear;
+    // Presses seen by the current update, and the releases held back for the next.
+    std::set<int> keysPressedThisUpdate;     // by SDL key code
+    std::array<bool, 3> mouseButtonsPressedThisUpdate{};
+    std::map<int, SDL_Event> heldKeyReleases;
+    enum class HeldRelease : int { none, button, finger };
+    std::array<HeldRelease, 3> heldMouseReleases{};
+    std::set<std::tuple<SDL_JoystickID, ControllerInput, int>> controllerPressesThisUpdate;
+    // Every button press and release of this update, in arrival order.
+    std::vector<MouseButtonEvent> mouseButtonEvents;
     int mouseX = 0;                         // window pixels (motion sum in relative mode)
     int mouseY = 0;
     int fontSize = 12;
@@ -173,6 +191,9 @@ public:
     FrameLimiter::Sleep sleep = FrameLimiter::systemSleep();
 
 private:
+    void pressMouseButton(std::size_t button);
+    void handleMouseButtonUp(std::size_t button, HeldRelease kind);
+    void releaseMouseButton(std::size_t button, HeldRelease kind);
     void drawNoWorkMessage();
     void createWindowAndContext(const std::string& title, Uint32 flags);
 };

@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zr_test {
@@ -26,8 +27,8 @@ public:
 
     vexl::Vec2 screenSize() override { return screen; }
     vexl::Vec2 mousePos() override { return mouse; }
-    bool mousePressed(vexl::mouse::Button button) override { return pressedButtons.count(button) != 0; }
-    bool mouseDown(vexl::mouse::Button button) override { return downButtons.count(button) != 0; }
+    // The events of one step: taken by the module's update.
+    std::vector<vexl::MouseButtonEvent> mouseButtonEvents() override { return std::exchange(buttonEvents, {}); }
     double mouseWheel() override { return wheel; }
     bool keyPressed(vexl::keyboard::Key key) override {
         keyQueries.push_back("key" + std::to_string(static_cast<int>(key)));
@@ -47,8 +48,7 @@ public:
 
     vexl::Vec2 screen{1280.0, 720.0};
     vexl::Vec2 mouse{0.0, 0.0};
-    std::set<vexl::mouse::Button> pressedButtons;
-    std::set<vexl::mouse::Button> downButtons;
+    std::vector<vexl::MouseButtonEvent> buttonEvents;
     double wheel = 0.0;
     std::set<vexl::keyboard::Key> keys;
     std::set<char> names;

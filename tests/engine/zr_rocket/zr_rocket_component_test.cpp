@@ -118,6 +118,23 @@ TEST_F(RocketComponentTest, ClicksBecomeMessagesInOrder) {
     EXPECT_TRUE(log.messages.empty());
 }
 
+TEST_F(RocketComponentTest, APressAndReleaseWithinOneStepClicksTheButtonOnce) {
+    writeDocument("quick.rml", "<button id='go' style='display: block; width: 200px; height: 50px'>Go</button>");
+    zr_PropertyMap properties;
+    properties["zr_rocket.file"] = zr_PropertyValue("quick.rml");
+    zr_Entity* entity = attach(properties);
+    MessageLog log(entity, {ZR_MESSAGE_UI_BUTTON});
+    rocket->update(); // lays the document out
+    const zrui::Element* go = element("quick.rml", "go");
+    // The pointer on the button's centre, in the framework's centre-origin units.
+    platform->mouse = {go->GetAbsoluteLeft() + go->GetOffsetWidth() / 2 - platform->screen.x / 2,
+                       go->GetAbsoluteTop() + go->GetOffsetHeight() / 2 - platform->screen.y / 2};
+    platform->buttonEvents = {{vexl::mouse::Left, true}, {vexl::mouse::Left, false}};
+    rocket->update();
+    rocket->update();
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"40553 id=go event"}));
+}
+
 TEST_F(RocketComponentTest, ClicksReachTheChildrenWhenNobodyListensOnTheEntity) {
     zr_Entity* entity = attach();
     auto* child = new zr_Entity("zr_node");

@@ -91,33 +91,34 @@ TEST_F(RocketFixture, MouseMovesFromTheCentreOriginToTheTopLeft) {
     }
 }
 
-TEST_F(RocketFixture, ButtonsGoDownWhenPressedAndUpAfterRelease) {
+TEST_F(RocketFixture, ButtonEventsReachTheContextInOrder) {
     InputJournal journal(rocket->getContext());
     using vexl::mouse::Button;
     struct Step {
-        std::set<Button> pressed, down;
-        Lines events;
+        std::vector<vexl::MouseButtonEvent> events;
+        Lines ui;
     };
     const Step steps[] = {
-        {{Button::Left}, {Button::Left}, {"mousedown 0"}},
-        {{}, {Button::Left}, {}},
-        {{}, {}, {"mouseup 0"}},
-        {{}, {}, {}},
-        // A press and release inside one input update: the framework cleared it.
-        {{}, {}, {}},
-        {{Button::Right, Button::Middle}, {Button::Right, Button::Middle}, {"mousedown 1", "mousedown 2"}},
-        {{}, {Button::Middle}, {"mouseup 1"}},
-        {{}, {}, {"mouseup 2"}},
+        {{{Button::Left, true}}, {"mousedown 0"}},
+        {{}, {}},
+        {{{Button::Left, false}}, {"mouseup 0"}},
+        // A quick click inside one step, then a second one: each press and release.
+        {{{Button::Left, true}, {Button::Left, false}, {Button::Left, true}, {Button::Left, false}},
+         {"mousedown 0", "mouseup 0", "mousedown 0", "mouseup 0"}},
+        {{{Button::Right, true}, {Button::Middle, true}}, {"mousedown 1", "mousedown 2"}},
+        {{{Button::Right, false}}, {"mouseup 1"}},
+        {{{Button::Middle, false}}, {"mouseup 2"}},
+        // A release whose press the UI never saw (it went to the intro) is dropped.
+        {{{Button::Left, false}}, {}},
     };
     int index = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(index++);
-        platform->pressedButtons = step.pressed;
-        platform->downButtons = step.down;
+        platform->buttonEvents = step.events;
         rocket->update();
         Lines events = journal.take("mouse");
         std::erase_if(events, [](const std::string& l) { return l.rfind("mousemove", 0) == 0; });
-        EXPECT_EQ(events, step.events);
+        EXPECT_EQ(events, step.ui);
     }
 }
 
