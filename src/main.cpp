@@ -42,7 +42,9 @@ void runGame() {
     vexl::setVolume(1.0f);
 
     vexl::setWork(std::make_shared<VEXLGame>());
-    Game::instance().run();
+    if (!vexl::App::quitSignalled()) {
+        Game::instance().run();
+    }
 }
 
 } // namespace

@@ -1,31 +1,55 @@
 #include "vexl/app.h"
 
+#include <SDL.h>
+
+#include <csignal>
 #include <stdexcept>
 
 namespace vexl {
 
+namespace {
+
+App* currentApp = nullptr;
+volatile std::sig_atomic_t quitSignal = 0;
+
+extern "C" void onQuitSignal(int) { quitSignal = 1; }
+
+} // namespace
+
 struct App::Impl {
     std::string displayName;
     bool nearestMagnification = false;
+    struct sigaction previousTerm {};
+    struct sigaction previousInt {};
 };
-
-namespace {
-App* currentApp = nullptr;
-}
 
 App::App(std::string displayName) : impl_(std::make_unique<Impl>()) {
     if (currentApp != nullptr) {
         throw std::runtime_error("You may only create one instance of vexl::App.");
     }
     impl_->displayName = std::move(displayName);
+    // SDL's own handlers would turn a signal into a window close, which the
+    // start-up takes back after the intro.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, &impl_->previousTerm);
+    sigaction(SIGINT, &action, &impl_->previousInt);
+    quitSignal = 0;
     currentApp = this;
 }
 
 App::~App() {
     if (currentApp == this) {
+        sigaction(SIGTERM, &impl_->previousTerm, nullptr);
+        sigaction(SIGINT, &impl_->previousInt, nullptr);
         currentApp = nullptr;
     }
 }
+
+bool App::quitSignalled() { return currentApp != nullptr && quitSignal != 0; }
 
 App& App::instance() {
     if (currentApp == nullptr) {

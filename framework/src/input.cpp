@@ -1,5 +1,6 @@
 #include "vexl/input.h"
 
+#include "vexl/app.h"
 #include "vexl/drawing_state.h"
 #include "vexl/window.h"
 
@@ -97,6 +98,9 @@ void Window::updateInput() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event);
+    }
+    if (App::quitSignalled()) {
+        quit(); // again after any cancelQuit: a signal ends the program from any state
     }
 }
 

@@ -7,6 +7,8 @@
 #include "progression/statistics.h"
 #include "zr_rocket/zr_rocket.h"
 
+#include <vexl/app.h>
+
 VEXLGame::VEXLGame() {
     Game& game = Game::instance();
     statistics = new Statistics;
@@ -21,7 +23,11 @@ VEXLGame::VEXLGame() {
         const MainMenu* menu = Game::exists() ? Game::instance().currentMainMenu() : nullptr;
         return menu && menu->page == MainMenu::creditsPage;
     };
-    game.setState(new MenuState);
+    // A quit signalled during the intro goes straight to the shut-down: no menu
+    // to build first.
+    if (!vexl::App::quitSignalled()) {
+        game.setState(new MenuState);
+    }
 }
 
 VEXLGame::~VEXLGame() {

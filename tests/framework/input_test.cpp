@@ -1,3 +1,4 @@
+#include "vexl/app.h"
 #include "vexl/drawing_state.h"
 #include "vexl/input.h"
 #include "vexl/loop.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -262,6 +264,26 @@ TEST_F(InputTest, TextWheelAndQuitLastOneUpdate) {
     push(quit);
     vexl::updateInput();
     EXPECT_FALSE(vexl::running());
+}
+
+TEST_F(InputTest, TermAndInterruptSignalsQuitFromEveryLaterUpdateWhileTheAppLives) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        {
+            vexl::App app("signals");
+            vexl::updateInput();
+            ASSERT_TRUE(vexl::running());
+            ASSERT_EQ(std::raise(signal), 0); // would end the test without the handler
+            vexl::updateInput();
+            EXPECT_FALSE(vexl::running());
+            vexl::cancelQuit();
+            vexl::updateInput();
+            EXPECT_FALSE(vexl::running()) << "a cancelled quit comes back";
+        }
+        vexl::cancelQuit();
+        vexl::updateInput();
+        EXPECT_TRUE(vexl::running()) << "only while the App lives";
+    }
 }
 
 TEST_F(InputTest, MouseButtonsAndTheirBounds) {

@@ -8,7 +8,9 @@ namespace vexl {
 // The single application object; its display name also names the per-user folder.
 class App {
 public:
-    // Throws std::runtime_error when another App exists.
+    // Throws std::runtime_error when another App exists. While the App lives,
+    // SIGTERM and SIGINT ask the program to quit: every later input update clears
+    // the running flag, so the loops end through their normal shut-down.
     explicit App(std::string displayName);
     ~App();
     App(const App&) = delete;
@@ -22,6 +24,9 @@ public:
     void setNearestMagnification(bool nearest);
     // Runs the current window's main loop until the running flag is cleared.
     void mainLoop();
+
+    // True once SIGTERM or SIGINT arrived while an App lived.
+    static bool quitSignalled();
 
 private:
     struct Impl;
