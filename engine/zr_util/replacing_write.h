@@ -2,7 +2,9 @@
 
 #include <string>
 
-// Writes the text to "<path>.tmp", flushes it to the disk and renames it over
-// the path, so the path holds either the old file or the whole new one. On
-// failure the temporary file is removed and error holds the reason.
+// Writes the text to "<path>.tmp", flushes it to the disk, renames it over the
+// path and syncs the folder, so the path holds either the old file or the whole
+// new one. Whatever stood at the temporary's name before is removed first, and
+// the temporary is created fresh (never through a link). On failure the
+// temporary is removed and error holds the system's reason.
 bool writeFileReplacing(const std::string& path, const std::string& text, std::string& error);

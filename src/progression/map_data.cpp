@@ -7,10 +7,8 @@
 #include <pugixml.hpp>
 
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 MapData::MapData() {
     setDefaults();
@@ -133,16 +131,16 @@ void MapData::save() {
 
     const std::string file = progressFilePath();
     const std::size_t slash = path.rfind('/');
-    std::error_code ignored; // a folder that cannot be made shows in the read-back
-    std::filesystem::create_directories(
-        progression::userFilePath(slash == std::string::npos ? std::string() : path.substr(0, slash)), ignored);
-
     std::ostringstream text;
     document.save(text, "\t");
-    progression::writeFileReplacing(file, text.str());
-
+    // A failed write has been told to the player and leaves the older file.
+    if (!progression::makeUserFolder(
+            progression::userFilePath(slash == std::string::npos ? std::string() : path.substr(0, slash))) ||
+        !progression::writeFileReplacing(file, text.str())) {
+        return;
+    }
     pugi::xml_document check;
-    if (!progression::loadUserDocument(file, check)) {
+    if (!progression::parseUserDocument(file, check)) {
         throw std::runtime_error("Couldn't load " + file);
     }
 }

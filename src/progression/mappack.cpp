@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -296,11 +295,11 @@ void Mappack::save() {
     pack.append_attribute("finishedMaps") = finished;
     pack.append_attribute("bgm") = bgm.c_str();
 
-    std::error_code ignored; // a folder that cannot be made shows as a failed write
-    std::filesystem::create_directories(progression::userFilePath(path), ignored);
     std::ostringstream text;
     document.save(text, "\t");
-    progression::writeFileReplacing(progressFilePath(), text.str());
+    if (progression::makeUserFolder(progression::userFilePath(path))) {
+        progression::writeFileReplacing(progressFilePath(), text.str());
+    }
 }
 
 std::int32_t Mappack::percentComplete() const {

@@ -3,7 +3,6 @@
 #include "game/game.h"
 #include "game/global_random.h"
 #include "progression/user_file.h"
-#include "zr_util/path_info.h"
 
 #include <vexl/assets.h>
 
@@ -41,11 +40,8 @@ std::string formatG(double value) {
 } // namespace
 
 Statistics::Statistics() {
-    const std::string config = vexl::getConfigPath();
-    createDirectories(config);
-    createDirectories(config + "/xml/");
-    createDirectories(config + "/xml/persistence/");
-    createDirectories(config + "/xml/persistence/maps/");
+    // A folder that cannot be made stops saving and the game goes on.
+    progression::makeUserFolder(vexl::getConfigPath() + "/xml/persistence/maps/");
 
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document;

@@ -4,6 +4,7 @@
 #include "zr_log/zr_log.h"
 
 #include <vexl/assets.h>
+#include <vexl/platform.h>
 
 #include <pugixml.hpp>
 #include <tinyxml.h>
@@ -20,14 +21,63 @@ std::string userFilePath(const std::string& relative) {
     return vexl::getConfigPath() + "/xml/persistence/" + relative;
 }
 
+namespace {
+
+bool stopped = false;
+
+void reportSaveFailure(const std::string& path, const std::string& reason) {
+    ZR_LOG(3, "ZR_GAME", "Couldn't save to %s.\n%s", path.c_str(), reason.c_str());
+    if (!stopped) {
+        stopped = true;
+        vexl::errorMessage("Couldn't save to " + path + ".\n" + reason +
+                           "\nThe game goes on without saving; what was saved before is kept.");
+    }
+}
+
+// A regular file that is there but cannot be read or parsed moves aside.
+void keepDamaged(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return;
+    }
+    std::filesystem::rename(path, path + ".bad", error);
+    if (error) {
+        ZR_LOG(3, "ZR_GAME", "Couldn't keep the unreadable %s as %s.bad: %s", path.c_str(), path.c_str(),
+               error.message().c_str());
+    } else {
+        ZR_LOG(3, "ZR_GAME", "%s could not be read; kept as %s.bad.", path.c_str(), path.c_str());
+    }
+}
+
+} // namespace
+
 bool writeFileReplacing(const std::string& path, const std::string& text) {
+    if (stopped) {
+        return false;
+    }
     std::string error;
     if (!::writeFileReplacing(path, text, error)) {
-        ZR_LOG(3, "ZR_GAME", "Couldn't save to %s: %s.", path.c_str(), error.c_str());
+        reportSaveFailure(path, error);
         return false;
     }
     return true;
 }
+
+bool makeUserFolder(const std::string& folder) {
+    if (stopped) {
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        reportSaveFailure(folder, error.message());
+        return false;
+    }
+    return true;
+}
+
+bool savingStopped() { return stopped; }
+void resumeSaving() { stopped = false; }
 
 bool readWholeFile(const std::string& path, std::string& text) {
     std::error_code error;
@@ -44,18 +94,29 @@ bool readWholeFile(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
-bool loadUserDocument(const std::string& path, pugi::xml_document& document) {
+bool parseUserDocument(const std::string& path, pugi::xml_document& document) {
     std::string text;
     return readWholeFile(path, text) && document.load_buffer(text.data(), text.size());
 }
 
+bool loadUserDocument(const std::string& path, pugi::xml_document& document) {
+    if (parseUserDocument(path, document)) {
+        return true;
+    }
+    keepDamaged(path);
+    return false;
+}
+
 bool loadUserDocument(const std::string& path, TiXmlDocument& document) {
     std::string text;
-    if (!readWholeFile(path, text)) {
-        return false;
+    if (readWholeFile(path, text)) {
+        document.Parse(text.c_str());
+        if (!document.Error()) {
+            return true;
+        }
     }
-    document.Parse(text.c_str());
-    return !document.Error();
+    keepDamaged(path);
+    return false;
 }
 
 std::int32_t readDecimal(const char* text) {

@@ -120,23 +120,27 @@ TEST_F(MapDataTest, SaveMakesTheFoldersWritesTheAttributesInOrderAndReadsBack) {
     EXPECT_FALSE(back.perfect || back.leader_saved || back.bone_saved);
 }
 
-TEST_F(MapDataTest, SaveIntoAReadOnlyFolder) {
+TEST_F(MapDataTest, AFailedSaveKeepsTheOlderFileAndStopsSaving) {
     MapData record;
     record.path = mapPath;
     record.save(); // an older file to keep
+    const std::string older = readFile(userFile(mapPath));
     record.completed = true;
-    BlockedFolder blocked(userFile("maps/LP1"), {"0001.xml", "new.xml"});
-    record.save(); // the older file still reads back
-    EXPECT_FALSE(loaded().completed);
-
-    MapData fresh;
-    fresh.path = "maps/LP1/new.xml";
-    try {
-        fresh.save();
-        ADD_FAILURE() << "expected an error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()), "Couldn't load " + userFile("maps/LP1/new.xml"));
+    {
+        BlockedFolder blocked(userFile("maps/LP1"), {"0001.xml", "new.xml"});
+        ::testing::internal::CaptureStderr();
+        record.save();
+        MapData fresh;
+        fresh.path = "maps/LP1/new.xml";
+        EXPECT_NO_THROW(fresh.save()) << "the game goes on";
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        const std::size_t at = told.find("Couldn't save to " + userFile(mapPath) + ".\n");
+        EXPECT_NE(at, std::string::npos) << told;
+        EXPECT_EQ(told.find("Couldn't save to", at + 1), std::string::npos) << "told once\n" << told;
     }
+    record.save();
+    EXPECT_EQ(readFile(userFile(mapPath)), older) << "no more saving in this run";
+    EXPECT_FALSE(std::filesystem::exists(userFile("maps/LP1/new.xml")));
 }
 
 } // namespace

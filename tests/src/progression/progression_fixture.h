@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine_test_support.h"
+#include "progression/user_file.h"
 
 #include <vexl/assets.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,7 +19,10 @@ protected:
     ProgressionTest() {
         vexl::setConfigPath((data.path() / "user").string() + "/");
         std::filesystem::create_directories(data.path() / "user" / "xml" / "persistence");
+        progression::resumeSaving();
+        setenv("ZANDRELO_NO_DIALOG", "1", 1); // a failed save tells the player on standard error only
     }
+    ~ProgressionTest() override { progression::resumeSaving(); }
 
     static std::string userFile(const std::string& relative) {
         return vexl::getConfigPath() + "/xml/persistence/" + relative;

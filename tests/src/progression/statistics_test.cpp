@@ -66,23 +66,35 @@ TEST_F(StatisticsTest, ReadsCountersAsLeadingDecimals) {
 }
 
 TEST_F(StatisticsTest, BadFilesKeepTheDefaults) {
-    const char* files[] = {
-        "",
-        "<?xml version=\"1.0\"?><QuenvikPersistence><General quenviks_saved=\"5\"", // cut off
-        "<Other><General quenviks_saved=\"5\"/></Other>",
-        "<QuenvikPersistence><Other quenviks_saved=\"5\"/></QuenvikPersistence>",
+    const struct {
+        const char* text;
+        bool unreadable; // kept beside as ".bad"
+    } files[] = {
+        {"", true},
+        {"<?xml version=\"1.0\"?><QuenvikPersistence><General quenviks_saved=\"5\"", true}, // cut off
+        {"<Other><General quenviks_saved=\"5\"/></Other>", false},
+        {"<QuenvikPersistence><Other quenviks_saved=\"5\"/></QuenvikPersistence>", false},
     };
-    for (const char* file : files) {
-        writeUser("persistence.xml", file);
+    for (const auto& file : files) {
+        std::filesystem::remove(userFile("persistence.xml.bad"));
+        writeUser("persistence.xml", file.text);
         Statistics stats;
-        EXPECT_EQ(stats.quenviks_saved, 0) << file;
-        EXPECT_TRUE(stats.first_start) << file;
+        EXPECT_EQ(stats.quenviks_saved, 0) << file.text;
+        EXPECT_TRUE(stats.first_start) << file.text;
+        stats.save();
+        EXPECT_EQ(std::filesystem::exists(userFile("persistence.xml.bad")), file.unreadable) << file.text;
+        if (file.unreadable) {
+            EXPECT_EQ(readFile(userFile("persistence.xml.bad")), file.text) << "the damaged counters are kept";
+        }
     }
     std::filesystem::remove(userFile("persistence.xml"));
     std::filesystem::create_directory(userFile("persistence.xml")); // unreadable as a file
     Statistics stats;
     EXPECT_EQ(stats.quenviks_saved, 0);
+    ::testing::internal::CaptureStderr();
     stats.save(); // reports and leaves the folder alone
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Couldn't save to " + userFile("persistence.xml") + "."),
+              std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(userFile("persistence.xml")));
 }
 

@@ -6,6 +6,9 @@
 #include <pugixml.hpp>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +39,57 @@ TEST(UserFilePaths, ReadsLeadingDecimals) {
     for (const auto& c : cases) {
         EXPECT_EQ(progression::readDecimal(c.text), c.value) << (c.text ? c.text : "null");
     }
+}
+
+TEST_F(UserFileTest, TheTemporaryIsMadeFreshAndTheFolderHoldsOnlyTheResult) {
+    const std::string file = userFile("eggs.xml");
+    const std::string outside = (data.path() / "outside.txt").string();
+    std::ofstream(outside) << "not ours";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"stale temporary of a killed write", [&] { writeUser("eggs.xml.tmp", "half a fi"); }},
+        {"link planted at the temporary's name", [&] { std::filesystem::create_symlink(outside, file + ".tmp"); }},
+        {"dangling link", [&] { std::filesystem::create_symlink(outside + ".none", file + ".tmp"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant();
+        EXPECT_TRUE(progression::writeFileReplacing(file, "<new/>"));
+        EXPECT_EQ(readFile(file), "<new/>");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file + ".tmp")));
+        EXPECT_FALSE(std::filesystem::is_symlink(file));
+        EXPECT_EQ(readFile(outside), "not ours");
+        EXPECT_FALSE(std::filesystem::exists(outside + ".none"));
+    }
+}
+
+TEST_F(UserFileTest, AnUnreadableFileIsKeptBesideItsReplacement) {
+    struct Case {
+        const char* content;
+        bool kept;
+    } cases[] = {{"<Map completed=\"1\"", true}, {"", true}, {"<Map completed=\"1\"/>", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        std::filesystem::remove(userFile("record.xml.bad"));
+        writeUser("record.xml", c.content);
+        pugi::xml_document document;
+        EXPECT_EQ(progression::loadUserDocument(userFile("record.xml"), document), !c.kept);
+        EXPECT_EQ(std::filesystem::exists(userFile("record.xml.bad")), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(readFile(userFile("record.xml.bad")), c.content);
+            EXPECT_FALSE(std::filesystem::exists(userFile("record.xml")));
+        }
+    }
+    // Nothing there, or a folder in the file's place: nothing to keep.
+    pugi::xml_document document;
+    EXPECT_FALSE(progression::loadUserDocument(userFile("missing.xml"), document));
+    std::filesystem::create_directory(userFile("folder.xml"));
+    EXPECT_FALSE(progression::loadUserDocument(userFile("folder.xml"), document));
+    EXPECT_FALSE(std::filesystem::exists(userFile("missing.xml.bad")));
+    EXPECT_FALSE(std::filesystem::exists(userFile("folder.xml.bad")));
 }
 
 // A writer killed at any moment leaves the old file or the new one, never a cut one.
