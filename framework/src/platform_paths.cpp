@@ -35,7 +35,8 @@ std::string getAppDataPath() {
             home = entry != nullptr ? entry->pw_dir : nullptr;
         }
         if (!absolute(home)) {
-            throw std::runtime_error("Couldn't get %AppData% location!");
+            throw std::runtime_error("Couldn't find the per-user data folder: neither $XDG_DATA_HOME nor $HOME "
+                                     "names an absolute folder, and the account has no home folder.");
         }
         folder = std::string(home) + "/.local/share";
     }
@@ -44,8 +45,11 @@ std::string getAppDataPath() {
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error)) {
-        throw std::runtime_error("Couldn't get %AppData% location!");
+    if (!error && !std::filesystem::is_directory(folder, error)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (error) {
+        throw std::runtime_error("Couldn't make the per-user data folder " + folder + ": " + error.message());
     }
     return folder;
 }

@@ -98,6 +98,18 @@ TEST(Paths, AppDataFollowsXdgThenHome) {
     EXPECT_EQ(vexl::getAppDataPath(), std::string(account->pw_dir) + "/.local/share");
     EXPECT_FALSE(fs::exists(dir / "relative-home"));
     fs::current_path(previous);
+
+    // A file where the folder belongs: the message names the folder and the reason.
+    std::ofstream(dir / "file") << "x";
+    ::setenv("XDG_DATA_HOME", (dir / "file").c_str(), 1);
+    try {
+        vexl::getAppDataPath();
+        ADD_FAILURE() << "expected an error";
+    } catch (const std::runtime_error& error) {
+        const std::string prefix = "Couldn't make the per-user data folder " + (dir / "file").string() + ": ";
+        EXPECT_EQ(std::string(error.what()).substr(0, prefix.size()), prefix);
+        EXPECT_GT(std::string(error.what()).size(), prefix.size() + 3) << "the system's reason follows";
+    }
     fs::remove_all(dir);
 }
 

@@ -22,7 +22,8 @@ std::string getBinaryPath();
 
 // The user's application-data folder without a trailing separator, created when
 // missing: $XDG_DATA_HOME when absolute, else $HOME/.local/share.
-// Throws std::runtime_error "Couldn't get %AppData% location!" when there is none.
+// Throws std::runtime_error naming what is missing (the variables and the
+// account's home) or the folder that cannot be made, with the system's reason.
 std::string getAppDataPath();
 
 // UTF-8 to UTF-16 in which every character fits one 16-bit unit; throws
