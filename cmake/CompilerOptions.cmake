@@ -2,6 +2,16 @@
 add_library(zr_compile_options INTERFACE)
 target_compile_options(zr_compile_options INTERFACE -Wall -Wextra)
 
+# Assertions and log lines name source files by their path in the repository,
+# never the folder a build machine keeps it in: the compiler may see the sources
+# by their absolute path or, through ccache's base folder, relative to the build.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+file(RELATIVE_PATH ZR_SOURCE_FROM_BUILD ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" ZR_SOURCE_FROM_BUILD "${ZR_SOURCE_FROM_BUILD}")
+if(ZR_SOURCE_FROM_BUILD)
+  add_compile_options(-ffile-prefix-map=${ZR_SOURCE_FROM_BUILD}/=)
+endif()
+
 if(ZR_SANITIZE)
   set(ZR_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${ZR_SANITIZER_FLAGS})

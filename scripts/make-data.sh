@@ -2,7 +2,8 @@
 # Makes the game's own pictures, skeletons, effects, sounds, creature kinds and progression data
 # in data/: the window icon, resources.xml with the creature atlas and the particle sprites as
 # WebP in 1024/, 2048/ and 4096/, spine/*.json, particles/data.xml, sfx/, xml/quenviks/, the pack
-# list and pack files in xml/maps/, xml/entities/trophies.xml and xml/persistence/config.xml.
+# list and pack files in xml/maps/, xml/entities/trophies.xml, xml/persistence/config.xml and the
+# settings group files in zr_persistence/.
 # Running it again writes the same bytes.
 #
 # Needs these Debian packages (not part of the build):

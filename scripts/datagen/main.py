@@ -20,6 +20,7 @@ import menu
 import particles
 import paint
 import progression
+import settings
 import skeleton_writer
 import sounds
 import switch_art
@@ -27,7 +28,7 @@ from text_files import write_text
 
 # Folders and files this script owns; everything else in data/ is left alone.
 OWNED = ['1024', '2048', '4096', 'atlas', 'spine', 'particles', 'sfx', 'xml/quenviks', 'icon_a_512.png',
-         'resources.xml', 'ui', 'intro/load_level.webp'] + progression.owned() + maps.owned()
+         'resources.xml', 'ui', 'intro/load_level.webp'] + progression.owned() + maps.owned() + settings.owned()
 
 # Each writes its pictures and skeletons (and documents); their pictures are listed in this order.
 ART_MODULES = [menu, background, goals, switch_art, hazards, level_end, items_art, decorations]
@@ -133,6 +134,7 @@ def main(data_dir):
         for kind in creatures.skeleton_kinds()})
     write_text(os.path.join(data_dir, 'particles', 'data.xml'), particles.library_xml())
     progression.write(data_dir)
+    settings.write(data_dir, write_text)
     maps.write(data_dir, write_text)
 
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<Resources>',

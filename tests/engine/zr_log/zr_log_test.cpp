@@ -24,8 +24,9 @@ TEST(ZR_ASSERT, PrintsOneLineAndContinues) {
     ZR_ASSERT("ZR_TEST", 1 + 1 == 3, "Value %d of '%s'", 7, "x");
     next = 1;
     const std::string out = GetCapturedStdout();
-    EXPECT_EQ(out, "[ZR_TEST] Assertion '1 + 1 == 3' at " + std::string(__FILE__) + ":" +
-                       std::to_string(line) + " failed: Value 7 of 'x'\n");
+    EXPECT_EQ(out, "[ZR_TEST] Assertion '1 + 1 == 3' at tests/engine/zr_log/zr_log_test.cpp:" +
+                       std::to_string(line) + " failed: Value 7 of 'x'\n")
+        << "the source file by its path in the repository";
     EXPECT_EQ(next, 1);
 
     CaptureStdout();
