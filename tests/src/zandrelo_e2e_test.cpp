@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,12 +17,14 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -171,10 +174,11 @@ void saveScreen(::Display* display, const fs::path& file) {
 }
 
 // The game started in folder with the per-user folder below home, its
-// standard error going to a file.
+// standard output and error going to a file (in home unless named).
 class GameProcess {
 public:
-    GameProcess(const fs::path& folder, const fs::path& home) : errorFile(home / "stderr.txt") {
+    GameProcess(const fs::path& folder, const fs::path& home, const fs::path& output = {})
+        : errorFile(output.empty() ? home / "stderr.txt" : output) {
         fs::create_directories(home);
         pid = fork();
         if (pid == 0) {
@@ -213,6 +217,7 @@ public:
         return -1;
     }
     bool running() { return waitFor(0ms) == -1 && !exited; }
+    void signal(int number) { kill(pid, number); }
 
     std::string errorText() const {
         std::ifstream in(errorFile);
@@ -424,6 +429,24 @@ void closeGameWindow(::Display* display) {
     XFlush(display);
 }
 
+// The lines of a run's output that hold an assertion report or an absolute path
+// (a word starting with '/'), which a normal run never prints.
+std::string alarmingLines(const std::string& output) {
+    std::istringstream lines(output);
+    std::string alarming;
+    for (std::string line; std::getline(lines, line);) {
+        bool absolutePath = false;
+        for (std::size_t at = line.find('/'); at != std::string::npos && !absolutePath; at = line.find('/', at + 1)) {
+            absolutePath = (at == 0 || std::string(" '\"(=:").find(line[at - 1]) != std::string::npos) &&
+                           at + 1 < line.size() && std::isalnum(static_cast<unsigned char>(line[at + 1]));
+        }
+        if (absolutePath || line.find("Assertion") != std::string::npos) {
+            alarming += line + "\n";
+        }
+    }
+    return alarming;
+}
+
 TEST_F(ZandreloE2e, IntroSkippedMenuDrawnExitButtonEndsWithStatusZeroAndSavesTheConfiguration) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
@@ -442,6 +465,7 @@ TEST_F(ZandreloE2e, IntroSkippedMenuDrawnExitButtonEndsWithStatusZeroAndSavesThe
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
     EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
+    EXPECT_EQ(alarmingLines(game.errorText()), "") << "a normal start prints nothing alarming";
 }
 
 TEST_F(ZandreloE2e, ClosingTheWindowDuringTheIntroEndsOnlyTheIntro) {
@@ -669,6 +693,187 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
     const std::string statistics = fileText(persistence / "persistence.xml");
     EXPECT_NE(statistics.find("levels_started"), std::string::npos) << statistics;
     EXPECT_EQ(statistics.find("levels_started=\"0\""), std::string::npos) << statistics;
+}
+
+// Runs that go through the main menu on the display.
+class ZandreloMenuE2e : public ZandreloE2e {
+protected:
+    // Waits for the game's main menu; afterwards width and height are its window's.
+    void reachMenu(GameProcess& game) {
+        ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+        Picture shot;
+        reachMainMenu(x.display, game, shot, width, height);
+    }
+    // Clicks the button and waits for the page it leads to.
+    bool hop(GameProcess& game, const Button& button) {
+        const Picture before = screenshot(x.display, width, height);
+        return clickButton(x.display, game, width, height, button) && pictureChanged(x.display, game, before);
+    }
+
+    XConnection x;
+    int width = 0;
+    int height = 0;
+};
+
+// The main page's "Start", the level's HUD pause button and the pause menu's
+// "Exit", on the 1280 by 720 canvas.
+const Button startButton{640, 222};
+const Button hudPauseButton{56, 56, 16};
+const Button pauseExitButton{640, 440};
+
+TEST_F(ZandreloMenuE2e, AQuickClickOnStartStartsTheLevelAndATapOfEscapePausesIt) {
+    ScreenRecord screens(x.display, scratch / "screens", "quick_input");
+    GameProcess game(PROJECT_DIR, scratch / "home");
+    reachMenu(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, 20s)) << "no start button";
+    movePointer(onWindow(width, height, startButton.x, startButton.y));
+    std::this_thread::sleep_for(200ms); // the pointer has arrived before the click
+    xdotool("click 1"); // press and release with no delay between them
+    const bool started = buttonShown(x.display, game, width, height, hudPauseButton, 60s);
+    screens.take(started ? "level" : "no_level");
+    ASSERT_TRUE(started) << "the quick click was lost\n" << game.errorText();
+
+    xdotool("key Escape"); // a tap: press and release with no delay
+    const bool paused = buttonShown(x.display, game, width, height, pauseExitButton, 20s);
+    screens.take(paused ? "pause_menu" : "no_pause_menu");
+    EXPECT_TRUE(paused) << "the tap of Escape was lost\n" << game.errorText();
+}
+
+TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinTwoSecondsThroughTheNormalShutDown) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const fs::path home = scratch / "home";
+    GameProcess game(PROJECT_DIR, home);
+    Picture shot;
+    int width = 0;
+    int height = 0;
+    waitForIntro(x.display, game, shot, width, height);
+    if (HasFatalFailure()) {
+        return;
+    }
+    const auto signalled = Clock::now();
+    game.signal(SIGTERM);
+    const int status = game.waitFor(30s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+    EXPECT_EQ(status, 0) << game.errorText();
+    EXPECT_LE(took, 2s) << "ended " << took.count() << " ms after the signal";
+    EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
+}
+
+// Every file below a folder with its contents.
+std::map<std::string, std::string> filesBelow(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? fileText(entry.path()) : "<folder>";
+    }
+    return files;
+}
+
+// A small file system of its own at a folder for as long as it lives.
+class ScratchMount {
+public:
+    explicit ScratchMount(const fs::path& folder) : path(folder) {
+        fs::create_directories(path);
+        mounted = ::mount("zandrelo_e2e", path.c_str(), "tmpfs", 0, "size=2m") == 0;
+    }
+    ~ScratchMount() {
+        if (mounted) {
+            ::umount2(path.c_str(), MNT_DETACH);
+        }
+    }
+    void readOnly() { ASSERT_EQ(::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0); }
+    // Fills the file system up to the last byte.
+    void fill() {
+        std::FILE* filler = std::fopen((path / "filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        std::setvbuf(filler, nullptr, _IONBF, 0);
+        const std::string block(4096, 'f');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+        }
+        while (std::fputc('f', filler) != EOF) {
+        }
+        std::fclose(filler);
+    }
+    const fs::path path;
+    bool mounted = false;
+};
+
+// What a player saved before: valid files, so none is set aside as unreadable.
+void writeOldProgress(const fs::path& persistence) {
+    fs::create_directories(persistence / "maps" / "LP1");
+    std::ofstream(persistence / "config.xml")
+        << "<?xml version=\"1.0\" ?>\n<QuenvikConfig>\n    <General input_method=\"4\" vibration_enabled=\"1\" />\n"
+           "    <Sound sfx_muted=\"0\" bgm_muted=\"0\" bgm_volume=\"100\" />\n</QuenvikConfig>\n";
+    std::ofstream(persistence / "persistence.xml")
+        << "<?xml version=\"1.0\" ?>\n<QuenvikPersistence>\n    <General quenviks_saved=\"12\" levels_started=\"3\" "
+           "game_started=\"2\" first_start=\"0\" />\n</QuenvikPersistence>\n";
+    std::ofstream(persistence / "maps" / "LP1" / "0001.xml")
+        << "<Map completed=\"0\" perfect=\"0\" visible=\"1\" unlocked=\"1\" name=\"First\" />\n";
+}
+
+// A per-user folder the game cannot write to: it starts, the first map is won,
+// the game ends with status 0, the player is told once, and nothing saved
+// before has changed.
+TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOldFilesAsTheyWere) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full" : "read-only");
+        ScriptPlayer script(fs::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / "LP1" / "0001.txt");
+        ASSERT_FALSE(script.empty()) << "the first map's input script";
+        const fs::path home = scratch / (full ? "full" : "read_only");
+        ScratchMount mount(home);
+        if (!mount.mounted) {
+            GTEST_SKIP() << "mounting a small file system needs root";
+        }
+        writeOldProgress(home / "Zandrelo" / "xml" / "persistence");
+        if (full) {
+            mount.fill();
+        } else {
+            mount.readOnly();
+        }
+        if (HasFatalFailure()) {
+            return;
+        }
+        const auto before = filesBelow(home);
+        ScreenRecord screens(x.display, scratch / "screens", full ? "full_folder" : "read_only_folder");
+        GameProcess game(PROJECT_DIR, home, scratch / "output.txt");
+        reachMenu(game);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const Button maps{640, 282};
+        const Button firstEntry{500, 72};
+        const Button next{280, 232};
+        ASSERT_TRUE(hop(game, maps)) << "no pack list\n" << game.errorText();
+        ASSERT_TRUE(hop(game, firstEntry)) << "no map list\n" << game.errorText();
+        ASSERT_TRUE(clickButton(x.display, game, width, height, firstEntry)) << "no map entry";
+        ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s)) << "no level\n" << game.errorText();
+        script.start();
+        const bool won = waitUntil(game, 180s, [&] {
+            script.poll();
+            return buttonLook(x.display, width, height, next) != Look::none;
+        });
+        xdotool("keyup d keyup a");
+        screens.take(won ? "level_end" : "not_won");
+        ASSERT_TRUE(won) << "the first map was not won\n" << game.errorText();
+
+        game.signal(SIGTERM);
+        EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
+        const std::string output = game.errorText();
+        const auto told = [&output] {
+            int count = 0;
+            for (std::size_t at = output.find("The game goes on without saving"); at != std::string::npos;
+                 at = output.find("The game goes on without saving", at + 1)) {
+                ++count;
+            }
+            return count;
+        };
+        EXPECT_EQ(told(), 1) << output;
+        EXPECT_NE(output.find("Couldn't save to "), std::string::npos) << output;
+        EXPECT_TRUE(filesBelow(home) == before) << "what was saved before has changed";
+    }
 }
 
 } // namespace
