@@ -267,7 +267,7 @@ MAIN = document('Zandrelo', """  <div id="menu">
 
 OPTIONS = document('Options', """  <div class="panel">
     <h1>Options</h1>
-    <p>Jump: Space. Bark: left Shift. Pause: Escape.</p>
+    <p>Walk: A and D. Jump: Space. Bark: left Shift. Pause: Escape.</p>
     <p>Controller: A or X jumps, B or Y barks, Start or Back pauses.</p>
     <p>Sound, music and the input method come from the configuration file.</p>
   </div>
@@ -289,7 +289,8 @@ CREDITS = document('Credits', """  <div class="panel" style="overflow-y: auto;">
 
 # The level's HUD: a pause button in the top-left corner. The "button" document
 # is shown while a controller is connected, the "gamepad" one otherwise; each
-# names the keys that pause.
+# names the buttons that pause, the keyboard's also the keys that walk (the
+# arrow keys move the menus' focus, so a new player would not guess them).
 def hud(hint):
     return document('HUD', """  <button id="menu-button"></button>
   <div class="hint">%s</div>
@@ -391,7 +392,7 @@ def make_ui(data_dir, write_text, work_dir):
         paint.write_webp(image, os.path.join(ui, 'images', name + '.webp'), work_dir)
     paint.write_webp(paint.render(256, 256, panel, 2), os.path.join(ui, 'images', 'panel.webp'), work_dir)
     write_text(os.path.join(ui, 'ingame_overlay_button.rml'), hud('Start: pause'))
-    write_text(os.path.join(ui, 'ingame_overlay_gamepad.rml'), hud('Escape: pause'))
+    write_text(os.path.join(ui, 'ingame_overlay_gamepad.rml'), hud('A and D: walk. Escape: pause.'))
     write_text(os.path.join(ui, 'ingame_pause.rml'), PAUSE)
     for name, fill in (('pause', 'c0702a'), ('pause_hover', 'd98a3a'), ('pause_pressed', '9a5520')):
         paint.write_webp(paint.render(64, 64, pause_painter(fill), 2), os.path.join(ui, 'images', name + '.webp'),
