@@ -48,12 +48,19 @@ def cloud(c):
     c.shape([('ellipse', 82, 34, 28, 22), ('ellipse', 50, 46, 24, 16)], paint.hex_rgba('ffffff'))
 
 
+# Transparent rows at the foot of the hills, which lies out of view. An edge pixel of a picture
+# can be sampled together with the opposite edge: the hills' transparent top edge then meets
+# transparent rows, not their filled foot, which drew a line across the sky.
+HILLS_FOOT = 4
+
+
 def hills(c, width, height, tops, colour, shade):
     """Rounded hills whose tops stand at (x, y) over a filled band."""
     body = [('rrect', -8, height * 0.55, width + 8, height + 8, 0)]
     body += [('ellipse', x, y + height, w, height - y) for x, y, w in tops]
     c.shape(body, paint.hex_rgba(colour), 3)
     c.shape([('rrect', -8, height * 0.8, width + 8, height + 8, 0)], paint.hex_rgba(shade))
+    c.shape([('rrect', -8, height - HILLS_FOOT, width + 8, height + 8, 0)], (0, 0, 0, 0))
 
 
 @picture(512, 128)
