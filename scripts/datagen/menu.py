@@ -48,12 +48,19 @@ def cloud(c):
     c.shape([('ellipse', 82, 34, 28, 22), ('ellipse', 50, 46, 24, 16)], paint.hex_rgba('ffffff'))
 
 
+# Transparent rows at the foot of the hills, which lies out of view. An edge pixel of a picture
+# can be sampled together with the opposite edge: the hills' transparent top edge then meets
+# transparent rows, not their filled foot, which drew a line across the sky.
+HILLS_FOOT = 4
+
+
 def hills(c, width, height, tops, colour, shade):
     """Rounded hills whose tops stand at (x, y) over a filled band."""
     body = [('rrect', -8, height * 0.55, width + 8, height + 8, 0)]
     body += [('ellipse', x, y + height, w, height - y) for x, y, w in tops]
     c.shape(body, paint.hex_rgba(colour), 3)
     c.shape([('rrect', -8, height * 0.8, width + 8, height + 8, 0)], paint.hex_rgba(shade))
+    c.shape([('rrect', -8, height - HILLS_FOOT, width + 8, height + 8, 0)], (0, 0, 0, 0))
 
 
 @picture(512, 128)
@@ -267,7 +274,7 @@ MAIN = document('Zandrelo', """  <div id="menu">
 
 OPTIONS = document('Options', """  <div class="panel">
     <h1>Options</h1>
-    <p>Jump: Space. Bark: left Shift. Pause: Escape.</p>
+    <p>Walk: A and D. Jump: Space. Bark: left Shift. Pause: Escape.</p>
     <p>Controller: A or X jumps, B or Y barks, Start or Back pauses.</p>
     <p>Sound, music and the input method come from the configuration file.</p>
   </div>
@@ -289,7 +296,8 @@ CREDITS = document('Credits', """  <div class="panel" style="overflow-y: auto;">
 
 # The level's HUD: a pause button in the top-left corner. The "button" document
 # is shown while a controller is connected, the "gamepad" one otherwise; each
-# names the keys that pause.
+# names the buttons that pause, the keyboard's also the keys that walk (the
+# arrow keys move the menus' focus, so a new player would not guess them).
 def hud(hint):
     return document('HUD', """  <button id="menu-button"></button>
   <div class="hint">%s</div>
@@ -391,7 +399,7 @@ def make_ui(data_dir, write_text, work_dir):
         paint.write_webp(image, os.path.join(ui, 'images', name + '.webp'), work_dir)
     paint.write_webp(paint.render(256, 256, panel, 2), os.path.join(ui, 'images', 'panel.webp'), work_dir)
     write_text(os.path.join(ui, 'ingame_overlay_button.rml'), hud('Start: pause'))
-    write_text(os.path.join(ui, 'ingame_overlay_gamepad.rml'), hud('Escape: pause'))
+    write_text(os.path.join(ui, 'ingame_overlay_gamepad.rml'), hud('A and D: walk. Escape: pause.'))
     write_text(os.path.join(ui, 'ingame_pause.rml'), PAUSE)
     for name, fill in (('pause', 'c0702a'), ('pause_hover', 'd98a3a'), ('pause_pressed', '9a5520')):
         paint.write_webp(paint.render(64, 64, pause_painter(fill), 2), os.path.join(ui, 'images', name + '.webp'),

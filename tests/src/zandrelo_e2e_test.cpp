@@ -173,6 +173,44 @@ void saveScreen(::Display* display, const fs::path& file) {
     XDestroyImage(image);
 }
 
+// Rows of the game's window that a one-pixel line crosses: in at least half of
+// the columns looked at, the row's colour jumps against both rows beside it
+// while those two agree. Outlines and picture edges step from one colour to
+// another, so they never make such a row across half the width; a seam where a
+// picture's edge is sampled against pixels it should not meet does.
+std::vector<int> onePixelLineRows(::Display* display) {
+    int width = 0;
+    int height = 0;
+    XImage* image = windowImage(display, width, height);
+    std::vector<int> rows;
+    if (!image) {
+        return rows;
+    }
+    const auto differ = [image](int x, int y0, int y1) {
+        const unsigned long a = XGetPixel(image, x, y0);
+        const unsigned long b = XGetPixel(image, x, y1);
+        for (const int shift : {16, 8, 0}) {
+            if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 8) {
+                return true;
+            }
+        }
+        return false;
+    };
+    constexpr int columnStep = 8;
+    for (int y = 1; y + 1 < height; ++y) {
+        int crossed = 0;
+        int columns = 0;
+        for (int x = columnStep / 2; x < width; x += columnStep, ++columns) {
+            crossed += differ(x, y, y - 1) && differ(x, y, y + 1) && !differ(x, y - 1, y + 1) ? 1 : 0;
+        }
+        if (crossed * 2 >= columns) {
+            rows.push_back(y);
+        }
+    }
+    XDestroyImage(image);
+    return rows;
+}
+
 // The game started in folder with the per-user folder below home, its
 // standard output and error going to a file (in home unless named).
 class GameProcess {
@@ -873,6 +911,33 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
         EXPECT_EQ(told(), 1) << output;
         EXPECT_NE(output.find("Couldn't save to "), std::string::npos) << output;
         EXPECT_TRUE(filesBelow(home) == before) << "what was saved before has changed";
+    }
+}
+
+// The menu's hills stop at fractions of a pixel, where a multisampled picture
+// edge may be sampled together with the edge opposite: no frame may show that
+// as a line across the sky.
+TEST_F(ZandreloE2e, NoOnePixelLineCrossesTheMainMenu) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    ScreenRecord screens(x.display, scratch / "screens", "one_pixel_lines");
+    GameProcess game(PROJECT_DIR, scratch / "home");
+    Picture shot;
+    int width = 0;
+    int height = 0;
+    reachMainMenu(x.display, game, shot, width, height);
+    if (HasFatalFailure()) {
+        return;
+    }
+    // Frames over several seconds, each as the window shows it.
+    for (int frame = 0; frame < 16 && game.running(); ++frame) {
+        const std::vector<int> rows = onePixelLineRows(x.display);
+        if (!rows.empty()) {
+            screens.take("main_menu");
+            FAIL() << "frame " << frame << ": a one-pixel line along row " << rows.front() << " (" << rows.size()
+                   << " such rows)";
+        }
+        std::this_thread::sleep_for(400ms);
     }
 }
 
