@@ -81,6 +81,7 @@ protected:
         return 0;
     }
 
+    zr_test::ScopedTraits traits; // the markers' positions are property values
     std::vector<std::string> journal;
     std::vector<std::unique_ptr<MarkerComponent>> components;
 };

@@ -158,7 +158,8 @@ TEST_F(BoundPropertiesTest, EveryValueKindOfEveryBoundPropertyIsReadAsItsOwnType
             testing::internal::CaptureStdout();
             loadStepAndDraw(bound.entityType, file);
             const std::string output = testing::internal::GetCapturedStdout();
-            const bool reported = output.find("Property " + key + " holds type") != std::string::npos;
+            // Components that keep a record report it without its key.
+            const bool reported = output.find(" holds type ") != std::string::npos;
             const bool wrong = kind.type != ZR_TYPE_VOID && !sameType(kind.type, bound.type);
             EXPECT_EQ(reported, wrong) << output;
         }
