@@ -30,10 +30,17 @@ zr_Camera::zr_Camera() {
 }
 
 void zr_Camera::update() {
-    if (following && followed) {
-        x = -followed->x;
-        y = -followed->y;
+    if (!following || !followed) {
+        return;
     }
+    if (followedEntity.expired()) {
+        following = false;
+        followed = nullptr;
+        return;
+    }
+    const zr_Vector3& at = followed->bound(zr_Vector3{0, 0, 0});
+    x = -at.x;
+    y = -at.y;
 }
 
 void zr_Camera::setPosition(float newX, float newY) {
@@ -49,9 +56,11 @@ void zr_Camera::translate(float dx, float dy) {
 void zr_Camera::follow(zr_Entity* entity) {
     following = false;
     followed = nullptr;
+    followedEntity.reset();
     if (entity) {
         following = true;
-        followed = entity->bindProperty("position", zr_Vector3{0, 0, 0});
+        followed = entity->bindRecord("position", zr_Vector3{0, 0, 0});
+        followedEntity = entity->getWeakHandle();
     }
 }
 

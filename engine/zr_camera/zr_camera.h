@@ -2,7 +2,10 @@
 
 #include "zr_property/zr_vector.h"
 
+#include <memory>
+
 class zr_Entity;
+class zr_PropertyValue;
 
 // The engine's camera: the scene position of the view, the zoom (kept in the
 // renderer, written only here) with its limits, and optionally an entity whose
@@ -17,7 +20,7 @@ public:
     zr_Camera& operator=(const zr_Camera&) = delete;
 
     // Once per step: while following, the position becomes minus the followed
-    // entity's position.
+    // entity's position; a destroyed entity ends the following.
     void update();
 
     void setPosition(float x, float y);
@@ -25,8 +28,8 @@ public:
     // Moves by dx and dy, each truncated toward zero first (1.9 moves by 1).
     void translate(float dx, float dy);
 
-    // Follows the entity's "position" (created (0, 0, 0) when missing or unset);
-    // null stops following.
+    // Follows the entity's "position" (created (0, 0, 0) when missing or unset)
+    // until the entity is destroyed; null stops following.
     void follow(zr_Entity* entity);
     // Stops following; the followed position is kept.
     void stopFollowing();
@@ -48,7 +51,8 @@ private:
     float x = 0.0f;
     float y = 0.0f;
     zr_Vector2* zoom = nullptr; // the renderer's pair, not owned
-    zr_Vector3* followed = nullptr;
+    std::weak_ptr<zr_Entity> followedEntity;
+    zr_PropertyValue* followed = nullptr; // its "position" record, read at every update
     bool following = false;
     double minZoom = 10.0; // the largest zoom value allowed (the farthest view)
     double maxZoom = 0.1;  // the smallest zoom value allowed (the closest view)

@@ -28,12 +28,12 @@ void zr_PositionResetComponent::unregisterComponent() {
 }
 
 void zr_PositionResetComponent::init() {
-    position = entity->bindProperty("position", zr_Vector3{0, 0, 0});
-    resetPosition = entity->bindProperty("reset_position", zr_Vector3{100, 100, 50});
+    position = entity->bindRecord("position", zr_Vector3{0, 0, 0});
+    resetPosition = entity->bindRecord("reset_position", zr_Vector3{100, 100, 50});
 }
 
 void zr_PositionResetComponent::onMessage(const zr_Message& message) {
     if (message.id == ZR_MESSAGE_RESET_POSITION) {
-        *position = *resetPosition;
+        position->bound(zr_Vector3{0, 0, 0}) = resetPosition->bound(zr_Vector3{100, 100, 50});
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zr_entity/src/zr_component.h"
-#include "zr_property/zr_vector.h"
+#include "zr_property/zr_property_value.h"
 
 // On ZR_MESSAGE_RESET_POSITION copies "reset_position" (default (100, 100, 50))
 // into "position", in place.
@@ -17,6 +17,7 @@ public:
     void onMessage(const zr_Message& message) override;
 
 private:
-    zr_Vector3* position = nullptr;
-    zr_Vector3* resetPosition = nullptr;
+    // Read through the records at every use.
+    zr_PropertyValue* position = nullptr;
+    zr_PropertyValue* resetPosition = nullptr;
 };

@@ -30,19 +30,20 @@ void zr_VelocityResetComponent::unregisterComponent() {
 }
 
 void zr_VelocityResetComponent::init() {
-    velocity = entity->bindProperty("velocity", zr_Vector2{0, 0});
-    resetVelocity = entity->bindProperty("reset_velocity", zr_Vector2{1, 1});
-    body = entity->bindProperty("b2body", static_cast<void*>(nullptr));
+    velocity = entity->bindRecord("velocity", zr_Vector2{0, 0});
+    resetVelocity = entity->bindRecord("reset_velocity", zr_Vector2{1, 1});
+    body = entity->bindRecord("b2body", static_cast<void*>(nullptr));
 }
 
 void zr_VelocityResetComponent::onMessage(const zr_Message& message) {
     if (message.id != ZR_MESSAGE_RESET_VELOCITY) {
         return;
     }
-    if (*body) {
+    const zr_Vector2 reset = resetVelocity->bound(zr_Vector2{1, 1});
+    if (void* physics = body->bound(static_cast<void*>(nullptr))) {
         // Box2D leaves a static body alone and wakes a body for a non-zero velocity.
-        static_cast<b2Body*>(*body)->SetLinearVelocity(b2Vec2(resetVelocity->x, resetVelocity->y));
+        static_cast<b2Body*>(physics)->SetLinearVelocity(b2Vec2(reset.x, reset.y));
     } else {
-        *velocity = *resetVelocity;
+        velocity->bound(zr_Vector2{0, 0}) = reset;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zr_entity/src/zr_component.h"
-#include "zr_property/zr_vector.h"
+#include "zr_property/zr_property_value.h"
 
 // On ZR_MESSAGE_RESET_VELOCITY sets the physics body in "b2body" to
 // "reset_velocity" (default (1, 1)), or, without a body, writes it into "velocity".
@@ -17,7 +17,8 @@ public:
     void onMessage(const zr_Message& message) override;
 
 private:
-    zr_Vector2* velocity = nullptr;
-    zr_Vector2* resetVelocity = nullptr;
-    void** body = nullptr; // a b2Body, owned by the entity's collision component
+    // Read through the records at every use.
+    zr_PropertyValue* velocity = nullptr;
+    zr_PropertyValue* resetVelocity = nullptr;
+    zr_PropertyValue* body = nullptr; // a b2Body, owned by the entity's collision component
 };

@@ -11,6 +11,7 @@
 #include "vexl/opengl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -21,6 +22,13 @@ void trace(const std::string& step) {
     if (zr_GFXManager::frameTrace) {
         zr_GFXManager::frameTrace(step);
     }
+}
+
+// A depth that is no number would compare false with every other and stop
+// the band walk at it: such a component is drawn at depth 0.
+float depthOf(zr_GfxComponent* comp) {
+    const float z = comp->position().z;
+    return std::isfinite(z) ? z : 0.0f;
 }
 } // namespace
 
@@ -36,9 +44,9 @@ void zr_GFXManager::addComponent(zr_GfxComponent* comp) {
     if (!comp) {
         return;
     }
-    const float z = comp->position->z;
+    const float z = depthOf(comp);
     const auto place = std::find_if(components.begin(), components.end(),
-                                    [z](const zr_GfxComponent* entry) { return entry->position->z < z; });
+                                    [z](zr_GfxComponent* entry) { return depthOf(entry) < z; });
     components.insert(place, comp);
 }
 
@@ -93,7 +101,7 @@ void zr_GFXManager::draw() {
     renderer->getSink().clear();
     auto cursor = components.begin();
     const auto drawWhile = [&](auto inBand) {
-        while (cursor != components.end() && inBand((*cursor)->position->z)) {
+        while (cursor != components.end() && inBand(depthOf(*cursor))) {
             drawComponent(*cursor);
             ++cursor;
         }
@@ -128,7 +136,8 @@ void zr_GFXManager::draw() {
 void zr_GFXManager::drawComponent(zr_GfxComponent* comp) {
     comp->draw(renderer);
     if (debugDraw) {
-        renderer->drawDebugCross(comp->position->x, comp->position->y, comp->position->z, 0xFF0000FFu);
+        const zr_Vector3 at = comp->position();
+        renderer->drawDebugCross(at.x, at.y, at.z, 0xFF0000FFu);
     }
 }
 

@@ -9,10 +9,11 @@ class zr_GfxComponent;
 class zr_Render;
 
 // The engine's drawing order of one frame: every registered graphics component
-// in one list by descending depth (the z of its "position" when registered),
-// drawn in four depth bands (z > 75, 25 < z <= 75, 0 <= z <= 25, z < 0)
-// between renderer flushes that give the bands their parallax, the particle
-// layers, the UI and five layer callbacks through which the game draws.
+// in one list by descending depth (the z of its "position" when registered, 0
+// when that is not finite), drawn in four depth bands (z > 75, 25 < z <= 75,
+// 0 <= z <= 25, z < 0) between renderer flushes that give the bands their
+// parallax, the particle layers, the UI and five layer callbacks through which
+// the game draws.
 // Settings group "zr_gfx": "debug_draw" marks every drawn component with a
 // cross. Main thread only; components must not come or go during draw.
 class zr_GFXManager {

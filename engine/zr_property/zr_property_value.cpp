@@ -2,6 +2,9 @@
 
 #include "zr_property/zr_object.h"
 #include "zr_property/zr_object_trait.h"
+#include "zr_log/zr_assert.h"
+
+#include <string>
 
 zr_PropertyValue::zr_PropertyValue(const zr_PropertyValue& other) {
     if (other.set) {
@@ -53,5 +56,37 @@ void zr_PropertyValue::clear() {
             trait->destroy(*this);
         }
         data = nullptr;
+    }
+}
+
+namespace {
+
+bool isNumber(std::uint32_t type) {
+    switch (type) {
+    case ZR_TYPE_INT:
+    case ZR_TYPE_UINT:
+    case ZR_TYPE_BOOL:
+    case ZR_TYPE_FLOAT:
+    case ZR_TYPE_DOUBLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void zr_PropertyValue::retype(std::uint32_t wanted, const zr_PropertyValue& fallback, std::uint32_t key) {
+    zr_ObjectTrait* from = zr_Object::trait(type);
+    zr_ObjectTrait* to = zr_Object::trait(wanted);
+    const bool convertible = from && to && isNumber(type) && isNumber(wanted);
+    ZR_ASSERT("ZR_PROPERTY", holds(wanted), "Property %u holds type %u, used as type %u: %s", key, type, wanted,
+              convertible ? "converted" : "replaced by the default");
+    if (convertible) {
+        std::string text;
+        from->toString(*this, text);
+        to->fromString(*this, text);
+    } else {
+        *this = fallback;
     }
 }

@@ -81,6 +81,28 @@ public:
     void setString(const char* text) { setValue(std::string(text)); }
     void setDouble(double value) { setValue(value); }
 
+    // The data as T, never reinterpreted: an unset value first gets the
+    // fallback; a value of another type is converted when both are numbers
+    // (through their text forms) and otherwise replaced by the fallback, and
+    // the change is reported with the key (0 when the caller has none). The
+    // reference lasts until a whole value is assigned again.
+    template <zr_PropertyValueType T>
+    typename zr_PropertyType<std::decay_t<T>>::Stored& bound(const T& fallback, std::uint32_t key = 0) {
+        using Info = zr_PropertyType<std::decay_t<T>>;
+        if (!set) {
+            setValue(fallback);
+        } else if (!holds(Info::id)) {
+            retype(Info::id, zr_PropertyValue(fallback), key);
+        }
+        return getValue<typename Info::Stored>();
+    }
+
+    // Whether the value is set and its data is of the type id (slot 3 holds a
+    // double as well).
+    bool holds(std::uint32_t wanted) const {
+        return set && (type == wanted || (wanted == ZR_TYPE_DOUBLE && type == ZR_TYPE_FLOAT));
+    }
+
     // The data as the given type, unchecked: only for a set value of that type.
     template <class T>
     T& getValue() {
@@ -97,6 +119,10 @@ public:
     // value unset; the type id keeps its number.
     void clear();
 
+private:
+    void retype(std::uint32_t wanted, const zr_PropertyValue& fallback, std::uint32_t key);
+
+public:
     void* data = nullptr;   // owned heap cell, null while unset
     std::uint32_t type = 0; // meaningless while unset
     bool set = false;

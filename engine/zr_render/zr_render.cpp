@@ -5,6 +5,7 @@
 #include "zr_persistence/zr_persistence.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_gfx_component.h"
+#include "zr_log/zr_assert.h"
 #include "zr_log/zr_log.h"
 #include "zr_resource/src/zr_resourcetypes.h"
 
@@ -151,7 +152,10 @@ void zr_Render::drawImage(const zr_GfxResource* image, float x, float y, float z
 
 void zr_Render::addTriangles(const zr_GfxResource* image, const zr_Vector2* positions, const zr_Vector2* texCoords,
                              int count) {
-    if (count <= 0 || !addGeometry(image, static_cast<unsigned>(count))) {
+    // A run of the batch is split every three vertices: a partial triangle
+    // would pair with the next caller's vertices.
+    ZR_ASSERT(tag, count <= 0 || count % 3 == 0, "%d vertices are no whole triangles", count);
+    if (count <= 0 || count % 3 != 0 || !addGeometry(image, static_cast<unsigned>(count))) {
         return;
     }
     for (int i = 0; i < count; ++i) {

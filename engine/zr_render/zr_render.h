@@ -68,7 +68,8 @@ public:
     // before the skeleton exists.
     void drawSpine(zr_SpineComponent* component);
     // count vertices (whole triangles) sampling the image, untiled, opaque
-    // white; announced like any other geometry.
+    // white; announced like any other geometry. A count that is not a
+    // multiple of 3 is refused with an assertion.
     void addTriangles(const zr_GfxResource* image, const zr_Vector2* positions, const zr_Vector2* texCoords,
                       int count);
     // A line from the first to the second point of the component's "vertices",

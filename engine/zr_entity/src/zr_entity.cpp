@@ -12,12 +12,14 @@
 #include <algorithm>
 
 zr_Entity::zr_Entity(const std::string& type) : type(type) {
-    pausedStorage = bindProperty("paused", false);
+    pausedRecord = &getProperty("paused");
+    pausedRecord->setValue(false);
     listen(ZR_MESSAGE_DELETE_ENTITY, this);
     listen(0, this);
 }
 
 zr_Entity::~zr_Entity() {
+    handle.reset();
     if (parent) {
         parent->removeChild(this);
     }
@@ -199,7 +201,7 @@ void zr_Entity::unregisterComponents() {
 }
 
 void zr_Entity::setPaused(bool paused) {
-    *pausedStorage = paused;
+    pausedRecord->bound(false) = paused;
     compactChildren();
     for (zr_Entity* child : children) {
         child->setPaused(paused);

@@ -34,6 +34,9 @@ public:
     std::vector<zr_MessageListener*> getChildListeners() override;
 
     std::string getType() const { return type; }
+    // Expires when the entity's destruction begins: for holders that may
+    // outlive the entity.
+    std::weak_ptr<zr_Entity> getWeakHandle() const { return handle; }
 
     // Properties. A record keeps its address for the entity's life; its storage
     // changes only when a whole value is assigned to it.
@@ -42,16 +45,21 @@ public:
     zr_PropertyValue& getProperty(zr_StringHash key);
     // The record becomes a copy of the value (unset when the value is unset).
     void setProperty(zr_StringHash key, const zr_PropertyValue& value);
-    // Gives a missing or unset record the type and default; returns the storage,
-    // to be written in place. A set record is returned unchanged, unchecked.
+    // Gives a missing or unset record the type and default; a record of another
+    // type is converted or reset (zr_PropertyValue::bound). Returns the storage,
+    // to be written in place; it lasts until a whole value is assigned to the
+    // record, so readers that outlive such an assignment keep the record instead.
     template <zr_PropertyValueType T>
     auto* bindProperty(zr_StringHash key, const T& defaultValue) {
-        using Stored = typename zr_PropertyType<std::decay_t<T>>::Stored;
+        return &getProperty(key).bound(defaultValue, key.GetHash());
+    }
+    // Binds like bindProperty and gives the record, for readers that keep it
+    // and take the value through zr_PropertyValue::bound at every use.
+    template <zr_PropertyValueType T>
+    zr_PropertyValue* bindRecord(zr_StringHash key, const T& defaultValue) {
         zr_PropertyValue& record = getProperty(key);
-        if (!record.set) {
-            record.setValue(defaultValue);
-        }
-        return &record.template getValue<Stored>();
+        record.bound(defaultValue, key.GetHash());
+        return &record;
     }
     // The keys of every property the entity has, in ascending order.
     std::vector<std::uint32_t> getPropertyKeys() const;
@@ -88,8 +96,9 @@ public:
 
     // Writes "paused" of this entity and every descendant.
     void setPaused(bool paused);
-    // Storage of "paused"; null never happens for a live entity.
-    const bool* getPausedStorage() const { return pausedStorage; }
+    // Storage of "paused", valid until the property is assigned again; null
+    // never happens for a live entity.
+    const bool* getPausedStorage() const { return &pausedRecord->bound(false); }
 
 private:
     void detachFromParent(zr_Entity* child);
@@ -106,5 +115,6 @@ private:
     mutable std::size_t leadingRemoved = 0;  // nulls at its front
     std::map<std::uint32_t, zr_Component*> components;            // owned, by component id
     std::unordered_map<std::uint32_t, zr_PropertyValue> properties; // nodes keep their addresses
-    bool* pausedStorage = nullptr;
+    std::shared_ptr<zr_Entity> handle{this, [](zr_Entity*) {}}; // owns nothing
+    zr_PropertyValue* pausedRecord = nullptr; // "paused"; a save file may replace its value
 };

@@ -41,13 +41,17 @@ std::string zr_RocketComponent::getType() { return "zr_rocket"; }
 void zr_RocketComponent::update() {}
 
 void zr_RocketComponent::init() {
-    fileName = entity->bindProperty("zr_rocket.file", std::string());
-    documentName = entity->bindProperty("zr_rocket.document", std::string());
-    screenspace = entity->bindProperty("zr_rocket.screenspace", false);
-    position = entity->bindProperty("position", zr_Vector3{});
+    fileRecord = entity->bindRecord("zr_rocket.file", std::string());
+    documentRecord = entity->bindRecord("zr_rocket.document", std::string());
+    entity->bindProperty("zr_rocket.screenspace", false);
+    entity->bindProperty("position", zr_Vector3{});
 }
 
-std::uint32_t zr_RocketComponent::documentId() const { return zr_StringHash(*documentName).GetHash(); }
+const std::string& zr_RocketComponent::fileName() const { return fileRecord->bound(std::string()); }
+
+const std::string& zr_RocketComponent::documentName() const { return documentRecord->bound(std::string()); }
+
+std::uint32_t zr_RocketComponent::documentId() const { return zr_StringHash(documentName()).GetHash(); }
 
 void zr_RocketComponent::registerListeners() {
     entity->listen(ZR_MESSAGE_UI_SET_RML, this);
@@ -67,7 +71,7 @@ void zr_RocketComponent::unregisterListeners() {
 
 void zr_RocketComponent::registerComponent() {
     const std::uint32_t id = documentId();
-    zr_Rocket::instance->loadDocument(id, *fileName);
+    zr_Rocket::instance->loadDocument(id, fileName());
     zr_Rocket::instance->addEventListener(id, "click", this, false);
     zr_EntityManager::instance->addComponent(this);
 }
@@ -96,13 +100,13 @@ void zr_RocketComponent::onMessage(const zr_Message& message) {
     case ZR_MESSAGE_UI_FOCUS: {
         const std::uint32_t id = documentId();
         if (!zr_Rocket::instance || !zr_Rocket::instance->isDocumentLoaded(id)) {
-            ZR_LOG(2, tag, "Document '%s' is not loaded", documentName->c_str());
+            ZR_LOG(2, tag, "Document '%s' is not loaded", documentName().c_str());
             break;
         }
         const std::string elementId = readString(message, "id", "window");
         zrui::Element* element = zr_Rocket::instance->getDocument(id)->GetElementById(elementId);
         if (!element) {
-            ZR_LOG(2, tag, "Could not find element '%s' in '%s'", elementId.c_str(), fileName->c_str());
+            ZR_LOG(2, tag, "Could not find element '%s' in '%s'", elementId.c_str(), fileName().c_str());
             break;
         }
         if (message.id == ZR_MESSAGE_UI_SET_RML) {
@@ -121,7 +125,7 @@ void zr_RocketComponent::onMessage(const zr_Message& message) {
         // The document is fetched by id at every use, so the reloaded one is
         // found by the next request; one that went away meanwhile is only noted.
         if (zr_Rocket::instance && !zr_Rocket::instance->isDocumentLoaded(documentId())) {
-            ZR_LOG(2, tag, "Document '%s' is no longer loaded", documentName->c_str());
+            ZR_LOG(2, tag, "Document '%s' is no longer loaded", documentName().c_str());
         }
         break;
     default:
@@ -135,7 +139,7 @@ void zr_RocketComponent::ProcessEvent(zrui::Event& event) {
     const std::string tagName = target ? target->GetTagName() : std::string();
     const std::string id = target ? target->GetId() : std::string();
     ZR_LOG(6, tag, "Sending event '%s' element '%s' with id '%s' in '%s'", type.c_str(), tagName.c_str(), id.c_str(),
-           fileName->c_str());
+           fileName().c_str());
     if (target && target->GetClassNames().find("disabled") != std::string::npos) {
         return;
     }

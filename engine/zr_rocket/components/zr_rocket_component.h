@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zr_entity/src/zr_component.h"
-#include "zr_property/zr_vector.h"
+#include "zr_property/zr_property_value.h"
 
 #include "zrui/Event.h"
 
@@ -38,8 +38,11 @@ public:
 private:
     void releaseDocument();
 
-    bool* screenspace = nullptr;
-    std::string* fileName = nullptr;
-    std::string* documentName = nullptr;
-    zr_Vector3* position = nullptr;
+    // "zr_rocket.file" and "zr_rocket.document", read through their records at
+    // every use.
+    const std::string& fileName() const;
+    const std::string& documentName() const;
+
+    zr_PropertyValue* fileRecord = nullptr;
+    zr_PropertyValue* documentRecord = nullptr;
 };

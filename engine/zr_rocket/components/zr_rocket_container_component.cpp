@@ -68,7 +68,7 @@ void zr_RocketContainerComponent::unregisterComponent() {}
 
 std::string zr_RocketContainerComponent::readFragment() const {
     try {
-        std::stringstream content = vexl::readAsset("ui/" + *fragmentName);
+        std::stringstream content = vexl::readAsset("ui/" + fragmentName());
         return content.fail() ? std::string() : content.str();
     } catch (const std::exception&) {
         return std::string(); // an absolute fragment name: no text, as for a missing file
@@ -76,9 +76,9 @@ std::string zr_RocketContainerComponent::readFragment() const {
 }
 
 void zr_RocketContainerComponent::init() {
-    fragmentName = entity->bindProperty("zr_rocket.fragment", std::string("fragment.rml"));
-    documentName = entity->bindProperty("zr_rocket.document", std::string());
-    fragmentText = entity->bindProperty("fragment_content", readFragment());
+    fragmentNameRecord = entity->bindRecord("zr_rocket.fragment", std::string("fragment.rml"));
+    documentNameRecord = entity->bindRecord("zr_rocket.document", std::string());
+    fragmentTextRecord = entity->bindRecord("fragment_content", readFragment());
 }
 
 void zr_RocketContainerComponent::registerListeners() {
@@ -111,7 +111,7 @@ void zr_RocketContainerComponent::onMessage(const zr_Message& message) {
         if (!all) {
             break;
         }
-        *fragmentText = readFragment();
+        fragmentText() = readFragment();
         const std::vector<zr_Message> requests = fillRequests;
         for (const zr_Message& request : requests) {
             fill(request);
@@ -143,7 +143,7 @@ std::string zr_RocketContainerComponent::fillTemplate(const std::string& fragmen
 }
 
 void zr_RocketContainerComponent::fill(const zr_Message& request) {
-    const std::uint32_t documentId = zr_StringHash(*documentName).GetHash();
+    const std::uint32_t documentId = zr_StringHash(documentName()).GetHash();
     if (!zr_Rocket::instance || !zr_Rocket::instance->isDocumentLoaded(documentId)) {
         ZR_LOG(2, tag, "Could not find element.");
         return;
@@ -169,12 +169,12 @@ void zr_RocketContainerComponent::fill(const zr_Message& request) {
     if (!entry) {
         return;
     }
-    if (fragmentText->empty()) {
-        ZR_LOG(3, tag, "Fragment '%s' is empty.", fragmentName->c_str());
+    if (fragmentText().empty()) {
+        ZR_LOG(3, tag, "Fragment '%s' is empty.", fragmentName().c_str());
     }
     // Placed before its content is read, so that custom elements in the fragment
     // (tween buttons) find their document and context.
     container->AppendChild(entry);
     entry->RemoveReference();
-    entry->SetInnerRML(fillTemplate(*fragmentText, readString(request, "data", "")));
+    entry->SetInnerRML(fillTemplate(fragmentText(), readString(request, "data", "")));
 }

@@ -2,6 +2,7 @@
 
 #include "zr_entity/src/zr_component.h"
 #include "zr_message/src/zr_message.h"
+#include "zr_property/zr_property_value.h"
 
 #include <string>
 #include <vector>
@@ -31,8 +32,14 @@ private:
     void fill(const zr_Message& request);
     std::string readFragment() const;
 
-    std::string* fragmentName = nullptr;
-    std::string* fragmentText = nullptr;
-    std::string* documentName = nullptr;
+    // "zr_rocket.fragment", "fragment_content" and "zr_rocket.document", read
+    // through their records at every use.
+    std::string& fragmentName() const { return fragmentNameRecord->bound(std::string("fragment.rml")); }
+    std::string& fragmentText() const { return fragmentTextRecord->bound(std::string()); }
+    std::string& documentName() const { return documentNameRecord->bound(std::string()); }
+
+    zr_PropertyValue* fragmentNameRecord = nullptr;
+    zr_PropertyValue* fragmentTextRecord = nullptr;
+    zr_PropertyValue* documentNameRecord = nullptr;
     std::vector<zr_Message> fillRequests; // every request, in arrival order
 };

@@ -90,10 +90,33 @@ TEST_F(CameraTest, FollowingTracksTheEntityUntilStopped) {
     camera().update();
     EXPECT_EQ(camera().getPosition(), (zr_Vector2{-30.0f, 20.0f})) << "the update overrides setPosition";
 
+    entity.setProperty("position", zr_PropertyValue(zr_Vector3{8.0f, 9.0f, 0.0f})); // new storage
+    camera().update();
+    EXPECT_EQ(camera().getPosition(), (zr_Vector2{-8.0f, -9.0f}));
+
     camera().stopFollowing();
     camera().setPosition(5.0f, 5.0f);
     camera().update();
     EXPECT_EQ(camera().getPosition(), (zr_Vector2{5.0f, 5.0f}));
+}
+
+TEST_F(CameraTest, FollowingEndsWithTheFollowedEntity) {
+    start();
+    auto* entity = new zr_Entity("zr_node");
+    entity->setProperty("position", zr_PropertyValue(zr_Vector3{100.0f, 50.0f, 0.0f}));
+    camera().follow(entity);
+    camera().update();
+    delete entity;
+    camera().setPosition(5.0f, 5.0f);
+    camera().update(); // reads nothing of the deleted entity
+    EXPECT_EQ(camera().getPosition(), (zr_Vector2{5.0f, 5.0f}));
+
+    // It stays stopped when an entity is made where the old one was.
+    auto* next = new zr_Entity("zr_node");
+    next->setProperty("position", zr_PropertyValue(zr_Vector3{1.0f, 2.0f, 0.0f}));
+    camera().update();
+    EXPECT_EQ(camera().getPosition(), (zr_Vector2{5.0f, 5.0f}));
+    delete next;
 }
 
 TEST_F(CameraTest, FollowingAnEntityWithoutPositionGivesItOne) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ protected:
     void setAllCallbacks() { zr_test::journalEveryLayer(gfx(), journal); }
     static zr_GFXManager::LayerFunction callbackFor(int slot) { return zr_test::journalCallback(slot); }
 
+    zr_test::ScopedTraits traits; // the markers' positions are property values
     GfxJournal journal;
     std::vector<std::unique_ptr<MarkerComponent>> components;
 };
@@ -60,10 +63,39 @@ TEST_F(GfxTest, EqualDepthsDrawInRegistrationOrderAndDepthIsReadOnce) {
     MarkerComponent* moved = add("moved", 80.0f);
     add("second", 10.0f);
     add("fifty", 50.0f);
-    moved->ownPosition.z = 10.0f; // keeps its place at the front: bands 1 and 2 stop at it
+    moved->position().z = 10.0f; // keeps its place at the front: bands 1 and 2 stop at it
     gfx().draw();
     const std::vector<std::string> expected = {"cb0", "cb1", "cb2", "moved", "fifty", "first", "second", "cb3", "cb4"};
     EXPECT_EQ(journal, expected);
+}
+
+// A depth that is no number would stop every band's walk at it.
+TEST_F(GfxTest, ADepthThatIsNotFiniteIsDrawnAsZero) {
+    startGfx();
+    setAllCallbacks();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const std::vector<float>& order : {std::vector{nan, 10.0f, -5.0f}, std::vector{-5.0f, 10.0f, nan},
+                                            std::vector{10.0f, inf, -inf, -5.0f}}) {
+        journal.clear();
+        components.clear();
+        for (float z : order) {
+            add("z" + testing::PrintToString(z), z);
+        }
+        add("z80", 80.0f);
+        gfx().draw();
+        for (auto& component : components) {
+            gfx().removeComponent(component.get());
+        }
+        std::vector<std::string> expected = {"z80", "cb0", "cb1", "cb2", "z10"};
+        for (float z : order) {
+            if (!std::isfinite(z)) {
+                expected.push_back("z" + testing::PrintToString(z)); // at depth 0, after z 10, in order
+            }
+        }
+        expected.insert(expected.end(), {"cb3", "z-5", "cb4"});
+        EXPECT_EQ(journal, expected) << testing::PrintToString(order);
+    }
 }
 
 TEST_F(GfxTest, EachBandIsPresentedWithItsParallax) {
@@ -90,8 +122,8 @@ TEST_F(GfxTest, DebugDrawPutsARedCrossOnEveryComponent) {
     for (bool on : {false, true}) {
         SCOPED_TRACE(on);
         startGfx({{"zr_gfx", on ? "<debug_draw>1</debug_draw>" : "<debug_draw>0</debug_draw>"}});
-        add("a", 90.0f)->ownPosition = {5.0f, 6.0f, 90.0f};
-        add("b", -3.0f)->ownPosition = {-5.0f, 2.0f, -3.0f};
+        add("a", 90.0f)->position() = {5.0f, 6.0f, 90.0f};
+        add("b", -3.0f)->position() = {-5.0f, 2.0f, -3.0f};
         gfx().draw();
         if (!on) {
             EXPECT_TRUE(sink->lines.empty());

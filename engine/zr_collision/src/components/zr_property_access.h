@@ -9,16 +9,10 @@
 // value of another type by other code is read as well as its type allows.
 namespace zr_PropertyAccess {
 
-// The value of a bound record, reset to the fallback when it was unset or given
-// another type.
+// The value of a bound record, checked as zr_PropertyValue::bound does.
 template <class T>
 typename zr_PropertyType<T>::Stored& bound(zr_PropertyValue& record, const T& fallback) {
-    using Stored = typename zr_PropertyType<T>::Stored;
-    const bool floating = zr_PropertyType<T>::id == ZR_TYPE_DOUBLE && record.type == ZR_TYPE_FLOAT;
-    if (!record.set || (record.type != zr_PropertyType<T>::id && !floating)) {
-        record.setValue(fallback);
-    }
-    return record.template getValue<Stored>();
+    return record.bound(fallback);
 }
 
 // A numeric (or bool) property as T; created with the fallback when missing or

@@ -62,5 +62,5 @@ void zr_EditorComponent::unregisterComponent() {
 }
 
 void zr_EditorComponent::init() {
-    position = entity->bindProperty("position", zr_Vector3{0.0f, 0.0f, 0.0f});
+    position = entity->bindRecord("position", zr_Vector3{0.0f, 0.0f, 0.0f});
 }

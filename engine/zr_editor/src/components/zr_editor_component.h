@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zr_entity/src/zr_component.h"
-#include "zr_property/zr_vector.h"
+#include "zr_property/zr_property_value.h"
 
 #include <string>
 
@@ -17,5 +17,5 @@ public:
     // Binds "position", (0, 0, 0) when unset.
     void init() override;
 
-    zr_Vector3* position = nullptr; // the entity's storage
+    zr_PropertyValue* position = nullptr; // the entity's record
 };

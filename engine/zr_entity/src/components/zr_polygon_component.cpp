@@ -30,11 +30,12 @@ std::string zr_PolygonComponent::getType() {
 
 void zr_PolygonComponent::init() {
     zr_GfxComponent::init();
-    vertices = entity->bindProperty("vertices", zr_Vector2List{});
+    verticesRecord = entity->bindRecord("vertices", zr_Vector2List{});
 
+    const zr_Vector2List& vertices = getVertices();
     std::vector<zrtri::Point> outline;
-    outline.reserve(vertices->size());
-    for (const zr_Vector2& point : *vertices) {
+    outline.reserve(vertices.size());
+    for (const zr_Vector2& point : vertices) {
         outline.push_back({point.x, point.y});
     }
     triangles.clear();
@@ -46,10 +47,10 @@ void zr_PolygonComponent::init() {
     }
     if (triangles.empty()) {
         ZR_LOG(3, "zr_PolygonComponent", "Outline of %zu points cannot be triangulated: drawn without fill",
-               vertices->size());
+               vertices.size());
     }
 
-    fixedTexture = entity->bindProperty("zr_polygon.fixed_texture", false);
+    fixedTextureRecord = entity->bindRecord("zr_polygon.fixed_texture", false);
 }
 
 void zr_PolygonComponent::registerComponent() {
@@ -83,6 +84,14 @@ void zr_PolygonComponent::unregisterComponent() {
         zr_Resource::releaseGfx(images[slot]);
         images[slot] = nullptr;
     }
+}
+
+bool zr_PolygonComponent::isFixedTexture() const {
+    return fixedTextureRecord && fixedTextureRecord->bound(false);
+}
+
+const zr_Vector2List& zr_PolygonComponent::getVertices() const {
+    return verticesRecord ? verticesRecord->bound(zr_Vector2List{}) : noVertices;
 }
 
 void zr_PolygonComponent::draw(zr_Render* render) {

@@ -58,9 +58,9 @@ public:
     const zr_GfxResource* getTopRightTexture() const { return images[topRightSlot]; }
     const zr_GfxResource* getBottomLeftTexture() const { return images[bottomLeftSlot]; }
     const zr_GfxResource* getBottomRightTexture() const { return images[bottomRightSlot]; }
-    bool isFixedTexture() const { return fixedTexture && *fixedTexture; }
-    // The current outline; empty before init.
-    const zr_Vector2List& getVertices() const { return vertices ? *vertices : noVertices; }
+    bool isFixedTexture() const;
+    // The current outline, valid until "vertices" is assigned again; empty before init.
+    const zr_Vector2List& getVertices() const;
     const std::vector<Triangle>& getTriangles() const { return triangles; }
 
 private:
@@ -71,6 +71,7 @@ private:
 
     std::array<zr_GfxResource*, slotCount> images{};
     std::vector<Triangle> triangles;
-    zr_Vector2List* vertices = nullptr;
-    bool* fixedTexture = nullptr;
+    // Read at every use: a whole value assigned after init replaces the storage.
+    zr_PropertyValue* verticesRecord = nullptr;
+    zr_PropertyValue* fixedTextureRecord = nullptr;
 };

@@ -52,15 +52,16 @@ zr_Vector2 bottomRightOf(const zr_GfxResource& image) {
 } // namespace
 
 void zr_Render::drawTexture(zr_TextureComponent* component) {
-    const zr_Vector3& at = *component->position;
-    const zr_Vector2& scale = *component->scale;
-    const zr_Vector2& pivot = *component->pivot;
+    const zr_Vector3 at = component->position();
+    const zr_Vector2 scale = component->scale();
+    const zr_Vector2 pivot = component->pivot();
     drawImage(component->getImage(), at.x, at.y, at.z, scale.x, scale.y, pivot.x, pivot.y);
 }
 
 void zr_Render::drawPolygon(zr_PolygonComponent* component) {
-    const zr_Vector2 origin{component->position->x, component->position->y};
-    const zr_Vector2 scale = *component->scale;
+    const zr_Vector3 position = component->position();
+    const zr_Vector2 origin{position.x, position.y};
+    const zr_Vector2 scale = component->scale();
     const bool fixedTexture = component->isFixedTexture();
     // The texture source of a point: its own coordinates make the pattern move
     // with the polygon, its scene position keeps it still in the scene.

@@ -132,8 +132,8 @@ void zr_SpineComponent::update() {}
 
 void zr_SpineComponent::init() {
     zr_GfxComponent::init();
-    skeletonBinding = entity->bindProperty("spine_skeleton", static_cast<void*>(nullptr));
-    skin = entity->bindProperty("spine_skin", std::string());
+    skeletonRecord = entity->bindRecord("spine_skeleton", static_cast<void*>(nullptr));
+    skinRecord = entity->bindRecord("spine_skin", std::string());
 }
 
 void zr_SpineComponent::registerComponent() {
@@ -194,7 +194,7 @@ void zr_SpineComponent::onResourceLoaded(zr_BaseResource* loaded) {
 
     ZR_LOG(6, tag, "Creating skeleton.");
     skeleton = std::make_unique<zrspine::Skeleton>(data);
-    *skeletonBinding = skeleton.get();
+    skeletonRecord->bound(static_cast<void*>(nullptr)) = skeleton.get();
 
     ZR_LOG(6, tag, "Creating AnimationStateData.");
     stateData = std::make_unique<zrspine::AnimationStateData>(data);
@@ -220,8 +220,8 @@ void zr_SpineComponent::onResourceLoaded(zr_BaseResource* loaded) {
     skeleton->scaleX = 1.0f;
     skeleton->scaleY = -1.0f; // the skeleton's y axis points up, the scene's down
     timeScale = 1.0;
-    if (!skin->empty()) {
-        skeleton->setSkin(*skin); // an unknown skin keeps the default one
+    if (const std::string& skin = skinRecord->bound(std::string()); !skin.empty()) {
+        skeleton->setSkin(skin); // an unknown skin keeps the default one
     }
     const zrspine::Animation* start = data.findAnimation("default");
     if (!start) {
@@ -239,8 +239,8 @@ void zr_SpineComponent::onResourceLoaded(zr_BaseResource* loaded) {
     // Every placement writes the entity's scale into the root bone: keep the
     // root's own scale from the file in it.
     if (const zrspine::Bone* root = skeleton->rootBone()) {
-        scale->x *= root->scaleX;
-        scale->y *= root->scaleY;
+        scale().x *= root->scaleX;
+        scale().y *= root->scaleY;
     }
 
     ZR_LOG(6, tag, "Sending message 'ZR_MESSAGE_SPINE_SKELETON_CREATED'");
@@ -251,8 +251,8 @@ void zr_SpineComponent::disposeSkeleton() {
     state.reset();
     stateData.reset();
     skeleton.reset();
-    if (entity && skeletonBinding) {
-        *skeletonBinding = nullptr;
+    if (entity && skeletonRecord) {
+        skeletonRecord->bound(static_cast<void*>(nullptr)) = nullptr;
     }
 }
 
@@ -260,12 +260,12 @@ void zr_SpineComponent::updateSkeleton(float seconds, bool advance) {
     if (!resource || !skeleton || !state) {
         return;
     }
-    skeleton->x = position->x;
-    skeleton->y = position->y;
+    skeleton->x = position().x;
+    skeleton->y = position().y;
     if (zrspine::Bone* root = skeleton->rootBone()) {
-        root->scaleX = scale->x;
-        root->scaleY = scale->y;
-        root->rotation = static_cast<float>(-*rotation * degreesPerRadian);
+        root->scaleX = scale().x;
+        root->scaleY = scale().y;
+        root->rotation = static_cast<float>(-rotation() * degreesPerRadian);
     }
     if (!advance) {
         return; // placed only: the drawn pose changes at advances

@@ -69,10 +69,10 @@ private:
     void listenOnEntity(bool on);
 
     zr_SpineResource* resource = nullptr;
-    void** skeletonBinding = nullptr; // the entity's "spine_skeleton"
+    zr_PropertyValue* skeletonRecord = nullptr; // the entity's "spine_skeleton"
     std::unique_ptr<zrspine::Skeleton> skeleton;
     std::unique_ptr<zrspine::AnimationStateData> stateData;
     std::unique_ptr<zrspine::AnimationState> state;
     double timeScale = 1.0;
-    std::string* skin = nullptr; // the entity's "spine_skin"
+    zr_PropertyValue* skinRecord = nullptr; // the entity's "spine_skin"
 };

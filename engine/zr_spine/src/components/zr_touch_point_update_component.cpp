@@ -10,10 +10,10 @@ std::string zr_TouchPointUpdateComponent::getType() {
 }
 
 void zr_TouchPointUpdateComponent::init() {
-    position = entity->bindProperty("position", zr_Vector3{0.0f, 0.0f, 0.0f});
-    collisionDisabled = entity->bindProperty("collision_disabled", false);
-    button = entity->bindProperty("button", std::int32_t{0});
-    state = entity->bindProperty("state", std::int32_t{0});
+    position = entity->bindRecord("position", zr_Vector3{0.0f, 0.0f, 0.0f});
+    collisionDisabled = entity->bindRecord("collision_disabled", false);
+    button = entity->bindRecord("button", std::int32_t{0});
+    state = entity->bindRecord("state", std::int32_t{0});
 }
 
 void zr_TouchPointUpdateComponent::registerComponent() {
@@ -27,9 +27,10 @@ void zr_TouchPointUpdateComponent::unregisterComponent() {
 void zr_TouchPointUpdateComponent::update() {
     const zr_Touch touch = zr_Input::instance->getTouch(0);
     const zr_Vector2 scene = zr_Render::instance->screenToWorld(touch.x, touch.y);
-    position->x = scene.x;
-    position->y = scene.y;
-    *button = touch.identifier;
-    *state = static_cast<std::int32_t>(touch.state);
-    *collisionDisabled = touch.state == 0;
+    zr_Vector3& at = position->bound(zr_Vector3{0.0f, 0.0f, 0.0f});
+    at.x = scene.x;
+    at.y = scene.y;
+    button->bound(std::int32_t{0}) = touch.identifier;
+    state->bound(std::int32_t{0}) = static_cast<std::int32_t>(touch.state);
+    collisionDisabled->bound(false) = touch.state == 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zr_entity/src/zr_component.h"
-#include "zr_property/zr_vector.h"
+#include "zr_property/zr_property_value.h"
 
 #include <cstdint>
 #include <string>
@@ -20,8 +20,9 @@ public:
     void unregisterComponent() override;
 
 private:
-    zr_Vector3* position = nullptr;
-    bool* collisionDisabled = nullptr;
-    std::int32_t* button = nullptr;
-    std::int32_t* state = nullptr;
+    // The bound records, read at every step.
+    zr_PropertyValue* position = nullptr;
+    zr_PropertyValue* collisionDisabled = nullptr;
+    zr_PropertyValue* button = nullptr;
+    zr_PropertyValue* state = nullptr;
 };

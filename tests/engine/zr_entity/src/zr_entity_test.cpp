@@ -261,19 +261,80 @@ TEST_F(EntityTest, GfxComponentBindsItsDefaults) {
     auto* drawable = new Drawable;
     plain.addComponent(drawable);
     EXPECT_EQ(drawable->getType(), "zr_GfxComponent");
-    EXPECT_EQ(*drawable->position, (zr_Vector3{1, 2, 3}));
-    EXPECT_EQ(*drawable->scale, (zr_Vector2{0, 0}));
-    EXPECT_EQ(*drawable->rotation, 0.0);
-    EXPECT_EQ(*drawable->pivot, (zr_Vector2{0.5f, 0.5f}));
-    EXPECT_EQ(*drawable->colour, 0xFFFFFFFFu);
-    EXPECT_EQ(*drawable->depth, 50.0);
-    EXPECT_EQ(drawable->position, &plain.getProperty("position").getValue<zr_Vector3>());
+    EXPECT_EQ(drawable->position(), (zr_Vector3{1, 2, 3}));
+    EXPECT_EQ(drawable->scale(), (zr_Vector2{0, 0}));
+    EXPECT_EQ(drawable->rotation(), 0.0);
+    EXPECT_EQ(drawable->pivot(), (zr_Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(drawable->colour(), 0xFFFFFFFFu);
+    EXPECT_EQ(drawable->depth(), 50.0);
+
+    // A whole value assigned later is what the component reads next.
+    plain.setProperty("position", zr_PropertyValue(zr_Vector3{4, 5, 6}));
+    EXPECT_EQ(drawable->position(), (zr_Vector3{4, 5, 6}));
+    plain.setProperty("rotation", zr_PropertyValue(std::int32_t{3}));
+    EXPECT_EQ(drawable->rotation(), 3.0);
+    plain.setProperty("scale", zr_PropertyValue("big"));
+    EXPECT_EQ(drawable->scale(), (zr_Vector2{0, 0}));
 
     zr_Entity readBefore("e");
     readBefore.getProperty("depth"); // present but unset
     auto* second = new Drawable;
     readBefore.addComponent(second);
-    EXPECT_EQ(*second->depth, 0.0);
+    EXPECT_EQ(second->depth(), 0.0);
+}
+
+// A bound property that holds another type is never read as the bound one:
+// numbers are converted through their text forms, anything else is replaced
+// by the default, and either is reported.
+TEST_F(EntityTest, BindingAnotherTypeConvertsNumbersAndResetsTheRest) {
+    zr_Entity entity("e");
+    const auto stored = [&](const char* key, const zr_PropertyValue& value) {
+        entity.setProperty(key, value);
+        return key;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(*entity.bindProperty(stored("a", zr_PropertyValue(std::int32_t{-3})), 0.5), -3.0);
+    EXPECT_EQ(*entity.bindProperty(stored("b", zr_PropertyValue(2.7)), std::int32_t{9}), 2);
+    EXPECT_EQ(*entity.bindProperty(stored("c", zr_PropertyValue(std::uint32_t{7})), false), true);
+    EXPECT_EQ(*entity.bindProperty(stored("d", zr_PropertyValue(true)), std::uint32_t{5}), 1u);
+    EXPECT_EQ(*entity.bindProperty(stored("e", zr_PropertyValue(std::int32_t{4})), zr_Vector3{1, 2, 3}),
+              (zr_Vector3{1, 2, 3}));
+    EXPECT_EQ(*entity.bindProperty(stored("f", zr_PropertyValue(zr_Vector2{1, 2})), std::string("x")), "x");
+    EXPECT_EQ(*entity.bindProperty(stored("g", zr_PropertyValue("12")), std::int32_t{8}), 8);
+    EXPECT_EQ(*entity.bindProperty(stored("h", zr_PropertyValue(zr_Vector3{1, 2, 3})), zr_Vector2List{{5, 6}}),
+              (zr_Vector2List{{5, 6}}));
+    EXPECT_EQ(*entity.bindProperty(stored("i", zr_PropertyValue(zr_Vector2List{{1, 1}})), static_cast<void*>(nullptr)),
+              nullptr);
+    const std::string reports = testing::internal::GetCapturedStdout();
+    for (const char* key : {"a", "b", "c", "d", "e", "f", "g", "h", "i"}) {
+        EXPECT_NE(reports.find("Property " + std::to_string(zr_StringHash(key).GetHash()) + " holds type"),
+                  std::string::npos)
+            << key << " in " << reports;
+    }
+    EXPECT_NE(reports.find("converted"), std::string::npos);
+    EXPECT_NE(reports.find("replaced by the default"), std::string::npos);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(*entity.bindProperty("a", 0.5), -3.0); // now of the bound type: silent
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// "paused" is read through its record, so a file that assigns it, of any
+// type, is seen by the components and frees nothing they read.
+TEST_F(EntityTest, PausedAssignedAsAWholeValueIsRead) {
+    auto* entity = new zr_Entity("e");
+    root()->addChild(entity);
+    auto* component = new JournalComponent(journal, "c");
+    entity->addComponent(component);
+    entity->setProperty("paused", zr_PropertyValue(true));
+    EXPECT_TRUE(component->isPaused());
+    testing::internal::CaptureStdout();
+    entity->setProperty("paused", zr_PropertyValue(std::int32_t{0}));
+    EXPECT_FALSE(component->isPaused());
+    testing::internal::GetCapturedStdout();
+    entity->setProperty("paused", zr_PropertyValue(false));
+    entity->setPaused(true);
+    EXPECT_TRUE(entity->getProperty("paused").getValue<bool>());
 }
 
 TEST_F(EntityTest, ComponentWithoutEntityIsPaused) {

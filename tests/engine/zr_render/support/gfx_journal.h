@@ -3,6 +3,7 @@
 #include "zr_gfx/zr_gfx.h"
 #include "zr_render/zr_render.h"
 #include "zr_entity/src/zr_gfx_component.h"
+#include "zr_property/zr_property_value.h"
 
 #include <string>
 #include <utility>
@@ -20,8 +21,8 @@ class MarkerComponent : public zr_GfxComponent {
 public:
     MarkerComponent(GfxJournal& journal, std::string name, float z, const zr_GfxResource* image = nullptr)
         : journal(journal), name(std::move(name)), image(image) {
-        ownPosition = {10.0f, 20.0f, z};
-        position = &ownPosition;
+        ownPosition.setValue(zr_Vector3{10.0f, 20.0f, z});
+        positionRecord = &ownPosition;
     }
     void draw(zr_Render* render) override {
         journal.push_back(name);
@@ -35,7 +36,7 @@ public:
     void unregisterComponent() override {}
     void init() override {}
 
-    zr_Vector3 ownPosition;
+    zr_PropertyValue ownPosition;
 
 private:
     GfxJournal& journal;

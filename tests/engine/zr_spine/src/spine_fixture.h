@@ -73,6 +73,8 @@ protected:
         zr_Persistence::instance = nullptr;
     }
 
+public:
+    // A file of the skeleton fixtures.
     static std::string fixture(const std::string& name) {
         std::ifstream in(std::string(ZR_TEST_FIXTURE_DIR) + "/spine/" + name, std::ios::binary);
         std::ostringstream text;
@@ -80,6 +82,7 @@ protected:
         return text.str();
     }
 
+protected:
     // Starts the skeleton module with the "fps" setting; none when empty.
     zr_Spine& startSpine(const std::string& fps = "") {
         if (!fps.empty()) {

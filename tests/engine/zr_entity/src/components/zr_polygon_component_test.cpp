@@ -370,13 +370,40 @@ TEST_F(PolygonComponentTest, OutlinesThatCannotBeFilledStillDrawTheirBorders) {
     EXPECT_EQ(drawn(empty), std::vector<Part>{});
 }
 
+// Written in place or assigned as a whole value (which frees the storage the
+// component first saw), the current outline and position are drawn.
 TEST_F(PolygonComponentTest, ChangedVerticesMoveTheBordersButNotTheFill) {
+    const zr_Vector2List wide{{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+    const std::function<void(zr_Entity&)> changes[] = {
+        [&](zr_Entity& e) { e.getProperty("vertices").getValue<zr_Vector2List>() = wide; },
+        [&](zr_Entity& e) { e.setProperty("vertices", zr_PropertyValue(wide)); },
+    };
+    for (const auto& change : changes) {
+        zr_PolygonComponent& polygon = attach(outlineAt(square));
+        change(*polygon.entity);
+        const std::vector<Part> parts = drawn(polygon);
+        ASSERT_GE(parts.size(), 2u);
+        EXPECT_EQ(parts[0], (Part{"fill", 0, 0, 100, 100}));
+        EXPECT_EQ(parts[1], (Part{"ground_top.png", 0, -15, 200, 16}));
+    }
+}
+
+TEST_F(PolygonComponentTest, AReplacedPositionMovesFillAndBorders) {
     zr_PolygonComponent& polygon = attach(outlineAt(square));
-    polygon.entity->getProperty("vertices").getValue<zr_Vector2List>() = {{0, 0}, {200, 0}, {200, 100}, {0, 100}};
+    polygon.entity->setProperty("position", zr_PropertyValue(zr_Vector3{10, 20, 50}));
+    polygon.entity->setProperty("zr_polygon.fixed_texture", zr_PropertyValue(true));
+    polygon.entity->setProperty("scale", zr_PropertyValue(zr_Vector2{2, 2}));
     const std::vector<Part> parts = drawn(polygon);
     ASSERT_GE(parts.size(), 2u);
-    EXPECT_EQ(parts[0], (Part{"fill", 0, 0, 100, 100}));
-    EXPECT_EQ(parts[1], (Part{"ground_top.png", 0, -15, 200, 16}));
+    EXPECT_EQ(parts[0], (Part{"fill", 10, 20, 110, 120}));
+    EXPECT_EQ(parts[1], (Part{"ground_top.png", 10, 5, 110, 36}));
+    // The fixed flag and the scale are read anew too: the fill's texture
+    // follows the polygon's own points at twice the page size.
+    const auto& fill = sink->runs.front().vertices;
+    const auto corner = std::find_if(fill.begin(), fill.end(), [](const vexl::Vertex& v) { return v.x == 110 && v.y == 120; });
+    ASSERT_NE(corner, fill.end());
+    EXPECT_FLOAT_EQ(corner->u, 100.0f / (512 * 2));
+    EXPECT_FLOAT_EQ(corner->v, 100.0f / (128 * 2));
 }
 
 TEST_F(PolygonComponentTest, PiecesAndFillPastTheLimitsAreRefused) {

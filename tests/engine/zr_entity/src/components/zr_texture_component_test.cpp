@@ -2,6 +2,7 @@
 
 #include "zr_entity/src/components/zr_texture_component.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace {
@@ -68,6 +69,17 @@ TEST_F(TextureComponentTest, DrawsWhileInTheTreeAndKeepsItsImageForLife) {
         EXPECT_EQ(sink->runs[0].vertices[i].u, expected[i].u) << i;
         EXPECT_EQ(sink->runs[0].vertices[i].v, expected[i].v) << i;
     }
+    // Values assigned as a whole after attachment are drawn at the next frame.
+    entity->setProperty("position", zr_PropertyValue(zr_Vector3{200, 60, 50}));
+    entity->setProperty("scale", zr_PropertyValue(zr_Vector2{2, 2}));
+    entity->setProperty("pivot", zr_PropertyValue(zr_Vector2{0, 0}));
+    sink->runs.clear();
+    zr_GFXManager::instance->draw();
+    ASSERT_EQ(sink->runs.size(), 1u);
+    ASSERT_EQ(sink->runs[0].vertices.size(), 6u);
+    EXPECT_EQ((std::array{sink->runs[0].vertices[0].x, sink->runs[0].vertices[0].y}), (std::array{200.0f, 60.0f}));
+    EXPECT_EQ((std::array{sink->runs[0].vertices[5].x, sink->runs[0].vertices[5].y}), (std::array{232.0f, 76.0f}));
+
     // The update list is not joined.
     manager().update();
     EXPECT_TRUE(manager().getUpdateList().empty());
