@@ -6,7 +6,10 @@
 #include <vector>
 
 class zr_GfxComponent;
+class zr_PolygonComponent;
 class zr_Render;
+class zr_SpineComponent;
+class zr_TextureComponent;
 
 // The engine's drawing order of one frame: every registered graphics component
 // in one list by descending depth (the z of its "position" when registered, 0
@@ -41,7 +44,12 @@ public:
     void drawComponent(zr_GfxComponent* comp);
     // Presents the finished frame.
     void swapBuffers();
-    // Forwards to the renderer's operation of the same name.
+    // Each forwards to the renderer's operation of the same name. The first
+    // three are built with the renderer's drawing of those components
+    // (zr_render_components.cpp, zr_render_spine.cpp), above this library.
+    void drawTexture(zr_TextureComponent* comp);
+    void drawSpine(zr_SpineComponent* comp);
+    void drawPolygon(zr_PolygonComponent* comp);
     void drawVertexLine(zr_GfxComponent* comp);
 
     const std::vector<zr_GfxComponent*>& getComponents() const { return components; }

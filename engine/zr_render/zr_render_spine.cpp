@@ -1,5 +1,6 @@
 #include "zr_render/zr_render.h"
 
+#include "zr_gfx/zr_gfx.h"
 #include "zr_log/zr_assert.h"
 #include "zr_resource/src/zr_resourcetypes.h"
 #include "zr_spine/src/components/zr_spine_component.h"
@@ -11,9 +12,9 @@
 
 #include <algorithm>
 
-// The renderer's skeleton drawing. It is built with the skeleton module, which
-// sits above the renderer, so that the renderer's own library knows nothing of
-// skeleton components.
+// The renderer's skeleton drawing and the GFX manager's forwarder to it. They
+// are built with the skeleton module, which sits above the renderer, so that
+// the renderer's own library knows nothing of skeleton components.
 
 namespace {
 
@@ -87,4 +88,8 @@ void zr_Render::drawSpine(zr_SpineComponent* component) {
             break;
         }
     }
+}
+
+void zr_GFXManager::drawSpine(zr_SpineComponent* comp) {
+    renderer->drawSpine(comp);
 }

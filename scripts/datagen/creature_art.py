@@ -130,15 +130,6 @@ def stripes(c):
         c.shape([('poly', [(x, 10), (x + 14, 10), (x + 8, 78), (x - 6, 78)])], dark)
 
 
-def bow(c):
-    """A ribbon bow, white so that each hair variant tints it."""
-    c.shape([('poly', [(30, 24), (6, 8), (4, 40)]), ('poly', [(34, 24), (58, 8), (60, 40)])], SHADE, LINE)
-    c.shape([('poly', [(26, 24), (10, 14), (9, 34)]), ('poly', [(38, 24), (54, 14), (55, 34)])], WHITE)
-    c.shape([('poly', [(28, 28), (20, 46), (26, 46), (32, 32)]), ('poly', [(36, 28), (44, 46), (38, 46), (32, 32)])],
-            SHADE, 4)
-    c.shape([('ellipse', 32, 24, 8, 8)], WHITE, LINE)
-
-
 def glasses(colour):
     def paint(c):
         lens = hex_rgba(colour)
@@ -168,7 +159,6 @@ PARTS = {
     'feat_wheel': (72, 72, wheel),
     'feat_spring': (52, 76, spring),
     'feat_stripes': (140, 88, stripes),
-    'feat_bow': (64, 50, bow),
     'feat_brille_1': (64, 32, glasses('2b2233')),
     'feat_brille_2': (64, 32, glasses('d9443a')),
     'feat_brille_3': (64, 32, glasses('3a7bd5')),

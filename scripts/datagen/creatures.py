@@ -1,7 +1,6 @@
 """The creature kinds: their kind files and their skeletons (JSON, 3.8 format).
 
-One body plan for every kind, told apart by fur colour and one feature. A kind that shares
-another's skeleton ("quenvella" wears the plain one) is told apart by its hair variants. The skeleton
+One body plan for every kind, told apart by fur colour and one feature. The skeleton
 faces left (towards -x); the game mirrors it by its x scale. Its origin is between the
 feet, where the physics body's lowest point is; about 240 units tall, drawn at scale 0.5.
 """
@@ -21,7 +20,6 @@ HAIR_VARIANTS = {
     'wheelie': ['haare_01', 'haare_a_06'],
     'small': [],
     'inverted': ['haare_10_01', 'haare_10_02', 'haare_10_03', 'haare_10_04'],
-    'quenvella': ['schleife_01', 'schleife_02', 'schleife_03', 'schleife_04'],
 }
 TAIL_VARIANTS = {
     'quenvik': ['tail_01_top_01', 'tail_01_top_02', 'tail_01_top_03', 'tail_01_top_04'],
@@ -34,10 +32,7 @@ TAIL_VARIANTS = {
     'dandrik': [],
     'small': [],
     'inverted': ['tail_10_top_01', 'tail_10_top_02', 'tail_10_top_03'],
-    'quenvella': ['tail_01_top_01', 'tail_01_top_02', 'tail_01_top_03', 'tail_01_top_04'],
 }
-# The bows a "quenvella" wears in place of hair: one picture in four colours.
-BOWS = {'schleife_01': 'f29bb0', 'schleife_02': 'e8749a', 'schleife_03': 'd49be0', 'schleife_04': 'f7c4d2'}
 CROWNS = ['krone_01_a', 'krone_02_a']
 GLASSES_SKINS = ['brille01', 'brille02', 'brille03', 'brille04']
 
@@ -48,8 +43,6 @@ def hair_picture(attachment):
         return 'hair_a'
     if attachment == 'haare_a_06':
         return 'hair_d'
-    if attachment in BOWS:
-        return 'feat_bow'
     return 'hair_' + 'abcd'[int(attachment[-2:]) - 1]
 
 
@@ -82,9 +75,6 @@ KINDS = {
     # steering is reversed: a negative move speed pushes against the input
     'inverted': dict(skeleton='dog_10_inverse', fur='5a7fd6', feature='stripes', size=0.3, move_speed=-1.0,
                      jump_height=20, points=10, jump1=18),
-    # the female plain kind a sex-up makes: the plain kind's skeleton and values
-    'quenvella': dict(skeleton='dog_01_normal', fur='e8a25a', feature=None, size=0.3, move_speed=1.0,
-                      jump_height=20, points=10, jump1=1),
 }
 
 
@@ -249,7 +239,7 @@ def build_rig(kind, parts):
     if feature == 'horns':
         r.slot('horns', 'head', [('feat_horns', 'feat_horns', -22, 94, 0, None)], 'feat_horns')
     hair = hair_attachments(kind)
-    r.slot('haare', 'haare', [(h, hair_picture(h), 0, 20, 0, BOWS.get(h, fur)) for h in hair] +
+    r.slot('haare', 'haare', [(h, hair_picture(h), 0, 20, 0, fur) for h in hair] +
            [(c, c, 0, 22, 0, None) for c in CROWNS], hair[0] if hair else None)
     return r
 

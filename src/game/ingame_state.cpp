@@ -25,7 +25,7 @@ void IngameState::update() {
         // moving; behind the pause menu nothing does.
         if (menu.levelEnded) {
             map->stepObjects();
-            map->background.update();
+            map->background.update(true);
         }
         return;
     }

@@ -1,7 +1,6 @@
 #include "map/map.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include <tinyxml.h>
@@ -310,6 +309,10 @@ void Map::drawForeground() {
 }
 
 void Map::showHud() {
+    // Once the end countdown runs the level is over: no HUD comes back.
+    if (!endArmed) {
+        return;
+    }
     std::int32_t method = 4;
     if (zr_Input::instance) {
         zr_Input::instance->refreshControllers();
@@ -321,11 +324,12 @@ void Map::showHud() {
     destroyHud();
     const std::string file = method == 4 ? "ingame_overlay_gamepad.rml" : "ingame_overlay_button.rml";
     // A document name of its own for every HUD: the UI module keys documents by
-    // name, and the old HUD's deferred deletion would unload a new one of the same name.
-    char clock[32];
-    std::snprintf(clock, sizeof clock, "_%.1f", zr_Game::getTime());
+    // name, and the old HUD's deferred deletion would unload a new one of the
+    // same name. A counter, not the clock: a HUD shown again at once (pause,
+    // then Continue) must not get its predecessor's name.
+    static std::uint64_t hudsShown = 0;
     zr_PropertyMap properties("zr_rocket.file", zr_PropertyValue(file));
-    properties["zr_rocket.document"] = zr_PropertyValue(file + clock);
+    properties["zr_rocket.document"] = zr_PropertyValue(file + "_" + std::to_string(++hudsShown));
     hud = zr_EntityFactory::instance->create("zr_rocket", properties);
     hud->addComponent(new MainMenuComponent("menu-button", &openPauseMenu, this));
     zr_EntityManager::instance->getRoot()->addChild(hud);

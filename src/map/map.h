@@ -65,7 +65,8 @@ public:
     // loader; an unknown kind name gets a kind of default values under that name.
     Quenvik* addQuenvik(const std::string& kindName, std::int32_t x, std::int32_t y, bool leader);
 
-    // Builds the HUD document under the scene root: "ingame_overlay_button.rml"
+    // Builds the HUD document under the scene root (nothing once the end
+    // countdown has started): "ingame_overlay_button.rml"
     // with a controller connected (input method 0), else
     // "ingame_overlay_gamepad.rml" (input method 4). Its "menu-button" opens the
     // pause menu of the current level.

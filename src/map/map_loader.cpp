@@ -763,8 +763,8 @@ void MapLoader::finishLoading() {
     const std::vector<Quenvik*> leaders = map.leaders();
     if (!leaders.empty()) {
         camera.viewPosition = Vector2d(leaders.front()->x, leaders.front()->y);
-        camera.targetCentre = camera.viewPosition;
     }
+    camera.targetCentre = camera.viewPosition;
     camera.updateViewSize();
     camera.keepAboveLevelBottom();
 

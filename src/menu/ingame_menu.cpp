@@ -112,6 +112,11 @@ void IngameMenu::showOverlay(bool hudOnly) {
 }
 
 void IngameMenu::showPause() {
+    // Once the end countdown runs the run is over: Continue would bring the HUD
+    // back and the countdown would end the run a second time.
+    if (Map* map = Game::instance().currentMap(); map && !map->endArmed) {
+        return;
+    }
     showOverlay(false);
     document->addComponent(new MainMenuComponent("restart", &IngameMenu::onRestartClicked, this));
 }

@@ -33,10 +33,11 @@ public:
     // hudOnly: the running level's HUD; otherwise the pause document with its
     // "start" and "exit" buttons, replacing the HUD. Resets the step clock.
     void showOverlay(bool hudOnly);
-    // The pause menu with "start", "exit" and "restart".
+    // The pause menu with "start", "exit" and "restart"; nothing once the
+    // level's end countdown has started.
     void showPause();
     // The level-end screen: rates the run, records and saves the progress
-    // (ingame_menu_level_end.cpp).
+    // (ingame_menu_level_end.cpp). Only the first call of a run does anything.
     void showLevelEnd();
     // Asks for the level-end screen's own skeletons while the level is played,
     // so they have loaded when it ends: the screen's animation requests to a

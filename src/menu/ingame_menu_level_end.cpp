@@ -139,6 +139,11 @@ const void* pointerArgument(const zr_Message& message, const char* key) {
 } // namespace
 
 void IngameMenu::showLevelEnd() {
+    // One run is recorded once, however often its end is asked for (the
+    // arcade quit combination works on the level-end screen too).
+    if (levelEnded) {
+        return;
+    }
     Game& game = Game::instance();
     Map* level = game.currentMap();
     if (!level) {
@@ -246,6 +251,11 @@ void IngameMenu::showLevelEnd() {
         showRating(dogsEntity, result.dogsSaved, dogsBefore, dogsDelay);
     }
 
+    // The old front strip vanishes at once: its deletion waits for the entity
+    // manager, and the new one is placed for the screen.
+    if (level->background.frontLayer) {
+        level->background.frontLayer->getProperty("colour").setValue(std::uint32_t{0});
+    }
     level->background.create(100000);
 }
 

@@ -1,8 +1,11 @@
 #include "menu/main_menu.h"
 
 #include "game/game.h"
+#include "config/config.h"
 #include "game/ingame_state.h"
+#include "game/menu_state.h"
 #include "game/player_input.h"
+#include "game/soundmanager.h"
 #include "map/level_fade.h"
 #include "menu/list_entry.h"
 #include "menu/main_menu_component.h"
@@ -84,6 +87,8 @@ void MainMenu::showPage(std::int32_t number) {
         showMainPage(nullptr, this);
     } else if (number == optionsPage) {
         showOptions(nullptr, this);
+    } else if (number == packListPage || number == 3) {
+        showPackList(nullptr, this);
     }
     game.resetStepClock();
 }
@@ -122,6 +127,18 @@ void MainMenu::showBackPage(const std::string& file) {
 }
 
 void MainMenu::showOptions(zrui::Event*, void* menu) { menuOf(menu).showBackPage("options.rml"); }
+
+void MainMenu::openMainPage(void* menu) { showMainPage(nullptr, menu); }
+
+void MainMenu::openOptions(void* menu) { showOptions(nullptr, menu); }
+
+void MainMenu::openPackList(void* menu) { showPackList(nullptr, menu); }
+
+void MainMenu::onPackListPage(zrui::Event*, void*) {
+    if (MainMenu* menu = Game::instance().currentMainMenu()) {
+        menu->showPage(packListPage);
+    }
+}
 
 void MainMenu::showCredits() {
     showBackPage("credits.rml");
@@ -289,6 +306,24 @@ void MainMenu::returnToMainPage() {
     if (!document) {
         showPage(mainPage);
     }
+}
+
+void returnToMainMenu() {
+    Game& game = Game::instance();
+    game.setLoadingText("Loading...");
+    game.setState(new MenuState());
+}
+
+void toggleMusicAndSave() {
+    Game& game = Game::instance();
+    game.soundmanager->toggleMusic();
+    game.config->save();
+}
+
+void toggleEffectsAndSave() {
+    Game& game = Game::instance();
+    game.soundmanager->toggleEffects();
+    game.config->save();
 }
 
 void startMap(MapData record, bool skipHud) {

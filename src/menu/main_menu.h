@@ -20,6 +20,7 @@ public:
     // Page numbers that the exit button reads.
     static constexpr std::int32_t mainPage = 0;
     static constexpr std::int32_t optionsPage = 1;
+    static constexpr std::int32_t packListPage = 2;
     static constexpr std::int32_t creditsPage = 9;
 
     // Where the start button leads: the first unfinished pack (else the first
@@ -40,8 +41,8 @@ public:
     MainMenu& operator=(const MainMenu&) = delete;
 
     // Resets the input latches and the camera, stores the number and builds the
-    // main (0) or options (1) page; other numbers build nothing. The step clock
-    // is reset afterwards.
+    // main (0), options (1) or pack list (2 or 3) page; other numbers build
+    // nothing. The step clock is reset afterwards.
     void showPage(std::int32_t number);
     // Asks the shown page's entity for its deletion and makes a detached
     // "zr_rocket" entity for "ui/" + file: the caller adds the buttons and
@@ -59,6 +60,13 @@ public:
     static void onStart(zrui::Event* event, void* menu);
     static void onCredits(zrui::Event* event, void* menu);
     static void onExit(zrui::Event* event, void* menu);
+    // The page operations without an event; nothing in the game calls them.
+    static void openMainPage(void* menu);
+    static void openOptions(void* menu);
+    static void openPackList(void* menu);
+    // The pack list through showPage (page number 2) on the current main menu;
+    // the arguments are not read. Nothing in the game binds it.
+    static void onPackListPage(zrui::Event* event, void* menu);
     // The pack list: every pack reloaded from disk and listed with its
     // percentage; a click on an unlocked pack opens its map list.
     static void showPackList(zrui::Event* event, void* menu);
@@ -83,6 +91,15 @@ private:
     // The fallback of the start paths: the main page again.
     void returnToMainPage();
 };
+
+// A new menu state becomes current (which deletes the current state and with
+// it any menu or level). Nothing in the game calls it.
+void returnToMainMenu();
+// Flip the sound manager's music or effects switch and write the player's
+// configuration. Nothing in the game calls them: the options page has no
+// sound switches.
+void toggleMusicAndSave();
+void toggleEffectsAndSave();
 
 // Starts a level from a copy of a map record: a new level state becomes
 // current (which destroys the menu state, if that was current), the map file

@@ -262,6 +262,8 @@ void Mappack::loadProgress() {
                     visible = a.as_int() != 0;
                 } else if (std::strcmp(key, "unlocked") == 0) {
                     unlocked = a.as_int() != 0;
+                } else if (std::strcmp(key, "name") == 0) {
+                    name = a.value();
                 } else if (std::strcmp(key, "author") == 0) {
                     author = a.value();
                 } else if (std::strcmp(key, "discription") == 0) {

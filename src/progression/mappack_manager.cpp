@@ -26,7 +26,14 @@ MappackManager::~MappackManager() {
 
 void MappackManager::load(const std::string& path) {
     listPath = path;
-    const std::string text = vexl::readAsset(path).str();
+    // The shipped list lies in the data folder; a list in the per-user folder
+    // comes with its absolute path, which the asset reader refuses.
+    std::string text;
+    if (!path.empty() && path.front() == '/') {
+        progression::readWholeFile(path, text);
+    } else {
+        text = vexl::readAsset(path).str();
+    }
     pugi::xml_document document;
     if (!document.load_buffer(text.data(), text.size())) {
         throw std::runtime_error("Couldn't load " + path);

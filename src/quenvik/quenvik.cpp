@@ -903,10 +903,8 @@ void Quenvik::fillSkinTables() {
     hair("wheelie", {"haare_01", "haare_a_06"});
     hair("small", none);
     hair("inverted", {"haare_10_01", "haare_10_02", "haare_10_03", "haare_10_04"});
-    // A "quenvella" wears the plain skeleton; a bow in place of hair tells it apart.
-    hair("quenvella", {"schleife_01", "schleife_02", "schleife_03", "schleife_04"});
 
-    for (const char* kind : {"quenvik", "ghost", "diver", "pogo", "quenvella"}) {
+    for (const char* kind : {"quenvik", "ghost", "diver", "pogo"}) {
         tail(kind, tail01);
     }
     tail("fat", {"tail_02_top_01", "tail_02_top_02", "tail_02_top_03"});

@@ -100,6 +100,12 @@ std::size_t animationEntry(std::string_view name) {
 
 QuenvikType::QuenvikType() {
     setDefaults();
+    // A kind made without a file (a creature converted to a kind that has no
+    // file, a map naming an unknown kind) takes the plain kind's body box: the
+    // reader's default box would hang below the creature's feet.
+    collisionWidth = 64;
+    collisionHeight = 112;
+    collisionOffset = Vector2d(-32, -112);
 }
 
 QuenvikType::QuenvikType(const std::string& fileName) {

@@ -22,7 +22,8 @@ struct QuenvikAnimation {
 // at their map entry, so changes to it reach them all.
 class QuenvikType {
 public:
-    // An unnamed kind with the default values.
+    // A kind with the default values, standing in the plain kind's body box
+    // (64 by 112 above the feet).
     QuenvikType();
     // Defaults, then the kind file "xml/" + fileName ("quenviks/fat.xml").
     // Throws std::runtime_error "Konnte XML Datei nicht laden: " + fileName when

@@ -4,12 +4,11 @@
 
 namespace {
 
-// Last, "quenvella", the kind a sex-up makes: without a file of its own the creature
-// would take default values, whose box hangs below its body.
+// The ten kind files. A conversion to a kind without a file (a sex-up's
+// "quenvella") gets a kind of default values.
 constexpr std::string_view kindFiles =
     "quenviks/diver.xml;quenviks/evil.xml;quenviks/fat.xml;quenviks/ghost.xml;quenviks/inverted.xml;"
-    "quenviks/dandrik.xml;quenviks/pogo.xml;quenviks/small.xml;quenviks/quenvik.xml;quenviks/wheelie.xml;"
-    "quenviks/quenvella.xml";
+    "quenviks/dandrik.xml;quenviks/pogo.xml;quenviks/small.xml;quenviks/quenvik.xml;quenviks/wheelie.xml";
 
 // The file name after the last '/', less its last four characters (".xml").
 std::string kindName(std::string_view entry) {

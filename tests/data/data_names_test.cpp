@@ -63,7 +63,6 @@ const std::vector<Kind> kKinds = {
     {"small", "dog_09_small", {}, {}},
     {"inverted", "dog_10_inverse", {"haare_10_01", "haare_10_02", "haare_10_03", "haare_10_04"},
      {"tail_10_top_01", "tail_10_top_02", "tail_10_top_03"}},
-    {"quenvella", "dog_01_normal", {"schleife_01", "schleife_02", "schleife_03", "schleife_04"}, kTail01},
 };
 
 const std::vector<std::string> kAnimations = {"spawn", "rescue", "idle", "walk", "run", "jump", "fall", "sleep",

@@ -8,7 +8,6 @@
 #include "zr_resource/src/loader/zr_iresource_loader.h"
 #include "zr_resource/src/loader/zr_spine_resource_loader.h"
 #include "zr_resource/src/loader/zr_texture_resource_loader.h"
-#include "zr_resource/src/zr_device_figures.h"
 #include "zr_resource/src/zr_resource_callback_interface.h"
 #include "zr_resource/src/zr_texture_atlas.h"
 
@@ -97,16 +96,6 @@ double realAttribute(const TiXmlElement& element, const char* name, double fallb
     return text ? zr_NumberText::readDouble(*text) : fallback;
 }
 
-// A setting, else the device's figure, else the default.
-std::int32_t deviceSetting(const std::string& key, const std::optional<std::int32_t>& measured,
-                           std::int32_t fallback) {
-    zr_Persistence* settings = zr_Persistence::instance;
-    if (settings && settings->hasValue(settingsGroup, key)) {
-        return settings->getInt(settingsGroup, key);
-    }
-    return measured.value_or(fallback);
-}
-
 std::int32_t threshold(const std::string& key, std::int32_t fallback) {
     zr_Persistence* settings = zr_Persistence::instance;
     return settings ? settings->loadValue<std::int32_t>(settingsGroup, key, fallback) : fallback;
@@ -155,10 +144,12 @@ std::int32_t zr_Resource::chooseTextureSize() {
         textureSize = forced;
         return textureSize;
     }
-    const zr_DeviceFigures device = zr_DeviceFigures::measure();
-    const std::int32_t pixels = deviceSetting("CUSTOM_PIXEL_SIZE", device.pixelCount, 2073600);
-    const std::int32_t memory = deviceSetting("CUSTOM_RAM_SIZE", device.memory, 4096);
-    const std::int32_t edge = deviceSetting("CUSTOM_TEXTURE_SIZE", device.maxTextureSize, 1024);
+    // The device figures come from the settings alone: measuring the desktop
+    // would give a full-HD screen the 4096 set, many times the memory of the
+    // 1024 one. A player picks a larger set through these settings.
+    const std::int32_t pixels = threshold("CUSTOM_PIXEL_SIZE", 2073600);
+    const std::int32_t memory = threshold("CUSTOM_RAM_SIZE", 4096);
+    const std::int32_t edge = threshold("CUSTOM_TEXTURE_SIZE", 1024);
     if (pixels >= threshold("pixel4096", 2073600) && edge >= threshold("maxTextureSize4096", 4096) &&
         memory >= threshold("ram4096", 1048576)) {
         textureSize = 4096;

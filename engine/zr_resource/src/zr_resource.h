@@ -33,7 +33,8 @@ public:
     void loadResourceList();
 
     // The texture size (1024, 2048, 4096 or the forced one), chosen at the first
-    // call from the settings and the device figures, then kept for the run.
+    // call from the "zr_resource" settings alone (1024 with every default),
+    // then kept for the run.
     static std::int32_t chooseTextureSize();
 
     // The image by name; queues its texture and counts a reference on both.

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "game/editor_state.h"
 #include "game/game_state.h"
 #include "game/ingame_state.h"
 #include "game/soundmanager.h"
@@ -16,6 +17,7 @@
 #include "zr_resource/src/zr_resource.h"
 #include "zr_persistence/zr_persistence.h"
 #include "zr_property/zr_property_map.h"
+#include "zr_resource/src/zr_resource.h"
 
 #include <vexl/app.h>
 #include <vexl/drawing_state.h>
@@ -95,10 +97,16 @@ TEST_F(GameGl, ScreenSizesScaleAndKindsFromTheCanvas) {
     for (const auto& [name, kind] : game.quenvikTypes) {
         kinds.push_back(name);
     }
-    EXPECT_EQ(kinds, (std::vector<std::string>{"dandrik", "diver", "evil", "fat", "ghost", "inverted", "pogo", "quenvella",
+    EXPECT_EQ(kinds, (std::vector<std::string>{"dandrik", "diver", "evil", "fat", "ghost", "inverted", "pogo",
                                                "quenvik", "small", "wheelie"}));
     EXPECT_FALSE(game.arcadeEnabled);
     EXPECT_EQ(game.state, nullptr);
+}
+
+TEST_F(GameGl, WithDefaultSettingsAFullHdDesktopGetsThe1024Pictures) {
+    // Neither the desktop's size nor the GL limit nor the memory counts.
+    zr_Resource::forgetTextureSize();
+    EXPECT_EQ(zr_Resource::chooseTextureSize(), 1024);
 }
 
 TEST_F(GameGl, HoldingTReloadsTheKindsInPlace) {
@@ -111,7 +119,7 @@ TEST_F(GameGl, HoldingTReloadsTheKindsInPlace) {
     game.update();
     EXPECT_EQ(&game.quenvikTypes.at("quenvik"), before);
     EXPECT_EQ(before->jump_height, jumpHeight);
-    EXPECT_EQ(game.quenvikTypes.size(), 11u);
+    EXPECT_EQ(game.quenvikTypes.size(), 10u);
 }
 
 TEST_F(GameGl, SetStateDeletesThePreviousStateAtOnce) {
@@ -271,6 +279,30 @@ TEST_F(GameGl, ALevelStateIsTheCurrentMapAndStepsItsLevel) {
     EXPECT_FALSE(state->isPaused()) << "no menu is open";
     EXPECT_NE(creature->engineEntity->getProperty("position").getValue<zr_Vector3>().y, y)
         << "the level and the physics stepped";
+}
+
+TEST_F(GameGl, AnEditorStateHoldsAndDrawsALevelWithoutSteppingIt) {
+    Game& game = Game::instance();
+    auto* state = new EditorState;
+    game.setState(state);
+    EXPECT_EQ(state->type, GameState::editor);
+    EXPECT_EQ(game.currentMap(), nullptr) << "not a running level";
+    state->map->load("xml/maps/LP1/0001.xml");
+    ASSERT_FALSE(state->map->creatures.empty());
+    const Quenvik* creature = state->map->creatures.front();
+    const float x = creature->x;
+    const float y = creature->y;
+    for (int step = 0; step < 30; ++step) {
+        game.update();
+    }
+    EXPECT_FALSE(state->isPaused());
+    EXPECT_EQ(creature->x, x) << "the level stepped";
+    EXPECT_EQ(creature->y, y) << "the level stepped";
+    // Drawing the level takes the zoom of its camera; its foreground would
+    // set the base scale again.
+    drawScale = 0.0;
+    game.draw();
+    EXPECT_EQ(drawScale, state->map->camera.getZoom());
 }
 
 TEST_F(GameGl, LevelDebugKeysActOnlyInALevel) {

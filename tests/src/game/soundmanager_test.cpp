@@ -3,7 +3,6 @@
 #include "engine_test_support.h"
 #include "ogg_files.h"
 
-#include "zr_resource/src/zr_device_figures.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_resource/src/zr_resourcetypes.h"
 
@@ -34,7 +33,6 @@ const std::vector<std::string> musicFiles = {"menu.ogg", "game1.ogg"};
 class SoundmanagerTest : public ::testing::Test {
 protected:
     SoundmanagerTest() {
-        zr_DeviceFigures::setSource([] { return zr_DeviceFigures{}; });
         std::string list;
         for (const auto& file : effectFiles) {
             testsounds::writeOgg((folder.path() / file).string(), 1, 11025, 11025 * 4);
@@ -55,7 +53,6 @@ protected:
         zr_Resource::instance = nullptr;
         resources.reset();
         vexl::setPrefix("");
-        zr_DeviceFigures::setSource({});
     }
 
     static void stopAll() {
@@ -204,7 +201,6 @@ TEST_F(SoundmanagerTest, UpdatePlaysOneJumpPerKindAndClearsEveryCount) {
 
 // The shipped resource list holds every sound of the table and the music.
 TEST(SoundmanagerDataTest, ShippedResourceListHasEverySound) {
-    zr_DeviceFigures::setSource([] { return zr_DeviceFigures{}; });
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(ZR_TEST_DATA_DIR); // the game runs in its data folder
     {
@@ -220,7 +216,6 @@ TEST(SoundmanagerDataTest, ShippedResourceListHasEverySound) {
         zr_Resource::instance = nullptr;
     }
     std::filesystem::current_path(previous);
-    zr_DeviceFigures::setSource({});
 }
 
 } // namespace

@@ -203,6 +203,26 @@ TEST_F(MapLoaderTest, CreatureElementsTable) {
     EXPECT_TRUE(map->entities.empty()); // a creature in "Entities" is still a creature
 }
 
+TEST_F(MapLoaderTest, TheCameraAimsAtTheFirstLeaderElseAtItsOwnViewPosition) {
+    const struct {
+        const char* creatures;
+        Vector2d target;
+    } cases[] = {
+        {R"(<Quenvik x="70" y="80"/><Quenvik x="10" y="20" leader="1"/><Quenvik x="30" y="40" leader="1"/>)",
+         {10, 20}},
+        {R"(<Quenvik x="70" y="80"/>)", {123, 456}},
+        {"", {123, 456}},
+    };
+    for (const auto& c : cases) {
+        map->camera.viewPosition = Vector2d(123, 456);
+        map->camera.targetCentre = Vector2d(-1, -1);
+        load(mapText(std::string("<Entities><Box x=\"0\" y=\"0\" width=\"64\" height=\"64\"/></Entities>"
+                                 "<Quenviks>") + c.creatures + "</Quenviks>"));
+        EXPECT_EQ(map->camera.targetCentre.x, c.target.x) << c.creatures;
+        EXPECT_EQ(map->camera.targetCentre.y, c.target.y) << c.creatures;
+    }
+}
+
 TEST_F(MapLoaderTest, EveryLoadCountsALevelStartReloadingObjectsKeepsTheCreaturesAndCountsNone) {
     const std::int32_t before = statistics->levels_started;
     load(mapText(R"(<Quenviks><Quenvik type="quenvik" x="100" y="-200" leader="1"/></Quenviks>

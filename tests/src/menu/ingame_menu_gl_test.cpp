@@ -33,9 +33,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -180,6 +182,46 @@ TEST_F(IngameMenuGl, TheHudPausesTheLevelUntilContinueAndComesBack) {
     EXPECT_FALSE(underRoot(hud));
     EXPECT_FALSE(underRoot(pause));
     ASSERT_NE(loaded(level().hud), nullptr) << "the old HUD's deletion took the new one";
+}
+
+TEST_F(IngameMenuGl, TheEndCountdownBringsNoHudNoPauseAndRecordsTheRunOnce) {
+    Statistics& statistics = *game().statistics;
+    const std::int32_t points = statistics.points_collected;
+    level().score = 30;
+    // No creature left: the level ends. The pause key of the same step is read
+    // before the end is found, so the pause menu opens as the countdown starts.
+    level().deleteConstraints();
+    level().deleteObjects();
+    pressEscape();
+    ASSERT_FALSE(level().endArmed) << "the countdown runs";
+    ASSERT_TRUE(menu().isVisible());
+    ASSERT_EQ(fileOf(menu().document), "ingame_pause.rml");
+
+    click(menu().document, "start");
+    EXPECT_FALSE(menu().isVisible());
+    EXPECT_EQ(level().hud, nullptr) << "Continue brought the HUD back during the countdown";
+    pressEscape();
+    EXPECT_NE(fileOf(menu().document), "ingame_pause.rml") << "paused during the countdown";
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!menu().levelEnded && std::chrono::steady_clock::now() < deadline) {
+        steps(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(menu().levelEnded);
+    zr_Entity* screen = menu().document;
+    ASSERT_EQ(fileOf(screen), "ingame_end.rml");
+    EXPECT_EQ(statistics.points_collected, points + 30);
+
+    // Neither the HUD's pause button nor the pause key reaches the screen, and
+    // a second request for it records nothing.
+    openPauseMenu(nullptr, nullptr);
+    pressEscape();
+    menu().showLevelEnd();
+    steps(30);
+    EXPECT_EQ(menu().document, screen);
+    EXPECT_EQ(level().hud, nullptr);
+    EXPECT_EQ(statistics.points_collected, points + 30);
 }
 
 TEST_F(IngameMenuGl, TheHudFollowsWhetherAControllerIsConnected) {

@@ -162,11 +162,15 @@ TEST_F(LevelEndGl, AWinRecordsSavesAndOffersNextWhichStartsTheNextMap) {
     closeGoals();
     const std::int32_t points = game.statistics->points_collected;
     hearEffects();
+    zr_Entity* oldFront = level().background.frontLayer;
+    ASSERT_NE(oldFront, nullptr);
 
     menu().showLevelEnd();
     EXPECT_TRUE(menu().isVisible());
     EXPECT_TRUE(menu().levelEnded);
     EXPECT_EQ(played(), std::set<std::string>{"levelcomplete.ogg"});
+    EXPECT_EQ(oldFront->getProperty("colour").getValue<std::uint32_t>(), 0u) << "the old front strip stays visible";
+    EXPECT_NE(level().background.frontLayer, oldFront) << "the background is built again";
     game.update();
     zrui::ElementDocument* screen = page("ingame_end.rml");
     ASSERT_NE(screen, nullptr);
@@ -188,11 +192,15 @@ TEST_F(LevelEndGl, AWinRecordsSavesAndOffersNextWhichStartsTheNextMap) {
     EXPECT_TRUE(stored(*maps[locked]).unlocked);
     EXPECT_EQ(Statistics().points_collected, points + 250);
 
-    // The level objects keep stepping behind the screen; the level does not.
+    // The level objects and the background keep stepping behind the screen;
+    // the level does not. The front strip stands at a fixed height and drifts.
     for (int i = 0; i < 10; ++i) {
         game.update();
     }
     EXPECT_TRUE(menu().isVisible());
+    const zr_Vector3 front = level().background.frontLayer->getProperty("position").getValue<zr_Vector3>();
+    EXPECT_EQ(front.y, static_cast<float>(game.screenMin - 200));
+    EXPECT_EQ(front.x, -50000.0f + 11.0f) << "one unit in each of the 11 steps since the screen opened";
 
     zrui::Event click(screen->GetElementById("next"), "click", zrui::Dictionary(), true);
     IngameMenu::onNextClicked(&click, &menu());

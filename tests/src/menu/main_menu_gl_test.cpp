@@ -1,12 +1,16 @@
 #include "menu/main_menu.h"
 
+#include "config/config.h"
+
 #include "game/game.h"
 #include "game/menu_state.h"
+#include "game/soundmanager.h"
 #include "map/map.h"
 #include "pixel_readback.h"
 #include "progression/map_data.h"
 #include "progression/mappack.h"
 #include "progression/statistics.h"
+#include "progression/user_file.h"
 #include "zr_rocket/zr_rocket.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_property/zr_string_hash.h"
@@ -22,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -192,6 +198,73 @@ TEST_F(MainMenuGl, StartWithEveryMapFinishedOpensThePackList) {
     EXPECT_EQ(shownFile(), "mappacks.rml");
     EXPECT_EQ(loaded("main.rml"), nullptr);
     EXPECT_EQ(game().currentMappack, progress.mappacks.packs.front());
+}
+
+TEST_F(MainMenuGl, PageNumbersAndTheOpenFormsShowTheirPages) {
+    useStatistics();
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        const char* file;
+        std::int32_t page;
+    } route[] = {
+        {"page 2", [] { menu().showPage(2); }, "mappacks.rml", 2},
+        {"openMainPage", [] { MainMenu::openMainPage(&menu()); }, "main.rml", MainMenu::mainPage},
+        {"page 3", [] { menu().showPage(3); }, "mappacks.rml", 3},
+        {"openOptions", [] { MainMenu::openOptions(&menu()); }, "options.rml", 3}, // the number stays
+        {"onPackListPage", [] { MainMenu::onPackListPage(nullptr, nullptr); }, "mappacks.rml", 2},
+        {"page 1", [] { menu().showPage(1); }, "options.rml", 1},
+        {"openPackList", [] { MainMenu::openPackList(&menu()); }, "mappacks.rml", 1},
+    };
+    for (const auto& hop : route) {
+        hop.open();
+        steps(1);
+        EXPECT_EQ(shownFile(), hop.file) << hop.what;
+        EXPECT_NE(loaded(hop.file), nullptr) << hop.what;
+        EXPECT_EQ(menu().page, hop.page) << hop.what;
+    }
+}
+
+TEST_F(MainMenuGl, ReturnToMainMenuMakesANewMenuOnItsMainPage) {
+    menu().showCredits();
+    steps(1);
+    ASSERT_EQ(menu().page, MainMenu::creditsPage);
+    returnToMainMenu();
+    steps(1);
+    ASSERT_NE(game().currentMainMenu(), nullptr);
+    EXPECT_EQ(menu().page, MainMenu::mainPage) << "a new menu";
+    EXPECT_EQ(shownFile(), "main.rml");
+    EXPECT_NE(loaded("main.rml"), nullptr);
+}
+
+TEST_F(MainMenuGl, TheSoundTogglesFlipTheirSwitchAndSaveTheConfiguration) {
+    Soundmanager sounds;
+    sounds.init();
+    game().soundmanager = &sounds;
+    Config& config = *game().config;
+    const std::string file = progression::userFilePath("config.xml");
+    // The saved switch, as the file on disk has it.
+    const auto saved = [&file](const char* name) {
+        std::string text;
+        progression::readWholeFile(file, text);
+        const std::size_t at = text.find(std::string(name) + "=\"");
+        return at == std::string::npos ? std::string("(none)") : text.substr(at + std::strlen(name) + 2, 1);
+    };
+    const bool music = config.bgm_muted;
+    const bool effects = config.sfx_muted;
+
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::filesystem::remove(file);
+    toggleMusicAndSave();
+    EXPECT_EQ(config.bgm_muted, !music);
+    EXPECT_EQ(config.sfx_muted, effects);
+    EXPECT_EQ(saved("bgm_muted"), music ? "0" : "1");
+
+    toggleEffectsAndSave();
+    EXPECT_EQ(config.sfx_muted, !effects);
+    EXPECT_EQ(saved("sfx_muted"), effects ? "0" : "1");
+    EXPECT_EQ(saved("bgm_muted"), music ? "0" : "1");
+    game().soundmanager = nullptr;
 }
 
 TEST_F(MainMenuGl, DrawsTheSkyAboveAndTheHillsBelowTheButtons) {

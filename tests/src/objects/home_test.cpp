@@ -78,9 +78,9 @@ TEST_F(HomeTest, BuiltAsA348By381AreaMeetingCreaturesWithItsInnerBoxAndShowingIt
 }
 
 TEST_F(HomeTest, TakesOnlyItsKindAndOnlyLeadersAtALeaderPortal) {
-    QuenvikType quenvella = kinds.at("quenvik");
-    quenvella.name = "quenvella";
-    kinds["quenvella"] = quenvella;
+    // What a sex-up converts to: no file makes "quenvella", so its kind has
+    // default values and the name "quenvik".
+    kinds["quenvella"] = QuenvikType();
     struct Case {
         std::string type;
         bool leaderPortal;
@@ -103,9 +103,9 @@ TEST_F(HomeTest, TakesOnlyItsKindAndOnlyLeadersAtALeaderPortal) {
         {"all", false, "quenvella", false, true},
         {"all", true, "fat", true, true},
         {"normal", true, "quenvik", true, true},
+        {"normal", false, "quenvella", false, true},
         // The wrong kind, the wrong side of the leader rule, or a type of no pair.
         {"normal", false, "fat", false, false},
-        {"normal", false, "quenvella", false, false},
         {"big", false, "quenvik", false, false},
         {"fat", false, "fat", false, false},
         {"normal", false, "quenvik", true, false},
@@ -120,7 +120,7 @@ TEST_F(HomeTest, TakesOnlyItsKindAndOnlyLeadersAtALeaderPortal) {
         map->leaderSaved = false;
         map->score = 0;
         Home* home = goal(c.type, c.leaderPortal);
-        // The female kind has no skins of its own: a plain creature takes its record.
+        // The converted kind has no skins of its own: a plain creature takes its record.
         Quenvik* tested = creature(c.kind == "quenvella" ? "quenvik" : c.kind, c.leader);
         tested->type = &kinds.at(c.kind);
         bystander();

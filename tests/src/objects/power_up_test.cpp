@@ -65,15 +65,12 @@ TEST_F(PowerUpTest, WhatEachDoesToEachKind) {
     };
     const Case cases[] = {
         {"AirTank", "quenvik", "diver", true},     {"AirTank", "fat", "", false},
-        {"AirTank", "quenvella", "", false},       {"AirTank", "diver", "", false},
-        {"Alcohol", "quenvik", "inverted", true},  {"Alcohol", "pogo", "", false},
-        {"Burger", "quenvik", "fat", true},        {"Burger", "quenvella", "fat", true},
+        {"AirTank", "diver", "", false},           {"Alcohol", "quenvik", "inverted", true},
+        {"Alcohol", "pogo", "", false},            {"Burger", "quenvik", "fat", true},
         {"Burger", "fat", "dies", true},           {"Burger", "diver", "", false},
         {"PogoStick", "quenvik", "pogo", true},    {"PogoStick", "wheelie", "pogo", true},
         {"PogoStick", "pogo", "", false},          {"Salad", "fat", "quenvik", true},
-        {"Salad", "quenvella", "dies", true},      {"Salad", "quenvik", "", false},
-        {"Salad", "pogo", "", false},              {"SexUp", "quenvik", "quenvella", true},
-        {"SexUp", "fat", "quenvella", true},       {"SexUp", "quenvella", "quenvik", true},
+        {"Salad", "quenvik", "", false},           {"Salad", "pogo", "", false},
         {"ClubMate", "small", "", true},
     };
     for (const Case& c : cases) {
@@ -103,19 +100,44 @@ TEST_F(PowerUpTest, WhatEachDoesToEachKind) {
             << label;
         const std::map<std::string, std::string> skeletons = {
             {"diver", "dog_05_bone"}, {"inverted", "dog_10_inverse"}, {"fat", "dog_02_big"},
-            {"pogo", "dog_07_jumper"}, {"quenvik", "dog_01_normal"}, {"quenvella", "dog_01_normal"}};
+            {"pogo", "dog_07_jumper"}, {"quenvik", "dog_01_normal"}};
         EXPECT_EQ(text(eating->engineEntity, "spine"), skeletons.at(becomes)) << label;
     }
 }
 
-TEST_F(PowerUpTest, AKindNoFileProvidesIsMadeOfDefaultValues) {
-    kinds.erase("quenvella");
-    Quenvik* eating = eater("quenvik");
-    object<SexUp>(0, 0)->onCollision(eating);
-    EXPECT_EQ(&eating->getType(), &kinds.at("quenvella"));
-    EXPECT_EQ(eating->typeName(), "quenvik");
-    EXPECT_EQ(eating->width, 32.0f);
-    EXPECT_EQ(eating->height, 64.0f);
+TEST_F(PowerUpTest, ASexUpMakesTheFilelessKindOfDefaultValuesWhichOtherItemsTakeForAQuenvik) {
+    ASSERT_EQ(kinds.count("quenvella"), 0u) << "no kind file makes it";
+    for (const char* kind : {"quenvik", "fat"}) {
+        map->deleteObjects();
+        Quenvik* eating = eater(kind);
+        SexUp* bottle = object<SexUp>(0, 0);
+        bottle->onCollision(eating);
+        EXPECT_TRUE(bottle->removeFlag) << kind;
+        ASSERT_EQ(&eating->getType(), &kinds.at("quenvella")) << kind;
+        EXPECT_EQ(eating->typeName(), "quenvik") << kind;
+        EXPECT_EQ(eating->getType().jump_height, 30.0) << kind << ": default values";
+        EXPECT_EQ(text(eating->engineEntity, "spine"), "dog_01_normal") << kind;
+        EXPECT_EQ(eating->width, 64.0f) << kind;
+        EXPECT_EQ(eating->height, 112.0f) << kind;
+        EXPECT_EQ(eating->shape->offset.y, -112.0) << kind << ": the box stands on the feet";
+    }
+
+    // Named "quenvik", the converted creature is one for every other item: a
+    // salad leaves it, a second sex-up converts it to the same kind again, and
+    // a burger fattens it.
+    map->deleteObjects();
+    Quenvik* converted = eater("quenvik");
+    object<SexUp>(0, 0)->onCollision(converted);
+    Salad* salad = object<Salad>(0, 0);
+    salad->onCollision(converted);
+    EXPECT_FALSE(salad->removeFlag);
+    EXPECT_FALSE(converted->removeFlag) << "a salad killed it";
+    SexUp* again = object<SexUp>(0, 0);
+    again->onCollision(converted);
+    EXPECT_TRUE(again->removeFlag);
+    EXPECT_EQ(&converted->getType(), &kinds.at("quenvella"));
+    object<Burger>(0, 0)->onCollision(converted);
+    EXPECT_EQ(&converted->getType(), &kinds.at("fat"));
 }
 
 TEST_F(PowerUpTest, ABurgerCountsAndPushesTheFatCreatureLeftOfTheLastSolidObjectItOverlaps) {

@@ -183,6 +183,15 @@ TEST_F(MappackTest, TheDefinitionStaysWithTheDataFolderAcrossSaves) {
     EXPECT_FALSE(maps[3]->unlocked);
 }
 
+TEST_F(MappackTest, TheProgressFileNamesThePackAfterTheDefinition) {
+    data.write("xml/maps/LP2/mappack.xml", "<Mappack name=\"Pack two\" selection_margin=\"1\"/>");
+    writeUser("maps/LP2//mappack.xml", "<Mappack name=\"Renamed\" author=\"someone\"/>");
+    Mappack pack("maps/LP2/");
+    EXPECT_EQ(pack.name, "Renamed");
+    EXPECT_EQ(pack.author, "someone");
+    EXPECT_EQ(pack.selection_margin, 1) << "the definition still comes from the data folder";
+}
+
 TEST_F(MappackTest, AMissingDefinitionKeepsDefaultsAndReadsNoProgress) {
     writeUser("maps/LP3//mappack.xml", "<Mappack unlocked=\"1\"/>");
     Mappack pack("maps/LP3/");

@@ -1,4 +1,5 @@
 #include "progression/mappack.h"
+#include "progression/mappack_manager.h"
 #include "progression/statistics.h"
 
 #include "game/game.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -145,6 +147,29 @@ TEST_F(StatisticsTest, WithoutAPackListTheStartFails) {
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()), "Couldn't load xml/maps/mappacks.xml");
     }
+}
+
+TEST_F(StatisticsTest, DownloadedPacksComeFromTheListInThePerUserFolderOnce) {
+    const std::string list = vexl::getConfigPath() + "/xml/maps/mappacks_download.xml";
+    {
+        Statistics stats;
+        try {
+            stats.downloadedPacks();
+            ADD_FAILURE() << "expected an error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Couldn't load " + list);
+        }
+    }
+    std::filesystem::create_directories(std::filesystem::path(list).parent_path());
+    std::ofstream(list) << "<Mappacks><Mappack path=\"maps/extra/\"/><Mappack path=\"maps/more/\"/></Mappacks>";
+    Statistics stats;
+    MappackManager* downloaded = stats.downloadedPacks();
+    ASSERT_NE(downloaded, nullptr);
+    EXPECT_EQ(downloaded->listPath, list);
+    ASSERT_EQ(downloaded->packs.size(), 2u);
+    EXPECT_EQ(downloaded->packs[1]->path, "maps/more/");
+    EXPECT_EQ(stats.downloadedPacks(), downloaded);
+    EXPECT_TRUE(stats.mappacks.packs.empty()) << "the shipped list is another";
 }
 
 TEST_F(StatisticsTest, RandomLinePicksByTheNextDraw) {

@@ -321,6 +321,8 @@ TEST_F(QuenvikHerdTest, SteeringOnFlatGroundMovesEveryWalkingKind) {
         const char* kind;
         double sign; // the inverted kind walks against the input
     };
+    // "quenvella" has no file: the kind a sex-up converts to, of default values.
+    kinds["quenvella"] = QuenvikType();
     const Case cases[] = {{"quenvik", 1}, {"fat", 1},   {"evil", 1},    {"ghost", 1},    {"diver", 1},
                           {"wheelie", 1}, {"small", 1}, {"dandrik", 1}, {"inverted", -1}, {"quenvella", 1}};
     float x = -2400;

@@ -233,7 +233,6 @@ TEST_F(QuenvikTest, SkinsByKindAndACrownForALeader) {
          {"tail_02_top_01", "tail_02_top_02", "tail_02_top_03"}},
         {"inverted", {"haare_10_01", "haare_10_02", "haare_10_03", "haare_10_04"},
          {"tail_10_top_01", "tail_10_top_02", "tail_10_top_03"}},
-        {"quenvella", {"schleife_01", "schleife_02", "schleife_03", "schleife_04"}, tail01},
     };
     const auto among = [](const std::string& name, const std::vector<std::string>& list) {
         return std::find(list.begin(), list.end(), name) != list.end();

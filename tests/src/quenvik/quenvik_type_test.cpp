@@ -56,6 +56,16 @@ protected:
     zr_test::TempWorkingDir data;
 };
 
+// What a kind file starts from: the default values with the reader's own box,
+// 32 by 64 from the feet down.
+QuenvikType readerDefaults() {
+    QuenvikType kind;
+    kind.collisionWidth = 32;
+    kind.collisionHeight = 64;
+    kind.collisionOffset = Vector2d(0, 0);
+    return kind;
+}
+
 TEST_F(QuenvikTypeTest, DefaultKind) {
     const QuenvikType kind;
     EXPECT_EQ(kind.name, "quenvik");
@@ -63,8 +73,10 @@ TEST_F(QuenvikTypeTest, DefaultKind) {
     EXPECT_EQ(kind.jump_height, 30.0);
     EXPECT_EQ(kind.fall_speed, 2.0);
     EXPECT_EQ(kind.size, 0.3f);
-    EXPECT_EQ(kind.collisionWidth, 32);
-    EXPECT_EQ(kind.collisionHeight, 64);
+    // A kind without a file stands in the plain kind's box above its feet.
+    EXPECT_EQ(kind.collisionWidth, 64);
+    EXPECT_EQ(kind.collisionHeight, 112);
+    EXPECT_FALSE(kind.collisionOffset != Vector2d(-32, -112));
     EXPECT_EQ(kind.points, 10);
     EXPECT_EQ(kind.water_collision, 2);
     EXPECT_FALSE(kind.auto_jump || kind.walks_trough_wall || kind.resistant_to_spikes || kind.unlimited_breath);
@@ -89,7 +101,7 @@ TEST_F(QuenvikTypeTest, DefaultKind) {
     }
 
     expectSameKind(load("named.xml", "<Quenvik name=\"named\"/>"), [] {
-        QuenvikType named;
+        QuenvikType named = readerDefaults();
         named.name = "named";
         return named;
     }(), "a root with only a name");
@@ -166,7 +178,7 @@ TEST_F(QuenvikTypeTest, MalformedNumbers) {
     for (const auto& c : cases) {
         const std::string element =
             c.attributes[0] == '<' ? std::string(c.attributes) : "<Attributes " + std::string(c.attributes) + "/>";
-        QuenvikType expected;
+        QuenvikType expected = readerDefaults();
         c.change(expected);
         expectSameKind(load("odd.xml", "<Quenvik>" + element + "</Quenvik>"), expected, c.attributes);
     }
@@ -200,7 +212,7 @@ TEST_F(QuenvikTypeTest, ElementsOfTheDocumentTree) {
          [](QuenvikType& k) { k.name = "n"; }},
     };
     for (const auto& c : cases) {
-        QuenvikType expected;
+        QuenvikType expected = readerDefaults();
         c.change(expected);
         expectSameKind(load("tree.xml", c.content), expected, c.what);
     }
@@ -239,7 +251,7 @@ TEST_F(QuenvikTypeTest, UnreadableFileThrowsWithItsName) {
 }
 
 const char* const shippedKinds[] = {"diver", "evil", "fat", "ghost", "inverted",
-                                    "dandrik", "pogo", "small", "quenvik", "wheelie", "quenvella"};
+                                    "dandrik", "pogo", "small", "quenvik", "wheelie"};
 
 TEST_F(QuenvikTypeTest, LoadsTheShippedKindsInPlace) {
     for (const char* kind : shippedKinds) {

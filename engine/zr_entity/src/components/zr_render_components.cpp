@@ -1,6 +1,9 @@
-// The renderer's drawing of the graphics components; built with the
-// components, which the renderer's own library does not know.
+// The renderer's drawing of the graphics components, and the GFX manager's
+// forwarders to it; built with the components, which the renderer's own
+// library does not know.
 #include "zr_render/zr_render.h"
+
+#include "zr_gfx/zr_gfx.h"
 
 #include "zr_entity/src/components/zr_polygon_component.h"
 #include "zr_entity/src/components/zr_texture_component.h"
@@ -252,4 +255,12 @@ void zr_Render::drawPolygon(zr_PolygonComponent* component) {
             }
         }
     }
+}
+
+void zr_GFXManager::drawTexture(zr_TextureComponent* comp) {
+    renderer->drawTexture(comp);
+}
+
+void zr_GFXManager::drawPolygon(zr_PolygonComponent* comp) {
+    renderer->drawPolygon(comp);
 }

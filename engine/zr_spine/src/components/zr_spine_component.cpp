@@ -96,9 +96,12 @@ std::int32_t messageFor(zrspine::EventType type) {
         return ZR_MESSAGE_ANIMATION_COMPLETE;
     case zrspine::EventType::Event:
         return ZR_MESSAGE_ANIMATION_EVENT;
-    default:
-        return 0; // interruptions and disposals are not reported
+    case zrspine::EventType::Interrupt:
+    case zrspine::EventType::Dispose:
+        return 0; // nobody listens for these
     }
+    ZR_LOG(4, tag, "Unknown event type '%d'.", static_cast<int>(type));
+    return 0;
 }
 
 // Whether the entry is still current or queued on track 0.

@@ -1,7 +1,6 @@
 #include "engine_test_support.h"
 
 #include "zr_persistence/zr_persistence.h"
-#include "zr_resource/src/zr_device_figures.h"
 #include "zr_resource/src/zr_resource.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +28,6 @@ std::string largeList() {
 void BM_LoadResourceList2000(benchmark::State& state) {
     zr_test::TempWorkingDir folder;
     folder.write("resources.xml", largeList());
-    zr_DeviceFigures::setSource([] { return zr_DeviceFigures{}; });
     zr_Persistence::instance = new zr_Persistence;
     for (auto _ : state) {
         zr_Resource resource;
@@ -38,7 +36,6 @@ void BM_LoadResourceList2000(benchmark::State& state) {
     }
     delete zr_Persistence::instance;
     zr_Persistence::instance = nullptr;
-    zr_DeviceFigures::setSource({});
 }
 BENCHMARK(BM_LoadResourceList2000)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,6 @@
 #include "engine_test_support.h"
 
 #include "zr_persistence/zr_persistence.h"
-#include "zr_resource/src/zr_device_figures.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_resource/src/zr_resource_callback_interface.h"
 
@@ -34,12 +33,10 @@ private:
     std::string name;
 };
 
-// A data folder of its own with settings, the resource list and the module;
-// the device offers no figures unless a test says so.
+// A data folder of its own with settings, the resource list and the module.
 class ResourceFixture : public ::testing::Test {
 protected:
     ResourceFixture() {
-        zr_DeviceFigures::setSource([] { return zr_DeviceFigures{}; });
         zr_Resource::forgetTextureSize();
     }
     ~ResourceFixture() override {
@@ -47,7 +44,6 @@ protected:
         delete zr_Persistence::instance;
         zr_Persistence::instance = nullptr;
         zr_Resource::forgetTextureSize();
-        zr_DeviceFigures::setSource({});
     }
 
     void writeSettings(const std::map<std::string, std::string>& values) const {

@@ -27,11 +27,10 @@ protected:
     }
 };
 
-TEST_F(ResourceListTest, TextureSizeFromSettingsAndDeviceFigures) {
+TEST_F(ResourceListTest, TextureSizeFromTheSettingsAlone) {
     struct Case {
         const char* what;
         std::map<std::string, std::string> settings;
-        zr_DeviceFigures device;
         std::int32_t size;
     };
     const std::map<std::string, std::string> large = {
@@ -42,25 +41,22 @@ TEST_F(ResourceListTest, TextureSizeFromSettingsAndDeviceFigures) {
         return settings;
     };
     const Case cases[] = {
-        {"no settings, no figures", {}, {}, 1024},
-        {"forced", {{"force_resolution", "512"}}, {}, 512},
-        {"forced wins over large figures", {{"force_resolution", "2048"}}, {4000000, 8192, 9000000}, 2048},
-        {"every figure at its 4096 threshold", large, {}, 4096},
-        {"memory one below the 4096 threshold", with("CUSTOM_RAM_SIZE", "1048575"), {}, 2048},
-        {"memory equal to the 2048 threshold", with("CUSTOM_RAM_SIZE", "524288"), {}, 1024},
-        {"pixels below the 2048 threshold", with("CUSTOM_PIXEL_SIZE", "383999"), {}, 1024},
-        {"texture edge below the 2048 threshold", with("CUSTOM_TEXTURE_SIZE", "2047"), {}, 1024},
-        {"pixels below the 4096 threshold", with("CUSTOM_PIXEL_SIZE", "2073599"), {}, 2048},
+        {"no settings", {}, 1024},
+        {"forced", {{"force_resolution", "512"}}, 512},
+        {"forced wins over large figures", {{"force_resolution", "2048"}, {"CUSTOM_TEXTURE_SIZE", "8192"}}, 2048},
+        {"every figure at its 4096 threshold", large, 4096},
+        {"memory one below the 4096 threshold", with("CUSTOM_RAM_SIZE", "1048575"), 2048},
+        {"memory equal to the 2048 threshold", with("CUSTOM_RAM_SIZE", "524288"), 1024},
+        {"pixels below the 2048 threshold", with("CUSTOM_PIXEL_SIZE", "383999"), 1024},
+        {"texture edge below the 2048 threshold", with("CUSTOM_TEXTURE_SIZE", "2047"), 1024},
+        {"pixels below the 4096 threshold", with("CUSTOM_PIXEL_SIZE", "2073599"), 2048},
         {"own thresholds", {{"CUSTOM_RAM_SIZE", "600000"}, {"CUSTOM_TEXTURE_SIZE", "2048"}, {"ram4096", "500000"},
-                            {"maxTextureSize4096", "2048"}}, {}, 4096},
-        {"figures of a large device", {}, {2073600, 16384, 16000000}, 4096},
-        {"figures of a middle device", {}, {1920 * 1080, 4096, 700000}, 2048},
-        {"a setting beats the device's figure", {{"CUSTOM_RAM_SIZE", "4096"}}, {2073600, 16384, 16000000}, 1024},
+                            {"maxTextureSize4096", "2048"}}, 4096},
+        {"only the texture edge given", {{"CUSTOM_TEXTURE_SIZE", "4096"}}, 1024}, // the default memory figure is small
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeSettings(c.settings);
-        zr_DeviceFigures::setSource([figures = c.device] { return figures; });
         zr_Resource::forgetTextureSize();
         zr_Persistence::instance = new zr_Persistence;
         {
@@ -76,7 +72,9 @@ TEST_F(ResourceListTest, TextureSizeFromSettingsAndDeviceFigures) {
 TEST_F(ResourceListTest, TextureSizeIsChosenOnceForTheRun) {
     zr_Persistence::instance = new zr_Persistence;
     EXPECT_EQ(zr_Resource::chooseTextureSize(), 1024);
-    zr_DeviceFigures::setSource([] { return zr_DeviceFigures{2073600, 16384, 16000000}; });
+    delete zr_Persistence::instance;
+    writeSettings({{"force_resolution", "4096"}});
+    zr_Persistence::instance = new zr_Persistence;
     EXPECT_EQ(zr_Resource::chooseTextureSize(), 1024);
 }
 

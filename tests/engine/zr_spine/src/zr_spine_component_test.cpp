@@ -221,6 +221,18 @@ TEST_F(SpineComponentTest, AnimationReportsArriveInOrderAndAHandlerMayStartAnoth
                      }));
 }
 
+TEST_F(SpineComponentTest, InterruptionsDisposalsAndUnknownReportsSendNothing) {
+    loadedSkeleton();
+    recorder.ids.clear();
+    zrspine::TrackEntry* current = state->getCurrent(0);
+    ASSERT_NE(current, nullptr);
+    for (const auto type : {zrspine::EventType::Interrupt, zrspine::EventType::Dispose,
+                            static_cast<zrspine::EventType>(42)}) {
+        state->listener(*state, type, current, nullptr);
+    }
+    EXPECT_TRUE(recorder.ids.empty());
+}
+
 TEST_F(SpineComponentTest, UnloadingDisposesOfTheSkeletonAndALoadBuildsANewOne) {
     zr_Entity* entity = loadedSkeleton();
     zr_test::givePageASizeOnlySprite("gfx/critter.png");

@@ -1,6 +1,7 @@
 #include "spine_fixture.h"
 
 #include "zr_message/src/zr_messages.h"
+#include "zr_gfx/zr_gfx.h"
 #include "zr_render/zr_render.h"
 
 #include <zrspine/skeleton.h>
@@ -88,6 +89,25 @@ TEST_F(SpineDrawTest, AnEmptySlotDrawsNothing) {
     }
     componentOf(entity)->draw(zr_Render::instance);
     EXPECT_EQ(zr_Render::instance->getBatchLength(), 0u);
+}
+
+TEST_F(SpineDrawTest, TheGfxManagerForwardsASkeletonToTheRenderer) {
+    zr_Entity* entity = addSkeleton();
+    loadSkeleton();
+    zr_test::givePageASizeOnlySprite("gfx/critter.png");
+    zr_SpineComponent* component = componentOf(entity);
+    component->draw(zr_Render::instance);
+    const unsigned own = zr_Render::instance->getBatchLength();
+    ASSERT_GT(own, 0u);
+    zr_Render::instance->flush(1.0f, 1.0f);
+    const std::vector<std::string> ownPoints = points(sink->runs.at(0));
+
+    sink->runs.clear();
+    zr_GFXManager gfx;
+    gfx.drawSpine(component);
+    EXPECT_EQ(zr_Render::instance->getBatchLength(), own);
+    zr_Render::instance->flush(1.0f, 1.0f);
+    EXPECT_EQ(points(sink->runs.at(0)), ownPoints);
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_input/src/zr_input.h"
-#include "zr_resource/src/zr_device_figures.h"
 #include "zr_spine/src/creators/zr_touch_point_creator.h"
 #include "zr_render/zr_render.h"
 
@@ -43,7 +42,6 @@ public:
 class SpineGl : public zr_test::SpineFixture {
 protected:
     SpineGl() {
-        zr_DeviceFigures::setSource([] { return zr_DeviceFigures{}; }); // the 1024 set
         zr_Resource::forgetTextureSize();
         zr_Render::instance = new zr_Render;
     }
@@ -52,7 +50,6 @@ protected:
         zr_EntityManager::instance = nullptr;
         delete zr_Render::instance;
         zr_Render::instance = nullptr;
-        zr_DeviceFigures::setSource({});
         zr_Resource::forgetTextureSize();
     }
     void drain() {

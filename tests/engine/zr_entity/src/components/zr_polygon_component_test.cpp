@@ -1,5 +1,6 @@
 #include "gfx_component_fixture.h"
 
+#include "zr_entity/src/components/zr_texture_component.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
 
@@ -426,6 +427,35 @@ TEST_F(PolygonComponentTest, PiecesAndFillPastTheLimitsAreRefused) {
     EXPECT_EQ(counts.count("fill"), 0u);
     EXPECT_EQ(counts["ground_top.png"] + counts["ground_right.png"], 500);
     EXPECT_EQ(counts["top_left.png"] + counts["top_right.png"], 500);
+}
+
+TEST_F(PolygonComponentTest, TheGfxManagerForwardsTexturesAndPolygonsToTheRenderer) {
+    zr_PolygonComponent& polygon = attach(outlineAt(square));
+    zr_Entity* picture = create("zr_texture", zr_PropertyMap("texture", zr_PropertyValue("other.png")));
+    root()->addChild(picture);
+    deliverPages();
+    auto* texture = dynamic_cast<zr_TextureComponent*>(picture->getComponents().begin()->second);
+    ASSERT_NE(texture, nullptr);
+    // Every vertex a drawing call batched, as x, y, u, v in order.
+    const auto batched = [this](const std::function<void()>& draw) {
+        sink->runs.clear();
+        draw();
+        render().flush(1.0f, 1.0f);
+        std::vector<float> values;
+        for (const auto& run : sink->runs) {
+            for (const vexl::Vertex& v : run.vertices) {
+                values.insert(values.end(), {v.x, v.y, v.u, v.v});
+            }
+        }
+        return values;
+    };
+    zr_GFXManager& gfx = *zr_GFXManager::instance;
+    const std::vector<float> ownPolygon = batched([&] { polygon.draw(&render()); });
+    EXPECT_FALSE(ownPolygon.empty());
+    EXPECT_EQ(batched([&] { gfx.drawPolygon(&polygon); }), ownPolygon);
+    const std::vector<float> ownTexture = batched([&] { texture->draw(&render()); });
+    EXPECT_FALSE(ownTexture.empty());
+    EXPECT_EQ(batched([&] { gfx.drawTexture(texture); }), ownTexture);
 }
 
 } // namespace
