@@ -67,9 +67,11 @@ void runResourceList(std::string_view input)
     writeFile(scratch() / "list/resources.xml", cut[0]);
     writeFile(scratch() / "list/atlas/fuzz.xml", cut[1]);
     std::filesystem::current_path(scratch() / "list");
-    {
+    try {
         zr_Resource resources;
         resources.loadResourceList();
+    } catch (const std::runtime_error&) {
+        // "Couldn't load resources.xml": the list's own answer when it does not parse.
     }
 }
 
