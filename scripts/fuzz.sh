@@ -29,7 +29,8 @@ for corpus in tests/fuzz/corpus/*/; do
   mkdir -p "fuzz-failures/$target"
   echo "fuzz: $target"
   # -timeout ends an input that hangs; the outer timeout keeps a stuck run from holding CI.
-  if ! timeout --kill-after=10 1800 "$executable" "$found" "$corpus" \
+  # Absolute folders: the readers change the working folder.
+  if ! timeout --kill-after=10 1800 "$executable" "$found" "$PWD/$corpus" \
       -timeout=30 -rss_limit_mb=4096 -close_fd_mask=3 -print_final_stats=1 \
       -artifact_prefix="$PWD/fuzz-failures/$target/" "$@"; then
     echo "fuzz: $target FAILED (input kept in fuzz-failures/$target/)" >&2
