@@ -2,7 +2,7 @@
 
 #include "engine_test_support.h"
 
-#include "zr/zr_persistence.h"
+#include "zr_persistence/zr_persistence.h"
 #include "zr_entity/src/creators/zr_node_creator.h"
 #include "zr_entity/src/creators/zr_save_creator.h"
 #include "zr_entity/src/zr_entity.h"
