@@ -48,12 +48,13 @@ void startEngineModules()
 void runEffects(std::string_view input)
 {
     startEngineModules();
-    std::filesystem::current_path(ZR_TEST_DATA_DIR);
-    const std::filesystem::path file = scratch() / "particles/data.xml";
-    writeFile(file, input);
+    // Read as the game reads it, relative to the working folder; its shapes come from the
+    // resource list already read.
+    std::filesystem::current_path(scratch());
+    writeFile(scratch() / "particles/data.xml", input);
     MarmaladeEffectsLibrary library;
     try {
-        library.load(file.string());
+        library.load("particles/data.xml");
     } catch (const std::runtime_error&) {
         // A shape naming a picture the resource list lacks: "Couldn't load gfx resource ...".
     }
