@@ -18,6 +18,15 @@ if(ZR_SANITIZE)
   add_link_options(${ZR_SANITIZER_FLAGS})
 endif()
 
+# Coverage feedback for the fuzz targets in every library they reach; only the
+# targets themselves link libFuzzer's main (tests/fuzz).
+if(ZR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT ZR_SANITIZE OR NOT ZR_BUILD_TESTS)
+    message(FATAL_ERROR "ZR_FUZZ needs clang, ZR_SANITIZE=ON and ZR_BUILD_TESTS=ON")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   find_program(ZR_LLD ld.lld)
   if(ZR_LLD)

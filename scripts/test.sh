@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sanitizer test build and runs every test
-# headless: unit tests directly, GL, sound and end-to-end tests under Xvfb.
+# headless: unit tests directly, GL, sound and end-to-end tests under Xvfb, then
+# each fuzz target briefly (the build carries them: coverage instrumentation only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="-O1" \
-  -DZR_SANITIZE=ON -DZR_BUILD_TESTS=ON
+  -DZR_SANITIZE=ON -DZR_BUILD_TESTS=ON -DZR_FUZZ=ON
 cmake --build "$build"
 
 scratch=$(mktemp -d)
@@ -28,4 +29,6 @@ ctest --test-dir "$build" -L '^unit$' --output-on-failure -j "$jobs" || status=1
 # Mesa and dbus leak at exit; leak checking stays on for the unit tests only.
 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build" -L '^(gl|al|e2e)$' --output-on-failure -j "$jobs" || status=1
+# A few thousand inputs per reader, at most 20 seconds each.
+bash scripts/fuzz.sh "$build" -runs=3000 -max_total_time=20 || status=1
 exit $status

@@ -102,6 +102,10 @@ bool Curve::compile(float step)
         if (!std::isfinite(node.frame) || !std::isfinite(node.value)) {
             return false;
         }
+        if (node.isCurve && !(std::isfinite(node.leftCurvePointX) && std::isfinite(node.leftCurvePointY) &&
+                              std::isfinite(node.rightCurvePointX) && std::isfinite(node.rightCurvePointY))) {
+            return false;
+        }
     }
     // The table spans 0 to the last key; keys before 0 only shape the first segment.
     const double cells = std::ceil(std::max(static_cast<double>(lastFrame()), 0.0) / static_cast<double>(step));

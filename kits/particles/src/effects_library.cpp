@@ -78,7 +78,7 @@ bool EffectsLibrary::readFile(XMLLoader& reader, const std::string& fileName, bo
     for (const auto& effect : read) {
         if (compile && !effect->compile(lookupFrequency_)) {
             lastError_ = "Effect '" + effect->path() + "' in " + fileName +
-                         " has a curve whose keys are not finite or lie too far apart";
+                         " has a curve whose keys or control points are not finite or whose keys lie too far apart";
             return false;
         }
     }

@@ -46,6 +46,16 @@ const Json* member(const Json& map, const char* key)
     return it == map.end() || it->is_null() ? nullptr : &*it;
 }
 
+// A JSON number as a float. Checked before the conversion, which is undefined for numbers a
+// float cannot hold (and would give infinity).
+float toFloat(const Json& value, const std::string& what)
+{
+    const double number = value.get<double>();
+    if (!(std::abs(number) <= std::numeric_limits<float>::max()))
+        fail(what + " is out of range: " + value.dump());
+    return static_cast<float>(number);
+}
+
 float getFloat(const Json& map, const char* key, float fallback)
 {
     const Json* value = member(map, key);
@@ -53,7 +63,7 @@ float getFloat(const Json& map, const char* key, float fallback)
         return fallback;
     if (!value->is_number())
         fail(std::string("'") + key + "' must be a number");
-    return value->get<float>();
+    return toFloat(*value, std::string("'") + key + "'");
 }
 
 int getInt(const Json& map, const char* key, int fallback)
@@ -119,7 +129,7 @@ std::vector<float> floatArray(const Json& array, const std::string& what)
     for (const Json& item : array) {
         if (!item.is_number())
             fail(what + " must hold numbers only");
-        out.push_back(item.get<float>());
+        out.push_back(toFloat(item, what));
     }
     return out;
 }
@@ -618,7 +628,7 @@ private:
                 fail("Unknown curve '" + curve->get<std::string>() + "'");
             timeline.setStepped(frame);
         } else if (curve->is_number()) {
-            timeline.setCurve(frame, curve->get<float>(), getFloat(key, "c2", 0.0f), getFloat(key, "c3", 1.0f),
+            timeline.setCurve(frame, toFloat(*curve, "'curve'"), getFloat(key, "c2", 0.0f), getFloat(key, "c3", 1.0f),
                               getFloat(key, "c4", 1.0f));
         } else {
             fail("A curve must be \"stepped\" or a number");

@@ -24,11 +24,7 @@ bool edgesConflict(const std::vector<Point>& points, std::size_t i, std::size_t 
     }
     if (first != n) {
         // Neighbours p-q and q-r only meet elsewhere when r turns back along p-q.
-        const Point& p = points[first];
-        const Point& q = points[(first + 1) % n];
-        const Point& r = points[(first + 2) % n];
-        const double dot = (p.x - q.x) * (r.x - q.x) + (p.y - q.y) * (r.y - q.y);
-        return orientation(p, q, r) == 0 && dot > 0.0;
+        return turnsBack(points[first], points[(first + 1) % n], points[(first + 2) % n]);
     }
     const Point& a = points[i];
     const Point& b = points[(i + 1) % n];
@@ -138,16 +134,27 @@ bool isSimple(const std::vector<Point>& points)
     return true;
 }
 
-double twiceSignedArea(const std::vector<Point>& points)
+bool windsClockwise(const std::vector<Point>& points)
 {
-    double sum = 0.0;
+    // Per-axis power-of-two scales keep the sign and keep the products inside the double range.
     const Point& origin = points.front();
+    double widest = 0.0;
+    double tallest = 0.0;
+    for (const Point& p : points) {
+        widest = std::max(widest, std::abs(p.x - origin.x));
+        tallest = std::max(tallest, std::abs(p.y - origin.y));
+    }
+    const int ex = scaleExponent(widest);
+    const int ey = scaleExponent(tallest);
+    const auto x = [&](const Point& p) { return std::ldexp(p.x - origin.x, -ex); };
+    const auto y = [&](const Point& p) { return std::ldexp(p.y - origin.y, -ey); };
+    double sum = 0.0;
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
         const Point& a = points[i];
         const Point& b = points[i + 1];
-        sum += (a.x - origin.x) * (b.y - origin.y) - (b.x - origin.x) * (a.y - origin.y);
+        sum += x(a) * y(b) - x(b) * y(a);
     }
-    return sum;
+    return sum < 0.0;
 }
 
 } // namespace zrtri

@@ -20,7 +20,7 @@ bool allCollinear(const std::vector<Point>& points);
 // shared point, and no edge folds back over its neighbour.
 bool isSimple(const std::vector<Point>& points);
 
-// Twice the signed area: positive for counter-clockwise outlines (x right, y up).
-double twiceSignedArea(const std::vector<Point>& points);
+// Whether the outline winds clockwise (negative signed area, x right, y up).
+bool windsClockwise(const std::vector<Point>& points);
 
 } // namespace zrtri

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace zrtri {
 namespace {
@@ -12,12 +13,33 @@ constexpr double kEpsilon = 1.1102230246251565e-16; // 2^-53
 constexpr double kOrientationBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
 constexpr double kInCircleBound = (10.0 + 96.0 * kEpsilon) * kEpsilon;
 
+double largestMagnitude(std::initializer_list<double> values)
+{
+    double largest = 0.0;
+    for (const double v : values) {
+        largest = std::max(largest, std::abs(v));
+    }
+    return largest;
+}
+
 } // namespace
+
+int scaleExponent(double largestMagnitude)
+{
+    int exponent = 0;
+    std::frexp(largestMagnitude, &exponent);
+    return exponent;
+}
 
 int orientation(const Point& a, const Point& b, const Point& c)
 {
-    const double left = (b.x - a.x) * (c.y - a.y);
-    const double right = (b.y - a.y) * (c.x - a.x);
+    // The sign is kept when all x or all y differences are scaled by one power of two, so each
+    // axis is brought near 1: products of coordinates near the ends of the double range would
+    // overflow to infinity or underflow to zero.
+    const int ex = scaleExponent(largestMagnitude({b.x - a.x, c.x - a.x}));
+    const int ey = scaleExponent(largestMagnitude({b.y - a.y, c.y - a.y}));
+    const double left = std::ldexp(b.x - a.x, -ex) * std::ldexp(c.y - a.y, -ey);
+    const double right = std::ldexp(b.y - a.y, -ey) * std::ldexp(c.x - a.x, -ex);
     const double det = left - right;
     const double bound = kOrientationBound * (std::abs(left) + std::abs(right));
     if (det > bound) {
@@ -31,12 +53,15 @@ int orientation(const Point& a, const Point& b, const Point& c)
 
 int inCircle(const Point& a, const Point& b, const Point& c, const Point& d)
 {
-    const double adx = a.x - d.x;
-    const double ady = a.y - d.y;
-    const double bdx = b.x - d.x;
-    const double bdy = b.y - d.y;
-    const double cdx = c.x - d.x;
-    const double cdy = c.y - d.y;
+    // One scale for both axes: the lifted terms add squares of x and y.
+    const int e = scaleExponent(
+        largestMagnitude({a.x - d.x, a.y - d.y, b.x - d.x, b.y - d.y, c.x - d.x, c.y - d.y}));
+    const double adx = std::ldexp(a.x - d.x, -e);
+    const double ady = std::ldexp(a.y - d.y, -e);
+    const double bdx = std::ldexp(b.x - d.x, -e);
+    const double bdy = std::ldexp(b.y - d.y, -e);
+    const double cdx = std::ldexp(c.x - d.x, -e);
+    const double cdy = std::ldexp(c.y - d.y, -e);
 
     const double bdxcdy = bdx * cdy;
     const double cdxbdy = cdx * bdy;
@@ -60,6 +85,17 @@ int inCircle(const Point& a, const Point& b, const Point& c, const Point& d)
         return -1;
     }
     return 0;
+}
+
+bool turnsBack(const Point& p, const Point& q, const Point& r)
+{
+    if (orientation(p, q, r) != 0) {
+        return false;
+    }
+    const int e = scaleExponent(largestMagnitude({p.x - q.x, r.x - q.x, p.y - q.y, r.y - q.y}));
+    const double dot = std::ldexp(p.x - q.x, -e) * std::ldexp(r.x - q.x, -e) +
+                       std::ldexp(p.y - q.y, -e) * std::ldexp(r.y - q.y, -e);
+    return dot > 0.0;
 }
 
 bool onSegment(const Point& a, const Point& b, const Point& p)

@@ -29,7 +29,7 @@ std::vector<Triangle> triangulate(std::span<const Point> outline)
         logLine("outline of " + std::to_string(points.size()) + " points crosses or touches itself; no triangles");
         return {};
     }
-    if (twiceSignedArea(points) < 0.0) {
+    if (windsClockwise(points)) {
         std::reverse(points.begin(), points.end());
     }
     auto indexTriangles = clipEars(points);

@@ -3,7 +3,9 @@
 #include "CoreState.h"
 #include "StringUtil.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 
 namespace zrui::detail {
 
@@ -81,12 +83,29 @@ bool MatchFrom(const Selector& sel, int index, Element* e) {
     return false;
 }
 
-int LineOf(const String& text, std::size_t pos) {
-    int line = 1;
-    for (std::size_t i = 0; i < pos && i < text.size(); ++i)
-        line += text[i] == '\n';
-    return line;
-}
+// Line numbers of positions asked in increasing order, counted on from the last one asked, so
+// that a sheet of many rules is numbered in one pass.
+class LineCounter {
+public:
+    explicit LineCounter(const String& text) : text_(text) {}
+    int LineOf(std::size_t pos) {
+        pos = std::min(pos, text_.size());
+        if (pos < pos_) {
+            pos_ = 0;
+            line_ = 1;
+        }
+        const auto begin = text_.begin();
+        line_ += static_cast<int>(std::count(begin + static_cast<std::ptrdiff_t>(pos_),
+                                             begin + static_cast<std::ptrdiff_t>(pos), '\n'));
+        pos_ = pos;
+        return line_;
+    }
+
+private:
+    const String& text_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+};
 
 } // namespace
 
@@ -173,12 +192,13 @@ std::shared_ptr<StyleSheet> StyleSheet::Parse(const String& source, const String
     auto sheet = std::make_shared<StyleSheet>();
     // Comments become blanks, keeping line breaks so that line numbers stay right.
     String text = source;
+    LineCounter lines(text);
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] == '/' && text[i + 1] == '*') {
             std::size_t end = text.find("*/", i + 2);
             const std::size_t stop = end == String::npos ? text.size() : end + 2;
             if (end == String::npos)
-                Log::Message(Log::LT_ERROR, "%s:%d: unterminated comment", source_path.c_str(), LineOf(text, i));
+                Log::Message(Log::LT_ERROR, "%s:%d: unterminated comment", source_path.c_str(), lines.LineOf(i));
             for (std::size_t k = i; k < stop; ++k)
                 if (text[k] != '\n')
                     text[k] = ' ';
@@ -191,11 +211,11 @@ std::shared_ptr<StyleSheet> StyleSheet::Parse(const String& source, const String
         const std::size_t open = text.find_first_of("{}", i);
         if (open == String::npos) {
             if (!Trim(text.substr(i)).empty())
-                Log::Message(Log::LT_ERROR, "%s:%d: rule without a block", source_path.c_str(), LineOf(text, i));
+                Log::Message(Log::LT_ERROR, "%s:%d: rule without a block", source_path.c_str(), lines.LineOf(i));
             break;
         }
         if (text[open] == '}') {
-            Log::Message(Log::LT_ERROR, "%s:%d: unexpected '}'", source_path.c_str(), LineOf(text, open));
+            Log::Message(Log::LT_ERROR, "%s:%d: unexpected '}'", source_path.c_str(), lines.LineOf(open));
             i = open + 1;
             continue;
         }
@@ -206,12 +226,12 @@ std::shared_ptr<StyleSheet> StyleSheet::Parse(const String& source, const String
                 break;
         }
         if (close >= text.size()) {
-            Log::Message(Log::LT_ERROR, "%s:%d: block not closed", source_path.c_str(), LineOf(text, open));
+            Log::Message(Log::LT_ERROR, "%s:%d: block not closed", source_path.c_str(), lines.LineOf(open));
             break;
         }
         const String selectors = Trim(text.substr(i, open - i));
         const String body = text.substr(open + 1, close - open - 1);
-        const int line = LineOf(text, open);
+        const int line = lines.LineOf(open);
         i = close + 1;
         if (!selectors.empty() && selectors[0] == '@') {
             Log::Message(Log::LT_WARNING, "%s:%d: at-rule '%s' ignored", source_path.c_str(), line, selectors.c_str());

@@ -56,30 +56,28 @@ template <> void* Variant::Get<void*>() const {
 }
 
 void Dictionary::Set(const String& key, const Variant& value) {
-    for (auto& entry : entries_) {
-        if (entry.first == key) {
-            entry.second = value;
-            return;
-        }
-    }
-    entries_.emplace_back(key, value);
+    const auto [it, added] = index_.try_emplace(key, entries_.size());
+    if (added)
+        entries_.emplace_back(key, value);
+    else
+        entries_[it->second].second = value;
 }
 
 const Variant* Dictionary::Get(const String& key) const {
-    for (const auto& entry : entries_)
-        if (entry.first == key)
-            return &entry.second;
-    return nullptr;
+    const auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &entries_[it->second].second;
 }
 
 bool Dictionary::Remove(const String& key) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->first == key) {
-            entries_.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto it = index_.find(key);
+    if (it == index_.end())
+        return false;
+    const std::size_t removed = it->second;
+    index_.erase(it);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(removed));
+    for (std::size_t i = removed; i < entries_.size(); ++i)
+        index_[entries_[i].first] = i;
+    return true;
 }
 
 } // namespace zrui

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -101,7 +102,7 @@ TEST(Curve, KeysSharingATimeJumpToTheLastOfThem)
     }
 }
 
-// Keys far from 0 or not finite must not make compiling throw or run for seconds; such a
+// Keys far from 0 or not finite (time, value or control point) must not make compiling throw or run for seconds; such a
 // curve is refused, a merely negative one is fine.
 TEST(Curve, CompilingBoundsItsTableAndRefusesMalformedKeys)
 {
@@ -123,6 +124,17 @@ TEST(Curve, CompilingBoundsItsTableAndRefusesMalformedKeys)
         EXPECT_EQ(curve.compiled(), c.compiles);
         if (c.compiles) {
             EXPECT_NEAR(curve.lookup(5), curve.valueAt(5), 1e-3);
+        }
+    }
+    for (const int point : {0, 1, 2, 3}) {
+        for (const float bad : {nan, inf, -inf}) {
+            SCOPED_TRACE(testing::Message() << "control point " << point << " = " << bad);
+            std::array<float, 4> controls{0.25f, 1.0f, 0.75f, 3.0f};
+            controls[static_cast<std::size_t>(point)] = bad;
+            Curve curve(4.0f);
+            curve.addNode(0, 2).setCurvePoints(controls[0], controls[1], controls[2], controls[3]);
+            curve.addNode(100, 5);
+            EXPECT_FALSE(curve.compile(1000.0f / 30.0f)) << "it would hand NaN to whatever the curve drives";
         }
     }
     Curve empty(4.0f);

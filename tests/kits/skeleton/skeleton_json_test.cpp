@@ -212,7 +212,7 @@ const std::string kHugeNumbers[] = {
     ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "b": { "type": "boundingbox",
         "vertexCount": 1e300, "vertices": [] } } } } ])"),
     ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "m": { "type": "mesh",
-        "uvs": [0,0, 1,0, 0,1], "triangles": [0, 1, 2], "vertices": [1, 1e300, 0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 1, 1]
+        "uvs": [0,0, 1,0, 0,1], "triangles": [0, 1, 2], "vertices": [1, 1e30, 0, 0, 1, 1, 0, 1, 0, 1, 1, 0, 0, 1, 1]
         } } } } ])"),
     ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "m": { "type": "mesh",
         "uvs": [0,0, 1,0, 0,1], "triangles": [0, 1, 2], "vertices": [0,0, 1,0, 0,1] } } } } ],
@@ -222,6 +222,16 @@ const std::string kHugeNumbers[] = {
     ZR_SKELETON(R"("events": { "e": {} }, "animations": { "a": { "events": [ { "name": "e", "int": -1e300 } ] } })"),
     R"({ "bones": [ { "name": "root" } ], "slots": [ { "name": "s", "bone": "root" }, { "name": "t", "bone": "root" } ],
         "animations": { "a": { "drawOrder": [ { "offsets": [ { "slot": "t", "offset": 2147483647 } ] } ] } } })",
+};
+
+// Numbers beyond float range, where floats are read.
+const std::string kHugeFloats[] = {
+    R"({ "bones": [ { "name": "root", "x": 1e39 } ] })",
+    R"({ "bones": [ { "name": "root", "rotation": -1e300 } ] })",
+    meshWith(R"(, "width": 3.5e38)"),
+    ZR_SKELETON(R"("skins": [ { "name": "default", "attachments": { "s": { "m": { "type": "mesh",
+        "uvs": [0,0, 1,0, 0,1], "triangles": [0, 1, 2], "vertices": [0,0, 3.5e38,0, 0,1] } } } } ])"),
+    ZR_SKELETON(R"("animations": { "a": { "bones": { "arm": { "rotate": [ { "curve": 1e39 }, {} ] } } } })"),
 };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,7 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{"huge IK order", kHugeNumbers[5].c_str(), "'order' is out of range"},
                     BadInput{"huge event int", kHugeNumbers[6].c_str(), "'int' is out of range"},
                     BadInput{"huge event key int", kHugeNumbers[7].c_str(), "'int' is out of range"},
-                    BadInput{"huge draw order offset", kHugeNumbers[8].c_str(), "draw order offset out of range"}),
+                    BadInput{"huge draw order offset", kHugeNumbers[8].c_str(), "draw order offset out of range"},
+                    BadInput{"float beyond range", kHugeFloats[0].c_str(), "'x' is out of range: 1e+39"},
+                    BadInput{"float beyond range negative", kHugeFloats[1].c_str(), "'rotation' is out of range"},
+                    BadInput{"float just beyond range", kHugeFloats[2].c_str(), "'width' is out of range"},
+                    BadInput{"float array item beyond range", kHugeFloats[3].c_str(), "is out of range: 3.5e+38"},
+                    BadInput{"curve beyond range", kHugeFloats[4].c_str(), "'curve' is out of range"}),
     [](const testing::TestParamInfo<BadInput>& info) {
         std::string name = info.param.label;
         for (char& c : name)

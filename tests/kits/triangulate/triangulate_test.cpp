@@ -190,6 +190,10 @@ std::vector<OutlineCase> outlineCases()
         {"touching_at_a_point", {{0, 0}, {100, 0}, {50, 50}, {100, 100}, {0, 100}, {50, 50}}, 0, "crosses"},
         {"edge_folding_back", {{0, 0}, {100, 0}, {100, 100}, {100, 50}, {0, 100}}, 0, "crosses"},
         {"vertex_on_another_edge", {{0, 0}, {100, 0}, {100, 100}, {50, 0}, {0, 100}}, 0, "crosses"},
+        {"edge_folding_back_at_1e_minus_300",
+         {{0, 0}, {1e-300, 0}, {1e-300, 1e-300}, {1e-300, 5e-301}, {0, 1e-300}},
+         0,
+         "crosses"},
         {"not_finite", {{0, 0}, {10, 0}, {0, std::numeric_limits<double>::quiet_NaN()}}, 0, "finite"},
     };
     for (const std::uint32_t seed : {0u, 1u, 42u, 4711u}) {
@@ -311,6 +315,32 @@ TEST(Triangulate, ExtremeAspectRatiosAreCutWithoutOverflow)
         const std::vector<Triangle> triangles = triangulate(outline);
         EXPECT_EQ(triangles.size(), outline.size() - 2) << outline[1].x << " x " << outline[2].y;
         EXPECT_TRUE(log.lines.empty());
+    }
+}
+
+TEST(Triangulate, OutlinesNearTheEndsOfTheDoubleRangeAreTiledLikeTheirUnitSizeCopies)
+{
+    // Powers of two scale exactly, so the scaled-back triangles must tile the unit outline.
+    const std::vector<Point> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const std::vector<Point> ell{{0, 0}, {1, 0}, {1, 0.375}, {0.375, 0.375}, {0.375, 1}, {0, 1}};
+    for (const std::vector<Point>& unit : {square, reversed(square), ell}) {
+        for (const int exponent : {665, -665, 1000, -1000}) { // 2^665 is about 1e200
+            SCOPED_TRACE("2^" + std::to_string(exponent) + " x " + std::to_string(unit.size()) + " points");
+            std::vector<Point> outline;
+            for (const Point& p : unit) {
+                outline.push_back({std::ldexp(p.x, exponent), std::ldexp(p.y, exponent)});
+            }
+            CapturedLog log;
+            std::vector<Triangle> triangles = triangulate(outline);
+            EXPECT_TRUE(log.lines.empty()) << (log.lines.empty() ? "" : log.lines[0]);
+            ASSERT_EQ(triangles.size(), unit.size() - 2);
+            for (Triangle& t : triangles) {
+                for (Point& p : t.points) {
+                    p = {std::ldexp(p.x, -exponent), std::ldexp(p.y, -exponent)};
+                }
+            }
+            expectExactTiling(unit, triangles);
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 #include "UiFixture.h"
 
+#include <chrono>
+#include <string>
+
 using namespace zrui;
 
 namespace {
@@ -47,6 +50,42 @@ TEST_F(DomTest, AttributeConversions) {
     e->SetClass("b", false);
     e->SetClass("c", true);
     EXPECT_EQ(e->GetClassNames(), "a c");
+}
+
+TEST_F(DomTest, AttributesKeepTheirOrderThroughSetAndRemove) {
+    Dictionary d;
+    d.Set("a", 1);
+    d.Set("b", 2);
+    d.Set("c", 3);
+    d.Set("a", 4);
+    EXPECT_TRUE(d.Remove("b"));
+    EXPECT_FALSE(d.Remove("b"));
+    d.Set("b", 5);
+    String order;
+    for (const auto& [key, value] : d)
+        order += key + "=" + value.Get<String>() + " ";
+    EXPECT_EQ(order, "a=4 c=3 b=5 ");
+    EXPECT_EQ(d.Get<int>("c", 0), 3) << "entries after a removed one are still found";
+    d.Clear();
+    EXPECT_EQ(d.Get("a"), nullptr);
+}
+
+// Setting each attribute must not search the ones before it (that took over a minute here).
+TEST_F(DomTest, AnElementWithManyAttributesIsBuiltInLinearTime) {
+    constexpr int kAttributes = 65536;
+    String body = "<div id='many'";
+    for (int i = 0; i < kAttributes; ++i)
+        body += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    body += "/>";
+    const auto start = std::chrono::steady_clock::now();
+    ElementDocument* doc = LoadBody(body);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_NE(doc, nullptr);
+    Element* many = doc->GetElementById("many");
+    ASSERT_NE(many, nullptr);
+    EXPECT_EQ(many->GetAttributes().Size(), kAttributes + 1);
+    EXPECT_EQ(many->GetAttribute<int>("a65535", -1), 65535);
+    EXPECT_LT(seconds, 30.0);
 }
 
 TEST_F(DomTest, SetInnerRmlReplacesChildrenAndToleratesSpacedClosingTags) {

@@ -1,5 +1,8 @@
 #include "UiFixture.h"
 
+#include <chrono>
+#include <string>
+
 using namespace zrui;
 
 namespace {
@@ -149,6 +152,26 @@ TEST_F(StyleTest, MalformedSheetsAreLoggedAndTheRestApplies) {
         const String width = doc->GetElementById("t")->GetProperty("width")->ToString();
         EXPECT_TRUE(width == "1px" || width == "auto") << c.rcss;
     }
+}
+
+// Each rule's line is counted on from the rule before: a sheet of many rules loads in
+// linear time (counting from the start each time took minutes here).
+TEST_F(StyleTest, ALargeSheetIsReadInOnePassWithEveryLineNumberRight) {
+    constexpr int kRules = 131072;
+    String rcss;
+    rcss.reserve(kRules * 24);
+    for (int i = 0; i < kRules; ++i) {
+        rcss += i == 1000 ? "p > { width: 9px; }\n" : "#r" + std::to_string(i) + " { width: 1px; }\n";
+    }
+    rcss += "/* left open";
+    const auto start = std::chrono::steady_clock::now();
+    ElementDocument* doc = LoadBody("<p id='r7'>x</p>", rcss);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(system.Logged(":1001: invalid selector"));
+    EXPECT_TRUE(system.Logged(":" + std::to_string(kRules + 1) + ": unterminated comment"));
+    EXPECT_EQ(doc->GetElementById("r7")->GetProperty("width")->ToString(), "1px");
+    EXPECT_LT(seconds, 30.0);
 }
 
 TEST_F(StyleTest, StyleTextOnBothSidesOfAnXmlCommentIsRead) {

@@ -1,7 +1,10 @@
 #pragma once
-// An ordered map from text keys to Variants: event parameters and element attributes.
+// An ordered map from text keys to Variants: event parameters and element attributes. Keys are
+// indexed, so an element with many attributes is built in linear time.
 #include "zrui/Variant.h"
 
+#include <cstddef>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,7 +24,10 @@ public:
         return v ? v->Get<T>() : default_value;
     }
     bool Remove(const String& key);
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        index_.clear();
+    }
     int Size() const { return static_cast<int>(entries_.size()); }
     bool Empty() const { return entries_.empty(); }
 
@@ -29,7 +35,8 @@ public:
     std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
 private:
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_; // in the order first set
+    std::unordered_map<String, std::size_t> index_; // key -> its place in entries_
 };
 
 // Attributes of an element as read from RML (every value a text unless set otherwise).

@@ -1,0 +1,120 @@
+#include "fuzz_targets.h"
+
+#include "engine_test_support.h"
+
+#include "zr_persistence/zr_persistence.h"
+#include "zr_entity/src/creators/zr_node_creator.h"
+#include "zr_entity/src/creators/zr_save_creator.h"
+#include "zr_entity/src/zr_entity.h"
+#include "zr_entity/src/zr_entity_factory.h"
+#include "zr_entity/src/zr_entity_manager.h"
+#include "zr_message/src/zr_messenger.h"
+#include "zr_particle/marmalade_effects_library.h"
+#include "zr_resource/src/zr_device_figures.h"
+#include "zr_resource/src/zr_resource.h"
+#include "zr_save/src/zr_save.h"
+
+#include <zrfx/effect.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace zr_fuzz {
+namespace {
+
+// The engine's settings and resource modules in the game's data folder, as the game starts
+// them; the display's figures are fixed, since no display is asked.
+struct EngineModules {
+    EngineModules()
+    {
+        std::filesystem::current_path(ZR_TEST_DATA_DIR);
+        zr_DeviceFigures::setSource([] { return zr_DeviceFigures{}; });
+        zr_Persistence::instance = new zr_Persistence;
+        zr_Resource::instance = new zr_Resource;
+        zr_Resource::instance->loadResourceList();
+    }
+};
+
+void startEngineModules()
+{
+    static const EngineModules modules;
+}
+
+} // namespace
+
+// The effects file, read and its curves compiled.
+void runEffects(std::string_view input)
+{
+    startEngineModules();
+    // Read as the game reads it, relative to the working folder; its shapes come from the
+    // resource list already read.
+    std::filesystem::current_path(scratch());
+    writeFile(scratch() / "particles/data.xml", input);
+    MarmaladeEffectsLibrary library;
+    try {
+        library.load("particles/data.xml");
+    } catch (const std::runtime_error&) {
+        // A shape naming a picture the resource list lacks: "Couldn't load gfx resource ...".
+    }
+}
+
+// The resource list (first part) with the atlas it may name as "atlas/fuzz.xml" (second part).
+void runResourceList(std::string_view input)
+{
+    startEngineModules();
+    const auto cut = parts(input, 2);
+    writeFile(scratch() / "list/resources.xml", cut[0]);
+    writeFile(scratch() / "list/atlas/fuzz.xml", cut[1]);
+    std::filesystem::current_path(scratch() / "list");
+    try {
+        zr_Resource resources;
+        resources.loadResourceList();
+    } catch (const std::runtime_error&) {
+        // "Couldn't load resources.xml": the list's own answer when it does not parse.
+    }
+}
+
+// A settings group file.
+void runSettings(std::string_view input)
+{
+    startEngineModules();
+    std::filesystem::current_path(scratch());
+    writeFile(scratch() / "zr_persistence/fuzz.xml", input);
+    zr_Persistence settings;
+    if (settings.loadGroup("fuzz")) {
+        for (const char* key : {"a", "update_frequency", "max_particles", "texture_size"}) {
+            settings.loadValue<std::int32_t>("fuzz", key, 0);
+            settings.loadValue<double>("fuzz", key, 0.0);
+            settings.loadValue<bool>("fuzz", key, false);
+            settings.loadValue<std::string>("fuzz", key, "");
+        }
+        settings.freeGroup("fuzz");
+    }
+}
+
+// An entity-tree save file loaded into a scene of plain nodes.
+void runSave(std::string_view input)
+{
+    startEngineModules();
+    static const bool started = [] {
+        zr_Object::createTraits();
+        zr_Messenger::instance = new zr_Messenger;
+        zr_EntityFactory::instance = new zr_EntityFactory;
+        zr_EntityManager::instance = new zr_EntityManager;
+        zr_EntityFactory::instance->registerCreator(new zr_NodeCreator);
+        zr_EntityFactory::instance->registerCreator(new zr_SaveCreator);
+        zr_Save::instance = new zr_Save;
+        return true;
+    }();
+    (void)started;
+    std::filesystem::current_path(scratch());
+    writeFile(scratch() / "save/fuzz.xml", input);
+    for (zr_Entity* entity : zr_Save::instance->loadFile("save/fuzz.xml")) {
+        delete entity;
+    }
+    zr_EntityManager::instance->processPending();
+}
+
+} // namespace zr_fuzz

@@ -1,0 +1,101 @@
+#include "fuzz_targets.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace zr_fuzz {
+
+void runPng(std::string_view input);
+void runJpeg(std::string_view input);
+void runBmp(std::string_view input);
+void runWebp(std::string_view input);
+void runSkeletonJson(std::string_view input);
+void runUiDocument(std::string_view input);
+void runEffects(std::string_view input);
+void runResourceList(std::string_view input);
+void runSave(std::string_view input);
+void runSettings(std::string_view input);
+void runPackList(std::string_view input);
+void runUserFile(std::string_view input);
+void runKind(std::string_view input);
+void runMap(std::string_view input);
+
+const std::vector<Target>& targets()
+{
+    static const std::vector<Target> all{
+        {"png", runPng},
+        {"jpeg", runJpeg},
+        {"bmp", runBmp},
+        {"webp", runWebp},
+        {"skeleton_json", runSkeletonJson},
+        {"ui_document", runUiDocument},
+        {"effects", runEffects},
+        {"resource_list", runResourceList},
+        {"save", runSave},
+        {"settings", runSettings},
+        {"pack_list", runPackList},
+        {"user_file", runUserFile},
+        {"kind", runKind},
+        {"map", runMap},
+    };
+    return all;
+}
+
+const Target* findTarget(std::string_view name)
+{
+    for (const Target& target : targets()) {
+        if (name == target.name) {
+            return &target;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string_view> parts(std::string_view input, std::size_t count)
+{
+    constexpr std::string_view separator = "\n=====\n";
+    std::vector<std::string_view> cut;
+    while (cut.size() + 1 < count) {
+        const std::size_t at = input.find(separator);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        cut.push_back(input.substr(0, at));
+        input.remove_prefix(at + separator.size());
+    }
+    cut.push_back(input);
+    cut.resize(count);
+    return cut;
+}
+
+const std::filesystem::path& scratch()
+{
+    // Never destroyed, so the removal at exit can still name it.
+    static const std::filesystem::path* folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zr_fuzz_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            throw std::runtime_error("no scratch folder");
+        }
+        const auto* made = new std::filesystem::path(pattern);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+            std::filesystem::remove_all(scratch(), ignored);
+        });
+        return made;
+    }();
+    return *folder;
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace zr_fuzz
