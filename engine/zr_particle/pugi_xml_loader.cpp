@@ -1,7 +1,7 @@
 #include "zr_particle/pugi_xml_loader.h"
 
 #include "zr_log/zr_log.h"
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 

@@ -4,7 +4,7 @@
 #include "zr_property/zr_number_text.h"
 #include "zr_log/zr_assert.h"
 #include "zr_log/zr_log.h"
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 

@@ -1,7 +1,7 @@
 #include "config/config.h"
 
 #include "progression/user_file.h"
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 

@@ -58,7 +58,7 @@
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "vexl/assets.h"
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 #include "math/saturating.h"
 
 namespace {

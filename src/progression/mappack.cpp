@@ -3,7 +3,7 @@
 #include "game/game.h"
 #include "progression/map_data.h"
 #include "progression/user_file.h"
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 

@@ -2,7 +2,7 @@
 
 #include "progression/mappack.h"
 #include "progression/user_file.h"
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 

@@ -2,7 +2,7 @@
 
 #include "zr_util/replacing_write.h"
 #include "zr_log/zr_log.h"
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 #include <vexl/platform.h>

@@ -9,7 +9,7 @@
 
 #include "vexl/assets.h"
 #include "zr_property/zr_number_text.h"
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "zr_resource/src/zr_device_figures.h"
 #include "zr_resource/src/zr_resource_callback_interface.h"
 #include "zr_resource/src/zr_texture_atlas.h"
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 #include <vexl/sprite.h>

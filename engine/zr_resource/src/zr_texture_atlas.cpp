@@ -3,7 +3,7 @@
 #include "zr_util/path_info.h"
 #include "zr_property/zr_number_text.h"
 #include "zr_log/zr_log.h"
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 

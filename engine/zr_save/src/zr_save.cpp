@@ -10,7 +10,7 @@
 #include "zr_save/src/zr_default_property_serializer.h"
 #include "zr_util/replacing_write.h"
 #include "zr_property/zr_property_map.h"
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 

@@ -1,4 +1,4 @@
-#include "zr_xml/zr_xml_depth.h"
+#include "zr_util/xml_depth.h"
 
 #include <algorithm>
 #include <iostream>
