@@ -91,6 +91,7 @@ TEST_F(UserFileTest, AnUnreadableFileIsKeptBesideItsReplacement) {
     EXPECT_FALSE(progression::loadUserDocument(userFile("folder.xml"), document));
     EXPECT_FALSE(std::filesystem::exists(userFile("missing.xml.bad")));
     EXPECT_FALSE(std::filesystem::exists(userFile("folder.xml.bad")));
+}
 
 // Either reader refuses a file nested deeper than the limit, naming it, as one that does not parse.
 TEST_F(UserFileTest, FilesNestedTooDeepReadAsFilesThatDoNotParse) {
