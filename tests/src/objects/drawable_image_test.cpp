@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <list>
 #include <stdexcept>
 #include <memory>
@@ -39,7 +38,6 @@ TEST_F(DrawableImageTest, EachFormTakesKindSkinSizeAndDepthAndStandsOnItsFoot) {
         std::pair<float, float> size;
         zr_Vector3 foot; // placed at (100, 200)
     };
-    std::srand(1); // a tree draws its skin at random: from this seed the first draw is "b002"
     Case cases[] = {
         // A kind with skins of its own wears one of them, whatever is given.
         {"images section", DrawableImage("tree", "given", 1, 0, 0, 261, 150, 1.0, 30.0), "trees001",
