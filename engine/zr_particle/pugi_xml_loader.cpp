@@ -1,6 +1,7 @@
 #include "zr_particle/pugi_xml_loader.h"
 
 #include "zr_log/zr_log.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 
@@ -107,6 +108,10 @@ bool PugiXMLLoader::openFile(const std::string& fileName)
     pathsRead_.clear();
     // A file that cannot be read is empty content, which fails to parse below.
     const std::string content = vexl::readAsset(fileName).str();
+    if (!zr_xmlDepthAllowed(content, fileName)) {
+        setError("Nested deeper than %d levels", zr_XML_MAX_DEPTH);
+        return false;
+    }
     const pugi::xml_parse_result result = document_.load_buffer(content.data(), content.size());
     if (!result) {
         setError("Parsing error at #%td : %s", result.offset, result.description());
@@ -208,7 +213,7 @@ std::unique_ptr<zrfx::Effect> PugiXMLLoader::readSuperEffect(pugi::xml_node node
 }
 
 std::unique_ptr<zrfx::Effect> PugiXMLLoader::readEffect(pugi::xml_node node, const std::string& prefix,
-                                                        zrfx::EffectsLibrary& library) const
+                                                        zrfx::EffectsLibrary& library, int depth) const
 {
     auto effect = std::make_unique<zrfx::Effect>();
     zrfx::EffectSettings& s = effect->settings();
@@ -235,13 +240,13 @@ std::unique_ptr<zrfx::Effect> PugiXMLLoader::readEffect(pugi::xml_node node, con
     }
 
     for (pugi::xml_node particle = node.child("PARTICLE"); particle; particle = particle.next_sibling("PARTICLE")) {
-        effect->addEmitter(readEmitter(particle, effect->path(), library));
+        effect->addEmitter(readEmitter(particle, effect->path(), library, depth + 1));
     }
     return effect;
 }
 
 std::unique_ptr<zrfx::Emitter> PugiXMLLoader::readEmitter(pugi::xml_node node, const std::string& prefix,
-                                                          zrfx::EffectsLibrary& library) const
+                                                          zrfx::EffectsLibrary& library, int depth) const
 {
     auto emitter = std::make_unique<zrfx::Emitter>();
     zrfx::EmitterSettings& s = emitter->settings();
@@ -306,8 +311,8 @@ std::unique_ptr<zrfx::Emitter> PugiXMLLoader::readEmitter(pugi::xml_node node, c
         readCurve(node, kEmitterCurves[i], emitter->curve(which), colour);
     }
 
-    for (pugi::xml_node sub = node.child("EFFECT"); sub; sub = sub.next_sibling("EFFECT")) {
-        emitter->addSubEffect(readEffect(sub, emitter->path(), library));
+    for (pugi::xml_node sub = node.child("EFFECT"); sub && depth < zr_XML_MAX_DEPTH; sub = sub.next_sibling("EFFECT")) {
+        emitter->addSubEffect(readEffect(sub, emitter->path(), library, depth + 1));
     }
     return emitter;
 }

@@ -43,12 +43,13 @@ private:
     std::vector<Pending> collect(const char* tag) const;
     std::unique_ptr<zrfx::Effect> takeNext(const std::vector<Pending>& pending, std::size_t& next, bool super,
                                            zrfx::EffectsLibrary& library);
+    // `depth` counts the effects and emitters the node lies in; sub-effects stop at the XML depth limit.
     std::unique_ptr<zrfx::Effect> readEffect(pugi::xml_node node, const std::string& prefix,
-                                             zrfx::EffectsLibrary& library) const;
+                                             zrfx::EffectsLibrary& library, int depth = 1) const;
     std::unique_ptr<zrfx::Effect> readSuperEffect(pugi::xml_node node, const std::string& folder,
                                                   zrfx::EffectsLibrary& library) const;
     std::unique_ptr<zrfx::Emitter> readEmitter(pugi::xml_node node, const std::string& prefix,
-                                               zrfx::EffectsLibrary& library) const;
+                                               zrfx::EffectsLibrary& library, int depth) const;
 
     std::string fileName_;
     pugi::xml_document document_;

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
-#include <stdexcept>
 
 namespace {
 constexpr const char* kGroup = "zr_particle";
@@ -87,7 +86,11 @@ std::shared_ptr<zrfx::Effect> zr_Particle::createEffect(const std::string& name)
 {
     const zrfx::Effect* source = library->getEffect(name);
     if (source == nullptr) {
-        throw std::runtime_error("Effect '" + name + "' could not be found.");
+        if (reportedMissing.insert(name).second) {
+            std::cerr << "Effect '" << name << "' could not be found." << std::endl;
+            ZR_LOG(4, "ZR_PARTICLE", "Effect '%s' could not be found.", name.c_str());
+        }
+        return nullptr;
     }
     auto effect = std::make_shared<zrfx::Effect>(*source, *manager);
     effect->setPosition(0.0f, 0.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ public:
     void draw(int layer);
 
     // A live copy of the library's effect of that path, at (0, 0), not yet running. An
-    // unknown name throws std::runtime_error "Effect '<name>' could not be found.".
+    // unknown name gives null and, the first time, the line "Effect '<name>' could not be
+    // found." on standard error and in the log: a damaged effects file costs the effects only.
     std::shared_ptr<zrfx::Effect> createEffect(const std::string& name);
     // Runs the effect on its layer (4 or more: layer 0); a super effect runs its parts.
     void addEffect(const std::shared_ptr<zrfx::Effect>& effect);
@@ -54,4 +56,5 @@ private:
     std::unique_ptr<MarmaladeEffectsLibrary> library;
     std::unique_ptr<MarmaladeParticleManager> manager;
     std::vector<zr_ParticleComponent*> components;
+    std::set<std::string> reportedMissing;
 };

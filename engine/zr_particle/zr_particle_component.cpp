@@ -72,12 +72,15 @@ void zr_ParticleComponent::unregisterListeners() { entity->unlisten(ZR_MESSAGE_P
 
 void zr_ParticleComponent::registerComponent()
 {
-    std::shared_ptr<zrfx::Effect> effect = zr_Particle::instance->createEffect(valueOf(name, std::string()));
-    // Layers past the manager's are drawn on layer 0; keep the number in the int range.
-    effect->setLayer(static_cast<int>(std::min<std::uint32_t>(valueOf(layer, std::uint32_t{1}), 4)));
-    effect->setDoNotTimeout(lasting());
-    liveEffect = effect;
-    zr_Particle::instance->addEffect(liveEffect);
+    // An effect missing from the library plays as nothing; the component still registers so
+    // that one which may time out deletes its entity as if the effect were over.
+    if (std::shared_ptr<zrfx::Effect> effect = zr_Particle::instance->createEffect(valueOf(name, std::string()))) {
+        // Layers past the manager's are drawn on layer 0; keep the number in the int range.
+        effect->setLayer(static_cast<int>(std::min<std::uint32_t>(valueOf(layer, std::uint32_t{1}), 4)));
+        effect->setDoNotTimeout(lasting());
+        liveEffect = effect;
+        zr_Particle::instance->addEffect(liveEffect);
+    }
     zr_Particle::instance->addComponent(this);
     zr_EntityManager::instance->addComponent(this);
 }
@@ -99,7 +102,7 @@ void zr_ParticleComponent::unregisterComponent()
 
 bool zr_ParticleComponent::effectOver() const
 {
-    return liveEffect && !lasting() && (liveEffect->isDying() || liveEffect->hasTimedOut());
+    return !lasting() && (!liveEffect || liveEffect->isDying() || liveEffect->hasTimedOut());
 }
 
 void zr_ParticleComponent::update()

@@ -37,7 +37,8 @@ public:
     // Carries out ZR_MESSAGE_PARTICLE_AMOUNT; arguments that are not finite are ignored.
     void handleMessage(const zr_Message& message);
 
-    // The live effect (shared with the particle manager), null before the attach.
+    // The live effect (shared with the particle manager), null before the attach and when
+    // the library has no effect of the name.
     const std::shared_ptr<zrfx::Effect>& effect() const { return liveEffect; }
     // The effect may time out and is over; neither the component nor the module uses it then.
     bool effectOver() const;

@@ -4,6 +4,7 @@
 #include "zr_property/zr_number_text.h"
 #include "zr_log/zr_assert.h"
 #include "zr_log/zr_log.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 
@@ -32,7 +33,7 @@ bool isElementName(const std::string& key) {
 bool parseFile(const std::string& path, pugi::xml_document& document) {
     // A file that cannot be read gives empty text, which does not parse.
     const std::string text = vexl::readAsset(path).str();
-    return static_cast<bool>(document.load_string(text.c_str()));
+    return zr_xmlDepthAllowed(text, path) && document.load_string(text.c_str());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "menu/main_menu.h"
 #include "progression/statistics.h"
 #include "zr_rocket/zr_rocket.h"
+#include "math/saturating.h"
 
 #include <vexl/app.h>
 
@@ -16,7 +17,7 @@ VEXLGame::VEXLGame() {
     soundmanager = new Soundmanager;
     game.soundmanager = soundmanager;
     soundmanager->init();
-    ++statistics->game_started;
+    statistics->game_started = saturatingAdd(statistics->game_started, 1);
 
     // A controller's stick scrolls the credits page.
     zr_Rocket::creditsPageShown = [] {

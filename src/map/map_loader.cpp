@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <iostream>
 #include <sstream>
 #include <string_view>
@@ -55,56 +58,109 @@
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "vexl/assets.h"
+#include "zr_util/xml_depth.h"
+#include "math/saturating.h"
 
 namespace {
+
+// Every number of a map element but its seed lies within this distance of zero. No
+// level comes near it; it keeps the objects' sums, doubled radii and level bounds far
+// from the 32-bit limits, and spares the load from triangulating an outline millions of
+// units long.
+constexpr long long kLargestValue = 1'000'000;
+
+// The line for an element that builds nothing.
+void reportSkipped(const std::string& file, const std::string& elementName, const std::string& reason) {
+    std::cerr << "MapLoader: " << (file.empty() ? std::string("map document") : file) << ": element \""
+              << elementName << "\" skipped: " << reason << '\n';
+}
 
 // The keys of one element kind, read by scanning the element's attributes in
 // document order; a repeated attribute overrides the earlier one and an
 // attribute that is no key is ignored.
 class AttributeReader {
 public:
-    // scanf "%d": a value that does not parse leaves the previous value ("0x10" reads as 0).
+    // `file` names the map in the line of a refused element; empty: a map document.
+    explicit AttributeReader(const std::string& file) : file(file) {}
+
+    // A decimal integer ("0x10" reads as 0); a value that does not parse leaves the previous value.
     AttributeReader& integer(std::string_view name, std::int32_t& out) {
         keys.emplace_back(name, [&out](const char* value) {
-            int read = 0;
-            if (std::sscanf(value, "%d", &read) == 1) {
-                out = read;
+            char* end = nullptr;
+            const long long read = std::strtoll(value, &end, 10);
+            if (end == value) {
+                return true;
             }
+            if (read < -kLargestValue || read > kLargestValue) {
+                return false;
+            }
+            out = static_cast<std::int32_t>(read);
+            return true;
         });
         return *this;
     }
-    // scanf "%lf".
+    // A seed takes the whole 32-bit range; a larger value is held at its end.
+    AttributeReader& seed(std::string_view name, std::int32_t& out) {
+        keys.emplace_back(name, [&out](const char* value) {
+            char* end = nullptr;
+            const long long read = std::strtoll(value, &end, 10);
+            if (end != value) {
+                out = static_cast<std::int32_t>(std::clamp<long long>(read, INT_MIN, INT_MAX));
+            }
+            return true;
+        });
+        return *this;
+    }
+    // scanf "%lf"; a value that does not parse or is not finite leaves the previous value.
     AttributeReader& real(std::string_view name, double& out) {
         keys.emplace_back(name, [&out](const char* value) {
             double read = 0.0;
-            if (std::sscanf(value, "%lf", &read) == 1) {
-                out = read;
+            if (std::sscanf(value, "%lf", &read) != 1 || !std::isfinite(read)) {
+                return true;
             }
+            if (std::abs(read) > static_cast<double>(kLargestValue)) {
+                return false;
+            }
+            out = read;
+            return true;
         });
         return *this;
     }
     // The integer value of the text; non-zero is true (a word reads as false).
     AttributeReader& flag(std::string_view name, bool& out) {
-        keys.emplace_back(name, [&out](const char* value) { out = std::atoi(value) != 0; });
+        keys.emplace_back(name, [&out](const char* value) {
+            out = std::strtoll(value, nullptr, 10) != 0;
+            return true;
+        });
         return *this;
     }
     AttributeReader& text(std::string_view name, std::string& out) {
-        keys.emplace_back(name, [&out](const char* value) { out = value; });
+        keys.emplace_back(name, [&out](const char* value) {
+            out = value;
+            return true;
+        });
         return *this;
     }
 
-    void read(const TiXmlElement& element) const {
+    // False, with a line naming the element, when a number lies beyond kLargestValue:
+    // the element is then refused.
+    [[nodiscard]] bool read(const TiXmlElement& element) const {
         for (const TiXmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
             for (const auto& [name, store] : keys) {
-                if (name == a->Name()) {
-                    store(a->Value());
+                if (name == a->Name() && !store(a->Value())) {
+                    reportSkipped(file, element.Value(),
+                                  "\"" + std::string(name) + "\" is " + a->Value() + ", beyond " +
+                                      std::to_string(kLargestValue) + " either way");
+                    return false;
                 }
             }
         }
+        return true;
     }
 
 private:
-    std::vector<std::pair<std::string_view, std::function<void(const char*)>>> keys;
+    const std::string& file;
+    std::vector<std::pair<std::string_view, std::function<bool(const char*)>>> keys;
 };
 
 // Frame width and height and the x and y offsets of a decoration kind; any other kind has zeros.
@@ -158,10 +214,11 @@ bool MapLoader::parseFile(const std::string& path, TiXmlDocument& document) cons
     std::stringstream stream = vexl::readAsset(path);
     const std::string content = stream ? stream.str() : std::string();
     TiXmlBase::SetCondenseWhiteSpace(false);
-    document.Parse(content.c_str());
+    const bool allowed = zr_xmlDepthAllowed(content, path);
+    document.Parse(allowed ? content.c_str() : "");
     if (document.Error()) {
         std::cerr << "Konnte XML Datei nicht laden: " << path;
-        if (!content.empty()) {
+        if (allowed && !content.empty()) {
             std::cerr << " (" << document.ErrorDesc() << ", line " << document.ErrorRow() << ")";
         }
         std::cerr << '\n';
@@ -195,7 +252,7 @@ void MapLoader::loadSections(const TiXmlDocument& document, bool objectsOnly) {
         return;
     }
     std::int32_t seed = 0; // read and not used: the seeds that matter sit on the elements
-    AttributeReader().integer("seed", seed).read(*root);
+    static_cast<void>(AttributeReader(currentFile).seed("seed", seed).read(*root));
     for (const TiXmlElement* section = root->FirstChildElement(); section != nullptr;
          section = section->NextSiblingElement()) {
         const std::string name = section->Value();
@@ -222,8 +279,7 @@ bool MapLoader::drawable(const std::string& elementName, const std::string& kind
         return true;
     }
     // No skeleton for the kind: building it would throw and end the level.
-    std::cerr << "MapLoader: " << (currentFile.empty() ? std::string("map document") : currentFile)
-              << ": element \"" << elementName << "\" skipped: no skeleton for its kind \"" << kind << "\"\n";
+    reportSkipped(currentFile, elementName, "no skeleton for its kind \"" + kind + "\"");
     return false;
 }
 
@@ -288,15 +344,21 @@ Entity* MapLoader::createHazard(const TiXmlElement& element, const std::string& 
     if (name == "Portal") {
         std::int32_t x2 = 0;
         std::int32_t y2 = 0;
-        AttributeReader().integer("x1", x).integer("y1", y).integer("x2", x2).integer("y2", y2).read(element);
+        if (!AttributeReader(currentFile).integer("x1", x).integer("y1", y).integer("x2", x2).integer("y2", y2).read(element)) {
+            return nullptr;
+        }
         object = new Portal(x, y, x2, y2);
     } else if (name == "SmallPortal" || name == "ToNormal") {
         std::string type;
-        AttributeReader().integer("x", x).integer("y", y).text("type", type).read(element);
+        if (!AttributeReader(currentFile).integer("x", x).integer("y", y).text("type", type).read(element)) {
+            return nullptr;
+        }
         object = new SmallPortal(x, y, type);
     } else if (name == "BanBan" || name == "HerpDerp" || name == "Shark") {
         std::int32_t range = -1;
-        AttributeReader().integer("x", x).integer("y", y).integer("range", range).read(element);
+        if (!AttributeReader(currentFile).integer("x", x).integer("y", y).integer("range", range).read(element)) {
+            return nullptr;
+        }
         MovingEnemy* enemy = name == "BanBan"     ? static_cast<MovingEnemy*>(new BanBan(x, y, range))
                              : name == "HerpDerp" ? static_cast<MovingEnemy*>(new HerpDerp(x, y, range))
                                                   : static_cast<MovingEnemy*>(new Shark(x, y, range));
@@ -304,12 +366,16 @@ Entity* MapLoader::createHazard(const TiXmlElement& element, const std::string& 
         object = enemy;
     } else if (name == "Spikes") {
         std::int32_t width = 64;
-        AttributeReader().integer("x", x).integer("y", y).integer("width", width).read(element);
+        if (!AttributeReader(currentFile).integer("x", x).integer("y", y).integer("width", width).read(element)) {
+            return nullptr;
+        }
         object = new Spike(x, y, width);
     } else if (name == "Firetrap") {
         std::int32_t on = 150;
         std::int32_t off = 150;
-        AttributeReader().integer("x", x).integer("y", y).integer("on", on).integer("off", off).read(element);
+        if (!AttributeReader(currentFile).integer("x", x).integer("y", y).integer("on", on).integer("off", off).read(element)) {
+            return nullptr;
+        }
         auto* trap = new Firetrap(x, y);
         trap->on = on;
         trap->off = off;
@@ -328,7 +394,9 @@ Entity* MapLoader::createHazard(const TiXmlElement& element, const std::string& 
         };
         for (const auto& [elementName, make] : pickUps) {
             if (name == elementName) {
-                AttributeReader().integer("x", x).integer("y", y).read(element);
+                if (!AttributeReader(currentFile).integer("x", x).integer("y", y).read(element)) {
+                    return nullptr;
+                }
                 object = make(x, y);
             }
         }
@@ -351,7 +419,7 @@ void MapLoader::loadImage(const TiXmlElement& element) {
     std::string skin;
     double z = 50.0;
     // "width" and "height" are read and have no effect: the kind gives the size.
-    AttributeReader()
+    if (!AttributeReader(currentFile)
         .integer("x", x)
         .integer("y", y)
         .integer("width", width)
@@ -361,7 +429,9 @@ void MapLoader::loadImage(const TiXmlElement& element) {
         .flag("background", background)
         .text("skin", skin)
         .real("z", z)
-        .read(element);
+        .read(element)) {
+        return;
+    }
     if (!drawable(kind, kind)) {
         return;
     }
@@ -391,7 +461,7 @@ void MapLoader::createDrawableImage(const TiXmlElement& element) {
     bool background = true;
     std::string imageName;
     std::string fileName;
-    AttributeReader()
+    if (!AttributeReader(currentFile)
         .integer("x", x)
         .integer("y", y)
         .integer("width", width)
@@ -403,7 +473,9 @@ void MapLoader::createDrawableImage(const TiXmlElement& element) {
         .flag("background", background)
         .text("image_name", imageName)
         .text("file_name", fileName)
-        .read(element);
+        .read(element)) {
+        return;
+    }
     const double depth = 55.0;
     DrawableImage* image = nullptr;
     if (!fileName.empty()) {
@@ -434,7 +506,9 @@ void MapLoader::createDrawableImage(const TiXmlElement& element) {
 Entity* MapLoader::createTrophy(const TiXmlElement& element) {
     std::int32_t x = 0;
     std::int32_t y = 0;
-    AttributeReader().integer("x", x).integer("y", y).read(element);
+    if (!AttributeReader(currentFile).integer("x", x).integer("y", y).read(element)) {
+        return nullptr;
+    }
     if (map.statistics == nullptr) {
         return nullptr;
     }
@@ -462,7 +536,9 @@ Entity* MapLoader::createQuenvik(const TiXmlElement& element) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t leader = 0;
-    AttributeReader().text("type", type).integer("x", x).integer("y", y).integer("leader", leader).read(element);
+    if (!AttributeReader(currentFile).text("type", type).integer("x", x).integer("y", y).integer("leader", leader).read(element)) {
+        return nullptr;
+    }
     return map.addQuenvik(lowerCase(type), x, y, leader != 0);
 }
 
@@ -477,7 +553,7 @@ Entity* MapLoader::createBox(const TiXmlElement& element) {
     bool bottom = true;
     bool right = true;
     bool left = true;
-    AttributeReader()
+    if (!AttributeReader(currentFile)
         .integer("x", x)
         .integer("y", y)
         .integer("width", width)
@@ -487,8 +563,10 @@ Entity* MapLoader::createBox(const TiXmlElement& element) {
         .flag("bottom", bottom)
         .flag("right", right)
         .flag("left", left)
-        .integer("seed", seed)
-        .read(element);
+        .seed("seed", seed)
+        .read(element)) {
+        return nullptr;
+    }
     seedRandom(static_cast<std::uint32_t>(seed));
     auto* box = new Box(x, y, width, height, left, top, right, bottom, true, "ground.png");
     box->invisible = invisible;
@@ -503,14 +581,16 @@ Entity* MapLoader::createAreaConstraint(const TiXmlElement& element) {
     std::int32_t ay = 0;
     std::int32_t aw = 0;
     std::int32_t ah = 0;
-    AttributeReader()
+    if (!AttributeReader(currentFile)
         .integer("x", x)
         .integer("y", y)
         .integer("ax", ax)
         .integer("ay", ay)
         .integer("aw", aw)
         .integer("ah", ah)
-        .read(element);
+        .read(element)) {
+        return nullptr;
+    }
     auto* constraint = new AreaConstraint;
     constraint->setPosition(x, y);
     constraint->setBody(std::make_unique<CollisionBox>(ax, ay, aw, ah, Vector2d()));
@@ -532,12 +612,14 @@ Entity* MapLoader::createHome(const TiXmlElement& element) {
     std::int32_t y = 0;
     std::string type;
     bool leaderPortal = false;
-    AttributeReader()
+    if (!AttributeReader(currentFile)
         .integer("x", x)
         .integer("y", y)
         .text("type", type)
         .flag("leader_portal", leaderPortal)
-        .read(element);
+        .read(element)) {
+        return nullptr;
+    }
     auto* home = new Home(x, y, type, leaderPortal);
     map.entities.push_back(home);
     return home;
@@ -549,13 +631,15 @@ Entity* MapLoader::createBombDoor(const TiXmlElement& element) {
     std::int32_t width = 32;
     std::int32_t height = 32;
     std::int32_t seed = 0;
-    AttributeReader()
+    if (!AttributeReader(currentFile)
         .integer("x", x)
         .integer("y", y)
         .integer("width", width)
         .integer("height", height)
-        .integer("seed", seed)
-        .read(element);
+        .seed("seed", seed)
+        .read(element)) {
+        return nullptr;
+    }
     seedRandom(static_cast<std::uint32_t>(seed));
     auto* block = new BombDoor(x, y, width, height, true, true, true, true, true);
     map.entities.push_back(block);
@@ -571,14 +655,16 @@ Entity* MapLoader::createSwitch(const TiXmlElement& element) {
     std::int32_t value2 = lever ? 1 : 0;
     bool oneTime = false;
     std::string color = "blau";
-    AttributeReader reader;
+    AttributeReader reader(currentFile);
     reader.integer("x", x).integer("y", y).integer("dir", dir).integer("value", value).integer("value2", value2);
     if (lever) {
         reader.flag("onetime", oneTime);
     } else {
         reader.text("color", color);
     }
-    reader.read(element);
+    if (!reader.read(element)) {
+        return nullptr;
+    }
 
     auto sw = std::make_unique<Switch>(x, y, dir, value, value2, lever ? "switch" : "schalter", lever ? "" : color);
     sw->oneTime = lever ? oneTime : true;
@@ -599,7 +685,9 @@ Entity* MapLoader::createDoor(const TiXmlElement& element) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     bool isOpen = false;
-    AttributeReader().integer("x", x).integer("y", y).flag("is_open", isOpen).read(element);
+    if (!AttributeReader(currentFile).integer("x", x).integer("y", y).flag("is_open", isOpen).read(element)) {
+        return nullptr;
+    }
     auto* door = new Door(x, y);
     door->open = isOpen;
     door->pending = isOpen;
@@ -615,7 +703,7 @@ Entity* MapLoader::createMovingBox(const TiXmlElement& element) {
     double speed = 1.0;
     std::int32_t oneTime = 0;
     std::int32_t oneWay = 0;
-    AttributeReader()
+    if (!AttributeReader(currentFile)
         .integer("x", x)
         .integer("y", y)
         .integer("width", width)
@@ -623,9 +711,11 @@ Entity* MapLoader::createMovingBox(const TiXmlElement& element) {
         .real("speed", speed)
         .integer("onetime", oneTime)
         .integer("oneway", oneWay)
-        .read(element);
+        .read(element)) {
+        return nullptr;
+    }
     // No reseeding: the outline goes on with the generator's sequence.
-    auto* platform = new MovingBox(x, y, width, height, speed, oneTime != 0, oneWay != 0);
+    auto platform = std::make_unique<MovingBox>(x, y, width, height, speed, oneTime != 0, oneWay != 0);
     for (const TiXmlElement* child = element.FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
         if (child->FirstAttribute() == nullptr) {
@@ -633,45 +723,53 @@ Entity* MapLoader::createMovingBox(const TiXmlElement& element) {
         }
         std::int32_t wx = 0;
         std::int32_t wy = 0;
-        AttributeReader().integer("x", wx).integer("y", wy).read(*child);
+        if (!AttributeReader(currentFile).integer("x", wx).integer("y", wy).read(*child)) {
+            return nullptr;
+        }
         platform->addWaypoint(static_cast<float>(wx), static_cast<float>(wy));
     }
-    map.entities.push_back(platform);
-    return platform;
+    map.entities.push_back(platform.get());
+    return platform.release();
 }
 
 Entity* MapLoader::createKeyOrLock(const TiXmlElement& element, bool lock) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t colour = 0;
-    AttributeReader().integer("x", x).integer("y", y).integer("color", colour).read(element);
+    if (!AttributeReader(currentFile).integer("x", x).integer("y", y).integer("color", colour).read(element)) {
+        return nullptr;
+    }
     Entity* object = lock ? static_cast<Entity*>(new Lock(x, y, colour)) : new Key(x, y, colour);
     map.entities.push_back(object);
     return object;
 }
 
 Entity* MapLoader::createBomb(const TiXmlElement& element) {
-    auto* bomb = new Bomb(&map);
+    auto bomb = std::make_unique<Bomb>(&map);
     std::int32_t x = 0;
     std::int32_t y = 0;
     // Absent (or unreadable) values keep the bomb's own radius and fuse.
     auto timer = static_cast<std::int32_t>(bomb->fuse.duration);
-    AttributeReader()
+    if (!AttributeReader(currentFile)
         .integer("x", x)
         .integer("y", y)
         .integer("radius", bomb->radius)
         .integer("timer", timer)
-        .read(element);
+        .read(element)) {
+        return nullptr;
+    }
     bomb->fuse.setDuration(timer);
     bomb->setPosition(x, y);
-    map.entities.push_back(bomb);
-    return bomb;
+    map.entities.push_back(bomb.get());
+    return bomb.release();
 }
 
 Entity* MapLoader::createSpawner(const TiXmlElement& element) {
     std::int32_t x = 0;
     std::int32_t y = 0;
-    AttributeReader().integer("x", x).integer("y", y).read(element);
+    if (!AttributeReader(currentFile).integer("x", x).integer("y", y).read(element)) {
+        return nullptr;
+    }
     auto* spawner = new Spawner(x, y, &map);
     map.entities.push_back(spawner);
     return spawner;
@@ -681,7 +779,9 @@ Entity* MapLoader::createTrampoline(const TiXmlElement& element) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     double speed = 2.0;
-    AttributeReader().integer("x", x).integer("y", y).real("speed", speed).read(element);
+    if (!AttributeReader(currentFile).integer("x", x).integer("y", y).real("speed", speed).read(element)) {
+        return nullptr;
+    }
     auto* trampoline = new Trampoline(x, y, speed);
     map.entities.push_back(trampoline);
     // The camera shows what lies above a trampoline while a leader bounces on it.
@@ -698,12 +798,14 @@ Entity* MapLoader::createArea(const TiXmlElement& element, const std::string& na
     std::int32_t width = 32;
     std::int32_t height = 32;
     double speed = 0.5;
-    AttributeReader reader;
+    AttributeReader reader(currentFile);
     reader.integer("x", x).integer("y", y).integer("width", width).integer("height", height);
     if (name == "Accelerator") {
         reader.real("speed", speed);
     }
-    reader.read(element);
+    if (!reader.read(element)) {
+        return nullptr;
+    }
     Entity* area = nullptr;
     if (name == "Accelerator") {
         area = new Accelerator(x, y, width, height, speed);
@@ -773,7 +875,7 @@ void MapLoader::finishLoading() {
 
 void MapLoader::clear() {
     if (map.statistics) {
-        map.statistics->levels_started += 1;
+        map.statistics->levels_started = saturatingAdd(map.statistics->levels_started, 1);
     }
     map.collectedTrophy.reset();
     map.deleteConstraints();

@@ -5,6 +5,7 @@
 #include "progression/map_data.h"
 #include "progression/mappack.h"
 #include "progression/statistics.h"
+#include "math/saturating.h"
 
 #include <algorithm>
 #include <array>
@@ -42,7 +43,7 @@ LevelResult LevelResult::rate(const Map& level) {
 }
 
 void LevelResult::addTo(Statistics& statistics, std::int32_t score, MapData& record) const {
-    statistics.points_collected += score;
+    statistics.points_collected = saturatingAdd(statistics.points_collected, score);
     statistics.highest_score = std::max(statistics.highest_score, score);
     record.dogs_saved = record.dogs_saved || dogsSaved;
     record.leader_saved = record.leader_saved || leaderSaved;

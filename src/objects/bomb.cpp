@@ -18,6 +18,7 @@
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
+#include "math/saturating.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void Bomb::explode() {
             map->sounds->playSound(explosionSound, 1);
         }
         if (map->statistics) {
-            map->statistics->bombs_exploded += 1;
+            map->statistics->bombs_exploded = saturatingAdd(map->statistics->bombs_exploded, 1);
         }
     }
     exploded = true;

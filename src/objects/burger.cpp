@@ -5,6 +5,7 @@
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "quenvik/quenvik_type.h"
+#include "math/saturating.h"
 
 Burger::Burger(std::int32_t px, std::int32_t py) : PowerUp("burger", "Burger", px, py) {}
 
@@ -19,7 +20,7 @@ void Burger::onCollision(Quenvik* creature) {
         }
         removeFlag = true;
         if (creature->statistics) {
-            ++creature->statistics->burgers_eaten;
+            creature->statistics->burgers_eaten = saturatingAdd(creature->statistics->burgers_eaten, 1);
         }
         // The fatter creature stands just left of every solid object it now
         // overlaps; the last one in the level's order decides.

@@ -46,22 +46,25 @@ Firetrap::~Firetrap() {
 }
 
 void Firetrap::step() {
-    const std::int32_t cycle = on + off;
+    // Wide enough for any two 32-bit phases, and for the warning's start before the flame.
+    const std::int64_t cycle = std::int64_t{on} + off;
     if (cycle <= 0) {
-        // No cycle to count in: the trap stays off.
+        // No cycle to count in: the trap never burns, and shows it.
         if (!reportedCycle) {
             reportedCycle = true;
             std::cerr << "Firetrap at (" << x << ", " << y - 69 << "): on " << on << " + off " << off
                       << " is no cycle; the trap stays off\n";
+            playAnimation("off");
+            setSparks(0.0);
         }
         return;
     }
-    ++stepCount;
-    const std::int32_t r = stepCount % cycle;
+    stepCount = static_cast<std::int32_t>((std::int64_t{stepCount} + 1) % cycle);
+    const std::int64_t r = stepCount;
     const bool wasBurning = burning;
     const bool wasWarning = warning;
     burning = r > off;
-    warning = r >= off - (warningSteps - 1);
+    warning = r >= std::int64_t{off} - (warningSteps - 1);
     if (!active) {
         return;
     }
@@ -85,7 +88,7 @@ void Firetrap::draw() {}
 
 void Firetrap::trigger(std::int32_t /*value*/) {
     active = !active;
-    playAnimation(active ? "burn" : "off");
+    playAnimation(active && std::int64_t{on} + off > 0 ? "burn" : "off");
 }
 
 bool Firetrap::collidesWith(const Collidable& other) const {

@@ -34,6 +34,7 @@ public:
     bool burning = false;
     // From 50 steps before the flame to the end of the cycle.
     bool warning = false;
+    // Steps into the current cycle.
     std::int32_t stepCount = 0;
     // The "sparks" particle entity's id; messages to it are sent by id, so an
     // effect that ended by itself is never touched.

@@ -1,6 +1,7 @@
 #include "progression/egg_list.h"
 
 #include "progression/user_file.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 
@@ -31,7 +32,7 @@ void EggList::load() {
     TiXmlBase::SetCondenseWhiteSpace(false);
     const std::string text = vexl::readAsset("xml/persistence/eggs.xml").str();
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    document.Parse(zr_xmlDepthAllowed(text, "xml/persistence/eggs.xml") ? text.c_str() : "");
     if (!document.Error()) {
         progression::applyFoundFlags(document, "QuenvikEggs", "Egg", eggs);
     }

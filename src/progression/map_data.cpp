@@ -1,6 +1,7 @@
 #include "progression/map_data.h"
 
 #include "progression/user_file.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 
@@ -45,7 +46,7 @@ void MapData::load() {
     bool parsed = static_cast<bool>(progression::loadUserDocument(progressFilePath(), document));
     if (!parsed) {
         const std::string text = vexl::readAsset("xml/" + path).str();
-        parsed = static_cast<bool>(document.load_buffer(text.data(), text.size()));
+        parsed = zr_xmlDepthAllowed(text, "xml/" + path) && document.load_buffer(text.data(), text.size());
     }
     if (parsed) {
         for (pugi::xml_node map : document.children("Map")) {

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "progression/map_data.h"
 #include "progression/user_file.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 
@@ -140,7 +141,7 @@ Mappack::Mappack(const std::string& packPath) {
     // definition would drop the selection margin and the header from then on.
     const std::string text = vexl::readAsset("xml/" + path + "mappack.xml").str();
     pugi::xml_document document;
-    if (!document.load_buffer(text.data(), text.size())) {
+    if (!zr_xmlDepthAllowed(text, "xml/" + path + "mappack.xml") || !document.load_buffer(text.data(), text.size())) {
         return;
     }
     pugi::xml_node definition = document.child("Mappack");

@@ -2,6 +2,7 @@
 
 #include "progression/mappack.h"
 #include "progression/user_file.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 
@@ -35,7 +36,7 @@ void MappackManager::load(const std::string& path) {
         text = vexl::readAsset(path).str();
     }
     pugi::xml_document document;
-    if (!document.load_buffer(text.data(), text.size())) {
+    if (!zr_xmlDepthAllowed(text, path) || !document.load_buffer(text.data(), text.size())) {
         throw std::runtime_error("Couldn't load " + path);
     }
     for (pugi::xml_node entry : document.child("Mappacks").children("Mappack")) {

@@ -9,6 +9,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +158,10 @@ std::string Statistics::randomLine(bool arcade) const {
     case 13: return "Highest score: " + n(highest_score);
     case 14: return "Made by the Zandrelo team";
     case 15: return "Gotta save 'em all!";
-    default: return "Online Score: " + n(static_cast<std::int64_t>(onlineScore));
+    default: {
+        // The file may hold any double; the line shows it held within the 64-bit range.
+        const double score = std::isfinite(onlineScore) ? std::clamp(onlineScore, -0x1p63, 0x1p63 - 1024.0) : 0.0;
+        return "Online Score: " + n(static_cast<std::int64_t>(score));
+    }
     }
 }

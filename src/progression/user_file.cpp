@@ -2,6 +2,7 @@
 
 #include "zr_util/replacing_write.h"
 #include "zr_log/zr_log.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 #include <vexl/platform.h>
@@ -96,7 +97,7 @@ bool readWholeFile(const std::string& path, std::string& text) {
 
 bool parseUserDocument(const std::string& path, pugi::xml_document& document) {
     std::string text;
-    return readWholeFile(path, text) && document.load_buffer(text.data(), text.size());
+    return readWholeFile(path, text) && zr_xmlDepthAllowed(text, path) && document.load_buffer(text.data(), text.size());
 }
 
 bool loadUserDocument(const std::string& path, pugi::xml_document& document) {
@@ -109,7 +110,7 @@ bool loadUserDocument(const std::string& path, pugi::xml_document& document) {
 
 bool loadUserDocument(const std::string& path, TiXmlDocument& document) {
     std::string text;
-    if (readWholeFile(path, text)) {
+    if (readWholeFile(path, text) && zr_xmlDepthAllowed(text, path)) {
         document.Parse(text.c_str());
         if (!document.Error()) {
             return true;

@@ -31,6 +31,7 @@
 #include "zr_property/zr_property_map.h"
 #include "zr_property/zr_string_hash.h"
 #include "zrspine/track_entry.h"
+#include "math/saturating.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ void Quenvik::die() {
     }
     lost = true;
     if (statistics) {
-        ++statistics->quenviks_killed;
+        statistics->quenviks_killed = saturatingAdd(statistics->quenviks_killed, 1);
         statistics->achievements.notify(1);
     }
     if (sounds) {
@@ -366,7 +367,7 @@ void Quenvik::rescue(double dx, double dy) {
     }
     lost = true;
     if (statistics) {
-        ++statistics->quenviks_saved;
+        statistics->quenviks_saved = saturatingAdd(statistics->quenviks_saved, 1);
     }
     removeFlag = true;
     goalPosition = zr_Vector2{static_cast<float>(dx + x), static_cast<float>(dy + y)};
@@ -374,7 +375,7 @@ void Quenvik::rescue(double dx, double dy) {
         if (leader) {
             map->leaderSaved = true;
         } else {
-            map->score += type->points;
+            map->score = saturatingAdd(map->score, type->points);
         }
     }
     rescued = true;

@@ -540,6 +540,52 @@ TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
     EXPECT_NE(game.errorText().find("resources.xml"), std::string::npos) << game.errorText();
 }
 
+TEST_F(ZandreloE2e, PerUserFilesNestedTooDeepAreReadAsDefaultsAndTheGameRunsAndExitsWithStatusZero) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const fs::path home = scratch / "home";
+    const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
+    std::string nest;
+    nest.reserve(700'000);
+    for (int i = 0; i < 100'000; ++i) {
+        nest += "<a>";
+    }
+    for (int i = 0; i < 100'000; ++i) {
+        nest += "</a>";
+    }
+    std::vector<fs::path> files;
+    for (const char* name : {"config.xml", "persistence.xml", "trophies.xml", "achievements.xml", "eggs.xml"}) {
+        files.push_back(persistence / name);
+    }
+    // Every map's and pack's progress file.
+    const fs::path maps = fs::path(PROJECT_DIR) / "data" / "xml" / "maps";
+    for (const auto& entry : fs::recursive_directory_iterator(maps)) {
+        if (entry.path().extension() == ".xml") {
+            files.push_back(persistence / "maps" / fs::relative(entry.path(), maps));
+        }
+    }
+    for (const fs::path& file : files) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << nest;
+    }
+
+    GameProcess game(PROJECT_DIR, home);
+    Picture shot;
+    int width = 0;
+    int height = 0;
+    reachMainMenu(x.display, game, shot, width, height);
+    if (HasFatalFailure()) {
+        return;
+    }
+    // The exit button, the last of the five buttons of the main page's column.
+    ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
+    EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
+    const std::string said = game.errorText();
+    for (const char* name : {"persistence.xml", "trophies.xml", "achievements.xml"}) {
+        EXPECT_NE(said.find(std::string(name) + "' nests its elements deeper"), std::string::npos) << name << said;
+    }
+}
+
 // Pictures of each screen of a run, kept beside the test (in the folder it
 // runs in) only when the test failed.
 class ScreenRecord {

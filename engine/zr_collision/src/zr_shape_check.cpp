@@ -5,8 +5,17 @@
 
 namespace {
 
-bool finite(const b2Vec2& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y);
+// Finite and within reach of Box2D's arithmetic; else false with the reason in problem.
+bool usable(const b2Vec2& point, std::string& problem) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        problem = "a point is not finite";
+        return false;
+    }
+    if (std::fabs(point.x) > zr_ShapeCheck::kLargestCoordinate || std::fabs(point.y) > zr_ShapeCheck::kLargestCoordinate) {
+        problem = "a point lies too far out";
+        return false;
+    }
+    return true;
 }
 
 // Twice the signed area; positive for a counter-clockwise outline.
@@ -56,8 +65,7 @@ std::vector<b2Vec2> chainLoop(const std::vector<b2Vec2>& points, std::string& pr
     std::vector<b2Vec2> kept;
     kept.reserve(points.size());
     for (const b2Vec2& point : points) {
-        if (!finite(point)) {
-            problem = "a point is not finite";
+        if (!usable(point, problem)) {
             return {};
         }
         if (kept.empty() || b2DistanceSquared(kept.back(), point) > minDistanceSquared) {
@@ -85,8 +93,7 @@ bool polygon(const b2Vec2* points, int count, std::string& problem) {
     constexpr float weld = 0.5f * b2_linearSlop;
     std::vector<b2Vec2> apart;
     for (int i = 0; i < count; ++i) {
-        if (!finite(points[i])) {
-            problem = "a point is not finite";
+        if (!usable(points[i], problem)) {
             return false;
         }
         const bool welded = std::any_of(apart.begin(), apart.end(), [&](const b2Vec2& kept) {
@@ -102,6 +109,18 @@ bool polygon(const b2Vec2* points, int count, std::string& problem) {
     const std::vector<b2Vec2> outline = apart.size() >= 3 ? hull(apart) : std::vector<b2Vec2>{};
     if (outline.size() < 3 || doubleArea(outline) < minDoubleArea) {
         problem = "the points span no area";
+        return false;
+    }
+    return true;
+}
+
+bool circle(float radius, std::string& problem) {
+    if (!std::isfinite(radius) || radius <= 0.0f) {
+        problem = "its radius is not a finite number above zero";
+        return false;
+    }
+    if (radius > kLargestCoordinate) {
+        problem = "its radius is too large";
         return false;
     }
     return true;

@@ -3,10 +3,13 @@
 #include "zr_util/path_info.h"
 #include "zr_property/zr_number_text.h"
 #include "zr_log/zr_log.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 
 #include <tinyxml.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -54,10 +57,15 @@ zr_TextureAtlas loadTextureAtlas(const std::string& path) {
     zr_TextureAtlas atlas;
     atlas.directory = splitPath(path).directory;
 
-    const std::string text = vexl::readAsset(path).str();
+    std::string text;
+    try {
+        text = vexl::readAsset(path).str();
+    } catch (const std::runtime_error&) {
+        // An absolute name, which the asset reader refuses, reads as a missing file.
+    }
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    document.Parse(zr_xmlDepthAllowed(text, path) ? text.c_str() : "");
     const TiXmlElement* root = document.Error() ? nullptr : findAtlasElement(document);
     if (!root) {
         ZR_LOG(4, "RESOURCEMANAGER", "Couldn't load texture atlas '%s'", path.c_str());

@@ -10,6 +10,7 @@
 #include "zr_save/src/zr_default_property_serializer.h"
 #include "zr_util/replacing_write.h"
 #include "zr_property/zr_property_map.h"
+#include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 
@@ -72,7 +73,7 @@ std::vector<zr_Entity*> zr_Save::loadFile(const std::string& path) {
         const std::stringstream stream = vexl::readAsset(path);
         if (!stream.fail()) {
             const std::string text = stream.str();
-            parsed = document.load_buffer(text.data(), text.size());
+            parsed = document.load_buffer(text.data(), zr_xmlDepthAllowed(text, path) ? text.size() : 0);
         }
     } catch (const std::exception&) {
         // A name the asset reader refuses reads as a missing file.
@@ -98,7 +99,7 @@ std::vector<zr_Entity*> zr_Save::loadFile(const std::string& path) {
     return entities;
 }
 
-zr_Entity* zr_Save::loadEntity(zr_Entity* parent, pugi::xml_node element) {
+zr_Entity* zr_Save::loadEntity(zr_Entity* parent, pugi::xml_node element, int depth) {
     const std::string type = element.attribute("type").as_string();
     auto* entity = new zr_Entity(type);
     ZR_LOG(6, "ZR_SAVE", "Loading entity '%s'.", type.c_str());
@@ -109,7 +110,12 @@ zr_Entity* zr_Save::loadEntity(zr_Entity* parent, pugi::xml_node element) {
         if (std::strcmp(node.name(), "Property") == 0) {
             loadProperty(entity, node);
         } else if (std::strcmp(node.name(), "Entity") == 0) {
-            loadEntity(entity, node);
+            if (depth < zr_XML_MAX_DEPTH) {
+                loadEntity(entity, node, depth + 1);
+            } else {
+                ZR_LOG(4, "ZR_SAVE", "Entity '%s' nested deeper than %d levels left out.", node.attribute("type").as_string(),
+                       zr_XML_MAX_DEPTH);
+            }
         }
     }
     ZR_LOG(6, "ZR_SAVE", "Creating entity.");

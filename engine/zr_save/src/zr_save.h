@@ -43,8 +43,10 @@ public:
     std::vector<zr_Entity*> loadFile(const std::string& path);
     // A new entity of the element's type with its properties and its subtree,
     // set up by the type's creator (file values win over the creator's
-    // defaults) and appended to the parent when one is given.
-    zr_Entity* loadEntity(zr_Entity* parent, pugi::xml_node element);
+    // defaults) and appended to the parent when one is given. `depth` is the
+    // element's own (1 at the top); entities nested deeper than the XML depth
+    // limit are left out with a log line.
+    zr_Entity* loadEntity(zr_Entity* parent, pugi::xml_node element, int depth = 1);
     // Reads one "Property" element into the entity.
     void loadProperty(zr_Entity* entity, pugi::xml_node element);
 

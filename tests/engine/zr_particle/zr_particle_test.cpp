@@ -97,23 +97,48 @@ TEST_F(ParticleModuleTest, SettingsSizeTheManager)
     EXPECT_EQ(particles().getLibrary().updateFrequency(), 60.0f);
 }
 
-TEST_F(ParticleModuleTest, UnknownEffectNamesAndAMissingFileThrowByName)
+TEST_F(ParticleModuleTest, AnUnknownEffectIsReportedOnceAndNotPlayed)
 {
     start();
     EXPECT_NE(particles().createEffect("fx/glow"), nullptr);
-    try {
-        particles().createEffect("glow");
-        FAIL() << "no effect 'glow' outside its folder";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Effect 'glow' could not be found.");
-    }
-    delete zr_Particle::instance;
-    std::filesystem::remove(dir.path() / "particles/data.xml");
     testing::internal::CaptureStderr();
-    zr_Particle::instance = new zr_Particle;
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("particles/data.xml"), std::string::npos) << said;
-    EXPECT_THROW(particles().createEffect("fx/glow"), std::runtime_error);
+    EXPECT_EQ(particles().createEffect("glow"), nullptr); // not outside its folder
+    EXPECT_EQ(particles().createEffect("glow"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Effect 'glow' could not be found.\n");
+
+    // An entity of an unknown effect plays nothing; one that may time out goes at once,
+    // a lasting one stays.
+    zr_PropertyMap once = named("glow");
+    once["zr_particle.do_not_timeout"] = zr_PropertyValue(false);
+    spawn(once);
+    zr_Entity* lasting = spawn(named("glow"));
+    EXPECT_EQ(componentOf(lasting).effect(), nullptr);
+    step(3);
+    EXPECT_EQ(particleManager().effectCount(1), 0);
+    ASSERT_EQ(root()->getChildren().size(), 1u);
+    EXPECT_EQ(root()->getChildren().front(), lasting);
+}
+
+TEST_F(ParticleModuleTest, AMissingOrTooDeepEffectsFileIsNamedAndLeavesNoEffects)
+{
+    std::string deep; // well formed, only too deep
+    for (int i = 0; i < 300; ++i) {
+        deep = "<EFFECTS>" + deep + "</EFFECTS>";
+    }
+    start();
+    for (const std::string& effects : {std::string(), deep}) {
+        delete zr_Particle::instance;
+        if (effects.empty()) {
+            std::filesystem::remove(dir.path() / "particles/data.xml");
+        } else {
+            dir.write("particles/data.xml", effects);
+        }
+        testing::internal::CaptureStderr();
+        zr_Particle::instance = new zr_Particle;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("particles/data.xml"), std::string::npos) << said;
+        EXPECT_EQ(particles().createEffect("fx/glow"), nullptr);
+    }
 }
 
 TEST_F(ParticleModuleTest, TheCameraGivesTheOriginAndTheZoom)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -152,6 +154,15 @@ TEST_F(LevelProgress, RatingsAndScoreAddUpAndAreNeverCleared) {
         EXPECT_EQ(stats.points_collected, c.points) << c.name;
         EXPECT_EQ(stats.highest_score, c.highest) << c.name;
     }
+}
+
+TEST_F(LevelProgress, PointsStopAtTheTopOfTheRange) {
+    Statistics& stats = *statistics;
+    stats.points_collected = std::numeric_limits<std::int32_t>::max() - 5;
+    MapData record;
+    LevelResult().addTo(stats, 100, record);
+    EXPECT_EQ(stats.points_collected, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(stats.highest_score, 100);
 }
 
 } // namespace

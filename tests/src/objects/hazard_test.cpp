@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -146,10 +148,16 @@ TEST_F(FiretrapTest, ASwitchTurnsItOffAndOnWithoutResettingTheCycle) {
     EXPECT_EQ(skeleton.strings(ZR_MESSAGE_PLAY_ANIMATION, "name"), (std::vector<std::string>{"off", "burn"}));
 }
 
-TEST_F(FiretrapTest, ACycleOfNoLengthLeavesTheTrapOffWithOneReport) {
-    for (const auto& [on, off] : std::vector<std::pair<int, int>>{{0, 0}, {-10, 5}}) {
+TEST_F(FiretrapTest, ACycleOfNoLengthLeavesTheTrapOffShowingItWithOneReport) {
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    for (const auto& [on, off] : std::vector<std::pair<int, int>>{{0, 0}, {-10, 5}, {least, least}, {most, least}}) {
         map->deleteObjects();
         Firetrap* t = trap(on, off);
+        zr_test::HeardMessages skeleton;
+        skeleton.listenOn(t->engineEntity, {ZR_MESSAGE_PLAY_ANIMATION});
+        zr_test::HeardMessages effect;
+        effect.listenOn(sparks(*t), {ZR_MESSAGE_PARTICLE_AMOUNT});
         Quenvik* victim = creature("quenvik", 0, 300);
         testing::internal::CaptureStderr();
         for (int i = 0; i < 10; ++i) {
@@ -158,6 +166,13 @@ TEST_F(FiretrapTest, ACycleOfNoLengthLeavesTheTrapOffWithOneReport) {
         const std::string report = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(t->burning);
         EXPECT_FALSE(t->collidesWith(*victim));
+        EXPECT_EQ(skeleton.strings(ZR_MESSAGE_PLAY_ANIMATION, "name"), std::vector<std::string>{"off"});
+        ASSERT_EQ(effect.messages.size(), 1u);
+        EXPECT_EQ(effect.messages.front().findArgument("amount")->value.getValue<double>(), 0.0);
+        t->trigger(0);
+        t->trigger(0);
+        EXPECT_EQ(skeleton.strings(ZR_MESSAGE_PLAY_ANIMATION, "name"), (std::vector<std::string>{"off", "off", "off"}))
+            << "switched back on, it still never burns";
         EXPECT_NE(report.find("Firetrap at (0, 0)"), std::string::npos) << report;
         EXPECT_EQ(report.find("Firetrap", 1), std::string::npos) << "once: " << report;
     }

@@ -4,6 +4,7 @@
 #include "progression_fixture.h"
 
 #include <pugixml.hpp>
+#include <tinyxml.h>
 
 #include <csignal>
 #include <filesystem>
@@ -90,6 +91,24 @@ TEST_F(UserFileTest, AnUnreadableFileIsKeptBesideItsReplacement) {
     EXPECT_FALSE(progression::loadUserDocument(userFile("folder.xml"), document));
     EXPECT_FALSE(std::filesystem::exists(userFile("missing.xml.bad")));
     EXPECT_FALSE(std::filesystem::exists(userFile("folder.xml.bad")));
+}
+
+// Either reader refuses a file nested deeper than the limit, naming it, as one that does not parse.
+TEST_F(UserFileTest, FilesNestedTooDeepReadAsFilesThatDoNotParse) {
+    for (const int depth : {256, 257}) {
+        std::string text = "<QuenvikPersistence/>";
+        for (int i = 1; i < depth; ++i) {
+            text = "<QuenvikPersistence>" + text + "</QuenvikPersistence>";
+        }
+        writeUser("persistence.xml", text);
+        pugi::xml_document pugiDocument;
+        TiXmlDocument tinyDocument;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(progression::loadUserDocument(userFile("persistence.xml"), pugiDocument), depth == 256);
+        EXPECT_EQ(progression::loadUserDocument(userFile("persistence.xml"), tinyDocument), depth == 256);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("persistence.xml' nests its elements deeper") != std::string::npos, depth == 257) << said;
+    }
 }
 
 // A writer killed at any moment leaves the old file or the new one, never a cut one.

@@ -168,6 +168,9 @@ TEST_F(QuenvikTypeTest, MalformedNumbers) {
         {R"(points="99999999999")", [](QuenvikType& k) { k.points = 2147483647; }},
         {R"(size="big")", [](QuenvikType& k) { k.size = 0.0f; }},
         {R"(size="1e300")", [](QuenvikType& k) { k.size = 3.40282347e38f; }},
+        // Not finite: no number, like a word.
+        {R"(move_speed="nan" jump_height="inf" fall_speed="-inf")", [](QuenvikType&) {}},
+        {R"(size="inf")", [](QuenvikType& k) { k.size = 0.0f; }},
         {R"(water_collision="x1")", [](QuenvikType& k) { k.water_collision = 0; }},
         {R"(auto_jump="yes")", [](QuenvikType&) {}},                         // "yes" reads 0
         {R"(<Sounds die="7x" bark=""/>)", [](QuenvikType& k) { k.dieSound = 7; k.barkSound = 0; }},

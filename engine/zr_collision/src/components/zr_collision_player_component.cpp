@@ -2,8 +2,10 @@
 
 #include "zr_collision/src/components/zr_property_access.h"
 #include "zr_collision/src/zr_fixture_data.h"
+#include "zr_collision/src/zr_shape_check.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_input/src/zr_input.h"
+#include "zr_log/zr_log.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
 
@@ -65,6 +67,12 @@ void zr_CollisionPlayerComponent::createFixtures() {
         return;
     }
     const float radius = static_cast<float>(number<double>(*entity, "collision_size", 0.3));
+    std::string problem;
+    if (!zr_ShapeCheck::circle(radius, problem)) {
+        ZR_LOG(3, "ZR_COLLISION", "Skipping the player body of entity '%s': %s.", entity->getType().c_str(),
+               problem.c_str());
+        return;
+    }
     b2FixtureDef definition = fixtureDefinition(playerDefaults);
 
     b2CircleShape body;

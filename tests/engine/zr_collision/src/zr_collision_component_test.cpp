@@ -1,6 +1,7 @@
 #include "collision_fixture.h"
 
 #include "zr_collision/src/components/zr_collision_player_component.h"
+#include "zr_collision/src/components/zr_property_access.h"
 #include "zr_collision/src/zr_collision_creator.h"
 #include "zr_collision/src/zr_shape_check.h"
 #include "zr_entity/src/zr_entity_manager.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -54,6 +56,10 @@ TEST_F(CollisionComponentTest, UnusableOutlinesGiveNoFixture) {
         {true, {{0, 0}, {0.5f, 0}, {0.2f, 0.4f}}, 0},                // points within the slop
         {true, {{0, 0}, {100, 0}, {100.4f, 0}, {100, 100}, {0, 0}}, 1}, // near repeats dropped
         {true, {{0, 0}, {NAN, 0}, {100, 100}}, 0},                   // not finite
+        // Too far out for Box2D's single-precision mass arithmetic (200 units a metre).
+        {false, {{0, 0}, {1e12f, 0}, {1e12f, 1e12f}, {0, 1e12f}}, 0},
+        {true, {{0, 0}, {1e30f, 0}, {1e30f, 1e30f}, {0, 1e30f}}, 0},
+        {false, {{0, 0}, {2e8f, 0}, {2e8f, 2e8f}, {0, 2e8f}}, 2},   // a million metres square still counts
     };
     for (const Case& c : cases) {
         zr_CollisionComponent* component = c.chain ? static_cast<zr_CollisionComponent*>(new zr_CollisionChainComponent)
@@ -277,6 +283,39 @@ TEST_F(PlayerTest, GroundedOnTheFloorAirborneAbove) {
 }
 
 // A 100 kg block falling at 20 m/s onto a creature hits it with well over 100 N·s.
+// A radius Box2D cannot take leaves the creature without fixtures instead of aborting.
+TEST_F(PlayerTest, UnusableRadiusGivesNoFixtures) {
+    start();
+    for (const double size : {0.0, -0.3, double{NAN}, double{INFINITY}, 1e30, 1e300}) {
+        zr_Entity* creature = addBody(new zr_CollisionPlayerComponent, 0, 0, {}, [&](zr_Entity& e) {
+            e.setProperty("collision_size", zr_PropertyValue(size));
+        });
+        ASSERT_NE(body(creature), nullptr) << size;
+        EXPECT_EQ(fixtureCount(body(creature)), 0) << size;
+    }
+    steps(5);
+    EXPECT_EQ(fixtureCount(body(addPlayer(0, 0))), 2) << "the default radius";
+}
+
+// Doubles beyond the target's range are held at its ends; NaN, which no integer holds,
+// gives the fallback.
+TEST_F(CollisionComponentTest, PropertyNumbersFromDoublesStayWithinTheTargetType) {
+    const double most = std::numeric_limits<double>::max();
+    EXPECT_EQ(zr_PropertyAccess::fromDouble<std::int32_t>(1e300, 7), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(zr_PropertyAccess::fromDouble<std::int32_t>(-most, 7), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(zr_PropertyAccess::fromDouble<std::int32_t>(NAN, 7), 7);
+    EXPECT_EQ(zr_PropertyAccess::fromDouble<std::int32_t>(-2.9, 7), -2);
+    EXPECT_EQ(zr_PropertyAccess::fromDouble<std::uint32_t>(-1.0, 7u), 0u);
+    EXPECT_EQ(zr_PropertyAccess::fromDouble<std::int64_t>(0x1p63, 7), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(zr_PropertyAccess::fromDouble<float>(-1e300, 7.0f), -std::numeric_limits<float>::max());
+    EXPECT_TRUE(std::isnan(zr_PropertyAccess::fromDouble<float>(NAN, 7.0f)));
+    EXPECT_TRUE(zr_PropertyAccess::fromDouble<bool>(NAN, false));
+
+    zr_Entity entity("e");
+    entity.setProperty("far", zr_PropertyValue(1e300));
+    EXPECT_EQ(zr_PropertyAccess::number<std::int32_t>(entity, "far", 0), std::numeric_limits<std::int32_t>::max());
+}
+
 TEST_F(PlayerTest, HardHitCrushes) {
     start();
     addGround(-1000, 200, 1000, 300);

@@ -67,6 +67,10 @@ TEST_F(TextureAtlasTest, ListEntryRegistersTheAtlasImagesByTheirLastComponent) {
 }
 
 TEST_F(TextureAtlasTest, UnusableDescriptionsGiveAnEmptyAtlas) {
+    std::string deep = "<sprite n=\"a\" w=\"1\"/>";
+    for (int i = 0; i < 300; ++i) {
+        deep = "<TextureAtlas imagePath=\"s.png\" width=\"4\" height=\"4\">" + deep + "</TextureAtlas>";
+    }
     const struct {
         const char* what;
         const char* text; // null: no file
@@ -77,6 +81,7 @@ TEST_F(TextureAtlasTest, UnusableDescriptionsGiveAnEmptyAtlas) {
         {"no atlas element", "<Atlas imagePath=\"s.png\" width=\"4\" height=\"4\"><sprite n=\"a\"/></Atlas>"},
         {"width 0", "<TextureAtlas imagePath=\"s.png\" width=\"0\" height=\"4\"><sprite n=\"a\" w=\"1\"/></TextureAtlas>"},
         {"height a word", "<TextureAtlas imagePath=\"s.png\" width=\"4\" height=\"tall\"><sprite n=\"a\"/></TextureAtlas>"},
+        {"nested too deep", deep.c_str()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,6 +99,15 @@ TEST_F(TextureAtlasTest, UnusableDescriptionsGiveAnEmptyAtlas) {
         EXPECT_EQ(texture->fileName, "art\\");
         EXPECT_TRUE(texture->images.empty());
     }
+}
+
+TEST_F(TextureAtlasTest, ListEntryWithAnAbsoluteNameGivesAnEmptyAtlas) {
+    writeList(R"(<TEXTUREPACKER fileName="/etc/passwd"/><GFX fileName="after.png" width="2" height="2"/>)");
+    zr_Resource& resource = start();
+    zr_TextureResource* texture = resource.findTexture("/etc/");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->images.empty());
+    EXPECT_NE(resource.findGfx("after.png"), nullptr) << "the list reads on";
 }
 
 TEST_F(TextureAtlasTest, AtlasElementMayLieDeeperInTheDocument) {

@@ -5,6 +5,7 @@
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_iproperty_serializer.h"
 #include "zr_property/zr_property_map.h"
+#include "zr_util/xml_depth.h"
 
 #include "engine_fixture.h"
 
@@ -114,6 +115,30 @@ TEST_F(SaveTest, UnreadableFilesGiveNoEntities) {
         SCOPED_TRACE(path);
         EXPECT_TRUE(load(path).empty());
     }
+}
+
+// A file nested too deep does not parse; a tree handed in directly stops at the same depth.
+TEST_F(SaveTest, EntitiesNestedTooDeepAreLeftOut) {
+    pugi::xml_document document;
+    pugi::xml_node element = document.append_child("zr_Save");
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        element = element.append_child("Entity");
+        element.append_attribute("type") = "zr_node";
+        text += "<Entity type=\"zr_node\">";
+    }
+    for (int i = 0; i < 300; ++i) {
+        text += "</Entity>";
+    }
+    dir.write("deep.xml", "<zr_Save>" + text + "</zr_Save>");
+    EXPECT_TRUE(load("deep.xml").empty());
+
+    std::unique_ptr<zr_Entity> top(save.loadEntity(nullptr, document.first_child().first_child()));
+    int depth = 1;
+    for (const zr_Entity* entity = top.get(); !entity->getChildren().empty(); entity = entity->getChildren()[0]) {
+        ++depth;
+    }
+    EXPECT_EQ(depth, zr_XML_MAX_DEPTH);
 }
 
 TEST_F(SaveTest, QueuedLoadAttachesTheTopLevelEntitiesTwoStepsLater) {
