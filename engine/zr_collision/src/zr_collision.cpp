@@ -56,20 +56,9 @@ zr_Collision::zr_Collision() {
     const double gravityX = settings.loadValue<double>(settingsGroup, "gravity_x", 0.0);
     const double gravityY = settings.loadValue<double>(settingsGroup, "gravity_y", 20.0);
     pixelPerMeter = settings.loadValue<double>(settingsGroup, "pixel_per_meter", 200.0);
-    // Read signed so that a negative setting is seen as such.
-    const std::int32_t fpsSetting = settings.loadValue<std::int32_t>(settingsGroup, "fps", engineRate);
-    if (fpsSetting <= 0) {
-        // The divider divides by it.
-        ZR_LOG(3, tag, "Setting 'fps' is %d, using %d", fpsSetting, engineRate);
-        fps = engineRate;
-    } else if (fpsSetting > engineRate) {
-        // The worlds cannot step more often than the engine; a divider of 0
-        // would step them by 0 s and freeze every body.
-        ZR_LOG(3, tag, "Setting 'fps' is %d, using %d", fpsSetting, engineRate);
-        fps = engineRate;
-    } else {
-        fps = static_cast<std::uint32_t>(fpsSetting);
-    }
+    // The worlds cannot step more often than the engine; a divider of 0
+    // would step them by 0 s and freeze every body.
+    fps = static_cast<std::uint32_t>(zr_loadFps(settings, settingsGroup, tag, engineRate, engineRate));
     stepDivider = engineRate / static_cast<std::int32_t>(fps);
     velocityIterations = settings.loadValue<std::int32_t>(settingsGroup, "velocity_iterations", 10);
     positionIterations = settings.loadValue<std::int32_t>(settingsGroup, "position_iterations", 3);
