@@ -475,7 +475,7 @@ double Quenvik::groundVelocityX() const {
         return sum;
     }
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-        const auto* data = reinterpret_cast<const zr_FixtureData*>(fixture->GetUserData().pointer);
+        const zr_FixtureData* data = zr_FixtureData::of(fixture);
         if (!data) {
             continue;
         }

@@ -5,10 +5,6 @@
 
 namespace {
 
-bool finite(const b2Vec2& point) {
-    return std::isfinite(point.x) && std::isfinite(point.y);
-}
-
 // Twice the signed area; positive for a counter-clockwise outline.
 double doubleArea(const std::vector<b2Vec2>& points) {
     double sum = 0.0;
@@ -48,6 +44,10 @@ std::vector<b2Vec2> hull(std::vector<b2Vec2> points) {
 }
 
 } // namespace
+
+bool zr_ShapeCheck::finite(const b2Vec2& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
 
 namespace zr_ShapeCheck {
 

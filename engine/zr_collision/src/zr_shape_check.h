@@ -9,6 +9,9 @@
 // handle; shapes are checked here, in metres, before Box2D sees them.
 namespace zr_ShapeCheck {
 
+// Both coordinates are finite.
+bool finite(const b2Vec2& point);
+
 // Points of a closed chain made ready for b2ChainShape::CreateLoop: a point
 // closer than Box2D's linear slop to the point kept before it (the last one also
 // to the first) is dropped, and the loop is turned counter-clockwise in Box2D's
