@@ -24,7 +24,7 @@ Firetrap::Firetrap(std::int32_t px, std::int32_t py) : SpineEntity("firetrap", "
     y = static_cast<float>(py);
     setSize(20, 160);
     setPosition(px, py + 69);
-    playAnimation("burn");
+    playAnimation("burn", true);
 
     if (!zr_EntityFactory::instance || !zr_EntityManager::instance) {
         return;
@@ -40,8 +40,8 @@ Firetrap::Firetrap(std::int32_t px, std::int32_t py) : SpineEntity("firetrap", "
 }
 
 Firetrap::~Firetrap() {
-    if (sparksId != 0 && zr_Messenger::instance) {
-        zr_Messenger::instance->send(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false), sparksId);
+    if (sparksId != 0) {
+        deleteEngineEntity(sparksId);
     }
 }
 
@@ -70,12 +70,12 @@ void Firetrap::step() {
     }
     if (burning != wasBurning) {
         if (burning) {
-            playAnimation("burn");
+            playAnimation("burn", true);
             if (sounds) {
                 sounds->playSound(flameSound, 1);
             }
         } else {
-            playAnimation("off");
+            playAnimation("off", true);
             setSparks(0.0);
         }
     }
@@ -85,7 +85,7 @@ void Firetrap::draw() {}
 
 void Firetrap::trigger(std::int32_t /*value*/) {
     active = !active;
-    playAnimation(active ? "burn" : "off");
+    playAnimation(active ? "burn" : "off", true);
 }
 
 bool Firetrap::collidesWith(const Collidable& other) const {
@@ -103,16 +103,6 @@ void Firetrap::onCollision(Quenvik* creature) {
     if (active && creature && creature->typeName() != "evil") {
         creature->die();
     }
-}
-
-void Firetrap::playAnimation(const char* name) {
-    if (!engineEntity) {
-        return;
-    }
-    zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
-    message.addArgument("name", zr_PropertyValue(std::string(name)));
-    message.addArgument("loop", zr_PropertyValue(true));
-    engineEntity->sendMessage(message);
 }
 
 void Firetrap::setSparks(double amount) {

@@ -7,9 +7,6 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
-#include "zr_message/src/zr_message.h"
-#include "zr_message/src/zr_messages.h"
-#include "zr_message/src/zr_messenger.h"
 
 namespace {
 
@@ -28,8 +25,8 @@ MovingBox::MovingBox(std::int32_t px, std::int32_t py, std::int32_t w, std::int3
 
 MovingBox::~MovingBox() {
     // Asked by id: the scene tree may have let the entity go already.
-    if (polygon && zr_Messenger::instance) {
-        zr_Messenger::instance->send(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false), polygonEntityId);
+    if (polygon) {
+        deleteEngineEntity(polygonEntityId);
     }
     polygon = nullptr;
 }

@@ -788,18 +788,12 @@ void Quenvik::draw() {
 }
 
 void Quenvik::sendAnimation(const std::string& name, bool loop, double speed, const double* start) {
-    if (!engineEntity) {
-        return;
-    }
-    zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
-    message.addArgument("name", zr_PropertyValue(name));
-    message.addArgument("loop", zr_PropertyValue(loop));
-    message.addArgument("flip_x", zr_PropertyValue(flipX));
-    message.addArgument("speed", zr_PropertyValue(speed));
+    std::vector<std::pair<zr_StringHash, zr_PropertyValue>> more = {{"flip_x", zr_PropertyValue(flipX)},
+                                                                     {"speed", zr_PropertyValue(speed)}};
     if (start) {
-        message.addArgument("start", zr_PropertyValue(*start));
+        more.emplace_back("start", zr_PropertyValue(*start));
     }
-    engineEntity->sendMessage(message);
+    playAnimation(name, loop, more);
 }
 
 void Quenvik::setAnimationState(std::int32_t state) {
