@@ -23,14 +23,6 @@ MovingBox::MovingBox(std::int32_t px, std::int32_t py, std::int32_t w, std::int3
     init(px, py, w, h, platformSpeed, once, way);
 }
 
-MovingBox::~MovingBox() {
-    // Asked by id: the scene tree may have let the entity go already.
-    if (polygon) {
-        deleteEngineEntity(polygonEntityId);
-    }
-    polygon = nullptr;
-}
-
 void MovingBox::init(std::int32_t px, std::int32_t py, std::int32_t w, std::int32_t h, double platformSpeed,
                      bool once, bool way) {
     kind = "moving_box";
@@ -54,7 +46,7 @@ void MovingBox::init(std::int32_t px, std::int32_t py, std::int32_t w, std::int3
     // The fill travels with the platform.
     properties["zr_polygon.fixed_texture"] = zr_PropertyValue(true);
     polygon = zr_EntityFactory::instance->create("zr_polygon", properties);
-    polygonEntityId = polygon->id;
+    polygonId = polygon->id;
     zr_EntityManager::instance->getRoot()->addChild(polygon);
 }
 
