@@ -7,7 +7,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 MappackManager::MappackManager() {
@@ -50,6 +52,11 @@ std::int32_t MappackManager::averagePercent() const {
         }
     }
     return count == 0 ? 0 : sum / count;
+}
+
+Mappack* MappackManager::packAfter(const Mappack* pack) const {
+    const auto position = std::find(packs.begin(), packs.end(), pack);
+    return position != packs.end() && std::next(position) != packs.end() ? *std::next(position) : nullptr;
 }
 
 void MappackManager::unlockNextPack() {
