@@ -54,10 +54,10 @@ private:
     std::map<std::string, std::map<std::string, std::string>> values;
 };
 
-// A loaded group's "fps": a rate that divides the engine's steps or makes
-// a step length, so 0 or less, or more than highest, gives fallback (logged).
+// A loaded group's "fps", 60 by default: a rate that divides the engine's steps
+// or makes a step length, so 0 or less, or more than highest, gives 60 (logged).
 std::int32_t zr_loadFps(zr_Persistence& settings, const std::string& group, const char* logTag,
-                        std::int32_t fallback, std::int32_t highest = INT32_MAX);
+                        std::int32_t highest = INT32_MAX);
 
 extern template bool zr_Persistence::loadValue(const std::string&, const std::string&, const bool&);
 extern template std::int32_t zr_Persistence::loadValue(const std::string&, const std::string&, const std::int32_t&);

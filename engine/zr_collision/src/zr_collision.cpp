@@ -53,7 +53,7 @@ zr_Collision::zr_Collision() {
     pixelPerMeter = settings.loadValue<double>(settingsGroup, "pixel_per_meter", 200.0);
     // The worlds cannot step more often than the engine; a divider of 0
     // would step them by 0 s and freeze every body.
-    fps = static_cast<std::uint32_t>(zr_loadFps(settings, settingsGroup, tag, engineRate, engineRate));
+    fps = static_cast<std::uint32_t>(zr_loadFps(settings, settingsGroup, tag, engineRate));
     stepDivider = engineRate / static_cast<std::int32_t>(fps);
     velocityIterations = settings.loadValue<std::int32_t>(settingsGroup, "velocity_iterations", 10);
     positionIterations = settings.loadValue<std::int32_t>(settingsGroup, "position_iterations", 3);

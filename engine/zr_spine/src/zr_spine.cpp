@@ -15,14 +15,13 @@
 namespace {
 
 const std::string settingsGroup = "zr_spine";
-constexpr std::int32_t defaultFps = 60;
 
 } // namespace
 
 zr_Spine::zr_Spine() {
     zr_Persistence& settings = *zr_Persistence::instance;
     settings.loadGroup(settingsGroup);
-    fps = static_cast<std::uint32_t>(zr_loadFps(settings, settingsGroup, "ZR_SPINE", defaultFps));
+    fps = static_cast<std::uint32_t>(zr_loadFps(settings, settingsGroup, "ZR_SPINE"));
     settings.freeGroup(settingsGroup);
 
     // A rate above 60 gives 0 steps per advance: every step advances by 0 s.
