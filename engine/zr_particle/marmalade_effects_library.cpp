@@ -8,12 +8,10 @@
 MarmaladeEffectsLibrary::MarmaladeEffectsLibrary() = default;
 MarmaladeEffectsLibrary::~MarmaladeEffectsLibrary() = default;
 
-std::unique_ptr<zrfx::XMLLoader> MarmaladeEffectsLibrary::createReader() const
-{
+std::unique_ptr<zrfx::XMLLoader> MarmaladeEffectsLibrary::createReader() const {
     return std::make_unique<PugiXMLLoader>();
 }
 
-std::unique_ptr<zrfx::AnimImage> MarmaladeEffectsLibrary::makeImage() const
-{
+std::unique_ptr<zrfx::AnimImage> MarmaladeEffectsLibrary::makeImage() const {
     return std::make_unique<MarmaladeImage>();
 }

@@ -4,15 +4,13 @@
 
 #include <string>
 
-MarmaladeImage::~MarmaladeImage()
-{
+MarmaladeImage::~MarmaladeImage() {
     if (record != nullptr) {
         zr_Resource::releaseGfx(record);
     }
 }
 
-bool MarmaladeImage::loadPicture(const char* fileName)
-{
+bool MarmaladeImage::loadPicture(const char* fileName) {
     const std::string name(fileName);
     const std::size_t slash = name.find_last_of("/\\");
     const std::string resourceName = slash == std::string::npos ? name : name.substr(slash + 1);

@@ -13,35 +13,31 @@
 namespace {
 
 // Blend mode of additive ("light") particles in effects files; the others blend by alpha.
-constexpr int kAdditiveBlend = 4;
+constexpr int additiveBlend = 4;
 
 } // namespace
 
 MarmaladeParticleManager::MarmaladeParticleManager(int particles, int layers)
-    : zrfx::ParticleManager(particles, layers)
-{
-}
+    : zrfx::ParticleManager(particles, layers) {}
 
 MarmaladeParticleManager::~MarmaladeParticleManager() = default;
 
-void MarmaladeParticleManager::drawSprite(const zrfx::SpriteDraw& sprite)
-{
+void MarmaladeParticleManager::drawSprite(const zrfx::SpriteDraw& sprite) {
     queueSprite(static_cast<MarmaladeImage*>(sprite.image), sprite.x, sprite.y, sprite.frame, sprite.handleX,
                 sprite.handleY, sprite.rotation, sprite.scaleX, sprite.scaleY, sprite.red, sprite.green, sprite.blue,
-                sprite.alpha, sprite.blendMode != kAdditiveBlend);
+                sprite.alpha, sprite.blendMode != additiveBlend);
 }
 
 void MarmaladeParticleManager::queueSprite(MarmaladeImage* image, float x, float y, float frame, float handleX,
                                            float handleY, float rotation, float scaleX, float scaleY,
                                            unsigned char red, unsigned char green, unsigned char blue, float alpha,
-                                           bool blend)
-{
+                                           bool blend) {
     // The kit keeps alpha within 0..1.
     const auto a = static_cast<unsigned char>(static_cast<int>(alpha * 255.0f) & 0xff);
     if (scaleX == 0.0f || scaleY == 0.0f || a == 0) {
         return;
     }
-    if (batchCount >= kMaxRun || image != queueImage) {
+    if (batchCount >= maxRun || image != queueImage) {
         flushSprites();
         batchCount = 1;
     } else {
@@ -56,8 +52,7 @@ void MarmaladeParticleManager::queueSprite(MarmaladeImage* image, float x, float
     queueBlend = blend;
 }
 
-void MarmaladeParticleManager::flushSprites()
-{
+void MarmaladeParticleManager::flushSprites() {
     if (queue.empty()) {
         return;
     }
@@ -68,8 +63,7 @@ void MarmaladeParticleManager::flushSprites()
 }
 
 std::vector<vexl::Vertex> MarmaladeParticleManager::quad(const SpriteRecord& s, float width, float height,
-                                                         const std::array<float, 8>& uv)
-{
+                                                         const std::array<float, 8>& uv) {
     const float theta = s.rotation / 180.0f * std::numbers::pi_v<float>;
     const float c = std::cos(theta);
     const float sn = std::sin(theta);
@@ -87,8 +81,7 @@ std::vector<vexl::Vertex> MarmaladeParticleManager::quad(const SpriteRecord& s, 
     return {c1, c2, c3, c1, c4, c3};
 }
 
-void MarmaladeParticleManager::drawRun(MarmaladeImage& image, const std::vector<SpriteRecord>& sprites)
-{
+void MarmaladeParticleManager::drawRun(MarmaladeImage& image, const std::vector<SpriteRecord>& sprites) {
     const zr_GfxResource* resource = image.resource();
     if (resource == nullptr) {
         return;

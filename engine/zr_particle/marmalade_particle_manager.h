@@ -10,7 +10,7 @@
 class MarmaladeImage;
 
 // The particle module's manager: queues the particles the kit draws in runs of one image and
-// one blend flag (at most kMaxRun sprites) and draws each as a textured quad through the
+// one blend flag (at most maxRun sprites) and draws each as a textured quad through the
 // framework, the kit's top-left screen origin moved to the framework's centred one.
 class MarmaladeParticleManager : public zrfx::ParticleManager {
 public:
@@ -31,7 +31,7 @@ public:
     };
 
     // Most sprites one run holds.
-    static constexpr int kMaxRun = 513;
+    static constexpr int maxRun = 513;
 
     MarmaladeParticleManager(int particles, int layers);
     ~MarmaladeParticleManager() override;

@@ -19,15 +19,15 @@ namespace {
 using zrfx::EffectCurve;
 using zrfx::EmitterCurve;
 
-constexpr const char* kTag = "ZR_PARTICLE";
+constexpr const char* logTag = "ZR_PARTICLE";
 
 // Curve elements of an effect, in the order of the kit's effect curves.
-constexpr std::array<const char*, static_cast<std::size_t>(EffectCurve::Count)> kEffectCurves{
+constexpr std::array<const char*, static_cast<std::size_t>(EffectCurve::Count)> effectCurves{
     "AMOUNT", "LIFE", "SIZEX", "SIZEY", "VELOCITY", "WEIGHT", "SPIN", "ALPHA",
     "EMISSIONANGLE", "EMISSIONRANGE", "AREA_WIDTH", "AREA_HEIGHT", "ANGLE", "STRETCH", "GLOBAL_ZOOM"};
 
 // Curve elements of an emitter, in the order of the kit's emitter curves.
-constexpr std::array<const char*, static_cast<std::size_t>(EmitterCurve::Count)> kEmitterCurves{
+constexpr std::array<const char*, static_cast<std::size_t>(EmitterCurve::Count)> emitterCurves{
     "LIFE", "AMOUNT", "BASE_SPEED", "BASE_WEIGHT", "BASE_SIZE_X", "BASE_SIZE_Y", "BASE_SPIN", "SPLATTER",
     "LIFE_VARIATION", "AMOUNT_VARIATION", "VELOCITY_VARIATION", "WEIGHT_VARIATION", "SIZE_X_VARIATION",
     "SIZE_Y_VARIATION", "SPIN_VARIATION", "DIRECTION_VARIATION", "ALPHA_OVERTIME", "VELOCITY_OVERTIME",
@@ -39,15 +39,13 @@ int intOf(pugi::xml_node node, const char* name) { return node.attribute(name).a
 float floatOf(pugi::xml_node node, const char* name) { return node.attribute(name).as_float(); }
 bool boolOf(pugi::xml_node node, const char* name) { return node.attribute(name).as_bool(); }
 
-std::string joined(const std::string& prefix, const std::string& name)
-{
+std::string joined(const std::string& prefix, const std::string& name) {
     return prefix.empty() ? name : prefix + "/" + name;
 }
 
 // Every element of the given name below `node` is one key of the curve; its "CURVE" children
 // give control points (the last one counts) unless `straight`.
-void readCurve(pugi::xml_node node, const char* name, zrfx::Curve& curve, bool straight)
-{
+void readCurve(pugi::xml_node node, const char* name, zrfx::Curve& curve, bool straight) {
     for (pugi::xml_node key = node.child(name); key; key = key.next_sibling(name)) {
         zrfx::AttributeNode& added = curve.addNode(floatOf(key, "FRAME"), floatOf(key, "VALUE"));
         if (straight) {
@@ -61,8 +59,7 @@ void readCurve(pugi::xml_node node, const char* name, zrfx::Curve& curve, bool s
 }
 
 // The attributes effects and super effects share.
-void readEffectSettings(pugi::xml_node node, zrfx::EffectSettings& s)
-{
+void readEffectSettings(pugi::xml_node node, zrfx::EffectSettings& s) {
     s.type = intOf(node, "TYPE");
     s.emitAtPoints = boolOf(node, "EMITATPOINTS");
     s.maxGX = intOf(node, "MAXGX");
@@ -83,21 +80,18 @@ void readEffectSettings(pugi::xml_node node, zrfx::EffectSettings& s)
 
 } // namespace
 
-void PugiXMLLoader::setError(const char* format, ...)
-{
+void PugiXMLLoader::setError(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::vsnprintf(error_, sizeof error_, format, args); // cut to fit
     va_end(args);
 }
 
-std::string PugiXMLLoader::lastError() const
-{
+std::string PugiXMLLoader::lastError() const {
     return error_;
 }
 
-bool PugiXMLLoader::openFile(const std::string& fileName)
-{
+bool PugiXMLLoader::openFile(const std::string& fileName) {
     error_[0] = '\0';
     fileName_ = fileName;
     shape_ = pugi::xml_node();
@@ -126,8 +120,7 @@ bool PugiXMLLoader::openFile(const std::string& fileName)
     return true;
 }
 
-bool PugiXMLLoader::nextShape(zrfx::AnimImage& image)
-{
+bool PugiXMLLoader::nextShape(zrfx::AnimImage& image) {
     error_[0] = '\0';
     if (!shape_) {
         setError("No more shapes there");
@@ -146,8 +139,7 @@ bool PugiXMLLoader::nextShape(zrfx::AnimImage& image)
     return true;
 }
 
-std::vector<PugiXMLLoader::Pending> PugiXMLLoader::collect(const char* tag) const
-{
+std::vector<PugiXMLLoader::Pending> PugiXMLLoader::collect(const char* tag) const {
     std::vector<Pending> pending;
     const pugi::xml_node root = document_.child("EFFECTS");
     for (pugi::xml_node folder = root.child("FOLDER"); folder; folder = folder.next_sibling("FOLDER")) {
@@ -162,31 +154,26 @@ std::vector<PugiXMLLoader::Pending> PugiXMLLoader::collect(const char* tag) cons
     return pending;
 }
 
-void PugiXMLLoader::firstEffect()
-{
+void PugiXMLLoader::firstEffect() {
     effects_ = collect("EFFECT");
     nextEffect_ = 0;
 }
 
-void PugiXMLLoader::firstSuperEffect()
-{
+void PugiXMLLoader::firstSuperEffect() {
     superEffects_ = collect("SUPER_EFFECT");
     nextSuperEffect_ = 0;
 }
 
-std::unique_ptr<zrfx::Effect> PugiXMLLoader::nextEffect(zrfx::EffectsLibrary& library)
-{
+std::unique_ptr<zrfx::Effect> PugiXMLLoader::nextEffect(zrfx::EffectsLibrary& library) {
     return takeNext(effects_, nextEffect_, false, library);
 }
 
-std::unique_ptr<zrfx::Effect> PugiXMLLoader::nextSuperEffect(zrfx::EffectsLibrary& library)
-{
+std::unique_ptr<zrfx::Effect> PugiXMLLoader::nextSuperEffect(zrfx::EffectsLibrary& library) {
     return takeNext(superEffects_, nextSuperEffect_, true, library);
 }
 
 std::unique_ptr<zrfx::Effect> PugiXMLLoader::takeNext(const std::vector<Pending>& pending, std::size_t& next,
-                                                      bool super, zrfx::EffectsLibrary& library)
-{
+                                                      bool super, zrfx::EffectsLibrary& library) {
     if (next >= pending.size()) {
         setError(super ? "No more super effects there" : "No more effects there");
         return nullptr;
@@ -194,15 +181,14 @@ std::unique_ptr<zrfx::Effect> PugiXMLLoader::takeNext(const std::vector<Pending>
     const Pending& at = pending[next++];
     auto effect = super ? readSuperEffect(at.node, at.folder, library) : readEffect(at.node, at.folder, library);
     if (!pathsRead_.insert(effect->path()).second) {
-        ZR_LOG(4, kTag, "Effect '%s' appears twice in %s; the later one is used", effect->path().c_str(),
+        ZR_LOG(4, logTag, "Effect '%s' appears twice in %s; the later one is used", effect->path().c_str(),
                fileName_.c_str());
     }
     return effect;
 }
 
 std::unique_ptr<zrfx::Effect> PugiXMLLoader::readSuperEffect(pugi::xml_node node, const std::string& folder,
-                                                             zrfx::EffectsLibrary& library) const
-{
+                                                             zrfx::EffectsLibrary& library) const {
     auto super = std::make_unique<zrfx::Effect>();
     readEffectSettings(node, super->settings());
     super->setPath(joined(folder, super->settings().name));
@@ -213,8 +199,7 @@ std::unique_ptr<zrfx::Effect> PugiXMLLoader::readSuperEffect(pugi::xml_node node
 }
 
 std::unique_ptr<zrfx::Effect> PugiXMLLoader::readEffect(pugi::xml_node node, const std::string& prefix,
-                                                        zrfx::EffectsLibrary& library, int depth) const
-{
+                                                        zrfx::EffectsLibrary& library, int depth) const {
     auto effect = std::make_unique<zrfx::Effect>();
     zrfx::EffectSettings& s = effect->settings();
     readEffectSettings(node, s);
@@ -232,8 +217,8 @@ std::unique_ptr<zrfx::Effect> PugiXMLLoader::readEffect(pugi::xml_node node, con
         s.nextAnimation = s.looped ? 1 : 0;
     }
 
-    for (std::size_t i = 0; i < kEffectCurves.size(); ++i) {
-        readCurve(node, kEffectCurves[i], effect->curve(static_cast<EffectCurve>(i)), false);
+    for (std::size_t i = 0; i < effectCurves.size(); ++i) {
+        readCurve(node, effectCurves[i], effect->curve(static_cast<EffectCurve>(i)), false);
     }
     if (effect->curve(EffectCurve::Stretch).empty()) {
         effect->curve(EffectCurve::Stretch).addNode(0.0f, 1.0f);
@@ -246,8 +231,7 @@ std::unique_ptr<zrfx::Effect> PugiXMLLoader::readEffect(pugi::xml_node node, con
 }
 
 std::unique_ptr<zrfx::Emitter> PugiXMLLoader::readEmitter(pugi::xml_node node, const std::string& prefix,
-                                                          zrfx::EffectsLibrary& library, int depth) const
-{
+                                                          zrfx::EffectsLibrary& library, int depth) const {
     auto emitter = std::make_unique<zrfx::Emitter>();
     zrfx::EmitterSettings& s = emitter->settings();
     s.handleX = intOf(node, "HANDLE_X");
@@ -304,11 +288,11 @@ std::unique_ptr<zrfx::Emitter> PugiXMLLoader::readEmitter(pugi::xml_node node, c
     overrideBool("ONE_SHOT", s.oneShot);
     overrideBool("HANDLE_CENTERED", s.handleCentered);
 
-    for (std::size_t i = 0; i < kEmitterCurves.size(); ++i) {
+    for (std::size_t i = 0; i < emitterCurves.size(); ++i) {
         const auto which = static_cast<EmitterCurve>(i);
         const bool colour = which == EmitterCurve::RedOvertime || which == EmitterCurve::GreenOvertime ||
                             which == EmitterCurve::BlueOvertime;
-        readCurve(node, kEmitterCurves[i], emitter->curve(which), colour);
+        readCurve(node, emitterCurves[i], emitter->curve(which), colour);
     }
 
     for (pugi::xml_node sub = node.child("EFFECT"); sub && depth < zr_XML_MAX_DEPTH; sub = sub.next_sibling("EFFECT")) {

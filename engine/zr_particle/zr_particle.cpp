@@ -16,42 +16,39 @@
 #include <iostream>
 
 namespace {
-constexpr const char* kGroup = "zr_particle";
-constexpr int kLayers = 4;
+constexpr const char* settingsGroup = "zr_particle";
+constexpr int layers = 4;
 } // namespace
 
-zr_Particle::zr_Particle()
-{
+zr_Particle::zr_Particle() {
     zr_Persistence& settings = *zr_Persistence::instance;
-    settings.loadGroup(kGroup);
-    const double updateFrequency = settings.loadValue(kGroup, "update_frequency", 60.0);
-    const double lookupFrequency = settings.loadValue(kGroup, "lookup_frequency", 30.0);
-    const std::int32_t maxParticles = settings.loadValue(kGroup, "max_particles", std::int32_t{5000});
-    const double amountScale = settings.loadValue(kGroup, "global_amount_scale", 1.0);
-    settings.freeGroup(kGroup);
+    settings.loadGroup(settingsGroup);
+    const double updateFrequency = settings.loadValue(settingsGroup, "update_frequency", 60.0);
+    const double lookupFrequency = settings.loadValue(settingsGroup, "lookup_frequency", 30.0);
+    const std::int32_t maxParticles = settings.loadValue(settingsGroup, "max_particles", std::int32_t{5000});
+    const double amountScale = settings.loadValue(settingsGroup, "global_amount_scale", 1.0);
+    settings.freeGroup(settingsGroup);
 
     library = std::make_unique<MarmaladeEffectsLibrary>();
     library->setUpdateFrequency(static_cast<float>(updateFrequency));
     library->setLookupFrequency(static_cast<float>(lookupFrequency));
-    if (!library->load(kLibraryFile, true)) {
+    if (!library->load(libraryFile, true)) {
         // The game plays on without particles; every effect it asks for then fails by name.
-        std::cerr << "Couldn't load " << kLibraryFile << ": " << library->lastError() << std::endl;
-        ZR_LOG(4, "ZR_PARTICLE", "Couldn't load %s: %s", kLibraryFile, library->lastError().c_str());
+        std::cerr << "Couldn't load " << libraryFile << ": " << library->lastError() << std::endl;
+        ZR_LOG(4, "ZR_PARTICLE", "Couldn't load %s: %s", libraryFile, library->lastError().c_str());
     }
-    manager = std::make_unique<MarmaladeParticleManager>(maxParticles, kLayers);
+    manager = std::make_unique<MarmaladeParticleManager>(maxParticles, layers);
     manager->setGlobalAmountScale(static_cast<float>(amountScale));
 }
 
-zr_Particle::~zr_Particle()
-{
+zr_Particle::~zr_Particle() {
     components.clear();
     // Live effects refer to the library's shapes: the manager goes first.
     manager.reset();
     library.reset();
 }
 
-void zr_Particle::update()
-{
+void zr_Particle::update() {
     if (zr_Render* render = zr_Render::instance) {
         // The canvas size as the renderer's sink (the framework, when drawing) gives it.
         const zr_Vector2 screen = render->getSink().screenSize();
@@ -73,8 +70,7 @@ void zr_Particle::update()
     manager->update();
 }
 
-void zr_Particle::draw(int layer)
-{
+void zr_Particle::draw(int layer) {
     if (zr_Render::instance != nullptr) {
         zr_Render::instance->flush(1.0f, 1.0f);
     }
@@ -82,8 +78,7 @@ void zr_Particle::draw(int layer)
     manager->flushSprites();
 }
 
-std::shared_ptr<zrfx::Effect> zr_Particle::createEffect(const std::string& name)
-{
+std::shared_ptr<zrfx::Effect> zr_Particle::createEffect(const std::string& name) {
     const zrfx::Effect* source = library->getEffect(name);
     if (source == nullptr) {
         if (reportedMissing.insert(name).second) {
@@ -97,18 +92,15 @@ std::shared_ptr<zrfx::Effect> zr_Particle::createEffect(const std::string& name)
     return effect;
 }
 
-void zr_Particle::addEffect(const std::shared_ptr<zrfx::Effect>& effect)
-{
+void zr_Particle::addEffect(const std::shared_ptr<zrfx::Effect>& effect) {
     manager->addEffect(effect);
 }
 
-void zr_Particle::addComponent(zr_ParticleComponent* component)
-{
+void zr_Particle::addComponent(zr_ParticleComponent* component) {
     components.push_back(component);
 }
 
-void zr_Particle::removeComponent(zr_ParticleComponent* component)
-{
+void zr_Particle::removeComponent(zr_ParticleComponent* component) {
     const auto found = std::find_if(components.begin(), components.end(), [&](const zr_ParticleComponent* c) {
         return c->id == component->id;
     });

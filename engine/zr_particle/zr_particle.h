@@ -50,7 +50,7 @@ public:
     const std::vector<zr_ParticleComponent*>& getComponents() const { return components; }
 
     // File the constructor reads.
-    static constexpr const char* kLibraryFile = "particles/data.xml";
+    static constexpr const char* libraryFile = "particles/data.xml";
 
 private:
     std::unique_ptr<MarmaladeEffectsLibrary> library;

@@ -17,8 +17,7 @@
 namespace {
 
 // A finite double argument, narrowed to single precision without overflowing it.
-std::optional<float> finiteArgument(const zr_Message& message, const char* name)
-{
+std::optional<float> finiteArgument(const zr_Message& message, const char* name) {
     const zr_MessageArgument* argument = message.findArgument(name);
     if (argument == nullptr || !argument->value.set || argument->value.type != ZR_TYPE_DOUBLE) {
         return std::nullopt;
@@ -33,8 +32,7 @@ std::optional<float> finiteArgument(const zr_Message& message, const char* name)
 
 // The record's value when it holds one of the type, else the fallback.
 template <class T>
-T valueOf(const zr_PropertyValue* record, const T& fallback)
-{
+T valueOf(const zr_PropertyValue* record, const T& fallback) {
     if (record == nullptr || !record->set || record->type != zr_PropertyType<T>::id) {
         return fallback;
     }
@@ -47,8 +45,7 @@ zr_ParticleComponent::~zr_ParticleComponent() = default;
 
 std::string zr_ParticleComponent::getType() { return "zr_ParticleComponent"; }
 
-void zr_ParticleComponent::init()
-{
+void zr_ParticleComponent::init() {
     const auto bind = [this](const char* key, const auto& fallback) {
         entity->bindProperty(key, fallback);
         return &entity->getProperty(key);
@@ -70,8 +67,7 @@ void zr_ParticleComponent::registerListeners() { entity->listen(ZR_MESSAGE_PARTI
 
 void zr_ParticleComponent::unregisterListeners() { entity->unlisten(ZR_MESSAGE_PARTICLE_AMOUNT, this); }
 
-void zr_ParticleComponent::registerComponent()
-{
+void zr_ParticleComponent::registerComponent() {
     // An effect missing from the library plays as nothing; the component still registers so
     // that one which may time out deletes its entity as if the effect were over.
     if (std::shared_ptr<zrfx::Effect> effect = zr_Particle::instance->createEffect(valueOf(name, std::string()))) {
@@ -85,8 +81,7 @@ void zr_ParticleComponent::registerComponent()
     zr_EntityManager::instance->addComponent(this);
 }
 
-void zr_ParticleComponent::unregisterComponent()
-{
+void zr_ParticleComponent::unregisterComponent() {
     if (zr_EntityManager::instance != nullptr) {
         zr_EntityManager::instance->removeComponent(this);
     }
@@ -100,20 +95,17 @@ void zr_ParticleComponent::unregisterComponent()
     liveEffect.reset();
 }
 
-bool zr_ParticleComponent::effectOver() const
-{
+bool zr_ParticleComponent::effectOver() const {
     return !lasting() && (!liveEffect || liveEffect->isDying() || liveEffect->hasTimedOut());
 }
 
-void zr_ParticleComponent::update()
-{
+void zr_ParticleComponent::update() {
     if (effectOver()) {
         sendToEntity(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false));
     }
 }
 
-void zr_ParticleComponent::handleMessage(const zr_Message& message)
-{
+void zr_ParticleComponent::handleMessage(const zr_Message& message) {
     if (message.id != ZR_MESSAGE_PARTICLE_AMOUNT || !liveEffect || effectOver()) {
         return;
     }
@@ -128,15 +120,13 @@ void zr_ParticleComponent::handleMessage(const zr_Message& message)
     }
 }
 
-zr_Vector2 zr_ParticleComponent::effectPosition() const
-{
+zr_Vector2 zr_ParticleComponent::effectPosition() const {
     const zr_Vector3 at = valueOf(position, zr_Vector3{});
     const zr_Vector3 by = valueOf(offset, zr_Vector3{});
     return {at.x + by.x, at.y + by.y};
 }
 
-zr_Vector2 zr_ParticleComponent::effectScale() const
-{
+zr_Vector2 zr_ParticleComponent::effectScale() const {
     const zr_Vector2 a = valueOf(scale, zr_Vector2{});
     const zr_Vector2 b = valueOf(effectScaleFactor, zr_Vector2{});
     return {a.x * b.x, a.y * b.y};

@@ -4,8 +4,7 @@
 
 #include "zr_entity/src/zr_entity.h"
 
-void zr_ParticleCreator::create(zr_Entity* entity)
-{
+void zr_ParticleCreator::create(zr_Entity* entity) {
     entity->bindProperty("zr_particle.name", std::string());
     entity->bindProperty("position", zr_Vector3{0.0f, 0.0f, 50.0f});
     entity->bindProperty("zr_particle.position", zr_Vector3{0.0f, 0.0f, 50.0f});

@@ -173,3 +173,14 @@ bool zr_Persistence::persistGroup(const std::string& group) {
     }
     return complete;
 }
+
+std::int32_t zr_loadFps(zr_Persistence& settings, const std::string& group, const char* logTag,
+                        std::int32_t highest) {
+    constexpr std::int32_t fallback = 60;
+    const std::int32_t fps = settings.loadValue<std::int32_t>(group, "fps", fallback);
+    if (fps <= 0 || fps > highest) {
+        ZR_LOG(3, logTag, "Setting 'fps' is %d, using %d", fps, fallback);
+        return fallback;
+    }
+    return fps;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -52,6 +53,11 @@ private:
 
     std::map<std::string, std::map<std::string, std::string>> values;
 };
+
+// A loaded group's "fps", 60 by default: a rate that divides the engine's steps
+// or makes a step length, so 0 or less, or more than highest, gives 60 (logged).
+std::int32_t zr_loadFps(zr_Persistence& settings, const std::string& group, const char* logTag,
+                        std::int32_t highest = INT32_MAX);
 
 extern template bool zr_Persistence::loadValue(const std::string&, const std::string&, const bool&);
 extern template std::int32_t zr_Persistence::loadValue(const std::string&, const std::string&, const std::int32_t&);

@@ -2,6 +2,8 @@
 
 #include "config/config.h"
 #include "game/game_state.h"
+#include "game/ingame_state.h"
+#include "game/menu_state.h"
 #include "game/player_input.h"
 #include "game/soundmanager.h"
 #include "map/map.h"
@@ -168,4 +170,18 @@ int drawForegroundLayer(zr_GFXManager*, void* user) {
     }
     zr_Render::instance->flush(1.0f, 1.0f);
     return 0;
+}
+
+Map* Game::currentMap() const {
+    if (state && state->type == GameState::ingame) {
+        return static_cast<IngameState*>(state)->map.get();
+    }
+    return nullptr;
+}
+
+MainMenu* Game::currentMainMenu() const {
+    if (state && state->type == GameState::menu) {
+        return static_cast<MenuState*>(state)->mainMenu.get();
+    }
+    return nullptr;
 }

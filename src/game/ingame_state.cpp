@@ -45,10 +45,3 @@ void IngameState::drawForeground() {
 }
 
 bool IngameState::isPaused() { return map->menuOpen && !menu.levelEnded; }
-
-Map* Game::currentMap() const {
-    if (state && state->type == GameState::ingame) {
-        return static_cast<IngameState*>(state)->map.get();
-    }
-    return nullptr;
-}

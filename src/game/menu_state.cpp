@@ -6,10 +6,3 @@
 MenuState::MenuState() : GameState(menu), mainMenu(std::make_unique<MainMenu>()) {}
 
 MenuState::~MenuState() = default;
-
-MainMenu* Game::currentMainMenu() const {
-    if (state && state->type == GameState::menu) {
-        return static_cast<MenuState*>(state)->mainMenu.get();
-    }
-    return nullptr;
-}

@@ -27,16 +27,6 @@ MapData* followingRecord(Mappack& pack, const MapData* record) {
     return position != maps.end() && std::next(position) != maps.end() ? *std::next(position) : nullptr;
 }
 
-// The pack after this one in the manager's list, or null after the last.
-Mappack* followingPack(const Statistics* statistics, const Mappack* pack) {
-    if (!statistics) {
-        return nullptr;
-    }
-    const std::vector<Mappack*>& packs = statistics->mappacks.packs;
-    const auto position = std::find(packs.begin(), packs.end(), pack);
-    return position != packs.end() && std::next(position) != packs.end() ? *std::next(position) : nullptr;
-}
-
 const CollisionBody* currentBounds() {
     const Map* level = Game::exists() ? Game::instance().currentMap() : nullptr;
     return level ? level->shape.get() : nullptr;
@@ -62,7 +52,7 @@ void Map::nextMap() {
     }
     MapData* next = followingRecord(*game.currentMappack, game.currentMapData);
     if (!next) {
-        Mappack* pack = followingPack(statistics, game.currentMappack);
+        Mappack* pack = statistics ? statistics->mappacks.packAfter(game.currentMappack) : nullptr;
         if (!pack) {
             exitToCredits();
             return;

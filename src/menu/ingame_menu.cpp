@@ -21,23 +21,6 @@ namespace {
 
 IngameMenu& menuOf(void* menu) { return *static_cast<IngameMenu*>(menu); }
 
-// Asks for the entity's deletion (deferred to the entity manager's next update)
-// and forgets it.
-void release(zr_Entity*& entity) {
-    if (entity) {
-        entity->sendMessage(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false));
-        entity = nullptr;
-    }
-}
-
-// The way out of the level: the loading picture fades in, the cursor hides
-// and the document goes.
-void closeToLeave(IngameMenu& menu) {
-    showLevelFade();
-    hideCursor();
-    release(menu.document);
-}
-
 // The running level at the time of the call: after a restart that is the new one.
 void showHudOfCurrentLevel() {
     if (Map* map = Game::instance().currentMap()) {
@@ -60,6 +43,19 @@ template <class OpenPage> void exitToMenu(OpenPage openPage) {
 }
 
 } // namespace
+
+void IngameMenu::release(zr_Entity*& entity) {
+    if (entity) {
+        entity->sendMessage(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false));
+        entity = nullptr;
+    }
+}
+
+void IngameMenu::closeToLeave() {
+    showLevelFade();
+    hideCursor();
+    release(document);
+}
 
 IngameMenu::IngameMenu() {
     if (zr_Persistence* settings = zr_Persistence::instance) {
@@ -131,12 +127,12 @@ void IngameMenu::onResumeClicked(zrui::Event*, void* menu) {
 }
 
 void IngameMenu::onExitClicked(zrui::Event*, void* menu) {
-    closeToLeave(menuOf(menu));
+    menuOf(menu).closeToLeave();
     exitToMapList();
 }
 
 void IngameMenu::onRestartClicked(zrui::Event*, void* menu) {
-    closeToLeave(menuOf(menu));
+    menuOf(menu).closeToLeave();
     Map* map = Game::instance().currentMap();
     if (!map) {
         return;

@@ -78,6 +78,12 @@ public:
     zr_Entity* document = nullptr;
 
 private:
+    // Asks for the entity's deletion (deferred to the entity manager's next
+    // update) and forgets it.
+    static void release(zr_Entity*& entity);
+    // The way out of the level: the loading picture fades in, the cursor hides
+    // and the document goes.
+    void closeToLeave();
     // The rating skeletons are deleted only at the next entity-manager update:
     // none may reach this menu with an animation message after it is gone.
     void stopListening();

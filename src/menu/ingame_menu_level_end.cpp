@@ -124,13 +124,6 @@ void showRating(zr_Entity* rating, bool earnedNow, bool earnedBefore, double del
     }
 }
 
-void release(zr_Entity*& entity) {
-    if (entity) {
-        entity->sendMessage(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false));
-        entity = nullptr;
-    }
-}
-
 const void* pointerArgument(const zr_Message& message, const char* key) {
     const zr_MessageArgument* found = message.findArgument(key);
     return found && found->value.set && found->value.type == ZR_TYPE_VOID ? found->value.getValue<void*>() : nullptr;

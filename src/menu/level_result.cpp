@@ -69,11 +69,9 @@ bool LevelResult::progress(MapData& record, Mappack& pack, Statistics& statistic
     pack.save();
     MappackManager& manager = statistics.mappacks;
     manager.unlockNextPack();
-    const auto packPosition = std::find(manager.packs.begin(), manager.packs.end(), &pack);
-    if (packPosition != manager.packs.end() && std::next(packPosition) != manager.packs.end()) {
-        Mappack& following = **std::next(packPosition);
-        following.loadMaps(false, true);
-        following.unlockNextMap();
+    if (Mappack* following = manager.packAfter(&pack)) {
+        following->loadMaps(false, true);
+        following->unlockNextMap();
     }
     return true;
 }

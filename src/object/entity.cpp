@@ -1,6 +1,9 @@
 #include "object/entity.h"
 
 #include "collision/collision_box.h"
+#include "zr_message/src/zr_message.h"
+#include "zr_message/src/zr_messages.h"
+#include "zr_message/src/zr_messenger.h"
 
 Entity::Entity(const std::string& imageFile, const std::string& imageName) : Drawable(imageFile, imageName) {
     giveBox();
@@ -10,6 +13,12 @@ Entity::Entity(const std::string& imageFile, const std::string& imageName, std::
                std::int32_t yOffset, std::int32_t width, std::int32_t height, double animationSpeed)
     : Drawable(imageFile, imageName, frames, xOffset, yOffset, width, height, animationSpeed) {
     giveBox();
+}
+
+void Entity::deleteEngineEntity(std::uint32_t id) {
+    if (zr_Messenger::instance) {
+        zr_Messenger::instance->send(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false), id);
+    }
 }
 
 void Entity::giveBox() {

@@ -50,6 +50,11 @@ public:
     bool lost = false;
     bool airborne = false;
 
+protected:
+    // Asks the engine by id to delete one of its entities: the scene tree may
+    // have let it go already. Nothing without a messenger (engine shut down).
+    static void deleteEngineEntity(std::uint32_t id);
+
 private:
     void giveBox();
 

@@ -172,6 +172,20 @@ void SpineEntity::releaseSkeleton() {
     old->sendMessage(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false));
 }
 
+void SpineEntity::playAnimation(const std::string& name, bool loop,
+                                const std::vector<std::pair<zr_StringHash, zr_PropertyValue>>& more) {
+    if (!engineEntity) {
+        return;
+    }
+    zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
+    message.addArgument("name", zr_PropertyValue(name));
+    message.addArgument("loop", zr_PropertyValue(loop));
+    for (const auto& [key, value] : more) {
+        message.addArgument(key, value);
+    }
+    engineEntity->sendMessage(message);
+}
+
 void SpineEntity::forgetSkeleton() {
     if (engineEntity) {
         engineEntity->unlisten(ZR_MESSAGE_DELETE_ENTITY, this);

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "object/entity.h"
 #include "zr_message/src/zr_message_listener.h"
+#include "zr_property/zr_property_value.h"
+#include "zr_property/zr_string_hash.h"
 #include "zr_property/zr_vector.h"
 
 class zr_Entity;
-class zr_PropertyValue;
 
 // A level object drawn by an animated skeleton. The skeleton lives in an engine
 // entity of type "zr_spine" under the scene root, chosen from the object's kind,
@@ -64,6 +66,11 @@ public:
     double depth = 0.0;
 
 protected:
+    // Asks the skeleton entity, when there is one, to play the animation; the
+    // further arguments ("speed", "delay", "flip_x", ...) follow "name" and "loop".
+    void playAnimation(const std::string& name, bool loop,
+                       const std::vector<std::pair<zr_StringHash, zr_PropertyValue>>& more = {});
+
     // Stops listening to the skeleton entity, sends it ZR_MESSAGE_DELETE_ENTITY
     // and forgets it.
     void releaseSkeleton();

@@ -16,8 +16,6 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
-#include "zr_message/src/zr_message.h"
-#include "zr_message/src/zr_messages.h"
 #include "math/saturating.h"
 
 namespace {
@@ -65,12 +63,7 @@ void Bomb::draw() {
     if (exploded || !fuse.isRunning() || warningShown) {
         return;
     }
-    if (engineEntity) {
-        zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
-        message.addArgument("name", zr_PropertyValue(std::string("pre_explode")));
-        message.addArgument("loop", zr_PropertyValue(true));
-        engineEntity->sendMessage(message);
-    }
+    playAnimation("pre_explode", true);
     warningShown = true;
 }
 

@@ -11,9 +11,6 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
-#include "zr_message/src/zr_message.h"
-#include "zr_message/src/zr_messages.h"
-#include "zr_message/src/zr_messenger.h"
 
 namespace {
 
@@ -103,8 +100,8 @@ void Box::attachPolygon(std::int32_t px, std::int32_t py, std::int32_t w, std::i
 }
 
 Box::~Box() {
-    if (polygon && zr_Messenger::instance) {
-        zr_Messenger::instance->send(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false), polygonId);
+    if (polygon) {
+        deleteEngineEntity(polygonId);
     }
     polygon = nullptr;
 }

@@ -48,7 +48,6 @@ protected:
     void attachPolygon(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool left, bool top,
                        bool right, bool bottom);
 
-private:
     // The polygon entity's id, so that deletion is asked for by id even after
     // the scene tree has gone.
     std::uint32_t polygonId = 0;

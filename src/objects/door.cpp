@@ -8,7 +8,6 @@
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
-#include "zr_message/src/zr_messenger.h"
 
 namespace {
 
@@ -29,17 +28,13 @@ Door::Door(std::int32_t px, std::int32_t py) : SpineEntity("door", "", 1, 0, 0, 
     pending = false;
     open = false;
     buildBody();
-    if (engineEntity) {
-        engineEntity->sendMessage(zr_Message(ZR_MESSAGE_PLAY_ANIMATION, false)
-                                      .addArgument("name", zr_PropertyValue(std::string("close")))
-                                      .addArgument("loop", zr_PropertyValue(true)));
-    }
+    playAnimation("close", true);
     pending = true;
 }
 
 Door::~Door() {
-    if (body && zr_Messenger::instance) {
-        zr_Messenger::instance->send(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false), bodyId);
+    if (body) {
+        deleteEngineEntity(bodyId);
     }
     body = nullptr;
 }
@@ -74,11 +69,7 @@ void Door::step() {
     if (!pending) {
         return;
     }
-    if (engineEntity) {
-        engineEntity->sendMessage(zr_Message(ZR_MESSAGE_PLAY_ANIMATION, false)
-                                      .addArgument("name", zr_PropertyValue(std::string(open ? "open" : "close")))
-                                      .addArgument("loop", zr_PropertyValue(true)));
-    }
+    playAnimation(open ? "open" : "close", true);
     if (body) {
         body->sendMessage(zr_Message(ZR_MESSAGE_SET_COLLISION_MASK, false)
                               .addArgument("data", zr_PropertyValue(open ? openMask : closedMask)));

@@ -24,7 +24,7 @@ Firetrap::Firetrap(std::int32_t px, std::int32_t py) : SpineEntity("firetrap", "
     y = static_cast<float>(py);
     setSize(20, 160);
     setPosition(px, py + 69);
-    playAnimation("burn");
+    playAnimation("burn", true);
 
     if (!zr_EntityFactory::instance || !zr_EntityManager::instance) {
         return;
@@ -40,8 +40,8 @@ Firetrap::Firetrap(std::int32_t px, std::int32_t py) : SpineEntity("firetrap", "
 }
 
 Firetrap::~Firetrap() {
-    if (sparksId != 0 && zr_Messenger::instance) {
-        zr_Messenger::instance->send(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false), sparksId);
+    if (sparksId != 0) {
+        deleteEngineEntity(sparksId);
     }
 }
 
@@ -54,7 +54,7 @@ void Firetrap::step() {
             reportedCycle = true;
             std::cerr << "Firetrap at (" << x << ", " << y - 69 << "): on " << on << " + off " << off
                       << " is no cycle; the trap stays off\n";
-            playAnimation("off");
+            playAnimation("off", true);
             setSparks(0.0);
         }
         return;
@@ -73,12 +73,12 @@ void Firetrap::step() {
     }
     if (burning != wasBurning) {
         if (burning) {
-            playAnimation("burn");
+            playAnimation("burn", true);
             if (sounds) {
                 sounds->playSound(flameSound, 1);
             }
         } else {
-            playAnimation("off");
+            playAnimation("off", true);
             setSparks(0.0);
         }
     }
@@ -88,7 +88,7 @@ void Firetrap::draw() {}
 
 void Firetrap::trigger(std::int32_t /*value*/) {
     active = !active;
-    playAnimation(active && std::int64_t{on} + off > 0 ? "burn" : "off");
+    playAnimation(active && std::int64_t{on} + off > 0 ? "burn" : "off", true);
 }
 
 bool Firetrap::collidesWith(const Collidable& other) const {
@@ -106,16 +106,6 @@ void Firetrap::onCollision(Quenvik* creature) {
     if (active && creature && creature->typeName() != "evil") {
         creature->die();
     }
-}
-
-void Firetrap::playAnimation(const char* name) {
-    if (!engineEntity) {
-        return;
-    }
-    zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
-    message.addArgument("name", zr_PropertyValue(std::string(name)));
-    message.addArgument("loop", zr_PropertyValue(true));
-    engineEntity->sendMessage(message);
 }
 
 void Firetrap::setSparks(double amount) {

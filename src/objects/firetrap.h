@@ -43,7 +43,6 @@ public:
     Soundmanager* sounds = nullptr;
 
 private:
-    void playAnimation(const char* name);
     void setSparks(double amount);
     // A cycle of no positive length was reported.
     bool reportedCycle = false;

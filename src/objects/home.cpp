@@ -6,9 +6,6 @@
 #include "zr_property/zr_property_map.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
-#include "zr_message/src/zr_message.h"
-#include "zr_message/src/zr_messages.h"
-#include "zr_message/src/zr_messenger.h"
 
 Home::Home(std::int32_t px, std::int32_t py, const std::string& type, bool portal)
     : SpineEntity(portal ? "leader_rocket" : "rocket", type, 1, 0, 0, 32, 64, 1.0, 50.0) {
@@ -20,7 +17,7 @@ Home::Home(std::int32_t px, std::int32_t py, const std::string& type, bool porta
     shape->setSize(256, 320);
     leaderPortal = portal;
     setPosition(px, py);
-    playAnimation("on", true, nullptr);
+    playAnimation("on", true);
     kind = type;
     open = true;
 
@@ -67,25 +64,12 @@ void Home::onCollision(Quenvik* creature) {
         return;
     }
     creature->rescue(x + width / 2 - creature->x, y + height / 2 - creature->y);
-    playAnimation("on", false, nullptr);
-    const double delay = 0.5;
-    playAnimation("off", false, &delay);
-    if (particle && zr_Messenger::instance) {
-        zr_Messenger::instance->send(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false), particleId);
+    playAnimation("on", false);
+    playAnimation("off", false, {{"delay", zr_PropertyValue(0.5)}});
+    if (particle) {
+        deleteEngineEntity(particleId);
     }
     particle = nullptr;
     open = false;
 }
 
-void Home::playAnimation(const std::string& name, bool loop, const double* delay) {
-    if (!engineEntity) {
-        return;
-    }
-    zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
-    message.addArgument("name", zr_PropertyValue(name));
-    message.addArgument("loop", zr_PropertyValue(loop));
-    if (delay) {
-        message.addArgument("delay", zr_PropertyValue(*delay));
-    }
-    engineEntity->sendMessage(message);
-}

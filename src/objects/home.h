@@ -39,8 +39,6 @@ public:
     zr_Entity* particle = nullptr;
 
 private:
-    void playAnimation(const std::string& name, bool loop, const double* delay);
-
     // The effect's id, so that its deletion is asked for by id even when the
     // skeleton has taken it along already.
     std::uint32_t particleId = 0;

@@ -7,9 +7,6 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
-#include "zr_message/src/zr_message.h"
-#include "zr_message/src/zr_messages.h"
-#include "zr_message/src/zr_messenger.h"
 
 namespace {
 
@@ -24,14 +21,6 @@ MovingBox::MovingBox(std::int32_t px, std::int32_t py, std::int32_t w, std::int3
                      bool once, bool way)
     : Box(px, py, w, h, false, false, false, false, false, "ground.png") {
     init(px, py, w, h, platformSpeed, once, way);
-}
-
-MovingBox::~MovingBox() {
-    // Asked by id: the scene tree may have let the entity go already.
-    if (polygon && zr_Messenger::instance) {
-        zr_Messenger::instance->send(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false), polygonEntityId);
-    }
-    polygon = nullptr;
 }
 
 void MovingBox::init(std::int32_t px, std::int32_t py, std::int32_t w, std::int32_t h, double platformSpeed,
@@ -57,7 +46,7 @@ void MovingBox::init(std::int32_t px, std::int32_t py, std::int32_t w, std::int3
     // The fill travels with the platform.
     properties["zr_polygon.fixed_texture"] = zr_PropertyValue(true);
     polygon = zr_EntityFactory::instance->create("zr_polygon", properties);
-    polygonEntityId = polygon->id;
+    polygonId = polygon->id;
     zr_EntityManager::instance->getRoot()->addChild(polygon);
 }
 

@@ -19,9 +19,6 @@ public:
     // multiple of 32 as ground does.
     MovingBox(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, double speed, bool oneTime,
               bool oneWay);
-    // Hands the polygon entity (and its body) to the engine for deletion.
-    ~MovingBox() override;
-
     void init(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, double speed, bool oneTime,
               bool oneWay);
     // Aims at the current waypoint, moves on to the next one on arrival, takes
@@ -48,7 +45,4 @@ public:
     // The waypoint at which this platform last stopped for its one-time rule;
     // arriving there again does not stop it.
     std::optional<std::size_t> lastStopWaypoint;
-
-private:
-    std::uint32_t polygonEntityId = 0;
 };

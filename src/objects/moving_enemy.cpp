@@ -77,11 +77,7 @@ void MovingEnemy::finishBuilding(std::int32_t w, std::int32_t h, std::int32_t px
         zr_Vector3& position = property(*engineEntity, "position", zr_Vector3{});
         position.x = static_cast<float>(startX + 16);
         position.y = static_cast<float>(startY + 32);
-
-        zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
-        message.addArgument("name", zr_PropertyValue(animation));
-        message.addArgument("loop", zr_PropertyValue(true));
-        engineEntity->sendMessage(message);
+        playAnimation(animation, true);
     }
 }
 

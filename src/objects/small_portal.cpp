@@ -7,8 +7,6 @@
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
-#include "zr_message/src/zr_message.h"
-#include "zr_message/src/zr_messages.h"
 
 SmallPortal::SmallPortal(std::int32_t px, std::int32_t py, const std::string& type)
     : SpineEntity("portal002", type, 1, 0, 0, 32, 32, 1.0, 50.0) {
@@ -16,14 +14,7 @@ SmallPortal::SmallPortal(std::int32_t px, std::int32_t py, const std::string& ty
     setSize(217, 197);
     setPosition(px, py);
     kind = type;
-    if (engineEntity) {
-        zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
-        message.addArgument("name", zr_PropertyValue(std::string("portal_an")));
-        message.addArgument("loop", zr_PropertyValue(true));
-        message.addArgument("flip_x", zr_PropertyValue(1.0));
-        message.addArgument("speed", zr_PropertyValue(1.0));
-        engineEntity->sendMessage(message);
-    }
+    playAnimation("portal_an", true, {{"flip_x", zr_PropertyValue(1.0)}, {"speed", zr_PropertyValue(1.0)}});
 }
 
 void SmallPortal::step() {}

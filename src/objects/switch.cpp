@@ -81,11 +81,11 @@ void Switch::toggle() {
     if (state == 0) {
         trigger(onValue);
         state = 1;
-        playAnimation("trigger_on", 1.0);
+        playAnimation("trigger_on", false, {{"speed", zr_PropertyValue(1.0)}});
     } else {
         trigger(offValue);
         state = 0;
-        playAnimation("trigger_off", 1.0);
+        playAnimation("trigger_off", false, {{"speed", zr_PropertyValue(1.0)}});
     }
 }
 
@@ -97,7 +97,7 @@ void Switch::onCollision(Quenvik* /*creature*/) {
         Game::instance().soundmanager->playSound(switchSound, 1);
     }
     trigger(onValue);
-    playAnimation("trigger_on", 2.0);
+    playAnimation("trigger_on", false, {{"speed", zr_PropertyValue(2.0)}});
 }
 
 void Switch::onMessage(const zr_Message& message) {
@@ -184,17 +184,6 @@ void Switch::showParticle(const Entity& target) {
     properties["zr_particle.layer"] = zr_PropertyValue(std::uint32_t{2});
     zr_Entity* effect = zr_EntityFactory::instance->create("zr_particle", properties);
     zr_EntityManager::instance->getRoot()->addChild(effect);
-}
-
-void Switch::playAnimation(const std::string& name, double speed) {
-    if (!engineEntity) {
-        return;
-    }
-    zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
-    message.addArgument("name", zr_PropertyValue(name));
-    message.addArgument("loop", zr_PropertyValue(false));
-    message.addArgument("speed", zr_PropertyValue(speed));
-    engineEntity->sendMessage(message);
 }
 
 void Switch::draw() {}

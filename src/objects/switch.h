@@ -61,7 +61,6 @@ public:
 
 private:
     Map* currentLevel() const;
-    void playAnimation(const std::string& name, double speed);
     void showParticle(const Entity& target);
     // Ends the front action: its constraint leaves the level, every other one counts again.
     void finishFrontAction();

@@ -31,7 +31,7 @@ Trampoline::Trampoline(std::int32_t px, std::int32_t py, double bounceSpeed)
     setSize(60, 70);
     setPosition(px, py);
     speed = bounceSpeed;
-    playAnimation("idle", true, nullptr);
+    playAnimation("idle", true);
 }
 
 void Trampoline::step() {}
@@ -68,19 +68,5 @@ void Trampoline::onCollision(Quenvik* creature) {
         iy = std::max(-v.y / 65.0, -25.0);
     }
     sendImpulse(*creature, -v.x / 200.0, iy);
-    const double jumpSpeed = 3.0;
-    playAnimation("jump", false, &jumpSpeed);
-}
-
-void Trampoline::playAnimation(const std::string& name, bool loop, const double* animationSpeed) {
-    if (!engineEntity) {
-        return;
-    }
-    zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
-    message.addArgument("name", zr_PropertyValue(name));
-    message.addArgument("loop", zr_PropertyValue(loop));
-    if (animationSpeed) {
-        message.addArgument("speed", zr_PropertyValue(*animationSpeed));
-    }
-    engineEntity->sendMessage(message);
+    playAnimation("jump", false, {{"speed", zr_PropertyValue(3.0)}});
 }

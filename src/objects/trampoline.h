@@ -22,7 +22,4 @@ public:
 
     // Kept from the map; nothing depends on it.
     double speed = 0.0;
-
-private:
-    void playAnimation(const std::string& name, bool loop, const double* animationSpeed);
 };

@@ -29,58 +29,35 @@ void AchievementList::load() {
     if (!progression::loadUserDocument(progression::userFilePath("achievements.xml"), document)) {
         return;
     }
-    const TiXmlNode* root = document.FirstChild("QuenvikAchievements");
-    if (!root) {
-        return;
-    }
-    for (const TiXmlElement* e = root->FirstChildElement("Achievement"); e;
-         e = e->NextSiblingElement("Achievement")) {
-        const TiXmlAttribute* first = e->FirstAttribute();
-        if (!first || std::strcmp(first->Name(), "name") != 0) {
-            continue;
-        }
-        Achievement* target = nullptr;
-        for (Achievement* candidate : achievements) {
-            if (candidate->name == first->Value()) {
-                target = candidate;
-                break;
-            }
-        }
-        if (!target) {
-            continue;
-        }
-        for (const TiXmlAttribute* a = first; a; a = a->Next()) {
-            const bool set = progression::readDecimal(a->Value()) != 0;
-            if (std::strcmp(a->Name(), "completed") == 0) {
-                target->completed = set;
-                if (target->active) {
-                    target->active = !set;
+    progression::readNamedRecords<Achievement>(
+        document, "QuenvikAchievements", "Achievement", achievements,
+        [](Achievement& target, const TiXmlAttribute* first) {
+            for (const TiXmlAttribute* a = first; a; a = a->Next()) {
+                const bool set = progression::readDecimal(a->Value()) != 0;
+                if (std::strcmp(a->Name(), "completed") == 0) {
+                    target.completed = set;
+                    if (target.active) {
+                        target.active = !set;
+                    }
+                } else if (std::strcmp(a->Name(), "unlocked") == 0) {
+                    target.unlocked = set;
+                } else if (std::strcmp(a->Name(), "visible") == 0) {
+                    target.visible = set;
                 }
-            } else if (std::strcmp(a->Name(), "unlocked") == 0) {
-                target->unlocked = set;
-            } else if (std::strcmp(a->Name(), "visible") == 0) {
-                target->visible = set;
             }
-        }
-    }
+        });
 }
 
 void AchievementList::save() const {
-    TiXmlDocument document;
-    document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
-    auto* root = new TiXmlElement("QuenvikAchievements");
-    document.LinkEndChild(root);
-    for (const Achievement* achievement : achievements) {
-        auto* element = new TiXmlElement("Achievement");
-        element->SetAttribute("name", achievement->name);
-        element->SetAttribute("completed", achievement->completed ? 1 : 0);
-        element->SetAttribute("unlocked", achievement->unlocked ? 1 : 0);
-        element->SetAttribute("visible", achievement->visible ? 1 : 0);
-        root->LinkEndChild(element);
-    }
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    progression::writeFileReplacing(progression::userFilePath("achievements.xml"), printer.Str());
+    const std::string text = progression::entriesText(
+        "QuenvikAchievements", "Achievement", achievements.size(), [&](std::size_t i, TiXmlElement& element) {
+            const Achievement& achievement = *achievements[i];
+            element.SetAttribute("name", achievement.name);
+            element.SetAttribute("completed", achievement.completed ? 1 : 0);
+            element.SetAttribute("unlocked", achievement.unlocked ? 1 : 0);
+            element.SetAttribute("visible", achievement.visible ? 1 : 0);
+        });
+    progression::writeFileReplacing(progression::userFilePath("achievements.xml"), text);
 }
 
 void AchievementList::notify(int eventMask) {

@@ -8,7 +8,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 MappackManager::MappackManager() {
@@ -58,6 +60,11 @@ std::int32_t MappackManager::averagePercent() const {
         }
     }
     return count == 0 ? 0 : sum / count;
+}
+
+Mappack* MappackManager::packAfter(const Mappack* pack) const {
+    const auto position = std::find(packs.begin(), packs.end(), pack);
+    return position != packs.end() && std::next(position) != packs.end() ? *std::next(position) : nullptr;
 }
 
 void MappackManager::unlockNextPack() {

@@ -22,6 +22,8 @@ public:
     std::int32_t averagePercent() const;
     // Opens and saves the first locked pack.
     void unlockNextPack();
+    // The pack after this one in the list; null after the last or when it is not listed.
+    Mappack* packAfter(const Mappack* pack) const;
 
     std::vector<Mappack*> packs; // owned
     std::string listPath;

@@ -14,47 +14,20 @@ namespace progression {
 
 void applyFoundFlags(const TiXmlDocument& document, const char* root, const char* entry,
                      const std::vector<Trophy*>& records) {
-    const TiXmlNode* top = document.FirstChild(root);
-    if (!top) {
-        return;
-    }
-    for (const TiXmlElement* e = top->FirstChildElement(entry); e; e = e->NextSiblingElement(entry)) {
-        const TiXmlAttribute* first = e->FirstAttribute();
-        if (!first || std::strcmp(first->Name(), "name") != 0) {
-            continue;
-        }
-        Trophy* record = nullptr;
-        for (Trophy* candidate : records) {
-            if (candidate->name == first->Value()) {
-                record = candidate;
-                break;
-            }
-        }
-        if (!record) {
-            continue;
-        }
+    readNamedRecords<Trophy>(document, root, entry, records, [](Trophy& record, const TiXmlAttribute* first) {
         for (const TiXmlAttribute* a = first; a; a = a->Next()) {
             if (std::strcmp(a->Name(), "found") == 0) {
-                record->found = readDecimal(a->Value()) != 0;
+                record.found = readDecimal(a->Value()) != 0;
             }
         }
-    }
+    });
 }
 
 std::string foundFlagsText(const char* root, const char* entry, const std::vector<Trophy*>& records) {
-    TiXmlDocument document;
-    document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
-    auto* top = new TiXmlElement(root);
-    document.LinkEndChild(top);
-    for (const Trophy* record : records) {
-        auto* element = new TiXmlElement(entry);
-        element->SetAttribute("name", record->name);
-        element->SetAttribute("found", record->found ? 1 : 0);
-        top->LinkEndChild(element);
-    }
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    return printer.Str();
+    return entriesText(root, entry, records.size(), [&](std::size_t i, TiXmlElement& element) {
+        element.SetAttribute("name", records[i]->name);
+        element.SetAttribute("found", records[i]->found ? 1 : 0);
+    });
 }
 
 } // namespace progression

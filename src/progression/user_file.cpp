@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,6 +119,36 @@ bool loadUserDocument(const std::string& path, TiXmlDocument& document) {
     }
     keepDamaged(path);
     return false;
+}
+
+void forEachNamedEntry(const TiXmlDocument& document, const char* root, const char* entry,
+                       const std::function<void(const char* name, const TiXmlAttribute* first)>& read) {
+    const TiXmlNode* top = document.FirstChild(root);
+    if (!top) {
+        return;
+    }
+    for (const TiXmlElement* e = top->FirstChildElement(entry); e; e = e->NextSiblingElement(entry)) {
+        const TiXmlAttribute* first = e->FirstAttribute();
+        if (first && std::strcmp(first->Name(), "name") == 0) {
+            read(first->Value(), first);
+        }
+    }
+}
+
+std::string entriesText(const char* root, const char* entry, std::size_t count,
+                        const std::function<void(std::size_t i, TiXmlElement& element)>& describe) {
+    TiXmlDocument document;
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "", ""));
+    auto* top = new TiXmlElement(root);
+    document.LinkEndChild(top);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* element = new TiXmlElement(entry);
+        describe(i, *element);
+        top->LinkEndChild(element);
+    }
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.Str();
 }
 
 std::int32_t readDecimal(const char* text) {

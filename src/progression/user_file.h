@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+class TiXmlAttribute;
 class TiXmlDocument;
+class TiXmlElement;
 namespace pugi {
 class xml_document;
 }
@@ -42,6 +47,32 @@ bool loadUserDocument(const std::string& path, pugi::xml_document& document);
 bool loadUserDocument(const std::string& path, TiXmlDocument& document);
 // The same without keeping anything: for reading back a file just written.
 bool parseUserDocument(const std::string& path, pugi::xml_document& document);
+
+// Hands every child `entry` of the root `root` whose first attribute is "name"
+// to read(name, first attribute); the others follow by Next().
+void forEachNamedEntry(const TiXmlDocument& document, const char* root, const char* entry,
+                       const std::function<void(const char* name, const TiXmlAttribute* first)>& read);
+
+// forEachNamedEntry for the entries that name one of records (by its `name`),
+// handed over with the first record of that name.
+template <class Record>
+void readNamedRecords(const TiXmlDocument& document, const char* root, const char* entry,
+                      const std::vector<Record*>& records,
+                      const std::function<void(Record& record, const TiXmlAttribute* first)>& read) {
+    forEachNamedEntry(document, root, entry, [&](const char* name, const TiXmlAttribute* first) {
+        for (Record* record : records) {
+            if (record->name == name) {
+                read(*record, first);
+                return;
+            }
+        }
+    });
+}
+
+// The declaration, the root and `count` `entry` elements, the i-th given its
+// attributes by describe(i, element).
+std::string entriesText(const char* root, const char* entry, std::size_t count,
+                        const std::function<void(std::size_t i, TiXmlElement& element)>& describe);
 
 // Leading blanks, an optional sign, then decimal digits up to the first other
 // character; no digits give 0. Out-of-range values wrap to 32 bits.

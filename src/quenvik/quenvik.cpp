@@ -476,7 +476,7 @@ double Quenvik::groundVelocityX() const {
         return sum;
     }
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-        const auto* data = reinterpret_cast<const zr_FixtureData*>(fixture->GetUserData().pointer);
+        const zr_FixtureData* data = zr_FixtureData::of(fixture);
         if (!data) {
             continue;
         }
@@ -789,18 +789,12 @@ void Quenvik::draw() {
 }
 
 void Quenvik::sendAnimation(const std::string& name, bool loop, double speed, const double* start) {
-    if (!engineEntity) {
-        return;
-    }
-    zr_Message message(ZR_MESSAGE_PLAY_ANIMATION, false);
-    message.addArgument("name", zr_PropertyValue(name));
-    message.addArgument("loop", zr_PropertyValue(loop));
-    message.addArgument("flip_x", zr_PropertyValue(flipX));
-    message.addArgument("speed", zr_PropertyValue(speed));
+    std::vector<std::pair<zr_StringHash, zr_PropertyValue>> more = {{"flip_x", zr_PropertyValue(flipX)},
+                                                                     {"speed", zr_PropertyValue(speed)}};
     if (start) {
-        message.addArgument("start", zr_PropertyValue(*start));
+        more.emplace_back("start", zr_PropertyValue(*start));
     }
-    engineEntity->sendMessage(message);
+    playAnimation(name, loop, more);
 }
 
 void Quenvik::setAnimationState(std::int32_t state) {

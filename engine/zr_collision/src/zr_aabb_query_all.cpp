@@ -3,7 +3,7 @@
 #include "zr_collision/src/zr_fixture_data.h"
 
 bool zr_AABBQueryAll::ReportFixture(b2Fixture* fixture) {
-    auto* data = reinterpret_cast<zr_FixtureData*>(fixture->GetUserData().pointer);
+    auto* data = zr_FixtureData::of(fixture);
     components.push_back(data ? data->component : nullptr);
     return true;
 }

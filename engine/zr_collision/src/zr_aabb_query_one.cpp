@@ -3,7 +3,7 @@
 #include "zr_collision/src/zr_fixture_data.h"
 
 bool zr_AABBQueryOne::ReportFixture(b2Fixture* fixture) {
-    if (auto* data = reinterpret_cast<zr_FixtureData*>(fixture->GetUserData().pointer)) {
+    if (auto* data = zr_FixtureData::of(fixture)) {
         component = data->component;
     }
     return false;

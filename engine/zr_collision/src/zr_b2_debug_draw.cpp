@@ -10,10 +10,6 @@ namespace {
 constexpr std::uint32_t outlineColour = 0x9999FF99u;
 constexpr std::uint32_t solidColour = 0x777777FFu;
 
-float pixelPerMeter() {
-    return static_cast<float>(zr_Collision::instance->getPixelPerMeter());
-}
-
 // The points in scene units, the first again at the end when closed, between
 // two flushes so that the lines lie over what was batched before.
 void drawLines(const b2Vec2* vertices, int32 count, bool closed, std::uint32_t colour) {
@@ -21,7 +17,7 @@ void drawLines(const b2Vec2* vertices, int32 count, bool closed, std::uint32_t c
     if (!render || count <= 0) {
         return;
     }
-    const float ppm = pixelPerMeter();
+    const float ppm = zr_Collision::currentPixelPerMeter();
     std::vector<zr_Vector2> points;
     points.reserve(static_cast<std::size_t>(count) + 1);
     for (int32 i = 0; i < count; ++i) {
@@ -40,7 +36,7 @@ void drawCircle(const b2Vec2& center, float radius) {
     if (!render) {
         return;
     }
-    const float ppm = pixelPerMeter();
+    const float ppm = zr_Collision::currentPixelPerMeter();
     render->flush(1.0f, 1.0f);
     render->drawDebugCircle(center.x * ppm, center.y * ppm, 50.0f, radius * ppm, solidColour);
     render->flush(1.0f, 1.0f);

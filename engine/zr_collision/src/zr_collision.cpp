@@ -7,6 +7,7 @@
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
 #include "zr_collision/src/zr_b2_debug_draw.h"
+#include "zr_collision/src/zr_shape_check.h"
 #include "zr_persistence/zr_persistence.h"
 
 #include <algorithm>
@@ -18,16 +19,10 @@ constexpr const char* tag = "ZR_COLLISION";
 const std::string settingsGroup = "zr_collision";
 constexpr std::int32_t engineRate = 60; // engine steps per second
 
-zr_FixtureData* fixtureData(b2Fixture* fixture) {
-    return reinterpret_cast<zr_FixtureData*>(fixture->GetUserData().pointer);
-}
+using zr_ShapeCheck::finite;
 
 zr_BodyData* bodyData(b2Body* body) {
     return reinterpret_cast<zr_BodyData*>(body->GetUserData().pointer);
-}
-
-bool finite(b2Vec2 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 // Cuts the records of a body and its fixtures off from their component: no
@@ -38,7 +33,7 @@ void orphan(b2Body* body) {
         data->entity = nullptr;
     }
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-        if (zr_FixtureData* data = fixtureData(fixture)) {
+        if (zr_FixtureData* data = zr_FixtureData::of(fixture)) {
             data->component = nullptr;
             data->entity = nullptr;
         }
@@ -56,20 +51,9 @@ zr_Collision::zr_Collision() {
     const double gravityX = settings.loadValue<double>(settingsGroup, "gravity_x", 0.0);
     const double gravityY = settings.loadValue<double>(settingsGroup, "gravity_y", 20.0);
     pixelPerMeter = settings.loadValue<double>(settingsGroup, "pixel_per_meter", 200.0);
-    // Read signed so that a negative setting is seen as such.
-    const std::int32_t fpsSetting = settings.loadValue<std::int32_t>(settingsGroup, "fps", engineRate);
-    if (fpsSetting <= 0) {
-        // The divider divides by it.
-        ZR_LOG(3, tag, "Setting 'fps' is %d, using %d", fpsSetting, engineRate);
-        fps = engineRate;
-    } else if (fpsSetting > engineRate) {
-        // The worlds cannot step more often than the engine; a divider of 0
-        // would step them by 0 s and freeze every body.
-        ZR_LOG(3, tag, "Setting 'fps' is %d, using %d", fpsSetting, engineRate);
-        fps = engineRate;
-    } else {
-        fps = static_cast<std::uint32_t>(fpsSetting);
-    }
+    // The worlds cannot step more often than the engine; a divider of 0
+    // would step them by 0 s and freeze every body.
+    fps = static_cast<std::uint32_t>(zr_loadFps(settings, settingsGroup, tag, engineRate));
     stepDivider = engineRate / static_cast<std::int32_t>(fps);
     velocityIterations = settings.loadValue<std::int32_t>(settingsGroup, "velocity_iterations", 10);
     positionIterations = settings.loadValue<std::int32_t>(settingsGroup, "position_iterations", 3);
@@ -114,8 +98,8 @@ void zr_Collision::destroyAllBodies(b2World* world) {
 }
 
 void zr_Collision::BeginContact(b2Contact* contact) {
-    zr_FixtureData* a = fixtureData(contact->GetFixtureA());
-    zr_FixtureData* b = fixtureData(contact->GetFixtureB());
+    zr_FixtureData* a = zr_FixtureData::of(contact->GetFixtureA());
+    zr_FixtureData* b = zr_FixtureData::of(contact->GetFixtureB());
     a->contacts.push_back(contact);
     b->contacts.push_back(contact);
     sendContactMessage(ZR_MESSAGE_CONTACT_BEGIN, a, b, contact);
@@ -123,8 +107,8 @@ void zr_Collision::BeginContact(b2Contact* contact) {
 }
 
 void zr_Collision::EndContact(b2Contact* contact) {
-    zr_FixtureData* a = fixtureData(contact->GetFixtureA());
-    zr_FixtureData* b = fixtureData(contact->GetFixtureB());
+    zr_FixtureData* a = zr_FixtureData::of(contact->GetFixtureA());
+    zr_FixtureData* b = zr_FixtureData::of(contact->GetFixtureB());
     for (zr_FixtureData* data : {a, b}) {
         auto found = std::find(data->contacts.begin(), data->contacts.end(), contact);
         if (found != data->contacts.end()) {
@@ -155,7 +139,7 @@ bool zr_Collision::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
 void zr_Collision::SayGoodbye(b2Joint*) {}
 
 void zr_Collision::SayGoodbye(b2Fixture* fixture) {
-    zr_FixtureData* data = fixtureData(fixture);
+    zr_FixtureData* data = zr_FixtureData::of(fixture);
     if (!data) {
         ZR_LOG(4, tag, "Deleting Fixture without user data.");
         return;

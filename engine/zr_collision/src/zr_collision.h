@@ -85,6 +85,8 @@ public:
 
     // Scene units per metre.
     double getPixelPerMeter() const { return pixelPerMeter; }
+    // The running module's scale, as the float Box2D works in.
+    static float currentPixelPerMeter() { return static_cast<float>(instance->pixelPerMeter); }
     // The physics rate in steps per second, 1 to 60.
     std::uint32_t getFps() const { return fps; }
     // Engine updates per world step.

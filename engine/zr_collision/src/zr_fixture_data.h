@@ -2,11 +2,11 @@
 
 #include "zr_collision/src/zr_collision_data.h"
 
+#include <box2d/b2_fixture.h>
+
 #include <cstdint>
 #include <vector>
 
-class b2Contact;
-class b2Fixture;
 class zr_CollisionComponent;
 class zr_Entity;
 
@@ -16,6 +16,11 @@ class zr_FixtureData : public zr_CollisionData {
 public:
     zr_FixtureData(zr_CollisionComponent* component, zr_Entity* entity, std::int32_t tag)
         : component(component), entity(entity), tag(tag) {}
+
+    // The record a fixture carries, or null.
+    static zr_FixtureData* of(b2Fixture* fixture) {
+        return reinterpret_cast<zr_FixtureData*>(fixture->GetUserData().pointer);
+    }
 
     // The owning component and its entity; both null once the component let go
     // of a body whose destruction had to wait for the end of a world step (no

@@ -7,7 +7,7 @@ namespace {
 
 // Finite and within reach of Box2D's arithmetic; else false with the reason in problem.
 bool usable(const b2Vec2& point, std::string& problem) {
-    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+    if (!zr_ShapeCheck::finite(point)) {
         problem = "a point is not finite";
         return false;
     }
@@ -57,6 +57,10 @@ std::vector<b2Vec2> hull(std::vector<b2Vec2> points) {
 }
 
 } // namespace
+
+bool zr_ShapeCheck::finite(const b2Vec2& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y);
+}
 
 namespace zr_ShapeCheck {
 

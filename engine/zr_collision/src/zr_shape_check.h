@@ -15,6 +15,9 @@ namespace zr_ShapeCheck {
 // range ends; no level comes near this.
 inline constexpr float kLargestCoordinate = 1.0e6f;
 
+// Both coordinates are finite.
+bool finite(const b2Vec2& point);
+
 // Points of a closed chain made ready for b2ChainShape::CreateLoop: a point
 // closer than Box2D's linear slop to the point kept before it (the last one also
 // to the first) is dropped, and the loop is turned counter-clockwise in Box2D's

@@ -38,7 +38,6 @@
 namespace {
 
 const std::string settingsGroup = "zr_game";
-constexpr std::int32_t defaultFps = 60;
 
 void traceStep(const char* module) {
     if (zr_Game::moduleTrace) {
@@ -65,13 +64,7 @@ void stepLog() {
 zr_Game::zr_Game() {
     zr_Persistence& settings = *zr_Persistence::instance;
     settings.loadGroup(settingsGroup);
-    std::int32_t fps = settings.loadValue<std::int32_t>(settingsGroup, "fps", defaultFps);
-    if (fps <= 0) {
-        // A step length of infinity or below zero would stop or race the loop.
-        ZR_LOG(3, "ZR_GAME", "Setting 'fps' is %d, using %d", fps, defaultFps);
-        fps = defaultFps;
-    }
-    stepLength = 1.0 / fps;
+    stepLength = 1.0 / zr_loadFps(settings, settingsGroup, "ZR_GAME");
     performanceMode = settings.loadValue<std::int32_t>(settingsGroup, "performance_mode", 2);
 
     // Creators of modules that do not exist yet join this list with them.

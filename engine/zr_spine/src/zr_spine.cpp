@@ -15,20 +15,13 @@
 namespace {
 
 const std::string settingsGroup = "zr_spine";
-constexpr std::int32_t defaultFps = 60;
 
 } // namespace
 
 zr_Spine::zr_Spine() {
     zr_Persistence& settings = *zr_Persistence::instance;
     settings.loadGroup(settingsGroup);
-    std::int32_t configured = settings.loadValue<std::int32_t>(settingsGroup, "fps", defaultFps);
-    if (configured <= 0) {
-        // The rate divides 60: zero would divide by zero, below zero makes no sense.
-        ZR_LOG(3, "ZR_SPINE", "Setting 'fps' is %d, using %d", configured, defaultFps);
-        configured = defaultFps;
-    }
-    fps = static_cast<std::uint32_t>(configured);
+    fps = static_cast<std::uint32_t>(zr_loadFps(settings, settingsGroup, "ZR_SPINE"));
     settings.freeGroup(settingsGroup);
 
     // A rate above 60 gives 0 steps per advance: every step advances by 0 s.

@@ -1,6 +1,7 @@
 #include "zr_collision/src/components/zr_collision_chain_component.h"
 
 #include "zr_collision/src/components/zr_property_access.h"
+#include "zr_collision/src/zr_collision.h"
 #include "zr_collision/src/zr_shape_check.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_log/zr_log.h"
@@ -25,7 +26,7 @@ void zr_CollisionChainComponent::createFixtures() {
         return;
     }
     const zr_Vector2List& vertices = *entity->bindProperty("vertices", zr_Vector2List{});
-    const float ppm = pixelPerMeter();
+    const float ppm = zr_Collision::currentPixelPerMeter();
     std::vector<b2Vec2> points;
     points.reserve(vertices.size());
     for (const zr_Vector2& vertex : vertices) {

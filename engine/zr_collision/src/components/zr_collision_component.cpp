@@ -100,10 +100,6 @@ bool zr_CollisionComponent::collisionDisabled() {
     return bound(*disabledRecord, false);
 }
 
-float zr_CollisionComponent::pixelPerMeter() const {
-    return static_cast<float>(zr_Collision::instance->getPixelPerMeter());
-}
-
 void zr_CollisionComponent::registerComponent() {
     zr_EntityManager::instance->addComponent(this);
     zr_Collision::instance->addComponent(this);
@@ -127,7 +123,7 @@ void zr_CollisionComponent::createRootBody() {
     if (getBody()) {
         return;
     }
-    const float ppm = pixelPerMeter();
+    const float ppm = zr_Collision::currentPixelPerMeter();
     const zr_Vector3& p = position();
     b2BodyDef definition;
     const std::int32_t type = number<std::int32_t>(*entity, "b2body_type", 2);

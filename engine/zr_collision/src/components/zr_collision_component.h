@@ -61,8 +61,6 @@ protected:
     zr_FixtureData* newFixtureData(const char* tagName);
     // createFixture on the root body; the record is freed when Box2D refused.
     b2Fixture* addFixture(b2FixtureDef definition, const b2Shape& shape, zr_FixtureData* data);
-    // Scene units per metre, in single precision.
-    float pixelPerMeter() const;
 
 private:
     void createRootBody();

@@ -1,5 +1,6 @@
 #include "zr_collision/src/components/zr_collision_polygon_component.h"
 
+#include "zr_collision/src/zr_collision.h"
 #include "zr_collision/src/zr_shape_check.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_log/zr_log.h"
@@ -38,7 +39,7 @@ void zr_CollisionPolygonComponent::createFixtures() {
     for (const zr_Vector2& vertex : vertices) {
         outline.push_back({vertex.x, vertex.y});
     }
-    const float ppm = pixelPerMeter();
+    const float ppm = zr_Collision::currentPixelPerMeter();
     for (const zrtri::Triangle& triangle : zrtri::triangulate(outline)) {
         b2Vec2 points[3];
         for (int i = 0; i < 3; ++i) {

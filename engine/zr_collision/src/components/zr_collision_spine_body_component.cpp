@@ -1,5 +1,6 @@
 #include "zr_collision/src/components/zr_collision_spine_body_component.h"
 
+#include "zr_collision/src/zr_collision.h"
 #include "zr_collision/src/zr_shape_check.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_log/zr_log.h"
@@ -51,7 +52,7 @@ void zr_CollisionSpineBodyComponent::createGeometry() {
         return;
     }
     const b2FixtureDef definition = fixtureDefinition(spineBodyDefaults);
-    const float ppm = pixelPerMeter();
+    const float ppm = zr_Collision::currentPixelPerMeter();
     for (const auto& slot : skeleton->slots()) {
         const zrspine::Attachment* attachment = slot->attachment();
         if (!attachment) {
