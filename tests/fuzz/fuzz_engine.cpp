@@ -10,7 +10,6 @@
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_message/src/zr_messenger.h"
 #include "zr_particle/marmalade_effects_library.h"
-#include "zr_resource/src/zr_device_figures.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_save.h"
 
@@ -25,12 +24,11 @@ namespace zr_fuzz {
 namespace {
 
 // The engine's settings and resource modules in the game's data folder, as the game starts
-// them; the display's figures are fixed, since no display is asked.
+// them.
 struct EngineModules {
     EngineModules()
     {
         std::filesystem::current_path(ZR_TEST_DATA_DIR);
-        zr_DeviceFigures::setSource([] { return zr_DeviceFigures{}; });
         zr_Persistence::instance = new zr_Persistence;
         zr_Resource::instance = new zr_Resource;
         zr_Resource::instance->loadResourceList();
