@@ -8,7 +8,10 @@
 #include "vexl/sprite.h"
 
 // A fragment samples the page at fract(mod(texCoord, end - start) + start):
-// coordinates past the rectangle wrap around inside it.
+// coordinates past the rectangle wrap around inside it. The coordinate is
+// interpolated at the centroid, as the vertex shader gives it, so a
+// multisampled edge fragment never lands past the edge and wraps to the
+// opposite one.
 const char* const zr_GLRenderSink::fragmentSource =
     "#version 300 es\n"
     "uniform sampler2D tex;\n"
@@ -16,7 +19,7 @@ const char* const zr_GLRenderSink::fragmentSource =
     "uniform mediump vec2 end;\n"
     "uniform lowp vec4 color;\n"
     "\n"
-    "in highp vec2 texCoord;\n"
+    "centroid in highp vec2 texCoord;\n"
     "\n"
     "out lowp vec4 outColor;\n"
     "\n"

@@ -19,7 +19,9 @@ in mediump vec2 position;
 in mediump vec2 inTexCoord;
 uniform highp mat3 modelview;
 uniform mediump mat4 projection;
-out mediump vec2 texCoord;
+// Centroid: under multisampling a fragment on a picture's edge must take its
+// coordinate from inside the drawn shape, never from the pixel centre past it.
+centroid out mediump vec2 texCoord;
 void main() {
     texCoord = inTexCoord;
     highp vec3 t = modelview * vec3(position, 1.0);
@@ -31,7 +33,7 @@ const char* const fragmentSource = R"(#version 300 es
 precision mediump float;
 uniform sampler2D tex;
 uniform lowp vec4 spriteColor;
-in mediump vec2 texCoord;
+centroid in mediump vec2 texCoord;
 out lowp vec4 outColor;
 void main() {
     outColor = texture(tex, texCoord) * spriteColor;

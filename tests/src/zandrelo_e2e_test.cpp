@@ -960,31 +960,47 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
     }
 }
 
-// The menu's hills stop at fractions of a pixel, where a multisampled picture
-// edge may be sampled together with the edge opposite: no frame may show that
-// as a line across the sky.
-TEST_F(ZandreloE2e, NoOnePixelLineCrossesTheMainMenu) {
-    XConnection x;
-    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
-    ScreenRecord screens(x.display, scratch / "screens", "one_pixel_lines");
-    GameProcess game(PROJECT_DIR, scratch / "home");
-    Picture shot;
-    int width = 0;
-    int height = 0;
-    reachMainMenu(x.display, game, shot, width, height);
-    if (HasFatalFailure()) {
-        return;
-    }
-    // Frames over several seconds, each as the window shows it.
+// Frames over several seconds, each as the window shows it: none may show a
+// one-pixel line across it. A picture edge that stops at a fraction of a pixel
+// is multisampled, and a sample there must not reach the opposite edge.
+void expectNoOnePixelLineOverFrames(::Display* display, GameProcess& game, ScreenRecord& screens,
+                                    const std::string& screen) {
     for (int frame = 0; frame < 16 && game.running(); ++frame) {
-        const std::vector<int> rows = onePixelLineRows(x.display);
+        const std::vector<int> rows = onePixelLineRows(display);
         if (!rows.empty()) {
-            screens.take("main_menu");
-            FAIL() << "frame " << frame << ": a one-pixel line along row " << rows.front() << " (" << rows.size()
-                   << " such rows)";
+            screens.take(screen);
+            FAIL() << screen << ", frame " << frame << ": a one-pixel line along row " << rows.front() << " ("
+                   << rows.size() << " such rows)";
         }
         std::this_thread::sleep_for(400ms);
     }
+}
+
+// The menu's hills have a transparent foot and a filled top.
+TEST_F(ZandreloMenuE2e, NoOnePixelLineCrossesTheMainMenu) {
+    ScreenRecord screens(x.display, scratch / "screens", "one_pixel_lines_menu");
+    GameProcess game(PROJECT_DIR, scratch / "home");
+    reachMenu(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    expectNoOnePixelLineOverFrames(x.display, game, screens, "main_menu");
+}
+
+// The level's background strips have a transparent top and a filled foot, and
+// the camera moves them by fractions of a pixel.
+TEST_F(ZandreloMenuE2e, NoOnePixelLineCrossesTheLevelBackground) {
+    ScreenRecord screens(x.display, scratch / "screens", "one_pixel_lines_level");
+    GameProcess game(PROJECT_DIR, scratch / "home");
+    reachMenu(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, 20s)) << "no start button";
+    ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << game.errorText();
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s)) << "no level\n"
+                                                                                   << game.errorText();
+    expectNoOnePixelLineOverFrames(x.display, game, screens, "level");
 }
 
 } // namespace
