@@ -241,6 +241,9 @@ button.disabled {
     width: 64px;
     height: 64px;
     margin-bottom: 0px;
+    /* Walking keys move the focus; the HUD's button must never take it, or the
+       next jump would press it. */
+    tab-index: none;
     background-image: images/pause.png;
 }
 #menu-button:hover, #menu-button:focus {
