@@ -4,8 +4,29 @@
 #include "zr_log/zr_log.h"
 #include "zr_save/src/zr_save.h"
 
+#include <algorithm>
+#include <iostream>
+#include <utility>
+
+namespace {
+
+// The loader whose file is being read right now (main thread only).
+const zr_SaveResourceLoader* reading = nullptr;
+
+std::filesystem::path resolved(const std::string& fileName) {
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::weakly_canonical(fileName, error);
+    return error ? std::filesystem::path(fileName) : file;
+}
+
+} // namespace
+
 zr_SaveResourceLoader::zr_SaveResourceLoader(std::string fileName, zr_Entity* target)
-    : zr_IResourceLoader(nullptr), target(target), fileName(std::move(fileName)) {}
+    : zr_IResourceLoader(nullptr), target(target), fileName(std::move(fileName)) {
+    if (reading) {
+        enclosingFiles = reading->enclosingFiles;
+    }
+}
 
 zr_SaveResourceLoader::~zr_SaveResourceLoader() {
     abort();
@@ -13,7 +34,20 @@ zr_SaveResourceLoader::~zr_SaveResourceLoader() {
 
 void zr_SaveResourceLoader::load() {
     ZR_LOG(6, "ZR_RESOURCE", "Loading entity '%s'", fileName.c_str());
-    entities = zr_Save::instance->loadFile(fileName);
+    const std::filesystem::path file = resolved(fileName);
+    if (std::find(enclosingFiles.begin(), enclosingFiles.end(), file) != enclosingFiles.end()) {
+        std::cerr << "'" << fileName << "' is loaded inside itself through \"zr_save\" entities; that load is left out.\n";
+        return;
+    }
+    enclosingFiles.push_back(file);
+    const zr_SaveResourceLoader* outer = std::exchange(reading, this);
+    try {
+        entities = zr_Save::instance->loadFile(fileName);
+    } catch (...) {
+        reading = outer;
+        throw;
+    }
+    reading = outer;
 }
 
 void zr_SaveResourceLoader::postLoad() {}

@@ -19,11 +19,22 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
 std::string key(const char* name) {
     return std::to_string(zr_StringHash(name).GetHash());
+}
+
+// The entity's type, followed by its children's trees in brackets.
+std::string tree(const zr_Entity& entity) {
+    std::string text = entity.getType();
+    for (const zr_Entity* child : entity.getChildren()) {
+        text += (child == entity.getChildren().front() ? "(" : " ") + tree(*child);
+    }
+    return entity.getChildren().empty() ? text : text + ")";
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -177,6 +188,49 @@ TEST_F(SaveTest, QueuedLoadAttachesTheTopLevelEntitiesTwoStepsLater) {
     resources.update();
     resources.update();
     EXPECT_EQ(reference->getChildren().size(), 2u);
+    zr_Resource::instance = nullptr;
+}
+
+// A file that loads inside itself, directly or through another file and under any
+// spelling, would load for ever: the queue would never empty, and the loading scene
+// waits for it to.
+TEST_F(SaveTest, AFileLoadedInsideItselfIsLeftOutThere) {
+    zr_Resource resources;
+    zr_Resource::instance = &resources;
+    const auto reference = [](const std::string& file) {
+        return "<Entity type=\"zr_save\"><Property id=\"" + key("file") + "\" data=\"5:" + file + "\"/></Entity>";
+    };
+    std::filesystem::create_directory(dir.path() / "sub");
+    dir.write("self.xml", "<zr_Save>" + reference("self.xml") + "</zr_Save>");
+    dir.write("a.xml", "<zr_Save>" + reference("b.xml") + reference("./b.xml") + "</zr_Save>");
+    dir.write("b.xml", "<zr_Save><Entity type=\"zr_node\"/>" + reference("sub/../a.xml") + "</zr_Save>");
+    struct Case {
+        const char* file;
+        const char* tree;
+        std::string refusal; // the line of each load left out
+        int refusals;
+    };
+    const Case cases[] = {
+        {"self.xml", "target(zr_save)", "'self.xml' is loaded inside itself", 1},
+        {"a.xml", "target(zr_save(zr_node zr_save) zr_save(zr_node zr_save))", "'sub/../a.xml' is loaded inside itself", 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.file);
+        zr_Entity target("target");
+        CaptureStderr();
+        save.loadInto(&target, test.file);
+        for (int step = 0; step < 100 && resources.getQueueSize() != 0; ++step) {
+            resources.update();
+        }
+        const std::string said = GetCapturedStderr();
+        EXPECT_EQ(resources.getQueueSize(), 0);
+        EXPECT_EQ(tree(target), test.tree);
+        int refusals = 0;
+        for (std::size_t at = said.find(test.refusal); at != std::string::npos; at = said.find(test.refusal, at + 1)) {
+            ++refusals;
+        }
+        EXPECT_EQ(refusals, test.refusals) << said;
+    }
     zr_Resource::instance = nullptr;
 }
 
