@@ -10,6 +10,7 @@
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_message/src/zr_messenger.h"
 #include "zr_particle/marmalade_effects_library.h"
+#include "zr_property/zr_property_map.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_save.h"
 
@@ -19,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zr_fuzz {
 namespace {
@@ -43,7 +45,7 @@ void startEngineModules()
 } // namespace
 
 // The effects file, read and its curves compiled.
-void runEffects(std::string_view input)
+bool runEffects(std::string_view input)
 {
     startEngineModules();
     // Read as the game reads it, relative to the working folder; its shapes come from the
@@ -52,14 +54,15 @@ void runEffects(std::string_view input)
     writeFile(scratch() / "particles/data.xml", input);
     MarmaladeEffectsLibrary library;
     try {
-        library.load("particles/data.xml");
+        return library.load("particles/data.xml");
     } catch (const std::runtime_error&) {
         // A shape naming a picture the resource list lacks: "Couldn't load gfx resource ...".
+        return false;
     }
 }
 
 // The resource list (first part) with the atlas it may name as "atlas/fuzz.xml" (second part).
-void runResourceList(std::string_view input)
+bool runResourceList(std::string_view input)
 {
     startEngineModules();
     const auto cut = parts(input, 2);
@@ -71,29 +74,35 @@ void runResourceList(std::string_view input)
         resources.loadResourceList();
     } catch (const std::runtime_error&) {
         // "Couldn't load resources.xml": the list's own answer when it does not parse.
+        return false;
     }
+    return true;
 }
 
 // A settings group file.
-void runSettings(std::string_view input)
+bool runSettings(std::string_view input)
 {
     startEngineModules();
     std::filesystem::current_path(scratch());
     writeFile(scratch() / "zr_persistence/fuzz.xml", input);
     zr_Persistence settings;
-    if (settings.loadGroup("fuzz")) {
-        for (const char* key : {"a", "update_frequency", "max_particles", "texture_size"}) {
-            settings.loadValue<std::int32_t>("fuzz", key, 0);
-            settings.loadValue<double>("fuzz", key, 0.0);
-            settings.loadValue<bool>("fuzz", key, false);
-            settings.loadValue<std::string>("fuzz", key, "");
-        }
-        settings.freeGroup("fuzz");
+    if (!settings.loadGroup("fuzz")) {
+        return false;
     }
+    for (const char* key : {"a", "update_frequency", "max_particles", "texture_size"}) {
+        settings.loadValue<std::int32_t>("fuzz", key, 0);
+        settings.loadValue<double>("fuzz", key, 0.0);
+        settings.loadValue<bool>("fuzz", key, false);
+        settings.loadValue<std::string>("fuzz", key, "");
+    }
+    settings.freeGroup("fuzz");
+    return true;
 }
 
-// An entity-tree save file loaded into a scene of plain nodes.
-void runSave(std::string_view input)
+// An entity-tree save file (first part) loaded as the game loads its loading scene: into a
+// node, with the resource manager stepped until its queue is empty, so that the "zr_save"
+// entities it holds load the files they name, such as "save/inner.xml" (second part).
+bool runSave(std::string_view input)
 {
     startEngineModules();
     static const bool started = [] {
@@ -107,12 +116,23 @@ void runSave(std::string_view input)
         return true;
     }();
     (void)started;
+    const auto cut = parts(input, 2);
+    writeFile(scratch() / "save/fuzz.xml", cut[0]);
+    writeFile(scratch() / "save/inner.xml", cut[1]);
     std::filesystem::current_path(scratch());
-    writeFile(scratch() / "save/fuzz.xml", input);
-    for (zr_Entity* entity : zr_Save::instance->loadFile("save/fuzz.xml")) {
-        delete entity;
+    // A queue of the save files' own: the other targets may leave loads in the shared one.
+    static zr_Resource* const queue = new zr_Resource;
+    zr_Resource* const shared = std::exchange(zr_Resource::instance, queue);
+    std::unique_ptr<zr_Entity> scene(zr_EntityFactory::instance->create("zr_node", zr_PropertyMap()));
+    zr_Save::instance->loadInto(scene.get(), "save/fuzz.xml");
+    while (queue->getQueueSize() != 0) {
+        queue->update();
     }
+    zr_Resource::instance = shared;
+    const bool accepted = !scene->getChildren().empty();
+    scene.reset();
     zr_EntityManager::instance->processPending();
+    return accepted;
 }
 
 } // namespace zr_fuzz

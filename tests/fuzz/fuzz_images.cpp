@@ -3,9 +3,10 @@
 #include <vexl/image_decoders.h>
 #include <vexl/webp_decoding.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <stdexcept>
-#include <string>
 
 namespace zr_fuzz {
 namespace {
@@ -14,42 +15,50 @@ namespace {
 // never what ends a run.
 constexpr int kMaxSide = 2048;
 
+// The bytes in a regular file with a descriptor, as the sprite loader opens one and the WebP
+// reader checks before it reads (a memory stream has none). One file, rewritten per input,
+// keeps the fuzzer fast.
 template <typename Decode>
-void decodeFromMemory(std::string_view input, Decode decode)
+bool decodeFile(std::string_view input, Decode decode)
 {
-    std::string bytes(input);
-    std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+    static std::FILE* const file = std::tmpfile();
     if (!file) {
-        return; // an empty input
+        return false;
     }
+    std::rewind(file);
+    if (ftruncate(fileno(file), 0) != 0 || std::fwrite(input.data(), 1, input.size(), file) != input.size() ||
+        std::fflush(file) != 0) {
+        return false;
+    }
+    std::rewind(file);
     try {
         decode(file);
     } catch (const std::runtime_error&) {
-        // A refused file is the reader's answer.
+        return false; // a refused file is the reader's answer
     }
-    std::fclose(file);
+    return true;
 }
 
 } // namespace
 
-void runPng(std::string_view input)
+bool runPng(std::string_view input)
 {
-    decodeFromMemory(input, [](std::FILE* f) { vexl::decodePNG("fuzz.png", f, kMaxSide); });
+    return decodeFile(input, [](std::FILE* f) { vexl::decodePNG("fuzz.png", f, kMaxSide); });
 }
 
-void runJpeg(std::string_view input)
+bool runJpeg(std::string_view input)
 {
-    decodeFromMemory(input, [](std::FILE* f) { vexl::decodeJPG(f, kMaxSide); });
+    return decodeFile(input, [](std::FILE* f) { vexl::decodeJPG(f, kMaxSide); });
 }
 
-void runBmp(std::string_view input)
+bool runBmp(std::string_view input)
 {
-    decodeFromMemory(input, [](std::FILE* f) { vexl::decodeBMP("fuzz.bmp", f, kMaxSide); });
+    return decodeFile(input, [](std::FILE* f) { vexl::decodeBMP("fuzz.bmp", f, kMaxSide); });
 }
 
-void runWebp(std::string_view input)
+bool runWebp(std::string_view input)
 {
-    decodeFromMemory(input, [](std::FILE* f) {
+    return decodeFile(input, [](std::FILE* f) {
         vexl::WebPDecoding decoding("fuzz.webp", f, 0.5, kMaxSide);
         decoding.finish();
     });

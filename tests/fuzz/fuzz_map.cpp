@@ -19,14 +19,15 @@ class FuzzLevel : public zr_test::LevelFixture {
 public:
     void TestBody() override {}
 
-    void play(std::string_view text)
+    // False when the map is refused.
+    bool play(std::string_view text)
     {
         std::filesystem::current_path(dir.path());
         dir.write("xml/maps/fuzz.xml", std::string(text));
         try {
             map->load("xml/maps/fuzz.xml");
         } catch (const std::runtime_error&) {
-            return; // the map's own refusal
+            return false; // the map's own refusal
         }
         for (int step = 0; step < 300; ++step) {
             clock.advanceMs(16);
@@ -36,6 +37,7 @@ public:
         }
         map->clear();
         manager().processPending();
+        return true;
     }
 
 private:
@@ -45,10 +47,10 @@ private:
 } // namespace
 
 // A level built from the map and stepped for five seconds of game time.
-void runMap(std::string_view input)
+bool runMap(std::string_view input)
 {
     static FuzzLevel* level = new FuzzLevel; // lives to the end of the process, as the game's level
-    level->play(input);
+    return level->play(input);
 }
 
 } // namespace zr_fuzz

@@ -12,13 +12,13 @@
 namespace zr_fuzz {
 
 // A skeleton that loads is also posed by each of its animations, as a level object's would be.
-void runSkeletonJson(std::string_view input)
+bool runSkeletonJson(std::string_view input)
 {
     zrspine::test::TestAttachmentLoader loader;
     zrspine::SkeletonJson json(loader);
     const auto data = json.readSkeletonData(input);
     if (!data) {
-        return;
+        return false;
     }
     zrspine::Skeleton skeleton(*data);
     skeleton.updateWorldTransform();
@@ -30,6 +30,7 @@ void runSkeletonJson(std::string_view input)
             skeleton.updateWorldTransform();
         }
     }
+    return true;
 }
 
 } // namespace zr_fuzz

@@ -9,20 +9,22 @@
 
 namespace zr_fuzz {
 
-void runPng(std::string_view input);
-void runJpeg(std::string_view input);
-void runBmp(std::string_view input);
-void runWebp(std::string_view input);
-void runSkeletonJson(std::string_view input);
-void runUiDocument(std::string_view input);
-void runEffects(std::string_view input);
-void runResourceList(std::string_view input);
-void runSave(std::string_view input);
-void runSettings(std::string_view input);
-void runPackList(std::string_view input);
-void runUserFile(std::string_view input);
-void runKind(std::string_view input);
-void runMap(std::string_view input);
+bool runPng(std::string_view input);
+bool runJpeg(std::string_view input);
+bool runBmp(std::string_view input);
+bool runWebp(std::string_view input);
+bool runSkeletonJson(std::string_view input);
+bool runUiDocument(std::string_view input);
+bool runEffects(std::string_view input);
+bool runResourceList(std::string_view input);
+bool runSave(std::string_view input);
+bool runSettings(std::string_view input);
+bool runPackList(std::string_view input);
+bool runUserFile(std::string_view input);
+bool runKind(std::string_view input);
+bool runMap(std::string_view input);
+bool runConfig(std::string_view input);
+bool runEggs(std::string_view input);
 
 const std::vector<Target>& targets()
 {
@@ -41,6 +43,8 @@ const std::vector<Target>& targets()
         {"user_file", runUserFile},
         {"kind", runKind},
         {"map", runMap},
+        {"config", runConfig},
+        {"eggs", runEggs},
     };
     return all;
 }

@@ -5,12 +5,14 @@
 #include <vector>
 
 // The file readers driven by fuzz inputs: each target hands the bytes to one reader as a
-// player's file would reach it. The libFuzzer executables and the regression test share them.
+// player's file would reach it. The libFuzzer executables and the unit tests share them.
 namespace zr_fuzz {
 
 struct Target {
     const char* name;
-    void (*run)(std::string_view input);
+    // Whether the reader took the input: false when it refused it, or, for a reader that
+    // falls back to its defaults without a word, when nothing of the input reached it.
+    bool (*run)(std::string_view input);
 };
 
 const std::vector<Target>& targets();

@@ -9,8 +9,8 @@
 namespace zr_fuzz {
 
 // The document (first part) and the style sheet it links as "menu.rcss" (second part) are
-// loaded, shown, laid out and drawn.
-void runUiDocument(std::string_view input)
+// loaded, shown, laid out and drawn; an error logged on either counts as refused.
+bool runUiDocument(std::string_view input)
 {
     static zrui::testing::TestSystemInterface system;
     static zrui::testing::MemoryFileInterface files;
@@ -22,7 +22,7 @@ void runUiDocument(std::string_view input)
         return zrui::Initialise();
     }();
     if (!started) {
-        return;
+        return false;
     }
     const auto [document, sheet] = [&] {
         const auto cut = parts(input, 2);
@@ -31,7 +31,9 @@ void runUiDocument(std::string_view input)
     files.Add("ui/fuzz.rml", document);
     files.Add("ui/menu.rcss", sheet);
     zrui::Context* context = zrui::CreateContext("fuzz", {1280, 720});
-    if (zrui::ElementDocument* loaded = context->LoadDocument("ui/fuzz.rml")) {
+    zrui::ElementDocument* loaded = context->LoadDocument("ui/fuzz.rml");
+    const bool read = loaded != nullptr;
+    if (loaded) {
         loaded->Show();
         context->Update();
         context->Render();
@@ -39,8 +41,10 @@ void runUiDocument(std::string_view input)
     }
     context->RemoveReference();
     zrui::Factory::ClearStyleSheetCache();
+    const bool failed = system.Logged("", zrui::Log::LT_ERROR);
     system.messages.clear();
     render.Clear();
+    return read && !failed;
 }
 
 } // namespace zr_fuzz
