@@ -90,7 +90,7 @@ bool runUserFile(std::string_view input)
             // A download list that is missing or does not parse.
         }
     } catch (const std::runtime_error&) {
-        // A pack whose progress counts more than 100%.
+        // The readers' own refusals, such as a pack whose progress counts more than 100%.
         return false;
     }
     return !std::filesystem::exists(chosen + ".bad") && (listRead || chosen != files.back());
