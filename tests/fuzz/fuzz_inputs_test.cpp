@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -44,30 +45,27 @@ std::string testName(const testing::TestParamInfo<FuzzInput>& info)
     return name;
 }
 
-// Runs the input's target on it; false when the target refuses it.
-bool runTarget(const FuzzInput& input)
+// Runs the input's target in a process of its own, as a fuzzer runs it: each target sets up
+// engine modules and folders of its own, which one process cannot hold side by side. The
+// process ends with 0 when the target took the input, or with 1 when it refused an input it
+// had to take; a crash, a sanitizer report or a leak at exit end it otherwise.
+void expectRun(const FuzzInput& input, bool mustTake)
 {
     const zr_fuzz::Target* target = zr_fuzz::findTarget(input.target);
-    EXPECT_NE(target, nullptr) << "no fuzz target named after the folder of " << input.file;
-    if (!target) {
-        return false;
-    }
+    ASSERT_NE(target, nullptr) << "no fuzz target named after the folder of " << input.file;
     std::ifstream in(input.file, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    testing::internal::CaptureStderr(); // the readers' complaints about their input
-    const bool accepted = target->run(bytes.str());
-    testing::internal::GetCapturedStderr();
-    return accepted;
+    EXPECT_EXIT(std::exit(target->run(bytes.str()) || !mustTake ? 0 : 1), testing::ExitedWithCode(0), "")
+        << (mustTake ? "the target refuses the seed, or fails on it" : "the target fails on the input");
 }
 
-// The inputs a fuzzer once failed on: the reader answers each without a crash or a
-// sanitizer report (which end the test).
+// The inputs a fuzzer once failed on: the reader answers each without a fault.
 class KeptFuzzInputs : public testing::TestWithParam<FuzzInput> {};
 
 TEST_P(KeptFuzzInputs, AreReadWithoutAFault)
 {
-    runTarget(GetParam());
+    expectRun(GetParam(), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, KeptFuzzInputs, testing::ValuesIn(inputsBelow(ZR_FUZZ_REGRESSION_DIR)), testName);
@@ -78,7 +76,7 @@ class FuzzSeeds : public testing::TestWithParam<FuzzInput> {};
 
 TEST_P(FuzzSeeds, AreAcceptedByTheirReader)
 {
-    EXPECT_TRUE(runTarget(GetParam())) << GetParam().file << " is refused by its target";
+    expectRun(GetParam(), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FuzzSeeds, testing::ValuesIn(inputsBelow(ZR_FUZZ_CORPUS_DIR)), testName);
