@@ -140,9 +140,17 @@ def button_painter(fill):
     return draw
 
 
+# Panels are stretched over their element, so the frame is thin against the
+# picture: at the size of the options page (800 x 560) it ends about 25 units in,
+# inside the 48 units of padding that keep the text off it.
 def panel(c):
-    c.shape([('rrect', 6, 6, 250, 250, 28)], paint.hex_rgba('c9a66b'), 3)
-    c.shape([('rrect', 14, 14, 242, 242, 22)], paint.hex_rgba('2b2233', 225))
+    c.shape([('rrect', 4, 4, 316, 220, 20)], paint.hex_rgba('c9a66b'), 3)
+    c.shape([('rrect', 10, 10, 310, 214, 15)], paint.hex_rgba('2b2233', 225))
+
+
+# The HUD's hint: white text needs a dark ground over a sky or a cloud.
+def hint_panel(c):
+    c.shape([('rrect', 3, 3, 477, 45, 14)], paint.hex_rgba('2b2233', 200), 2)
 
 
 STYLE = """body {
@@ -175,17 +183,37 @@ button:active {
 }
 .panel {
     position: absolute;
-    left: 240px;
-    top: 60px;
-    width: 720px;
-    height: 480px;
-    padding: 40px;
     background-image: images/panel.png;
+}
+/* The options and credits pages: clear of the back button below. */
+.page {
+    left: 240px;
+    top: 40px;
+    width: 704px;
+    height: 464px;
+    padding: 48px;
+}
+/* The pause menu: its buttons stand where the main menu's do. */
+#pause {
+    left: 432px;
+    top: 130px;
+    width: 320px;
+    padding: 40px 48px 24px 48px;
+}
+/* The pack and map lists: title and entries on one panel, centred. */
+.list {
+    left: 212px;
+    top: 16px;
+    width: 760px;
+    padding: 28px 48px;
 }
 h1 {
     font-size: 44px;
     text-align: center;
     margin-bottom: 20px;
+}
+.list h1 {
+    margin-bottom: 12px;
 }
 p {
     margin-bottom: 12px;
@@ -196,28 +224,26 @@ p {
     top: 616px;
 }
 #container {
-    position: absolute;
-    left: 240px;
-    top: 40px;
-    width: 800px;
-    height: 560px;
+    width: 760px;
+    height: 456px;
     overflow-y: auto;
 }
 .entry {
-    display: block;
+    position: relative;
     width: 760px;
     height: 64px;
     margin-bottom: 12px;
 }
 .entry button {
-    display: inline-block;
     width: 520px;
     margin-bottom: 0px;
 }
+/* Beside the button whatever wraps it: the UI wraps every button in a block. */
 .entry .info {
-    display: inline-block;
+    position: absolute;
+    left: 540px;
+    top: 0px;
     width: 220px;
-    margin-left: 20px;
     line-height: 64px;
 }
 button.disabled {
@@ -227,6 +253,7 @@ button.disabled {
     display: inline-block;
     width: 40px;
     height: 40px;
+    margin-top: 12px;
     margin-right: 8px;
 }
 #bone { background-image: images/rating_bone.png; }
@@ -254,9 +281,12 @@ button.disabled {
 }
 .hint {
     position: absolute;
-    left: 100px;
-    top: 40px;
+    left: 104px;
+    top: 36px;
+    padding: 6px 18px;
     font-size: 20px;
+    line-height: 28px;
+    background-image: images/hint.png;
 }
 """
 
@@ -275,7 +305,7 @@ MAIN = document('Zandrelo', """  <div id="menu">
   </div>
 """)
 
-OPTIONS = document('Options', """  <div class="panel">
+OPTIONS = document('Options', """  <div class="panel page">
     <h1>Options</h1>
     <p>Walk: A and D. Jump: Space. Bark: left Shift. Pause: Escape.</p>
     <p>Controller: A or X jumps, B or Y barks, Start or Back pauses.</p>
@@ -284,7 +314,7 @@ OPTIONS = document('Options', """  <div class="panel">
   <button id="back">Back</button>
 """)
 
-CREDITS = document('Credits', """  <div class="panel" style="overflow-y: auto;">
+CREDITS = document('Credits', """  <div class="panel page" style="overflow-y: auto;">
     <h1>Zandrelo</h1>
     <p>A game by the Zandrelo developers.</p>
     <p>Pictures, skeletons, particle effects, sounds and music are made by the game's own data scripts.</p>
@@ -297,17 +327,18 @@ CREDITS = document('Credits', """  <div class="panel" style="overflow-y: auto;">
 """)
 
 
-# The level's HUD: a pause button in the top-left corner. The "button" document
-# is shown while a controller is connected, the "gamepad" one otherwise; each
-# names the buttons that pause, the keyboard's also the keys that walk (the
-# arrow keys move the menus' focus, so a new player would not guess them).
+# The level's HUD: a pause button in the top-left corner and a hint beside it.
+# The "button" document is shown while a controller is connected, the "gamepad"
+# one otherwise; each hint names what walks, jumps, barks and pauses on that
+# device, as the player input reads it (the arrow keys move the menus' focus, so
+# a new player would not guess the keys).
 def hud(hint):
     return document('HUD', """  <button id="menu-button"></button>
   <div class="hint">%s</div>
 """ % hint)
 
 
-PAUSE = document('Pause', """  <div id="menu">
+PAUSE = document('Pause', """  <div id="pause" class="panel">
     <h1>Pause</h1>
     <button id="start">Continue</button>
     <button id="restart">Restart</button>
@@ -317,8 +348,10 @@ PAUSE = document('Pause', """  <div id="menu">
 
 
 def list_page(title, heading):
-    return document(title, """  <h1>%s</h1>
-  <div id="container"></div>
+    return document(title, """  <div class="panel list">
+    <h1>%s</h1>
+    <div id="container"></div>
+  </div>
   <button id="back">Back</button>
 """ % heading)
 
@@ -400,9 +433,12 @@ def make_ui(data_dir, write_text, work_dir):
     for name, fill in BUTTON_STATES.items():
         image = paint.render(320, 64, button_painter(fill), 2)
         paint.write_webp(image, os.path.join(ui, 'images', name + '.webp'), work_dir)
-    paint.write_webp(paint.render(256, 256, panel, 2), os.path.join(ui, 'images', 'panel.webp'), work_dir)
-    write_text(os.path.join(ui, 'ingame_overlay_button.rml'), hud('Start: pause'))
-    write_text(os.path.join(ui, 'ingame_overlay_gamepad.rml'), hud('A and D: walk. Escape: pause.'))
+    paint.write_webp(paint.render(320, 224, panel, 2), os.path.join(ui, 'images', 'panel.webp'), work_dir)
+    paint.write_webp(paint.render(480, 48, hint_panel, 2), os.path.join(ui, 'images', 'hint.webp'), work_dir)
+    write_text(os.path.join(ui, 'ingame_overlay_button.rml'),
+               hud('Stick or D-pad: walk. A or X: jump. B or Y: bark. Start or Back: pause.'))
+    write_text(os.path.join(ui, 'ingame_overlay_gamepad.rml'),
+               hud('A and D: walk. Space: jump. Left Shift: bark. Escape: pause.'))
     write_text(os.path.join(ui, 'ingame_pause.rml'), PAUSE)
     for name, fill in (('pause', 'c0702a'), ('pause_hover', 'd98a3a'), ('pause_pressed', '9a5520')):
         paint.write_webp(paint.render(64, 64, pause_painter(fill), 2), os.path.join(ui, 'images', name + '.webp'),
