@@ -203,9 +203,9 @@ button:active {
 /* The pack and map lists: title and entries on one panel, centred. */
 .list {
     left: 212px;
-    top: 16px;
+    top: 12px;
     width: 760px;
-    padding: 28px 48px;
+    padding: 36px 48px 28px 48px;
 }
 h1 {
     font-size: 44px;
