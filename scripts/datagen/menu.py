@@ -200,12 +200,19 @@ button:active {
     width: 320px;
     padding: 40px 48px 24px 48px;
 }
-/* The pack and map lists: title and entries on one panel, centred. */
+/* The pack and map lists: title and entries on one centred panel as wide as
+   an entry, a button with the percentage or the three ratings beside it. */
 .list {
-    left: 212px;
     top: 12px;
-    width: 760px;
     padding: 36px 48px 28px 48px;
+}
+.packs {
+    left: 262px;
+    width: 660px;
+}
+.maps {
+    left: 242px;
+    width: 700px;
 }
 h1 {
     font-size: 44px;
@@ -224,13 +231,11 @@ p {
     top: 616px;
 }
 #container {
-    width: 760px;
     height: 456px;
     overflow-y: auto;
 }
 .entry {
     position: relative;
-    width: 760px;
     height: 64px;
     margin-bottom: 12px;
 }
@@ -243,7 +248,6 @@ p {
     position: absolute;
     left: 540px;
     top: 0px;
-    width: 220px;
     line-height: 64px;
 }
 button.disabled {
@@ -260,7 +264,9 @@ button.disabled {
 #crown { background-image: images/rating_crown.png; }
 #dogs { background-image: images/rating_dogs.png; }
 #perfect { background-image: images/rating_perfect.png; }
-#nobone, #nocrown, #nodogs { background-image: images/rating_none.png; }
+#nobone { background-image: images/rating_nobone.png; }
+#nocrown { background-image: images/rating_nocrown.png; }
+#nodogs { background-image: images/rating_nodogs.png; }
 #menu-button {
     position: absolute;
     left: 24px;
@@ -347,13 +353,13 @@ PAUSE = document('Pause', """  <div id="pause" class="panel">
 """)
 
 
-def list_page(title, heading):
-    return document(title, """  <div class="panel list">
+def list_page(title, kind):
+    return document(title, """  <div class="panel list %s">
     <h1>%s</h1>
     <div id="container"></div>
   </div>
   <button id="back">Back</button>
-""" % heading)
+""" % (kind, title))
 
 
 # One entry of the pack list: the clickable button carries the index; the
@@ -373,13 +379,17 @@ MAPS_FRAGMENT = """<div class="entry">
 """
 
 
-def rating_painter(kind):
-    gold, grey, bone = paint.hex_rgba('ffd23f'), paint.hex_rgba('6d6470'), paint.hex_rgba('f4ecd8')
+# A rating not earned yet shows its own shape in grey, so the player sees which one is missing.
+RATING_MISSING = '6d6470'
+
+
+def rating_painter(kind, earned=True):
+    gold, bone = paint.hex_rgba('ffd23f'), paint.hex_rgba('f4ecd8')
+    if not earned:
+        gold = bone = paint.hex_rgba(RATING_MISSING)
 
     def draw(c):
-        if kind == 'none':
-            c.shape([('ellipse', 24, 24, 10, 10)], grey, 3)
-        elif kind == 'crown':
+        if kind == 'crown':
             c.shape([('line', [(8, 36), (8, 14), (17, 24), (24, 10), (31, 24), (40, 14), (40, 36), (8, 36)], 3)],
                     gold, 3)
         elif kind == 'bone':
@@ -387,7 +397,7 @@ def rating_painter(kind):
                      ('ellipse', 37, 19, 6, 6), ('ellipse', 37, 29, 6, 6)], bone, 3)
         elif kind == 'dogs':
             c.shape([('ellipse', 16, 28, 9, 9), ('ellipse', 32, 28, 9, 9), ('ellipse', 12, 18, 4, 6),
-                     ('ellipse', 36, 18, 4, 6)], paint.hex_rgba('c98b4f'), 3)
+                     ('ellipse', 36, 18, 4, 6)], paint.hex_rgba('c98b4f') if earned else gold, 3)
         else:
             c.shape([('line', [(24, 4), (30, 18), (44, 18), (33, 28), (37, 43), (24, 34), (11, 43), (15, 28), (4, 18),
                                (18, 18), (24, 4)], 3)], gold, 3)
@@ -423,13 +433,16 @@ def make_ui(data_dir, write_text, work_dir):
     write_text(os.path.join(ui, 'main.rml'), MAIN)
     write_text(os.path.join(ui, 'options.rml'), OPTIONS)
     write_text(os.path.join(ui, 'credits.rml'), CREDITS)
-    write_text(os.path.join(ui, 'mappacks.rml'), list_page('Level packs', 'Level packs'))
-    write_text(os.path.join(ui, 'maps.rml'), list_page('Maps', 'Maps'))
+    write_text(os.path.join(ui, 'mappacks.rml'), list_page('Level packs', 'packs'))
+    write_text(os.path.join(ui, 'maps.rml'), list_page('Maps', 'maps'))
     write_text(os.path.join(ui, 'mappack.fragment.rml'), MAPPACK_FRAGMENT)
     write_text(os.path.join(ui, 'maps.fragment.rml'), MAPS_FRAGMENT)
-    for kind in ('none', 'bone', 'crown', 'dogs', 'perfect'):
+    for kind in ('bone', 'crown', 'dogs', 'perfect'):
         paint.write_webp(paint.render(48, 48, rating_painter(kind), 2),
                          os.path.join(ui, 'images', 'rating_%s.webp' % kind), work_dir)
+    for kind in ('bone', 'crown', 'dogs'):
+        paint.write_webp(paint.render(48, 48, rating_painter(kind, earned=False), 2),
+                         os.path.join(ui, 'images', 'rating_no%s.webp' % kind), work_dir)
     for name, fill in BUTTON_STATES.items():
         image = paint.render(320, 64, button_painter(fill), 2)
         paint.write_webp(image, os.path.join(ui, 'images', name + '.webp'), work_dir)
