@@ -1,7 +1,8 @@
 // Every shipped UI document laid out as the game shows it, at both screen
 // sizes: the UI draws white text only, so every text must sit on a panel (an
-// element with a background picture), inside it, on the screen, clear of every
-// other text, and a title must stand above what follows it.
+// element with a background picture), inside its content, on the screen, clear
+// of every other text and of every picture drawn after it; no picture is drawn
+// over by another but its own content; and a title stands above what follows it.
 
 #include "game/game.h"
 #include "game/vexl_game.h"
@@ -218,6 +219,8 @@ struct ScreenSize {
     int width;
     int height;
 };
+
+void PrintTo(const ScreenSize& size, std::ostream* out) { *out << size.width << "x" << size.height; }
 
 // The game in the shipped data folder on a window of the given size, with the
 // scale factor the program gives it (the window height / 720), and a per-user
