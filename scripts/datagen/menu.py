@@ -140,9 +140,17 @@ def button_painter(fill):
     return draw
 
 
+# Panels are stretched over their element, so the frame is thin against the
+# picture: at the size of the options page (800 x 560) it ends about 25 units in,
+# inside the 48 units of padding that keep the text off it.
 def panel(c):
-    c.shape([('rrect', 6, 6, 250, 250, 28)], paint.hex_rgba('c9a66b'), 3)
-    c.shape([('rrect', 14, 14, 242, 242, 22)], paint.hex_rgba('2b2233', 225))
+    c.shape([('rrect', 4, 4, 316, 220, 20)], paint.hex_rgba('c9a66b'), 3)
+    c.shape([('rrect', 10, 10, 310, 214, 15)], paint.hex_rgba('2b2233', 225))
+
+
+# The HUD's hint: white text needs a dark ground over a sky or a cloud.
+def hint_panel(c):
+    c.shape([('rrect', 3, 3, 477, 45, 14)], paint.hex_rgba('2b2233', 200), 2)
 
 
 STYLE = """body {
@@ -175,17 +183,44 @@ button:active {
 }
 .panel {
     position: absolute;
-    left: 240px;
-    top: 60px;
-    width: 720px;
-    height: 480px;
-    padding: 40px;
     background-image: images/panel.png;
+}
+/* The options and credits pages: clear of the back button below. */
+.page {
+    left: 240px;
+    top: 40px;
+    width: 704px;
+    height: 464px;
+    padding: 48px;
+}
+/* The pause menu: its buttons stand where the main menu's do. */
+#pause {
+    left: 432px;
+    top: 130px;
+    width: 320px;
+    padding: 40px 48px 24px 48px;
+}
+/* The pack and map lists: title and entries on one centred panel as wide as
+   an entry, a button with the percentage or the three ratings beside it. */
+.list {
+    top: 12px;
+    padding: 36px 48px 28px 48px;
+}
+.packs {
+    left: 262px;
+    width: 660px;
+}
+.maps {
+    left: 242px;
+    width: 700px;
 }
 h1 {
     font-size: 44px;
     text-align: center;
     margin-bottom: 20px;
+}
+.list h1 {
+    margin-bottom: 12px;
 }
 p {
     margin-bottom: 12px;
@@ -196,28 +231,23 @@ p {
     top: 616px;
 }
 #container {
-    position: absolute;
-    left: 240px;
-    top: 40px;
-    width: 800px;
-    height: 560px;
+    height: 456px;
     overflow-y: auto;
 }
 .entry {
-    display: block;
-    width: 760px;
+    position: relative;
     height: 64px;
     margin-bottom: 12px;
 }
 .entry button {
-    display: inline-block;
     width: 520px;
     margin-bottom: 0px;
 }
+/* Beside the button whatever wraps it: the UI wraps every button in a block. */
 .entry .info {
-    display: inline-block;
-    width: 220px;
-    margin-left: 20px;
+    position: absolute;
+    left: 540px;
+    top: 0px;
     line-height: 64px;
 }
 button.disabled {
@@ -227,13 +257,16 @@ button.disabled {
     display: inline-block;
     width: 40px;
     height: 40px;
+    margin-top: 12px;
     margin-right: 8px;
 }
 #bone { background-image: images/rating_bone.png; }
 #crown { background-image: images/rating_crown.png; }
 #dogs { background-image: images/rating_dogs.png; }
 #perfect { background-image: images/rating_perfect.png; }
-#nobone, #nocrown, #nodogs { background-image: images/rating_none.png; }
+#nobone { background-image: images/rating_nobone.png; }
+#nocrown { background-image: images/rating_nocrown.png; }
+#nodogs { background-image: images/rating_nodogs.png; }
 #menu-button {
     position: absolute;
     left: 24px;
@@ -254,9 +287,12 @@ button.disabled {
 }
 .hint {
     position: absolute;
-    left: 100px;
-    top: 40px;
+    left: 104px;
+    top: 36px;
+    padding: 6px 18px;
     font-size: 20px;
+    line-height: 28px;
+    background-image: images/hint.png;
 }
 """
 
@@ -275,7 +311,7 @@ MAIN = document('Zandrelo', """  <div id="menu">
   </div>
 """)
 
-OPTIONS = document('Options', """  <div class="panel">
+OPTIONS = document('Options', """  <div class="panel page">
     <h1>Options</h1>
     <p>Walk: A and D. Jump: Space. Bark: left Shift. Pause: Escape.</p>
     <p>Controller: A or X jumps, B or Y barks, Start or Back pauses.</p>
@@ -284,7 +320,7 @@ OPTIONS = document('Options', """  <div class="panel">
   <button id="back">Back</button>
 """)
 
-CREDITS = document('Credits', """  <div class="panel" style="overflow-y: auto;">
+CREDITS = document('Credits', """  <div class="panel page" style="overflow-y: auto;">
     <h1>Zandrelo</h1>
     <p>A game by the Zandrelo developers.</p>
     <p>Pictures, skeletons, particle effects, sounds and music are made by the game's own data scripts.</p>
@@ -297,17 +333,18 @@ CREDITS = document('Credits', """  <div class="panel" style="overflow-y: auto;">
 """)
 
 
-# The level's HUD: a pause button in the top-left corner. The "button" document
-# is shown while a controller is connected, the "gamepad" one otherwise; each
-# names the buttons that pause, the keyboard's also the keys that walk (the
-# arrow keys move the menus' focus, so a new player would not guess them).
+# The level's HUD: a pause button in the top-left corner and a hint beside it.
+# The "button" document is shown while a controller is connected, the "gamepad"
+# one otherwise; each hint names what walks, jumps, barks and pauses on that
+# device, as the player input reads it (the arrow keys move the menus' focus, so
+# a new player would not guess the keys).
 def hud(hint):
     return document('HUD', """  <button id="menu-button"></button>
   <div class="hint">%s</div>
 """ % hint)
 
 
-PAUSE = document('Pause', """  <div id="menu">
+PAUSE = document('Pause', """  <div id="pause" class="panel">
     <h1>Pause</h1>
     <button id="start">Continue</button>
     <button id="restart">Restart</button>
@@ -316,11 +353,13 @@ PAUSE = document('Pause', """  <div id="menu">
 """)
 
 
-def list_page(title, heading):
-    return document(title, """  <h1>%s</h1>
-  <div id="container"></div>
+def list_page(title, kind):
+    return document(title, """  <div class="panel list %s">
+    <h1>%s</h1>
+    <div id="container"></div>
+  </div>
   <button id="back">Back</button>
-""" % heading)
+""" % (kind, title))
 
 
 # One entry of the pack list: the clickable button carries the index; the
@@ -340,13 +379,17 @@ MAPS_FRAGMENT = """<div class="entry">
 """
 
 
-def rating_painter(kind):
-    gold, grey, bone = paint.hex_rgba('ffd23f'), paint.hex_rgba('6d6470'), paint.hex_rgba('f4ecd8')
+# A rating not earned yet shows its own shape in grey, so the player sees which one is missing.
+RATING_MISSING = '6d6470'
+
+
+def rating_painter(kind, earned=True):
+    gold, bone = paint.hex_rgba('ffd23f'), paint.hex_rgba('f4ecd8')
+    if not earned:
+        gold = bone = paint.hex_rgba(RATING_MISSING)
 
     def draw(c):
-        if kind == 'none':
-            c.shape([('ellipse', 24, 24, 10, 10)], grey, 3)
-        elif kind == 'crown':
+        if kind == 'crown':
             c.shape([('line', [(8, 36), (8, 14), (17, 24), (24, 10), (31, 24), (40, 14), (40, 36), (8, 36)], 3)],
                     gold, 3)
         elif kind == 'bone':
@@ -354,7 +397,7 @@ def rating_painter(kind):
                      ('ellipse', 37, 19, 6, 6), ('ellipse', 37, 29, 6, 6)], bone, 3)
         elif kind == 'dogs':
             c.shape([('ellipse', 16, 28, 9, 9), ('ellipse', 32, 28, 9, 9), ('ellipse', 12, 18, 4, 6),
-                     ('ellipse', 36, 18, 4, 6)], paint.hex_rgba('c98b4f'), 3)
+                     ('ellipse', 36, 18, 4, 6)], paint.hex_rgba('c98b4f') if earned else gold, 3)
         else:
             c.shape([('line', [(24, 4), (30, 18), (44, 18), (33, 28), (37, 43), (24, 34), (11, 43), (15, 28), (4, 18),
                                (18, 18), (24, 4)], 3)], gold, 3)
@@ -390,19 +433,25 @@ def make_ui(data_dir, write_text, work_dir):
     write_text(os.path.join(ui, 'main.rml'), MAIN)
     write_text(os.path.join(ui, 'options.rml'), OPTIONS)
     write_text(os.path.join(ui, 'credits.rml'), CREDITS)
-    write_text(os.path.join(ui, 'mappacks.rml'), list_page('Level packs', 'Level packs'))
-    write_text(os.path.join(ui, 'maps.rml'), list_page('Maps', 'Maps'))
+    write_text(os.path.join(ui, 'mappacks.rml'), list_page('Level packs', 'packs'))
+    write_text(os.path.join(ui, 'maps.rml'), list_page('Maps', 'maps'))
     write_text(os.path.join(ui, 'mappack.fragment.rml'), MAPPACK_FRAGMENT)
     write_text(os.path.join(ui, 'maps.fragment.rml'), MAPS_FRAGMENT)
-    for kind in ('none', 'bone', 'crown', 'dogs', 'perfect'):
+    for kind in ('bone', 'crown', 'dogs', 'perfect'):
         paint.write_webp(paint.render(48, 48, rating_painter(kind), 2),
                          os.path.join(ui, 'images', 'rating_%s.webp' % kind), work_dir)
+    for kind in ('bone', 'crown', 'dogs'):
+        paint.write_webp(paint.render(48, 48, rating_painter(kind, earned=False), 2),
+                         os.path.join(ui, 'images', 'rating_no%s.webp' % kind), work_dir)
     for name, fill in BUTTON_STATES.items():
         image = paint.render(320, 64, button_painter(fill), 2)
         paint.write_webp(image, os.path.join(ui, 'images', name + '.webp'), work_dir)
-    paint.write_webp(paint.render(256, 256, panel, 2), os.path.join(ui, 'images', 'panel.webp'), work_dir)
-    write_text(os.path.join(ui, 'ingame_overlay_button.rml'), hud('Start: pause'))
-    write_text(os.path.join(ui, 'ingame_overlay_gamepad.rml'), hud('A and D: walk. Escape: pause.'))
+    paint.write_webp(paint.render(320, 224, panel, 2), os.path.join(ui, 'images', 'panel.webp'), work_dir)
+    paint.write_webp(paint.render(480, 48, hint_panel, 2), os.path.join(ui, 'images', 'hint.webp'), work_dir)
+    write_text(os.path.join(ui, 'ingame_overlay_button.rml'),
+               hud('Stick or D-pad: walk. A or X: jump. B or Y: bark. Start or Back: pause.'))
+    write_text(os.path.join(ui, 'ingame_overlay_gamepad.rml'),
+               hud('A and D: walk. Space: jump. Left Shift: bark. Escape: pause.'))
     write_text(os.path.join(ui, 'ingame_pause.rml'), PAUSE)
     for name, fill in (('pause', 'c0702a'), ('pause_hover', 'd98a3a'), ('pause_pressed', '9a5520')):
         paint.write_webp(paint.render(64, 64, pause_painter(fill), 2), os.path.join(ui, 'images', name + '.webp'),

@@ -711,7 +711,7 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
     // "Exit"; the level's HUD has its round pause button in the top-left corner.
     const Button maps{640, 282};
     const Button exitGame{640, 522};
-    const Button firstEntry{500, 72};
+    const Button firstEntry{560, 145, 200};
     const Button back{640, 648};
     const Button next{280, 232};
     const Button exitLevel{640, 440};
@@ -928,7 +928,7 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
             return;
         }
         const Button maps{640, 282};
-        const Button firstEntry{500, 72};
+        const Button firstEntry{560, 145, 200};
         const Button next{280, 232};
         ASSERT_TRUE(hop(game, maps)) << "no pack list\n" << game.errorText();
         ASSERT_TRUE(hop(game, firstEntry)) << "no map list\n" << game.errorText();
