@@ -31,17 +31,21 @@ double secondsToTriangulate(PredicateArithmetic arithmetic, const std::vector<zr
 }
 
 // Reports the time of the given arithmetic and, as "vs_plain", its total over that of the plain
-// predicates (which never scale). The two take turns, so both see the same machine load.
+// predicates (which never scale). Each iteration runs them in the order given, plain, plain,
+// given: both see the same machine load, and the first of two runs in a row, which is
+// measurably slower, is each one's once.
 void triangulateAgainstPlain(benchmark::State& state, PredicateArithmetic arithmetic,
                              const std::vector<zrtri::Point>& outline)
 {
     double measured = 0.0;
     double plain = 0.0;
     for (auto _ : state) {
-        const double seconds = secondsToTriangulate(arithmetic, outline);
+        double seconds = secondsToTriangulate(arithmetic, outline);
         plain += secondsToTriangulate(PredicateArithmetic::Plain, outline);
+        plain += secondsToTriangulate(PredicateArithmetic::Plain, outline);
+        seconds += secondsToTriangulate(arithmetic, outline);
         measured += seconds;
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(seconds / 2.0);
     }
     zrtri::setPredicateArithmetic(PredicateArithmetic::Adaptive);
     state.counters["points"] = static_cast<double>(outline.size());
