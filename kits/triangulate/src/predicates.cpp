@@ -20,7 +20,8 @@ constexpr double kInCircleBound = (10.0 + 96.0 * kEpsilon) * kEpsilon;
 // When the magnitudes of an evaluation's terms sum to a value in this range, no product
 // overflowed, a product that underflowed is too small to change the sum's rounding, and the
 // error bound is a normal number: the result is then the scaled evaluation's times a power of
-// two, rounding included, and has the same sign.
+// two, rounding included, and has the same sign. (Only where scaling itself drops bits, for
+// offsets of one test some 2^1000 apart, do the two differ; the plain one is then the closer.)
 constexpr double kSmallestSafeMagnitude = 0x1p-900;
 constexpr double kLargestSafeMagnitude = 0x1p+900;
 

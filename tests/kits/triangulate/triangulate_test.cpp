@@ -331,9 +331,9 @@ TEST(Triangulate, OutlinesNearTheEndsOfTheDoubleRangeAreTiledLikeTheirUnitSizeCo
     }
 }
 
-class ArithmeticFixture : public testing::Test {
+class PredicateArithmeticTest : public testing::Test {
 protected:
-    ~ArithmeticFixture() override { setPredicateArithmetic(PredicateArithmetic::Adaptive); }
+    ~PredicateArithmeticTest() override { setPredicateArithmetic(PredicateArithmetic::Adaptive); }
 
     static std::vector<Triangle> triangulateWith(PredicateArithmetic arithmetic, const std::vector<Point>& outline)
     {
@@ -348,7 +348,7 @@ bool sameTriangles(const std::vector<Triangle>& a, const std::vector<Triangle>& 
                       [](const Triangle& s, const Triangle& t) { return s.points == t.points; });
 }
 
-TEST_F(ArithmeticFixture, PlainProductsWithAScaledFallbackGiveTheTrianglesOfTheAlwaysScaledPath)
+TEST_F(PredicateArithmeticTest, PlainProductsWithAScaledFallbackGiveTheTrianglesOfTheAlwaysScaledPath)
 {
     const std::vector<Point> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     std::vector<std::vector<Point>> outlines{comb(300), noisyStar(2000, 1000.0, 7), groundOutline(4711, 256 * 99, 400)};
@@ -374,7 +374,7 @@ TEST_F(ArithmeticFixture, PlainProductsWithAScaledFallbackGiveTheTrianglesOfTheA
     }
 }
 
-TEST_F(ArithmeticFixture, OnlyTheScaledFallbackTilesSquaresNearTheEndsOfTheDoubleRange)
+TEST_F(PredicateArithmeticTest, OnlyTheScaledFallbackTilesSquaresNearTheEndsOfTheDoubleRange)
 {
     for (const double side : {1e200, 1e-200}) {
         SCOPED_TRACE("side " + std::to_string(std::log10(side)));
