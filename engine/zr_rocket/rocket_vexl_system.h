@@ -2,10 +2,23 @@
 
 #include "zrui/Interfaces.h"
 
-// The UI library's clock: the framework clock. Logging and path joining keep the
-// library's own behaviour.
+#include <string>
+#include <vector>
+
+// The UI library's clock: the framework clock. Log lines are printed as the library
+// prints them; the errors among them can be kept for the caller of a library operation.
 class RocketVEXLSystem : public zrui::SystemInterface {
 public:
     // Seconds since the framework clock's first use (vexl::getTime).
     float GetElapsedTime() override;
+    bool LogMessage(zrui::Log::Type type, const zrui::String& message) override;
+
+    // Starts keeping the error lines the library logs, dropping any kept before.
+    void keepErrors();
+    // Stops keeping them and hands over those kept since keepErrors.
+    std::vector<std::string> keptErrors();
+
+private:
+    bool keeping = false;
+    std::vector<std::string> errors;
 };

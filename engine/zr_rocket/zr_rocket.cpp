@@ -70,9 +70,19 @@ zrui::ElementDocument* zr_Rocket::loadDocument(std::uint32_t id, const std::stri
         return getDocument(id);
     }
     const std::string path = "ui/" + fileName;
+    systemInterface.keepErrors();
     zrui::ElementDocument* document = context->LoadDocument(path);
+    const std::vector<std::string> errors = systemInterface.keptErrors();
     if (!document) {
         throw std::runtime_error("Couldn't load " + path);
+    }
+    if (!errors.empty()) {
+        // The library keeps a document whose style sheet is missing or damaged, but a page
+        // drawn without its styles may show no buttons at all: the player gets the damaged
+        // file's name instead.
+        document->RemoveReference();
+        context->UnloadDocument(document);
+        throw std::runtime_error("Couldn't load " + path + ": " + errors.front());
     }
     document->AddEventListener("click", this, false);
     document->Show(zrui::ElementDocument::FOCUS);

@@ -24,7 +24,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -241,20 +243,24 @@ public:
         }
     }
 
-    // The exit status once the process ended within the time, else -1.
+    // The exit status once the process ended within the time, else -1. Looks at least once,
+    // so that running() sees an ended process.
     int waitFor(std::chrono::milliseconds limit) {
         const auto end = Clock::now() + limit;
-        while (Clock::now() < end) {
+        while (!exited) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 exited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            } else if (Clock::now() >= end) {
+                return -1;
+            } else {
+                std::this_thread::sleep_for(20ms);
             }
-            std::this_thread::sleep_for(20ms);
         }
-        return -1;
+        return exitStatus;
     }
-    bool running() { return waitFor(0ms) == -1 && !exited; }
+    bool running() { return waitFor(0ms) == -1; }
     void signal(int number) { kill(pid, number); }
 
     std::string errorText() const {
@@ -268,6 +274,7 @@ private:
     fs::path errorFile;
     pid_t pid = -1;
     bool exited = false;
+    int exitStatus = -1;
 };
 
 void xdotool(const std::string& arguments) {
@@ -526,18 +533,59 @@ TEST_F(ZandreloE2e, ClosingTheWindowDuringTheIntroEndsOnlyTheIntro) {
     EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
 }
 
-TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
-    // A data folder with everything but the resource list.
-    const fs::path data = scratch / "game" / "data";
-    fs::create_directories(data);
-    for (const auto& entry : fs::directory_iterator(fs::path(PROJECT_DIR) / "data")) {
-        if (entry.path().filename() != "resources.xml") {
-            fs::create_symlink(entry.path(), data / entry.path().filename());
+// A game folder in scratch whose data folder links to the project's, except for one file
+// (a path below data) that has the content given, or is missing without one.
+fs::path gameFolderWith(const fs::path& scratch, const fs::path& replaced, const std::optional<std::string>& content) {
+    const fs::path game = scratch / "game";
+    fs::path from = fs::path(PROJECT_DIR) / "data";
+    fs::path to = game / "data";
+    for (const fs::path& part : replaced) {
+        fs::create_directories(to);
+        for (const auto& entry : fs::directory_iterator(from)) {
+            if (entry.path().filename() != part) {
+                fs::create_symlink(entry.path(), to / entry.path().filename());
+            }
         }
+        from /= part;
+        to /= part;
     }
-    GameProcess game(scratch / "game", scratch / "home");
+    if (content) {
+        std::ofstream(to, std::ios::binary) << *content;
+    }
+    return game;
+}
+
+TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
+    GameProcess game(gameFolderWith(scratch, "resources.xml", std::nullopt), scratch / "home");
     EXPECT_EQ(game.waitFor(60s), 0);
     EXPECT_NE(game.errorText().find("resources.xml"), std::string::npos) << game.errorText();
+}
+
+TEST_F(ZandreloE2e, ADamagedResourceListOrMainPageEndsTheGameNamingTheDamagedFile) {
+    struct Case {
+        const char* file;
+        const char* content;
+        const char* error;
+    } cases[] = {
+        {"resources.xml", "<?xml version=\"1.0\"?>\n<Resourc", "Error: Couldn't load resources.xml"},
+        {"resources.xml", "<Assets><GFX fileName=\"menu/menu_sky.png\"/></Assets>", "Error: Couldn't load resources.xml"},
+        {"ui/menu.rcss", "", "Error: Couldn't load ui/main.rml: could not read style sheet 'ui/menu.rcss'"},
+        {"ui/menu.rcss", "\x89PNG\r\n\x1a\n garbage", "Error: Couldn't load ui/main.rml: ui/menu.rcss:1: "},
+        {"ui/main.rml", "<rml>\n<head>\n  <title>Zandrelo</ti", "Error: Couldn't load ui/main.rml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.content);
+        fs::remove_all(scratch);
+        GameProcess game(gameFolderWith(scratch, c.file, c.content), scratch / "home");
+        // Past the intro; the main page is the first to need the menu's files.
+        const auto end = Clock::now() + 90s;
+        while (Clock::now() < end && game.running()) {
+            xdotool("key Escape");
+            std::this_thread::sleep_for(500ms);
+        }
+        EXPECT_EQ(game.waitFor(10s), 0);
+        EXPECT_NE(game.errorText().find(c.error), std::string::npos) << game.errorText();
+    }
 }
 
 TEST_F(ZandreloE2e, PerUserFilesNestedTooDeepAreReadAsDefaultsAndTheGameRunsAndExitsWithStatusZero) {
@@ -824,6 +872,22 @@ TEST_F(ZandreloMenuE2e, AQuickClickOnStartStartsTheLevelAndATapOfEscapePausesIt)
     const bool paused = buttonShown(x.display, game, width, height, pauseExitButton, 20s);
     screens.take(paused ? "pause_menu" : "no_pause_menu");
     EXPECT_TRUE(paused) << "the tap of Escape was lost\n" << game.errorText();
+}
+
+TEST_F(ZandreloMenuE2e, ADamagedCreatureAtlasEndsTheGameAtTheFirstLevelNamingTheAtlas) {
+    std::ifstream in(fs::path(PROJECT_DIR) / "data" / "atlas" / "creatures.xml", std::ios::binary);
+    const std::string atlas((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    GameProcess game(gameFolderWith(scratch, "atlas/creatures.xml", atlas.substr(0, atlas.size() / 2)),
+                     scratch / "home");
+    reachMenu(game); // the menu needs no creature picture
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
+    EXPECT_EQ(game.waitFor(60s), 0) << game.errorText();
+    const std::string error = game.errorText();
+    EXPECT_NE(error.find("Error: Couldn't load gfx resource "), std::string::npos) << error;
+    EXPECT_NE(error.find("(unreadable texture atlas: atlas/creatures.xml)"), std::string::npos) << error;
 }
 
 TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinTwoSecondsThroughTheNormalShutDown) {

@@ -178,8 +178,9 @@ void zr_Resource::loadResourceList() {
     }
     const TiXmlElement* root = document.RootElement();
     if (!root || root->ValueStr() != "Resources") {
-        ZR_LOG(4, "RESOURCEMANAGER", "No \"Resources\" root element in '%s'", listFile.c_str());
-        return;
+        // A list without its root names no resource: every image would fail later under its
+        // own name, hiding the damaged file.
+        throw std::runtime_error("Couldn't load " + listFile);
     }
     for (const TiXmlElement* entry = root->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
         const std::string& kind = entry->ValueStr();
@@ -222,7 +223,12 @@ void zr_Resource::readGfx(const TiXmlElement& element) {
 }
 
 void zr_Resource::readTexturePacker(const TiXmlElement& element) {
-    const zr_TextureAtlas atlas = loadTextureAtlas(textAttribute(element, "fileName"));
+    const std::string atlasFile = textAttribute(element, "fileName");
+    const zr_TextureAtlas atlas = loadTextureAtlas(atlasFile);
+    if (atlas.width == 0) {
+        // The reader leaves the size 0 only for a description it refused.
+        unreadableAtlases.push_back(atlasFile);
+    }
     std::unique_ptr<zr_TextureResource> texture(zr_TextureResource::fromAtlas(atlas));
     texture->name = splitPath(texture->fileName).fileName;
     texture->keepCached = flagAttribute(element, "keepCached");
@@ -277,7 +283,15 @@ void zr_Resource::addImage(const std::string& key, zr_GfxResource* image) {
 bool zr_Resource::getGfx(const std::string& name, zr_GfxResource*& resource) {
     resource = findGfx(name);
     if (!resource) {
-        throw std::runtime_error("Couldn't load gfx resource " + name);
+        std::string message = "Couldn't load gfx resource " + name;
+        if (!unreadableAtlases.empty()) {
+            message += unreadableAtlases.size() == 1 ? " (unreadable texture atlas: " : " (unreadable texture atlases: ";
+            for (std::size_t i = 0; i < unreadableAtlases.size(); ++i) {
+                message += (i == 0 ? "" : ", ") + unreadableAtlases[i];
+            }
+            message += ")";
+        }
+        throw std::runtime_error(message);
     }
     loadTexture(resource->texture);
     ++resource->texture->references;

@@ -106,6 +106,9 @@ private:
     std::map<std::string, std::unique_ptr<zr_AudioResource>> sounds;
     std::deque<std::unique_ptr<zr_IResourceLoader>> queue;
     std::string sizeFolder;    // the texture size in decimal and "/"
+    // Atlas descriptions of the list that could not be read: a missing image is most
+    // likely one of theirs, so its error names them.
+    std::vector<std::string> unreadableAtlases;
     std::string textureFolder; // prefix of every texture path
 
     // Records whose key a later list entry took: a queued loader or a user may

@@ -2,13 +2,13 @@
 
 #include "zr_util/path_info.h"
 #include "zr_property/zr_number_text.h"
-#include "zr_log/zr_log.h"
 #include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
 
 #include <tinyxml.h>
 
+#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -68,14 +68,14 @@ zr_TextureAtlas loadTextureAtlas(const std::string& path) {
     document.Parse(zr_xmlDepthAllowed(text, path) ? text.c_str() : "");
     const TiXmlElement* root = document.Error() ? nullptr : findAtlasElement(document);
     if (!root) {
-        ZR_LOG(4, "RESOURCEMANAGER", "Couldn't load texture atlas '%s'", path.c_str());
+        std::cerr << "Couldn't load texture atlas '" << path << "'" << std::endl;
         return atlas;
     }
     const std::int32_t width = readInt(*root, "width");
     const std::int32_t height = readInt(*root, "height");
     if (width == 0 || height == 0) {
         // Texture coordinates divide by the size.
-        ZR_LOG(4, "RESOURCEMANAGER", "Texture atlas '%s' declares a size of %d x %d", path.c_str(), width, height);
+        std::cerr << "Texture atlas '" << path << "' declares a size of " << width << " x " << height << std::endl;
         return atlas;
     }
     atlas.imagePath = readText(*root, "imagePath");

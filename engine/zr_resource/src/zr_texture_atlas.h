@@ -26,5 +26,5 @@ struct zr_TextureAtlas {
 
 // Reads a description. An unreadable or malformed file, one without a
 // "TextureAtlas" element, or one declaring a width or height of 0 gives an
-// atlas without image path, size or sprites (and a log line).
+// atlas without image path, size or sprites (and a line on standard error).
 zr_TextureAtlas loadTextureAtlas(const std::string& path);

@@ -60,6 +60,16 @@ std::vector<Point> distinctPoints(std::span<const Point> outline)
     return points;
 }
 
+bool differencesFinite(const std::vector<Point>& points)
+{
+    // The widest difference on an axis is the span of the bounding box.
+    const auto [left, right] = std::minmax_element(points.begin(), points.end(),
+                                                   [](const Point& p, const Point& q) { return p.x < q.x; });
+    const auto [bottom, top] = std::minmax_element(points.begin(), points.end(),
+                                                   [](const Point& p, const Point& q) { return p.y < q.y; });
+    return std::isfinite(right->x - left->x) && std::isfinite(top->y - bottom->y);
+}
+
 bool allCollinear(const std::vector<Point>& points)
 {
     if (points.size() < 3) {

@@ -13,6 +13,9 @@ bool allFinite(std::span<const Point> outline);
 // The outline without consecutive repeats and without closing points that repeat the first.
 std::vector<Point> distinctPoints(std::span<const Point> outline);
 
+// Whether the differences between any two coordinates on one axis are finite numbers.
+bool differencesFinite(const std::vector<Point>& points);
+
 // Whether all points lie on one line (the outline encloses no area).
 bool allCollinear(const std::vector<Point>& points);
 

@@ -21,6 +21,11 @@ std::vector<Triangle> triangulate(std::span<const Point> outline)
         logLine("outline has " + std::to_string(points.size()) + " distinct points, needs at least 3; no triangles");
         return {};
     }
+    if (!differencesFinite(points)) {
+        logLine("outline of " + std::to_string(points.size()) +
+                " points has coordinates too large: their differences overflow; no triangles");
+        return {};
+    }
     if (allCollinear(points)) {
         logLine("outline of " + std::to_string(points.size()) + " points has no area; no triangles");
         return {};

@@ -160,7 +160,7 @@ void ParseDeclarations(const String& text, const String& base_path, const String
             continue;
         const std::size_t colon = declaration.find(':');
         if (colon == String::npos) {
-            Log::Message(Log::LT_ERROR, "%s: declaration '%s' has no ':'", where.c_str(), declaration.c_str());
+            Log::Message(Log::LT_WARNING, "%s: declaration '%s' has no ':'", where.c_str(), declaration.c_str());
             continue;
         }
         const String name = Trim(declaration.substr(0, colon));
@@ -173,7 +173,7 @@ void ParseDeclarations(const String& text, const String& base_path, const String
             }
             Property property;
             if (!definition->ParseValue(property, part)) {
-                Log::Message(Log::LT_ERROR, "%s: invalid value '%s' for property '%s'", where.c_str(), part.c_str(),
+                Log::Message(Log::LT_WARNING, "%s: invalid value '%s' for property '%s'", where.c_str(), part.c_str(),
                              longhand.c_str());
                 continue;
             }
@@ -238,7 +238,7 @@ std::shared_ptr<StyleSheet> StyleSheet::Parse(const String& source, const String
             continue;
         }
         if (body.find('{') != String::npos) {
-            Log::Message(Log::LT_ERROR, "%s:%d: nested block", source_path.c_str(), line);
+            Log::Message(Log::LT_WARNING, "%s:%d: nested block", source_path.c_str(), line);
             continue;
         }
         std::vector<Selector> parsed;
@@ -252,7 +252,7 @@ std::shared_ptr<StyleSheet> StyleSheet::Parse(const String& source, const String
             parsed.push_back(std::move(selector));
         }
         if (!ok) {
-            Log::Message(Log::LT_ERROR, "%s:%d: invalid selector '%s'", source_path.c_str(), line, selectors.c_str());
+            Log::Message(Log::LT_WARNING, "%s:%d: invalid selector '%s'", source_path.c_str(), line, selectors.c_str());
             continue;
         }
         std::vector<Declaration> declarations;

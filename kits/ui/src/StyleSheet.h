@@ -39,7 +39,9 @@ struct Rule {
 class StyleSheet {
 public:
     // Parses RCSS text; source_path names the file in log lines and anchors relative image paths.
-    // Malformed rules are logged and skipped; the rest is kept.
+    // A malformed rule or declaration is skipped with a warning; text lost to a broken structure
+    // (an unclosed block or comment, a stray '}', trailing text without a block) is an error.
+    // The rest is kept.
     static std::shared_ptr<StyleSheet> Parse(const String& text, const String& source_path);
 
     std::vector<Rule> rules;
@@ -49,7 +51,7 @@ bool Matches(const Selector& selector, Element* element);
 // Parses one selector ("div.a > #b:hover"); false when malformed.
 bool ParseSelector(const String& text, Selector& selector);
 // Parses "name: value; ..." declarations (of a style attribute or a rule body). Unknown
-// properties and bad values are logged with where and skipped.
+// properties and bad values are skipped with a warning naming where.
 void ParseDeclarations(const String& text, const String& base_path, const String& where,
                        std::vector<Declaration>& out);
 

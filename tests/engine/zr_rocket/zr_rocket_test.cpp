@@ -221,6 +221,42 @@ TEST_F(RocketFixture, KeyboardAndControllerRowsSendOneKeyDownEach) {
     EXPECT_EQ(std::count(platform->keyQueries.begin(), platform->keyQueries.end(), "s"), 0);
 }
 
+TEST_F(RocketFixture, ADocumentWhoseStyleSheetIsMissingOrDamagedIsAnErrorNamingTheSheet) {
+    struct Case {
+        const char* sheet; // null: no such file
+        std::string error; // empty: the document loads
+    } cases[] = {
+        {nullptr, "Couldn't load ui/page0.rml: could not read style sheet 'ui/sheet0.rcss'"},
+        {"", "Couldn't load ui/page1.rml: could not read style sheet 'ui/sheet1.rcss'"},
+        {"garbage \x01\x02 not a sheet", "Couldn't load ui/page2.rml: ui/sheet2.rcss:1: rule without a block"},
+        {"p { width: 1px; }\nbutton { width:", "Couldn't load ui/page3.rml: ui/sheet3.rcss:2: block not closed"},
+        {"p { colour: red; width: wide; }", ""},
+    };
+    for (std::uint32_t k = 0; k < std::size(cases); ++k) {
+        const std::string sheet = "sheet" + std::to_string(k) + ".rcss";
+        const std::string page = "page" + std::to_string(k) + ".rml";
+        SCOPED_TRACE(page);
+        if (cases[k].sheet) {
+            dir.write("ui/" + sheet, cases[k].sheet);
+        }
+        dir.write("ui/" + page, "<rml><head><link type='text/css' href='" + sheet +
+                                    "'/></head><body><button id='start'>Start</button></body></rml>");
+        if (cases[k].error.empty()) {
+            EXPECT_NE(rocket->loadDocument(k, page), nullptr);
+            rocket->unloadDocument(k);
+            continue;
+        }
+        try {
+            rocket->loadDocument(k, page);
+            ADD_FAILURE() << "loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), cases[k].error);
+        }
+        EXPECT_FALSE(rocket->isDocumentLoaded(k));
+        EXPECT_EQ(rocket->getContext()->GetNumDocuments(), 0);
+    }
+}
+
 TEST_F(RocketFixture, DocumentsByIdLoadOnceAndUnknownIdsAreErrors) {
     writeDocument("menu.rml", "<p id='x'>menu</p>");
     zrui::ElementDocument* first = rocket->loadDocument(3, "menu.rml");

@@ -54,4 +54,22 @@ inline std::vector<Point> noisyStar(int n, double r, std::uint32_t seed)
     return points;
 }
 
+// A spine along y = 0 to 30 with teeth 100 deep hanging below it: 4 points a tooth, half of
+// them reflex corners.
+inline std::vector<Point> comb(int teeth)
+{
+    std::vector<Point> points{{0, 0}};
+    for (int i = 0; i < teeth; ++i) {
+        const double x = i * 20.0;
+        points.push_back({x + 10, 0});
+        points.push_back({x + 10, -100});
+        points.push_back({x + 20, -100});
+        points.push_back({x + 20, 0});
+    }
+    points.back() = {teeth * 20.0, 0};
+    points.push_back({teeth * 20.0, 30});
+    points.push_back({0, 30});
+    return points;
+}
+
 } // namespace zrtri::test

@@ -1,4 +1,5 @@
 #include <zrtri/log.h>
+#include <zrtri/predicate_arithmetic.h>
 #include <zrtri/triangulate.h>
 
 #include "outlines.h"
@@ -18,6 +19,7 @@
 namespace zrtri {
 namespace {
 
+using test::comb;
 using test::groundOutline;
 using test::noisyStar;
 
@@ -147,23 +149,6 @@ std::vector<Point> reversed(std::vector<Point> points)
     return points;
 }
 
-std::vector<Point> comb(int teeth)
-{
-    // Teeth hang down from a spine: x to the right, y up.
-    std::vector<Point> points{{0, 0}};
-    for (int i = 0; i < teeth; ++i) {
-        const double x = i * 20.0;
-        points.push_back({x + 10, 0});
-        points.push_back({x + 10, -100});
-        points.push_back({x + 20, -100});
-        points.push_back({x + 20, 0});
-    }
-    points.back() = {teeth * 20.0, 0};
-    points.push_back({teeth * 20.0, 30});
-    points.push_back({0, 30});
-    return points;
-}
-
 std::vector<OutlineCase> outlineCases()
 {
     const std::vector<Point> square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
@@ -195,6 +180,8 @@ std::vector<OutlineCase> outlineCases()
          0,
          "crosses"},
         {"not_finite", {{0, 0}, {10, 0}, {0, std::numeric_limits<double>::quiet_NaN()}}, 0, "finite"},
+        {"differences_overflow", {{-1e308, -1e308}, {1e308, -1e308}, {1e308, 1e308}, {-1e308, 1e308}}, 0,
+         "coordinates too large"},
     };
     for (const std::uint32_t seed : {0u, 1u, 42u, 4711u}) {
         for (const int width : {128, 200, 600, 1500}) {
@@ -341,6 +328,62 @@ TEST(Triangulate, OutlinesNearTheEndsOfTheDoubleRangeAreTiledLikeTheirUnitSizeCo
             }
             expectExactTiling(unit, triangles);
         }
+    }
+}
+
+class PredicateArithmeticTest : public testing::Test {
+protected:
+    ~PredicateArithmeticTest() override { setPredicateArithmetic(PredicateArithmetic::Adaptive); }
+
+    static std::vector<Triangle> triangulateWith(PredicateArithmetic arithmetic, const std::vector<Point>& outline)
+    {
+        setPredicateArithmetic(arithmetic);
+        return triangulate(outline);
+    }
+};
+
+bool sameTriangles(const std::vector<Triangle>& a, const std::vector<Triangle>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Triangle& s, const Triangle& t) { return s.points == t.points; });
+}
+
+TEST_F(PredicateArithmeticTest, PlainProductsWithAScaledFallbackGiveTheTrianglesOfTheAlwaysScaledPath)
+{
+    const std::vector<Point> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::vector<std::vector<Point>> outlines{comb(300), noisyStar(2000, 1000.0, 7), groundOutline(4711, 256 * 99, 400)};
+    for (const double scale : {1e200, 1e-200, 0x1p-1000, 3e-7}) {
+        for (const std::vector<Point>& unit : {square, comb(20), noisyStar(200, 1.0, 3)}) {
+            std::vector<Point> outline;
+            for (const Point& p : unit) {
+                outline.push_back({p.x * scale, p.y * scale});
+            }
+            outlines.push_back(std::move(outline));
+        }
+    }
+    // A sliver whose cross products span the double range.
+    outlines.push_back({{0, 0}, {1e300, 0}, {1e300, 1e-300}, {0, 1e-300}});
+    for (std::size_t k = 0; k < outlines.size(); ++k) {
+        SCOPED_TRACE("outline " + std::to_string(k) + " of " + std::to_string(outlines[k].size()) + " points");
+        CapturedLog log;
+        const std::vector<Triangle> scaled = triangulateWith(PredicateArithmetic::Scaled, outlines[k]);
+        const std::vector<Triangle> adaptive = triangulateWith(PredicateArithmetic::Adaptive, outlines[k]);
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+        EXPECT_EQ(adaptive.size(), outlines[k].size() - 2);
+        EXPECT_TRUE(sameTriangles(adaptive, scaled));
+    }
+}
+
+TEST_F(PredicateArithmeticTest, OnlyTheScaledFallbackTilesSquaresNearTheEndsOfTheDoubleRange)
+{
+    for (const double side : {1e200, 1e-200}) {
+        SCOPED_TRACE("side " + std::to_string(std::log10(side)));
+        const std::vector<Point> square{{0, 0}, {side, 0}, {side, side}, {0, side}};
+        CapturedLog log;
+        EXPECT_TRUE(triangulateWith(PredicateArithmetic::Plain, square).empty());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("no area"), std::string::npos) << log.lines[0];
+        EXPECT_EQ(triangulateWith(PredicateArithmetic::Adaptive, square).size(), 2u);
     }
 }
 

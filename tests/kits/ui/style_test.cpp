@@ -124,30 +124,37 @@ TEST_F(StyleTest, HostRegisteredPropertiesReadBackByType) {
     EXPECT_EQ(b->GetProperty<String>("zr_fragment"), "fragment.rml");
     // A value no parser accepts is logged and the default stays.
     EXPECT_FLOAT_EQ(doc->GetElementById("c")->GetProperty<float>("tween-time"), 0.0f);
-    EXPECT_TRUE(system.Logged("invalid value 'nope' for property 'tween-time'", Log::LT_ERROR));
+    EXPECT_TRUE(system.Logged("invalid value 'nope' for property 'tween-time'", Log::LT_WARNING));
     EXPECT_TRUE(a->SetProperty("tween-time", "3"));
     EXPECT_FLOAT_EQ(a->GetProperty<float>("tween-time"), 3.0f);
 }
 
 TEST_F(StyleTest, MalformedSheetsAreLoggedAndTheRestApplies) {
+    // A skipped rule or declaration is a warning; text lost to a broken structure is an error,
+    // which the engine treats as a damaged file.
     struct Case {
         const char* rcss;
         const char* logged;
+        Log::Type level;
     } cases[] = {
-        {"p { width: 1px; } div {", "block not closed"},
-        {"p > { width: 9px; } p { width: 1px; }", "invalid selector"},
-        {"} p { width: 1px; }", "unexpected '}'"},
-        {"p { width 9px; width: 1px; }", "has no ':'"},
-        {"/* open p { width: 9px; }", "unterminated comment"},
-        {"p { width: 1px; colour: red; }", "unknown property 'colour'"},
-        {"p:visited { width: 9px; } p { width: 1px; }", "invalid selector"},
-        {"@media screen { p { width: 9px; } } p { width: 1px; }", "at-rule"},
+        {"p { width: 1px; } div {", "block not closed", Log::LT_ERROR},
+        {"p > { width: 9px; } p { width: 1px; }", "invalid selector", Log::LT_WARNING},
+        {"} p { width: 1px; }", "unexpected '}'", Log::LT_ERROR},
+        {"p { width 9px; width: 1px; }", "has no ':'", Log::LT_WARNING},
+        {"/* open p { width: 9px; }", "unterminated comment", Log::LT_ERROR},
+        {"p { width: 1px; } trailing", "rule without a block", Log::LT_ERROR},
+        {"p { width: 1px; colour: red; }", "unknown property 'colour'", Log::LT_WARNING},
+        {"p { width: 1px; width: wide; }", "invalid value 'wide'", Log::LT_WARNING},
+        {"p:visited { width: 9px; } p { width: 1px; }", "invalid selector", Log::LT_WARNING},
+        {"p { a { width: 9px; } } p { width: 1px; }", "nested block", Log::LT_WARNING},
+        {"@media screen { p { width: 9px; } } p { width: 1px; }", "at-rule", Log::LT_WARNING},
     };
     for (const Case& c : cases) {
         system.messages.clear();
         ElementDocument* doc = LoadBody("<p id='t'>x</p>", c.rcss);
         ASSERT_NE(doc, nullptr) << c.rcss;
-        EXPECT_TRUE(system.Logged(c.logged)) << c.rcss;
+        EXPECT_TRUE(system.Logged(c.logged, c.level)) << c.rcss;
+        EXPECT_EQ(system.Logged("", Log::LT_ERROR), c.level == Log::LT_ERROR) << c.rcss;
         EXPECT_TRUE(system.Logged("ui/doc")) << "names the file: " << c.rcss;
         const String width = doc->GetElementById("t")->GetProperty("width")->ToString();
         EXPECT_TRUE(width == "1px" || width == "auto") << c.rcss;

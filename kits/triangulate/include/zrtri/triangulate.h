@@ -13,8 +13,9 @@ namespace zrtri {
 // The result covers the polygon exactly with n - 2 triangles for n distinct points and is
 // improved towards a constrained Delaunay triangulation, so slivers are avoided where the
 // outline allows.
-// An outline with fewer than 3 distinct points, no area, a point that is not finite, or edges
-// that cross or touch gives an empty list and one line on the log sink.
+// An outline with fewer than 3 distinct points, no area, a point that is not finite, points so
+// far apart that their differences overflow, or edges that cross or touch gives an empty list
+// and one line on the log sink.
 std::vector<Triangle> triangulate(std::span<const Point> outline);
 
 } // namespace zrtri

@@ -176,6 +176,8 @@ TEST_F(ResourceListTest, UnreadableListsThrowNamingTheFile) {
         "<Resources><GFX fileName=\"gfx/a.png\"/>\n",                 // cut after a whole entry
         "<Resources><GFX fileName=\"gfx/a.png\"></Resources>",      // mismatched end tag
         "<?xml version=\"1.0\"?>\n<Resources><SFX fileName='x.ogg' <SFX/></Resources>",
+        "<Assets><GFX fileName=\"gfx/a.png\"/></Assets>",                // another root names no resource
+        "<?xml version=\"1.0\"?>\n<!-- <Resources/> -->",                  // no root at all
     };
     for (const char* text : lists) {
         SCOPED_TRACE(text);
@@ -243,10 +245,42 @@ TEST_F(ResourceListTest, ShippedListLoadsWithoutClashes) {
     }
 }
 
-TEST_F(ResourceListTest, ListWithAnotherRootRegistersNothing) {
-    folder.write("resources.xml", R"(<Assets><GFX fileName="gfx/a.png"/></Assets>)");
-    zr_Resource& resource = start();
-    EXPECT_EQ(resource.findGfx("a.png"), nullptr);
+TEST_F(ResourceListTest, AMissingImageOfAnUnreadableAtlasNamesTheAtlas) {
+    struct Case {
+        const char* name;
+        const char* atlas; // null: no such file
+    } cases[] = {
+        {"missing", nullptr},
+        {"empty", ""},
+        {"truncated", "<TextureAtlas imagePath=\"creatures.png\" width=\"64\" height=\"64\"><sprite n=\"dog_leg.png\""},
+        {"no atlas element", "<Atlas imagePath=\"creatures.png\" width=\"64\" height=\"64\"/>"},
+        {"no size", "<TextureAtlas imagePath=\"creatures.png\"><sprite n=\"dog_leg.png\" w=\"8\" h=\"8\"/></TextureAtlas>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.path() / "atlas" / "creatures.xml");
+        if (c.atlas) {
+            folder.write("atlas/creatures.xml", c.atlas);
+        }
+        writeList(R"(<TEXTUREPACKER fileName="atlas/creatures.xml"/><GFX fileName="gfx/sky.png"/>)");
+        testing::internal::CaptureStderr();
+        zr_Resource& resource = start();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("'atlas/creatures.xml'"), std::string::npos) << printed;
+
+        zr_GfxResource* image = nullptr;
+        try {
+            resource.getGfx("dog_leg.png", image);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(),
+                         "Couldn't load gfx resource dog_leg.png (unreadable texture atlas: atlas/creatures.xml)");
+        }
+        EXPECT_TRUE(resource.getGfx("sky.png", image));
+        module.reset();
+        delete zr_Persistence::instance;
+        zr_Persistence::instance = nullptr;
+    }
 }
 
 TEST_F(ResourceListTest, LastReleaseUnloadsTheTextureTellingListenersInOrder) {
