@@ -137,8 +137,8 @@ def cloud_extent(x, y, s, outline=3):
     return (x - 70 * s - outline, y - 75 * s - outline, x + 180 * s + outline, y + 40 * s + outline)
 
 
-# Low in the sky, from world y -450 to -160: over the far hills, in the part of the sky a view shows.
-CLOUD_BAND = ((110, -260, 1.0), (430, -200, 0.8), (720, -300, 1.2), (930, -210, 0.7))
+# Low in the sky, from world y -300 to -110: before the far hills, in the part of the sky views show.
+CLOUD_BAND = ((110, -170, 1.0), (430, -150, 0.8), (720, -210, 1.2), (930, -160, 0.7))
 
 
 def cloud_band(c):
