@@ -3,7 +3,6 @@
 
 #include "game/game.h"
 #include "map/map.h"
-#include "progression/mappack.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "zr_entity/src/zr_entity.h"
@@ -12,7 +11,6 @@
 
 #include <pugixml.hpp>
 
-#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <sstream>
