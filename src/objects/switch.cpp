@@ -1,12 +1,14 @@
 #include "objects/switch.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "camera/entity_constraint.h"
 #include "collision/collision_box.h"
 #include "game/game.h"
 #include "game/soundmanager.h"
 #include "map/map.h"
+#include "quenvik/quenvik.h"
 #include "zr_property/zr_property_map.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
@@ -133,11 +135,18 @@ void Switch::step() {
 
     Map* map = currentLevel();
     if (!action.constraint && map) {
-        // The camera frames the leaders' herd and this target alone.
+        // The camera frames the leaders and this target alone: every other
+        // constraint rests, but a leader's own stays on, or the view would leave
+        // the herd for the whole action.
         action.constraint = new EntityConstraint(action.target);
         map->constraints.push_back(action.constraint);
+        std::vector<const CameraConstraint*> leaderConstraints;
+        for (const Quenvik* leader : map->leaders()) {
+            leaderConstraints.push_back(leader->leaderConstraint);
+        }
         for (CameraConstraint* constraint : map->constraints) {
-            constraint->active = false;
+            constraint->active = std::find(leaderConstraints.begin(), leaderConstraints.end(), constraint) !=
+                                 leaderConstraints.end();
         }
         action.constraint->active = true;
     }

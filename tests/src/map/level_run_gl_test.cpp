@@ -1,8 +1,8 @@
 #include "level_harness/level_harness.h"
+#include "level_harness/shipped_maps.h"
 
 #include "game/game.h"
 #include "map/map.h"
-#include "progression/mappack.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "zr_entity/src/zr_entity.h"
@@ -11,7 +11,6 @@
 
 #include <pugixml.hpp>
 
-#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -32,43 +31,11 @@ std::string describe(const LevelOutcome& o) {
     return text.str();
 }
 
-// Every map of the packs in the shipped pack list, as the game's built-in map list gives them
-// ("maps/LP1/0001.xml"), in list order.
-std::vector<std::string> shippedMaps() {
-    pugi::xml_document packs;
-    const std::string packList = std::string(ZR_TEST_DATA_DIR) + "/xml/maps/mappacks.xml";
-    if (!packs.load_file(packList.c_str())) {
-        return {};
-    }
-    std::vector<std::string> entries;
-    std::istringstream list(Mappack::builtInMapList);
-    for (std::string entry; std::getline(list, entry, ';');) {
-        entries.push_back(entry);
-    }
-    std::vector<std::string> maps;
-    for (const pugi::xml_node pack : packs.child("Mappacks").children("Mappack")) {
-        const std::string folder = pack.attribute("path").as_string();
-        for (const std::string& entry : entries) {
-            if (entry.rfind(folder, 0) == 0 && std::filesystem::path(entry).filename() != "mappack.xml") {
-                maps.push_back(entry);
-            }
-        }
-    }
-    return maps;
-}
-
-// "maps/LP1/0001.xml" -> "tests/fixtures/level_inputs/LP1/0001.txt"
-std::filesystem::path scriptFor(const std::string& map) {
-    const std::filesystem::path path(map);
-    return std::filesystem::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / path.parent_path().filename() /
-           (path.stem().string() + ".txt");
-}
-
 class ShippedMapGl : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedMapGl, IsWonByItsInputScript) {
     const std::string map = GetParam();
-    const std::filesystem::path file = scriptFor(map);
+    const std::filesystem::path file = inputScriptFor(map);
     ASSERT_TRUE(std::filesystem::exists(file))
         << map << " has no input script: record one in " << file.string()
         << " (see tests/fixtures/level_inputs/README.md)";
@@ -90,17 +57,7 @@ TEST_P(ShippedMapGl, IsWonByItsInputScript) {
     EXPECT_EQ(trophyTaken, placesTrophy) << map << ": the trophy lies on the way";
 }
 
-INSTANTIATE_TEST_SUITE_P(Packs, ShippedMapGl, ::testing::ValuesIn(shippedMaps()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param.substr(std::string("maps/").size());
-                             name = name.substr(0, name.rfind('.'));
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Packs, ShippedMapGl, ::testing::ValuesIn(shippedMaps()), shippedMapTestName);
 
 TEST(InputScriptTest, ReadsStepsInOrderAndNamesTheLineOfAFault) {
     std::istringstream good("# comment\n\n30 stop bark # note\n0 right\n30 jump\n");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "collision/collision_box.h"
+#include "game/game.h"
 #include "game/global_random.h"
 #include "level_fixture.h"
 #include "map/map.h"
@@ -203,23 +204,30 @@ TEST_F(MapLoaderTest, CreatureElementsTable) {
     EXPECT_TRUE(map->entities.empty()); // a creature in "Entities" is still a creature
 }
 
-TEST_F(MapLoaderTest, TheCameraAimsAtTheFirstLeaderElseAtItsOwnViewPosition) {
+TEST_F(MapLoaderTest, TheLevelOpensCentredOnTheFirstLeaderWithTheFloorOutOfView) {
     const struct {
         const char* creatures;
-        Vector2d target;
+        double centreX; // of the opening view
     } cases[] = {
-        {R"(<Quenvik x="70" y="80"/><Quenvik x="10" y="20" leader="1"/><Quenvik x="30" y="40" leader="1"/>)",
-         {10, 20}},
-        {R"(<Quenvik x="70" y="80"/>)", {123, 456}},
-        {"", {123, 456}},
+        // The first leader's body (32 by 64 from its position) is in the middle.
+        {R"(<Quenvik x="70" y="80"/><Quenvik x="10" y="20" leader="1"/><Quenvik x="30" y="40" leader="1"/>)", 26},
+        // Without a leader the view stays where it was.
+        {R"(<Quenvik x="70" y="80"/>)", 123 + 640},
+        {"", 123 + 640},
     };
     for (const auto& c : cases) {
         map->camera.viewPosition = Vector2d(123, 456);
         map->camera.targetCentre = Vector2d(-1, -1);
+        drawScale = 1.0;
+        // The bounds end 1024 below the lowest object's top; the view's bottom stays 900 above that.
         load(mapText(std::string("<Entities><Box x=\"0\" y=\"0\" width=\"64\" height=\"64\"/></Entities>"
                                  "<Quenviks>") + c.creatures + "</Quenviks>"));
-        EXPECT_EQ(map->camera.targetCentre.x, c.target.x) << c.creatures;
-        EXPECT_EQ(map->camera.targetCentre.y, c.target.y) << c.creatures;
+        const Camera& camera = map->camera;
+        EXPECT_DOUBLE_EQ(camera.getCenter().x, c.centreX) << c.creatures;
+        const double floor = map->shape->getPosition().y + map->shape->getSize().y;
+        EXPECT_DOUBLE_EQ(camera.getBottomRight().y, floor - 900) << c.creatures;
+        EXPECT_DOUBLE_EQ(camera.targetCentre.x, camera.getCenter().x) << c.creatures << ": the camera starts at rest";
+        EXPECT_DOUBLE_EQ(camera.targetCentre.y, camera.getCenter().y) << c.creatures;
     }
 }
 

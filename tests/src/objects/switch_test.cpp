@@ -215,7 +215,7 @@ TEST_F(SwitchTest, DeliveriesFollowTheTimetable) {
     }
 }
 
-TEST_F(SwitchTest, CameraShowsEachTargetWhileItsActionRunsAndADieEffectMarksTheDelivery) {
+TEST_F(SwitchTest, CameraShowsTheLeadersAndEachTargetWhileItsActionRunsAndADieEffectMarksTheDelivery) {
     Probe* a = probe("a", false, 100, 200);
     Probe* b = probe("b", false, 300, 400);
     Switch* s = lever({a, b});
@@ -228,7 +228,7 @@ TEST_F(SwitchTest, CameraShowsEachTargetWhileItsActionRunsAndADieEffectMarksTheD
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->target, a);
     EXPECT_TRUE(shown->active);
-    EXPECT_FALSE(leaderConstraint->active);
+    EXPECT_TRUE(leaderConstraint->active) << "the view keeps the herd";
     EXPECT_TRUE(dieParticlesAt().empty());
 
     runUntil(1.2);
