@@ -679,9 +679,9 @@ public:
             } else if (action == "stop") {
                 keys += " keyup d keyup a";
             } else if (action == "jump") {
-                keys += " key space";
+                keys += " key --delay 0 space";
             } else if (action == "bark") {
-                keys += " key Shift_L";
+                keys += " key --delay 0 Shift_L";
             }
         }
         if (!keys.empty()) {
@@ -1086,7 +1086,7 @@ TEST_F(ZandreloMenuE2e, HoldingDThenTappingSpaceJumpsTheLeaderAndOpensNoPauseMen
     xdotool("keydown d");
     std::this_thread::sleep_for(1s);
     const std::size_t tapped = zr_test::recordedFrames(recording);
-    xdotool("key space");
+    xdotool("key --delay 0 space"); // pressed and released within one step
     // The pause menu replaces the HUD: its "Exit" shows and the HUD's button goes.
     const bool paused = waitUntil(game, 3s, [&] {
         return buttonLook(x.display, width, height, pauseExitButton) != Look::none &&
