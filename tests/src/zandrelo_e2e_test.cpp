@@ -686,8 +686,11 @@ public:
         }
         if (!keys.empty()) {
             xdotool(keys.substr(1));
+            played << "step " << steps << " (" << actions[next - 1].step << "):" << keys << "\n";
         }
     }
+    // When each action went out: the step it was due in (in brackets) and the step of the clock.
+    std::string log() const { return played.str(); }
 
 private:
     struct Action {
@@ -697,6 +700,7 @@ private:
     std::vector<Action> actions;
     std::size_t next = 0;
     Clock::time_point started = Clock::now();
+    std::ostringstream played;
 };
 
 // Plays the script from now on until done() holds (asked ten times a second),
@@ -1099,10 +1103,11 @@ TEST_F(ZandreloMenuE2e, HoldingDThenTappingSpaceJumpsTheLeaderAndOpensNoPauseMen
     const zr_test::Sound played = zr_test::readRecording(recording, error);
     ASSERT_FALSE(played.samples.empty()) << error;
     ASSERT_LT(walking, tapped) << "nothing recorded while walking\n" << game.errorText();
-    EXPECT_LT(zr_test::bestMatch(played, jump, walking, tapped), 0.5) << "a jump while only walking";
-    EXPECT_GT(zr_test::bestMatch(played, jump, tapped, played.samples.size()), 0.8)
-        << "no jump heard after Space\n"
-        << game.errorText();
+    EXPECT_LT(zr_test::bestMatch(played, jump, walking, tapped).score, 0.5) << "a jump while only walking";
+    const zr_test::Match heard = zr_test::bestMatch(played, jump, tapped, played.samples.size());
+    EXPECT_GT(heard.score, 0.8) << "no jump heard after Space\n" << game.errorText();
+    std::cout << "the jump was heard " << static_cast<double>(heard.frame - tapped) / played.rate
+              << " s after Space (within the recording's buffering)\n";
 }
 
 // Per-user progress under which the main page's "Start" opens the map (the
@@ -1165,7 +1170,7 @@ TEST_P(ZandreloKeyboardRunE2e, TheRecordedInputWinsTheMap) {
     xdotool("keyup d keyup a");
     screens.take(won ? "level_end" : "not_won");
     ASSERT_TRUE(won) << "not won after " << took.count() << " ms" << (ended ? " (the level ended)" : "") << "\n"
-                     << fileText(record) << game.errorText();
+                     << script.log() << fileText(record) << game.errorText();
     EXPECT_NE(fileText(record).find("leader_saved=\"1\""), std::string::npos) << fileText(record);
     std::cout << run.pack << "/" << run.map << " won in " << took.count() << " ms\n";
 }

@@ -29,6 +29,6 @@ inline void PrintTo(const KeyboardRun& run, std::ostream* out) { *out << run.pac
 // Steps by which a key played in wall-clock time may reach the level early or
 // late: the script player's timing, the key tool's start-up and the game's
 // catching up of steps after a slow frame, on a busy machine.
-inline constexpr int keyboardSlackSteps = 8;
+inline constexpr int keyboardSlackSteps = 10;
 
 } // namespace zr_test

@@ -191,16 +191,17 @@ Sound readOggVorbis(const std::filesystem::path& file, std::string& error) {
     return sound;
 }
 
-double bestMatch(const Sound& recording, const Sound& sound, std::size_t from, std::size_t to) {
+Match bestMatch(const Sound& recording, const Sound& sound, std::size_t from, std::size_t to) {
+    Match best;
     if (recording.rate <= 0 || sound.rate <= 0 || sound.samples.empty()) {
-        return 0.0;
+        return best;
     }
     const std::vector<float> pattern = compared(sound, 0, sound.samples.size());
     const auto soundFrames = static_cast<std::size_t>(
         std::ceil(static_cast<double>(sound.samples.size()) * recording.rate / sound.rate));
     const std::vector<float> heard = compared(recording, from, to + soundFrames);
     if (pattern.empty() || heard.size() < pattern.size()) {
-        return 0.0;
+        return best;
     }
     double patternEnergy = 0.0;
     for (const float s : pattern) {
@@ -211,7 +212,6 @@ double bestMatch(const Sound& recording, const Sound& sound, std::size_t from, s
     for (std::size_t i = 0; i < n; ++i) {
         windowEnergy += static_cast<double>(heard[i]) * heard[i];
     }
-    double best = 0.0;
     for (std::size_t lag = 0; lag + n <= heard.size(); ++lag) {
         if (lag > 0) {
             windowEnergy += static_cast<double>(heard[lag + n - 1]) * heard[lag + n - 1] -
@@ -225,7 +225,11 @@ double bestMatch(const Sound& recording, const Sound& sound, std::size_t from, s
         for (std::size_t i = 0; i < n; ++i) {
             dot += static_cast<double>(heard[lag + i]) * pattern[i];
         }
-        best = std::max(best, dot / std::sqrt(windowEnergy * patternEnergy));
+        const double score = dot / std::sqrt(windowEnergy * patternEnergy);
+        if (score > best.score) {
+            best.score = score;
+            best.frame = from + static_cast<std::size_t>(static_cast<double>(lag) * recording.rate / comparedRate);
+        }
     }
     return best;
 }

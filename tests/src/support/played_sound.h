@@ -28,9 +28,13 @@ std::size_t recordedFrames(const std::filesystem::path& file);
 // An Ogg Vorbis file decoded; empty with the reason in error when it cannot be.
 Sound readOggVorbis(const std::filesystem::path& file, std::string& error);
 
-// How well the sound matches the recording at its best start frame in
-// [from, to) (frames of the recording): the normalised correlation, 1 for the
-// sound played alone at any volume, near 0 for silence or other sounds.
-double bestMatch(const Sound& recording, const Sound& sound, std::size_t from, std::size_t to);
+// Where in the recording a sound starts best, and how well it matches there.
+struct Match {
+    double score = 0.0;    // normalised correlation: 1 for the sound played alone at any volume, near 0 for others
+    std::size_t frame = 0; // start frame in the recording
+};
+
+// The best match of the sound starting in [from, to) (frames of the recording).
+Match bestMatch(const Sound& recording, const Sound& sound, std::size_t from, std::size_t to);
 
 } // namespace zr_test
