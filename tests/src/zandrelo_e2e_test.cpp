@@ -704,8 +704,9 @@ private:
 };
 
 // Plays the script from now on until done() holds (asked ten times a second),
-// the game ends or the time runs out; false if done() never held. The script is looked at every
-// two milliseconds, so its keys go out within a step of their time.
+// the game ends or the time runs out; false if done() never held. The script
+// is looked at every two milliseconds, so its keys go out within a step of
+// their time.
 template <typename Done>
 bool playScript(GameProcess& game, ScriptPlayer& script, std::chrono::milliseconds limit, Done done) {
     script.start();
@@ -1106,7 +1107,8 @@ TEST_F(ZandreloMenuE2e, HoldingDThenTappingSpaceJumpsTheLeaderAndOpensNoPauseMen
     EXPECT_LT(zr_test::bestMatch(played, jump, walking, tapped).score, 0.5) << "a jump while only walking";
     const zr_test::Match heard = zr_test::bestMatch(played, jump, tapped, played.samples.size());
     EXPECT_GT(heard.score, 0.8) << "no jump heard after Space\n" << game.errorText();
-    std::cout << "the jump was heard " << static_cast<double>(heard.frame - tapped) / played.rate
+    std::cout << "the jump was heard "
+              << (static_cast<double>(heard.frame) - static_cast<double>(tapped)) / played.rate
               << " s after Space (within the recording's buffering)\n";
 }
 
@@ -1135,8 +1137,8 @@ void writeProgressLeadingTo(const fs::path& persistence, const std::string& pack
 
 class ZandreloKeyboardRunE2e : public ZandreloMenuE2e, public ::testing::WithParamInterface<zr_test::KeyboardRun> {};
 
-// One map of every shipped pack: its recorded input, played on the keyboard, wins it: the level-end
-// screen records it completed with its leader saved.
+// One map of every shipped pack: its recorded input, played on the keyboard,
+// wins it; the level-end screen records it completed with its leader saved.
 TEST_P(ZandreloKeyboardRunE2e, TheRecordedInputWinsTheMap) {
     const zr_test::KeyboardRun run = GetParam();
     SCOPED_TRACE(std::string(run.pack) + "/" + run.map + ": " + run.needs);

@@ -21,7 +21,7 @@ inline constexpr KeyboardRun keyboardRuns[] = {
     {"LP2", "013_bombcar", "a jump while walking (Hop Along)"},
     {"wheelie", "020_Level07", "walking through a portal"},
     {"bombrun", "0004P", "a bark that wakes the far follower, then waiting for the bomb"},
-    {"bone", "040_power dog", "a jump while walking, taking the trophy"},
+    {"bone", "040_power dog", "a jump up a step from its foot"},
 };
 
 inline void PrintTo(const KeyboardRun& run, std::ostream* out) { *out << run.pack << "/" << run.map; }
