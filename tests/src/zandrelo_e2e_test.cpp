@@ -1107,9 +1107,11 @@ TEST_F(ZandreloMenuE2e, HoldingDThenTappingSpaceJumpsTheLeaderAndOpensNoPauseMen
     EXPECT_LT(zr_test::bestMatch(played, jump, walking, tapped).score, 0.5) << "a jump while only walking";
     const zr_test::Match heard = zr_test::bestMatch(played, jump, tapped, played.samples.size());
     EXPECT_GT(heard.score, 0.8) << "no jump heard after Space\n" << game.errorText();
-    std::cout << "the jump was heard "
-              << (static_cast<double>(heard.frame) - static_cast<double>(tapped)) / played.rate
-              << " s after Space (within the recording's buffering)\n";
+    if (heard.score > 0.8) {
+        std::cout << "the jump was heard "
+                  << (static_cast<double>(heard.frame) - static_cast<double>(tapped)) / played.rate
+                  << " s after Space (within the recording's buffering)\n";
+    }
 }
 
 // Per-user progress under which the main page's "Start" opens the map (the
