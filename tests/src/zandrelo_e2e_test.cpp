@@ -1,5 +1,6 @@
 // The game executable as a player meets it, on the X display the tests run
-// under: start, intro skipped with Escape, main menu, exit button.
+// under: start, intro skipped with Escape, main menu, exit button, and levels
+// played on the display's keyboard.
 
 #include "support/keyboard_runs.h"
 #include "support/played_sound.h"
