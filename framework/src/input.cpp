@@ -144,7 +144,12 @@ void Window::handleEvent(const SDL_Event& event) {
         keysDown[sym] = true;
         keysPressed[sym] = true;
         if (auto name = singleCharacterName(sym)) {
-            if (!keyDown(keyboard::ShiftL) && !keyDown(keyboard::ShiftR)) {
+            // A shift released earlier in this update reads as down until the
+            // next one, but the letter came after its release.
+            const auto shiftHeld = [this](keyboard::Key key, SDL_Keycode code) {
+                return keyDown(key) && heldKeyReleases.count(code) == 0;
+            };
+            if (!shiftHeld(keyboard::ShiftL, SDLK_LSHIFT) && !shiftHeld(keyboard::ShiftR, SDLK_RSHIFT)) {
                 name = lowerCase(*name);
             }
             keyDownByName[*name] = true;

@@ -124,6 +124,21 @@ TEST_F(InputTest, APressAfterAQuickReleaseInOneUpdateKeepsTheKeyHeld) {
     EXPECT_FALSE(vexl::keyDown(Key::Left)) << "a release after a step of holding is at once";
 }
 
+// A quick tap of shift (a bark) followed by a letter within one update: the
+// release is held back for the next step, but the letter came after it.
+TEST_F(InputTest, ALetterPressedAfterAQuickShiftTapInOneUpdateIsSmall) {
+    keyDownEvent(SDLK_LSHIFT);
+    keyUpEvent(SDLK_LSHIFT);
+    keyDownEvent(SDLK_d);
+    vexl::updateInput();
+    EXPECT_TRUE(vexl::keyPressed(Key::ShiftL)) << "the tap counts";
+    EXPECT_TRUE(vexl::keyDown('d'));
+    EXPECT_FALSE(vexl::keyDown('D'));
+    vexl::updateInput();
+    EXPECT_TRUE(vexl::keyDown('d')) << "still held";
+    EXPECT_FALSE(vexl::keyDown(Key::ShiftL));
+}
+
 TEST_F(InputTest, MouseButtonEventsListEveryPressAndReleaseOfTheStepInOrder) {
     pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
     pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);

@@ -1,5 +1,9 @@
 // The game executable as a player meets it, on the X display the tests run
-// under: start, intro skipped with Escape, main menu, exit button.
+// under: start, intro skipped with Escape, main menu, exit button, and levels
+// played on the display's keyboard.
+
+#include "support/keyboard_runs.h"
+#include "support/played_sound.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -213,11 +218,15 @@ std::vector<int> onePixelLineRows(::Display* display) {
     return rows;
 }
 
+// Environment variables set for the game on top of those every run gets.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // The game started in folder with the per-user folder below home, its
 // standard output and error going to a file (in home unless named).
 class GameProcess {
 public:
-    GameProcess(const fs::path& folder, const fs::path& home, const fs::path& output = {})
+    GameProcess(const fs::path& folder, const fs::path& home, const fs::path& output = {},
+                const Environment& environment = {})
         : errorFile(output.empty() ? home / "stderr.txt" : output) {
         fs::create_directories(home);
         pid = fork();
@@ -232,6 +241,9 @@ public:
             setenv("XDG_DATA_HOME", home.c_str(), 1);
             setenv("ZANDRELO_NO_DIALOG", "1", 1);
             setenv("ALSOFT_DRIVERS", "null", 1);
+            for (const auto& [name, value] : environment) {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
             execl(ZANDRELO_EXECUTABLE, ZANDRELO_EXECUTABLE, static_cast<char*>(nullptr));
             _exit(91);
         }
@@ -249,7 +261,7 @@ public:
         const auto end = Clock::now() + limit;
         while (!exited) {
             int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
+            if (!exited && waitpid(pid, &status, WNOHANG) == pid) {
                 exited = true;
                 exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             } else if (Clock::now() >= end) {
@@ -280,13 +292,6 @@ private:
 void xdotool(const std::string& arguments) {
     const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
     (void)std::system(command.c_str());
-}
-
-// A key pressed over a few steps, so that the game's step sees it down.
-void pressKey(const std::string& key) {
-    xdotool("keydown " + key);
-    std::this_thread::sleep_for(100ms);
-    xdotool("keyup " + key);
 }
 
 // A point of the UI's 1280 by 720 canvas, which is scaled to the window's
@@ -533,30 +538,38 @@ TEST_F(ZandreloE2e, ClosingTheWindowDuringTheIntroEndsOnlyTheIntro) {
     EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
 }
 
-// A game folder in scratch whose data folder links to the project's, except for one file
-// (a path below data) that has the content given, or is missing without one.
-fs::path gameFolderWith(const fs::path& scratch, const fs::path& replaced, const std::optional<std::string>& content) {
-    const fs::path game = scratch / "game";
-    fs::path from = fs::path(PROJECT_DIR) / "data";
-    fs::path to = game / "data";
-    for (const fs::path& part : replaced) {
-        fs::create_directories(to);
-        for (const auto& entry : fs::directory_iterator(from)) {
-            if (entry.path().filename() != part) {
-                fs::create_symlink(entry.path(), to / entry.path().filename());
+// A data folder that links every file of the shipped one but the files named
+// by their paths below it ("xml/persistence/config.xml"), which it holds with
+// the contents given, or leaves out for no contents.
+using ChangedFiles = std::map<std::string, std::optional<std::string>>;
+void mirrorDataFolder(const fs::path& copy, const ChangedFiles& changed, const fs::path& below = {}) {
+    const fs::path shipped = fs::path(PROJECT_DIR) / "data";
+    fs::create_directories(copy / below);
+    for (const auto& entry : fs::directory_iterator(shipped / below)) {
+        const fs::path path = below / entry.path().filename();
+        const std::string name = path.generic_string();
+        const auto own = changed.find(name);
+        const auto inside = changed.lower_bound(name + "/");
+        if (own != changed.end()) {
+            if (own->second) {
+                std::ofstream(copy / path, std::ios::binary) << *own->second;
             }
+        } else if (inside != changed.end() && inside->first.rfind(name + "/", 0) == 0) {
+            mirrorDataFolder(copy, changed, path);
+        } else {
+            fs::create_symlink(entry.path(), copy / path);
         }
-        from /= part;
-        to /= part;
     }
-    if (content) {
-        std::ofstream(to, std::ios::binary) << *content;
-    }
-    return game;
+}
+
+// A game folder in scratch whose data folder is such a mirror.
+fs::path gameFolderWith(const fs::path& scratch, const ChangedFiles& changed) {
+    mirrorDataFolder(scratch / "game" / "data", changed);
+    return scratch / "game";
 }
 
 TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
-    GameProcess game(gameFolderWith(scratch, "resources.xml", std::nullopt), scratch / "home");
+    GameProcess game(gameFolderWith(scratch, {{"resources.xml", std::nullopt}}), scratch / "home");
     EXPECT_EQ(game.waitFor(60s), 0);
     EXPECT_NE(game.errorText().find("resources.xml"), std::string::npos) << game.errorText();
 }
@@ -576,7 +589,7 @@ TEST_F(ZandreloE2e, ADamagedResourceListOrMainPageEndsTheGameNamingTheDamagedFil
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.content);
         fs::remove_all(scratch);
-        GameProcess game(gameFolderWith(scratch, c.file, c.content), scratch / "home");
+        GameProcess game(gameFolderWith(scratch, {{c.file, c.content}}), scratch / "home");
         // Past the intro; the main page is the first to need the menu's files.
         const auto end = Clock::now() + 90s;
         while (Clock::now() < end && game.running()) {
@@ -664,7 +677,10 @@ private:
 };
 
 // A recorded level input played on the keyboard of the display: the step
-// numbers become 60ths of a second from the start.
+// numbers become 60ths of a second from the start. The keys of all actions
+// whose step has come go out together, in the script's order; jump and bark
+// are taps (pressed and released at once), which the game keeps for its next
+// step, as the script's press for one step.
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(const fs::path& file) {
@@ -690,21 +706,28 @@ public:
     // Plays every action whose step has come.
     void poll() {
         const auto steps = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count() * 60 / 1000;
+        std::string keys;
         for (; next < actions.size() && actions[next].step <= steps; ++next) {
             const std::string& action = actions[next].action;
             if (action == "right") {
-                xdotool("keyup a keydown d");
+                keys += " keyup a keydown d";
             } else if (action == "left") {
-                xdotool("keyup d keydown a");
+                keys += " keyup d keydown a";
             } else if (action == "stop") {
-                xdotool("keyup d keyup a");
+                keys += " keyup d keyup a";
             } else if (action == "jump") {
-                pressKey("space");
+                keys += " key --delay 0 space";
             } else if (action == "bark") {
-                pressKey("Shift_L");
+                keys += " key --delay 0 Shift_L";
             }
         }
+        if (!keys.empty()) {
+            xdotool(keys.substr(1));
+            played << "step " << steps << " (" << actions[next - 1].step << "):" << keys << "\n";
+        }
     }
+    // When each action went out: the step it was due in (in brackets) and the step of the clock.
+    std::string log() const { return played.str(); }
 
 private:
     struct Action {
@@ -714,7 +737,30 @@ private:
     std::vector<Action> actions;
     std::size_t next = 0;
     Clock::time_point started = Clock::now();
+    std::ostringstream played;
 };
+
+// Plays the script from now on until done() holds (asked ten times a second),
+// the game ends or the time runs out; false if done() never held. The script
+// is looked at every two milliseconds, so its keys go out within a step of
+// their time.
+template <typename Done>
+bool playScript(GameProcess& game, ScriptPlayer& script, std::chrono::milliseconds limit, Done done) {
+    script.start();
+    const auto end = Clock::now() + limit;
+    auto look = Clock::now();
+    while (Clock::now() < end && game.running()) {
+        script.poll();
+        if (Clock::now() >= look) {
+            if (done()) {
+                return true;
+            }
+            look = Clock::now() + 100ms;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return done();
+}
 
 std::string fileText(const fs::path& file) {
     std::ifstream in(file);
@@ -780,9 +826,7 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
     ASSERT_TRUE(clickButton(x.display, game, width, height, firstEntry)) << "no map entry";
     ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPause, 60s)) << "no level started\n" << game.errorText();
     screens.take("first_map");
-    script.start();
-    const bool completed = waitUntil(game, 180s, [&] {
-        script.poll();
+    const bool completed = playScript(game, script, 180s, [&] {
         return fileText(firstRecord).find("completed=\"1\"") != std::string::npos;
     });
     xdotool("keyup d keyup a");
@@ -877,7 +921,7 @@ TEST_F(ZandreloMenuE2e, AQuickClickOnStartStartsTheLevelAndATapOfEscapePausesIt)
 TEST_F(ZandreloMenuE2e, ADamagedCreatureAtlasEndsTheGameAtTheFirstLevelNamingTheAtlas) {
     std::ifstream in(fs::path(PROJECT_DIR) / "data" / "atlas" / "creatures.xml", std::ios::binary);
     const std::string atlas((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    GameProcess game(gameFolderWith(scratch, "atlas/creatures.xml", atlas.substr(0, atlas.size() / 2)),
+    GameProcess game(gameFolderWith(scratch, {{"atlas/creatures.xml", atlas.substr(0, atlas.size() / 2)}}),
                      scratch / "home");
     reachMenu(game); // the menu needs no creature picture
     if (HasFatalFailure()) {
@@ -998,9 +1042,7 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
         ASSERT_TRUE(hop(game, firstEntry)) << "no map list\n" << game.errorText();
         ASSERT_TRUE(clickButton(x.display, game, width, height, firstEntry)) << "no map entry";
         ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s)) << "no level\n" << game.errorText();
-        script.start();
-        const bool won = waitUntil(game, 180s, [&] {
-            script.poll();
+        const bool won = playScript(game, script, 180s, [&] {
             return buttonLook(x.display, width, height, next) != Look::none;
         });
         xdotool("keyup d keyup a");
@@ -1066,5 +1108,139 @@ TEST_F(ZandreloMenuE2e, NoOnePixelLineCrossesTheLevelBackground) {
                                                                                    << game.errorText();
     expectNoOnePixelLineOverFrames(x.display, game, screens, "level");
 }
+
+// The shipped configuration with the music switched off, so that the effects
+// stand alone in what the game plays.
+const std::string musicOffConfiguration =
+    "<?xml version=\"1.0\" ?>\n<QuenvikConfig>\n    <General input_method=\"4\" vibration_enabled=\"1\" />\n"
+    "    <Sound sfx_muted=\"0\" bgm_muted=\"1\" bgm_volume=\"100\" />\n</QuenvikConfig>\n";
+
+// OpenAL Soft writing what the game plays to a wave file in place of a sound card.
+Environment soundRecordedTo(const fs::path& recording, const fs::path& configuration) {
+    std::ofstream(configuration) << "[general]\ndrivers=wave\n[wave]\nfile=" << recording.string() << "\n";
+    return {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", configuration.string()}};
+}
+
+// A leader that jumps plays "jump.ogg"; the player hears it as the leader leaves the ground.
+TEST_F(ZandreloMenuE2e, HoldingDThenTappingSpaceJumpsTheLeaderAndOpensNoPauseMenu) {
+    std::string error;
+    const zr_test::Sound jump = zr_test::readOggVorbis(fs::path(PROJECT_DIR) / "data" / "sfx" / "jump.ogg", error);
+    ASSERT_FALSE(jump.samples.empty()) << error;
+    const fs::path recording = scratch / "played.wav";
+    mirrorDataFolder(scratch / "game" / "data", {{"xml/persistence/config.xml", musicOffConfiguration}});
+    ScreenRecord screens(x.display, scratch / "screens", "walk_and_jump");
+    GameProcess game(scratch / "game", scratch / "home", {}, soundRecordedTo(recording, scratch / "alsoft.conf"));
+    reachMenu(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s)) << "no level\n" << game.errorText();
+    std::this_thread::sleep_for(1s); // the herd lands and joins
+    screens.take("level");
+
+    // Each walking key press moves the UI's focus; Space activates what has it.
+    const std::size_t walking = zr_test::recordedFrames(recording);
+    xdotool("keydown d");
+    std::this_thread::sleep_for(1s);
+    const std::size_t tapped = zr_test::recordedFrames(recording);
+    xdotool("key --delay 0 space"); // pressed and released within one step
+    // The pause menu replaces the HUD: its "Exit" shows and the HUD's button goes.
+    const bool paused = waitUntil(game, 3s, [&] {
+        return buttonLook(x.display, width, height, pauseExitButton) != Look::none &&
+               buttonLook(x.display, width, height, hudPauseButton) == Look::none;
+    });
+    xdotool("keyup d");
+    screens.take(paused ? "pause_menu" : "after_the_jump");
+    EXPECT_FALSE(paused) << "Space pressed the HUD's pause button";
+
+    const zr_test::Sound played = zr_test::readRecording(recording, error);
+    ASSERT_FALSE(played.samples.empty()) << error;
+    ASSERT_LT(walking, tapped) << "nothing recorded while walking\n" << game.errorText();
+    EXPECT_LT(zr_test::bestMatch(played, jump, walking, tapped).score, 0.5) << "a jump while only walking";
+    const zr_test::Match heard = zr_test::bestMatch(played, jump, tapped, played.samples.size());
+    EXPECT_GT(heard.score, 0.8) << "no jump heard after Space\n" << game.errorText();
+    if (heard.score > 0.8) {
+        std::cout << "the jump was heard "
+                  << (static_cast<double>(heard.frame) - static_cast<double>(tapped)) / played.rate
+                  << " s after Space (within the recording's buffering)\n";
+    }
+}
+
+// Per-user progress under which the main page's "Start" opens the map (the
+// first map not completed of the first pack not completed): every other pack
+// completed, and every other map of its pack.
+void writeProgressLeadingTo(const fs::path& persistence, const std::string& pack, const std::string& map) {
+    for (const auto& folder : fs::directory_iterator(fs::path(PROJECT_DIR) / "data" / "xml" / "maps")) {
+        if (!folder.is_directory()) {
+            continue;
+        }
+        const fs::path progress = persistence / "maps" / folder.path().filename();
+        fs::create_directories(progress);
+        if (folder.path().filename() != pack) {
+            std::ofstream(progress / "mappack.xml") << "<Mappack completed=\"1\" visible=\"1\" unlocked=\"1\" />\n";
+            continue;
+        }
+        for (const auto& file : fs::directory_iterator(folder.path())) {
+            const fs::path name = file.path().filename();
+            if (name != "mappack.xml" && name.stem() != map) {
+                std::ofstream(progress / name) << "<Map completed=\"1\" visible=\"1\" unlocked=\"1\" />\n";
+            }
+        }
+    }
+}
+
+class ZandreloKeyboardRunE2e : public ZandreloMenuE2e, public ::testing::WithParamInterface<zr_test::KeyboardRun> {};
+
+// One map of every shipped pack: its recorded input, played on the keyboard,
+// wins it; the level-end screen records it completed with its leader saved.
+TEST_P(ZandreloKeyboardRunE2e, TheRecordedInputWinsTheMap) {
+    const zr_test::KeyboardRun run = GetParam();
+    SCOPED_TRACE(std::string(run.pack) + "/" + run.map + ": " + run.needs);
+    ScriptPlayer script(fs::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / run.pack / (std::string(run.map) + ".txt"));
+    ASSERT_FALSE(script.empty()) << "the map's input script";
+    const fs::path home = scratch / "home";
+    const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
+    const fs::path record = persistence / "maps" / run.pack / (std::string(run.map) + ".xml");
+    writeProgressLeadingTo(persistence, run.pack, run.map);
+    ScreenRecord screens(x.display, scratch / "screens", std::string("keyboard_") + run.pack + "_" + run.map);
+    GameProcess game(PROJECT_DIR, home);
+    reachMenu(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s)) << "no level\n" << game.errorText();
+    screens.take("level");
+    const auto started = Clock::now();
+    // The level has ended once its HUD has been gone for a few seconds.
+    auto hudSeen = Clock::now();
+    bool ended = false;
+    const bool won = playScript(game, script, 180s, [&] {
+        if (buttonLook(x.display, width, height, hudPauseButton) != Look::none) {
+            hudSeen = Clock::now();
+        }
+        ended = Clock::now() > hudSeen + 5s;
+        return ended || fileText(record).find("completed=\"1\"") != std::string::npos;
+    }) && !ended;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    xdotool("keyup d keyup a");
+    screens.take(won ? "level_end" : "not_won");
+    ASSERT_TRUE(won) << "not won after " << took.count() << " ms" << (ended ? " (the level ended)" : "") << "\n"
+                     << script.log() << fileText(record) << game.errorText();
+    EXPECT_NE(fileText(record).find("leader_saved=\"1\""), std::string::npos) << fileText(record);
+    std::cout << run.pack << "/" << run.map << " won in " << took.count() << " ms\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPack, ZandreloKeyboardRunE2e, ::testing::ValuesIn(zr_test::keyboardRuns),
+                         [](const ::testing::TestParamInfo<zr_test::KeyboardRun>& info) {
+                             std::string name = std::string(info.param.pack) + "_" + info.param.map;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 } // namespace

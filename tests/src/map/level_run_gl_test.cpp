@@ -1,3 +1,4 @@
+#include "keyboard_runs.h"
 #include "level_harness/level_harness.h"
 #include "level_harness/shipped_maps.h"
 
@@ -11,11 +12,14 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +62,58 @@ TEST_P(ShippedMapGl, IsWonByItsInputScript) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Packs, ShippedMapGl, ::testing::ValuesIn(shippedMaps()), shippedMapTestName);
+
+// The script with the actions of its n-th step moved by shift(n) steps, in
+// their order: a key played later never reaches the level before an earlier one.
+template <typename Shift>
+InputScript shifted(const InputScript& script, Shift shift) {
+    InputScript moved = script;
+    int group = -1;
+    int previousStep = -1;
+    int previousMoved = 0;
+    for (ScriptLine& line : moved.lines) {
+        if (line.step != previousStep) {
+            ++group;
+            previousStep = line.step;
+        }
+        line.step = std::max({0, previousMoved, line.step + shift(group)});
+        previousMoved = line.step;
+    }
+    return moved;
+}
+
+class KeyboardScriptGl : public ::testing::TestWithParam<zr_test::KeyboardRun> {};
+
+// The keyboard's timing, deterministically: every action early, every action
+// late, and neighbouring actions pulled together and pushed apart.
+TEST_P(KeyboardScriptGl, StillWinsWithItsActionsAFewStepsEarlyOrLate) {
+    const zr_test::KeyboardRun run = GetParam();
+    const std::string map = std::string("maps/") + run.pack + "/" + run.map + ".xml";
+    const InputScript script = InputScript::read(scriptFor(map));
+    constexpr int d = zr_test::keyboardSlackSteps;
+    const std::pair<const char*, int (*)(int)> timings[] = {
+        {"all early", [](int) { return -d; }},
+        {"all late", [](int) { return d; }},
+        {"odd steps early, even late", [](int n) { return n % 2 == 0 ? d : -d; }},
+        {"odd steps late, even early", [](int n) { return n % 2 == 0 ? -d : d; }},
+    };
+    LevelHarness harness(ZR_TEST_DATA_DIR);
+    for (const auto& [name, shift] : timings) {
+        const LevelOutcome outcome = harness.play("xml/" + map, shifted(script, shift), stepLimit);
+        EXPECT_TRUE(outcome.won()) << map << ", " << name << " by " << d << " steps: " << describe(outcome);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPack, KeyboardScriptGl, ::testing::ValuesIn(zr_test::keyboardRuns),
+                         [](const ::testing::TestParamInfo<zr_test::KeyboardRun>& info) {
+                             std::string name = std::string(info.param.pack) + "_" + info.param.map;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 TEST(InputScriptTest, ReadsStepsInOrderAndNamesTheLineOfAFault) {
     std::istringstream good("# comment\n\n30 stop bark # note\n0 right\n30 jump\n");

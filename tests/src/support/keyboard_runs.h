@@ -1,0 +1,34 @@
+#pragma once
+
+#include <ostream>
+
+// The shipped maps whose recorded input scripts the end-to-end tests play on
+// the real keyboard, one of every pack. Played in wall-clock time, their keys
+// reach the level a few steps early or late, so the level tests also check
+// that these scripts win with their actions moved by that much.
+
+namespace zr_test {
+
+struct KeyboardRun {
+    const char* pack;  // folder below maps/ and below the scripts' folder
+    const char* map;   // file stem of the map and of its script
+    const char* needs; // what the run shows the keyboard doing
+};
+
+inline constexpr KeyboardRun keyboardRuns[] = {
+    {"LP1", "035_Level13", "jumps while walking, up the stepping stones"},
+    {"ball", "040_movingball", "walking onto the button and riding the lift"},
+    {"LP2", "013_bombcar", "a jump while walking (Hop Along)"},
+    {"wheelie", "020_Level07", "walking through a portal"},
+    {"bombrun", "0004P", "a bark that wakes the far follower, then waiting for the bomb"},
+    {"bone", "040_power dog", "a jump up a step from its foot"},
+};
+
+inline void PrintTo(const KeyboardRun& run, std::ostream* out) { *out << run.pack << "/" << run.map; }
+
+// Steps by which a key played in wall-clock time may reach the level early or
+// late: the script player's timing, the key tool's start-up and the game's
+// catching up of steps after a slow frame, on a busy machine.
+inline constexpr int keyboardSlackSteps = 10;
+
+} // namespace zr_test
