@@ -89,7 +89,7 @@ class KeyboardScriptGl : public ::testing::TestWithParam<zr_test::KeyboardRun> {
 TEST_P(KeyboardScriptGl, StillWinsWithItsActionsAFewStepsEarlyOrLate) {
     const zr_test::KeyboardRun run = GetParam();
     const std::string map = std::string("maps/") + run.pack + "/" + run.map + ".xml";
-    const InputScript script = InputScript::read(scriptFor(map));
+    const InputScript script = InputScript::read(inputScriptFor(map));
     constexpr int d = zr_test::keyboardSlackSteps;
     const std::pair<const char*, int (*)(int)> timings[] = {
         {"all early", [](int) { return -d; }},
