@@ -948,8 +948,8 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
         const std::string output = game.errorText();
         const auto told = [&output] {
             int count = 0;
-            for (std::size_t at = output.find("The game goes on without saving"); at != std::string::npos;
-                 at = output.find("The game goes on without saving", at + 1)) {
+            for (std::size_t at = output.find("The game goes on and tries again"); at != std::string::npos;
+                 at = output.find("The game goes on and tries again", at + 1)) {
                 ++count;
             }
             return count;
