@@ -78,8 +78,7 @@ bool writeFileReplacing(const std::string& path, const std::string& text, std::s
     return true;
 }
 
-int removeStaleTemporaries(const std::string& folder, const std::string& extension) {
-    int removed = 0;
+void removeStaleTemporaries(const std::string& folder, const std::string& extension) {
     std::error_code error;
     std::filesystem::recursive_directory_iterator entry(folder, std::filesystem::directory_options::skip_permission_denied,
                                                         error);
@@ -89,8 +88,7 @@ int removeStaleTemporaries(const std::string& folder, const std::string& extensi
         if (endsWith(name, extension + temporarySuffix) && name.size() > extension.size() + temporarySuffix.size() &&
             entry->symlink_status(kind).type() == std::filesystem::file_type::regular) {
             std::error_code gone;
-            removed += std::filesystem::remove(entry->path(), gone) ? 1 : 0;
+            std::filesystem::remove(entry->path(), gone);
         }
     }
-    return removed;
 }

@@ -12,5 +12,5 @@ bool writeFileReplacing(const std::string& path, const std::string& text, std::s
 // Removes, in the folder and below it, the temporaries that writes of files
 // ending with `extension` left when they were killed: regular files named as
 // writeFileReplacing names them ("<name><extension>.tmp"). Anything else stays,
-// and links are neither followed nor removed. Returns how many were removed.
-int removeStaleTemporaries(const std::string& folder, const std::string& extension);
+// and links are neither followed nor removed.
+void removeStaleTemporaries(const std::string& folder, const std::string& extension);
