@@ -5,8 +5,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace {
+
+const std::string temporarySuffix = ".tmp";
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -36,7 +43,7 @@ bool writeAll(int file, const std::string& text) {
 } // namespace
 
 bool writeFileReplacing(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = path + temporarySuffix;
     // A temporary left by a killed write, or anything planted at its name, goes
     // first; the new one is created fresh and a link at its name is never followed.
     ::unlink(temporary.c_str());
@@ -69,4 +76,19 @@ bool writeFileReplacing(const std::string& path, const std::string& text, std::s
         ::close(folder);
     }
     return true;
+}
+
+void removeStaleTemporaries(const std::string& folder, const std::string& extension) {
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator entry(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                        error);
+    for (; !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        std::error_code kind;
+        if (endsWith(name, extension + temporarySuffix) && name.size() > extension.size() + temporarySuffix.size() &&
+            entry->symlink_status(kind).type() == std::filesystem::file_type::regular) {
+            std::error_code gone;
+            std::filesystem::remove(entry->path(), gone);
+        }
+    }
 }

@@ -56,17 +56,23 @@ TexturedProgram& textured() {
     return *state;
 }
 
+// The caches and the textured program's shaders hold GL objects: the window's
+// tear-down empties them while the context still exists, so the next window
+// makes its own. Called before any of them is made.
+void unloadWithTheWindow() {
+    static const bool hooked = [] {
+        addWindowTeardownHook([] { unloadAll(); });
+        return true;
+    }();
+    (void)hooked;
+}
+
 void ensureTexturedProgram() {
     TexturedProgram& state = textured();
     if (state.program) {
         return;
     }
-    static const bool hooked = [] {
-        // The caches hold GL objects: empty them while the context still exists.
-        addWindowTeardownHook([] { unloadAll(); });
-        return true;
-    }();
-    (void)hooked;
+    unloadWithTheWindow();
     Shader fragment(fragmentSource, Shader::Fragment);
     state.program = std::make_unique<ShaderProgram>(Texture::vertexShader(), fragment);
     state.spriteColor = state.program->getUniformLocation("spriteColor");
@@ -215,6 +221,8 @@ void Texture::setBytes(const unsigned char* rgba, int width, int height) {
 const Shader& Texture::vertexShader() {
     TexturedProgram& state = textured();
     if (!state.vertexShader) {
+        // Programs of other modules link it too, before any sprite is drawn.
+        unloadWithTheWindow();
         state.vertexShader = std::make_unique<Shader>(vertexSource, Shader::Vertex);
     }
     return *state.vertexShader;

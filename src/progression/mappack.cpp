@@ -273,11 +273,14 @@ void Mappack::loadProgress() {
             }
         }
     }
+    // A negative margin counts no maps down: it opens every unfinished one.
     std::int32_t left = selection_margin;
     for (std::size_t i = 0; i < maps.size() && left != 0; ++i) {
         MapData* map = maps[i];
         if (!map->completed) {
-            --left;
+            if (left > 0) {
+                --left;
+            }
             map->visible = true;
             map->unlocked = true;
             map->save();

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "game/global_random.h"
 #include "progression/user_file.h"
+#include "zr_util/replacing_write.h"
 
 #include <vexl/assets.h>
 
@@ -41,8 +42,11 @@ std::string formatG(double value) {
 } // namespace
 
 Statistics::Statistics() {
-    // A folder that cannot be made stops saving and the game goes on.
+    // A folder that cannot be made is told to the player and the game goes on.
     progression::makeUserFolder(vexl::getConfigPath() + "/xml/persistence/maps/");
+    // A run killed while saving leaves the temporaries of its writes; each is
+    // removed only when its own file is written again, which may never come.
+    removeStaleTemporaries(progression::userFilePath(""), ".xml");
 
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document;

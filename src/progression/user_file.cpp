@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace progression {
@@ -25,14 +26,16 @@ std::string userFilePath(const std::string& relative) {
 
 namespace {
 
-bool stopped = false;
+// Set once the player has been told of a failed save, cleared by the next save
+// that succeeds: one message for each run of failures, not one for each write.
+bool failureTold = false;
 
 void reportSaveFailure(const std::string& path, const std::string& reason) {
     ZR_LOG(3, "ZR_GAME", "Couldn't save to %s.\n%s", path.c_str(), reason.c_str());
-    if (!stopped) {
-        stopped = true;
+    if (!failureTold) {
+        failureTold = true;
         vexl::errorMessage("Couldn't save to " + path + ".\n" + reason +
-                           "\nThe game goes on without saving; what was saved before is kept.");
+                           "\nThe game goes on and tries again at its next save; what was saved before is kept.");
     }
 }
 
@@ -54,21 +57,16 @@ void keepDamaged(const std::string& path) {
 } // namespace
 
 bool writeFileReplacing(const std::string& path, const std::string& text) {
-    if (stopped) {
-        return false;
-    }
     std::string error;
     if (!::writeFileReplacing(path, text, error)) {
         reportSaveFailure(path, error);
         return false;
     }
+    failureTold = false;
     return true;
 }
 
 bool makeUserFolder(const std::string& folder) {
-    if (stopped) {
-        return false;
-    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
@@ -78,8 +76,7 @@ bool makeUserFolder(const std::string& folder) {
     return true;
 }
 
-bool savingStopped() { return stopped; }
-void resumeSaving() { stopped = false; }
+void forgetSaveFailure() { failureTold = false; }
 
 bool readWholeFile(const std::string& path, std::string& text) {
     std::error_code error;
@@ -155,7 +152,10 @@ std::int32_t readDecimal(const char* text) {
     if (!text) {
         return 0;
     }
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::strtoll(text, nullptr, 10)));
+    // strtoll itself stops at the ends of its 64-bit range.
+    const long long value = std::strtoll(text, nullptr, 10);
+    return static_cast<std::int32_t>(std::clamp<long long>(value, std::numeric_limits<std::int32_t>::min(),
+                                                           std::numeric_limits<std::int32_t>::max()));
 }
 
 bool isSafeRelativePath(const std::string& path) {

@@ -22,17 +22,17 @@ std::string userFilePath(const std::string& relative);
 
 // Writes the text to "<path>.tmp" in the same folder, flushes it to the disk and
 // renames it over the path, so a crash or a full disk leaves the old file or the
-// whole new one, never a cut one. The first failure (a full disk, a read-only
-// folder, a folder where the file belongs) is logged, told to the player once
-// with the system's reason, and stops saving for the rest of the run, so what
-// was saved before stays as it is. False when nothing was written.
+// whole new one, never a cut one. A failure (a full disk, a read-only folder, a
+// folder where the file belongs) leaves the older file and is told to the player
+// with the system's reason: once, until a later save succeeds. Every save tries
+// again, so saving resumes as soon as the cause is gone. False when nothing was
+// written.
 bool writeFileReplacing(const std::string& path, const std::string& text);
 // Creates a per-user folder with its parents; a failure counts as a failed save.
 bool makeUserFolder(const std::string& folder);
-// Whether an earlier failure stopped saving; resumeSaving starts again (a new
-// per-user folder).
-bool savingStopped();
-void resumeSaving();
+// The next failed save is told to the player even if one before it was (a test
+// that starts from a fresh per-user folder).
+void forgetSaveFailure();
 
 // Reads a whole regular file; false when it is missing, not a regular file or
 // cannot be read.
@@ -75,7 +75,8 @@ std::string entriesText(const char* root, const char* entry, std::size_t count,
                         const std::function<void(std::size_t i, TiXmlElement& element)>& describe);
 
 // Leading blanks, an optional sign, then decimal digits up to the first other
-// character; no digits give 0. Out-of-range values wrap to 32 bits.
+// character; no digits give 0. Values beyond the 32-bit range stop at its ends,
+// as the counters they fill stop when stepped.
 std::int32_t readDecimal(const char* text);
 
 // A path named by a data or per-user file may only lead below its folder: an

@@ -955,13 +955,36 @@ TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinTwoSecondsThroughTheNo
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
 }
 
-// Every file below a folder with its contents.
+// Every file below a folder with its contents. Folders are left out: a save
+// that fails on a full disk may still have made the folder of its file.
 std::map<std::string, std::string> filesBelow(const fs::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? fileText(entry.path()) : "<folder>";
+        if (!entry.is_directory()) {
+            files[fs::relative(entry.path(), folder).string()] = entry.is_regular_file() ? fileText(entry.path()) : "<other>";
+        }
     }
     return files;
+}
+
+// The names that differ between two listings of filesBelow, one a line.
+std::string listingChanges(const std::map<std::string, std::string>& before,
+                           const std::map<std::string, std::string>& after) {
+    std::string changes;
+    for (const auto& [name, text] : before) {
+        const auto now = after.find(name);
+        if (now == after.end()) {
+            changes += "gone: " + name + "\n";
+        } else if (now->second != text) {
+            changes += "changed: " + name + "\n";
+        }
+    }
+    for (const auto& [name, text] : after) {
+        if (!before.count(name)) {
+            changes += "new: " + name + "\n";
+        }
+    }
+    return changes;
 }
 
 // A small file system of its own at a folder for as long as it lives.
@@ -1054,15 +1077,15 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
         const std::string output = game.errorText();
         const auto told = [&output] {
             int count = 0;
-            for (std::size_t at = output.find("The game goes on without saving"); at != std::string::npos;
-                 at = output.find("The game goes on without saving", at + 1)) {
+            for (std::size_t at = output.find("The game goes on and tries again"); at != std::string::npos;
+                 at = output.find("The game goes on and tries again", at + 1)) {
                 ++count;
             }
             return count;
         };
         EXPECT_EQ(told(), 1) << output;
         EXPECT_NE(output.find("Couldn't save to "), std::string::npos) << output;
-        EXPECT_TRUE(filesBelow(home) == before) << "what was saved before has changed";
+        EXPECT_EQ(listingChanges(before, filesBelow(home)), "") << "what was saved before has changed";
     }
 }
 

@@ -73,8 +73,17 @@ bool Initialise() {
 
 void Shutdown() {
     detail::CoreState& core = detail::Core();
-    if (!core.initialised)
+    // The interfaces need only outlive Shutdown: the kit lets go of them here, so
+    // a later log line or start never reaches one its owner has destroyed.
+    const auto forgetInterfaces = [&core] {
+        core.system = nullptr;
+        core.render = nullptr;
+        core.file = nullptr;
+    };
+    if (!core.initialised) {
+        forgetInterfaces();
         return;
+    }
     // Contexts first: their elements still use instancers, fonts and textures.
     while (!core.contexts.empty()) {
         Context* context = core.contexts.begin()->second;
@@ -96,6 +105,7 @@ void Shutdown() {
     core.property_index.clear();
     core.ids = detail::PropertyIds{};
     core.initialised = false;
+    forgetInterfaces();
 }
 
 Context* CreateContext(const String& name, const Vector2i& dimensions, RenderInterface* render_interface) {

@@ -34,8 +34,7 @@ protected:
         return doc;
     }
     zrui::ElementDocument* LoadBody(const std::string& body, const std::string& rcss = "") {
-        static int counter = 0;
-        const std::string path = "ui/doc" + std::to_string(++counter) + ".rml";
+        const std::string path = "ui/doc" + std::to_string(++bodies) + ".rml";
         return Load(path, "<rml><head><style>" + rcss + "</style></head><body>" + body + "</body></rml>");
     }
 
@@ -44,4 +43,5 @@ protected:
     zrui::testing::RecordingRenderInterface render;
     zrui::Context* context = nullptr;
     std::vector<zrui::ElementDocument*> held;
+    int bodies = 0; // documents made by LoadBody in this test, which name them
 };

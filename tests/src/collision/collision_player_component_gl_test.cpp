@@ -10,6 +10,7 @@
 #include "zr_input/src/zr_input.h"
 #include "zr_message/src/zr_message.h"
 #include "zr_message/src/zr_messages.h"
+#include "scoped_user_home.h"
 
 #include <vexl/app.h>
 #include <vexl/input.h>
@@ -120,6 +121,7 @@ protected:
         vexl::updateInput();
     }
 
+    ScopedUserHome userHome{"player_body_gl"}; // before the application, which takes its per-user folder
     vexl::App app{"Zandrelo"};
     std::filesystem::path previous;
 };

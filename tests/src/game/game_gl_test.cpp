@@ -15,6 +15,7 @@
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_engine/src/zr_audio.h"
 #include "zr_resource/src/zr_resource.h"
+#include "scoped_user_home.h"
 #include "zr_persistence/zr_persistence.h"
 #include "zr_property/zr_property_map.h"
 #include "zr_resource/src/zr_resource.h"
@@ -72,6 +73,7 @@ protected:
         vexl::destroyWindow();
     }
 
+    ScopedUserHome userHome{"game_gl"}; // before the application, which takes its per-user folder
     vexl::App app{"Zandrelo"};
     std::filesystem::path previous;
     std::vector<const char*> log;

@@ -17,6 +17,7 @@
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "zr_entity/src/zr_entity.h"
+#include "scoped_user_home.h"
 
 #include <tinyxml.h>
 
@@ -99,6 +100,7 @@ protected:
         return top;
     }
 
+    ScopedUserHome userHome{"level_gl"}; // before the application, which takes its per-user folder
     vexl::App app{"Zandrelo"};
     std::filesystem::path previous;
     zr_test::ManualEngineClock clock;

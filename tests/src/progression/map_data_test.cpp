@@ -120,27 +120,49 @@ TEST_F(MapDataTest, SaveMakesTheFoldersWritesTheAttributesInOrderAndReadsBack) {
     EXPECT_FALSE(back.perfect || back.leader_saved || back.bone_saved);
 }
 
-TEST_F(MapDataTest, AFailedSaveKeepsTheOlderFileAndStopsSaving) {
+// A save that fails keeps the older file and tells the player once however many
+// fail after it; the first save after the cause is gone writes, and only a
+// failure after that success is told again.
+TEST_F(MapDataTest, AFailedSaveKeepsTheOlderFileAndTheNextSaveWrites) {
+    const auto tellings = [](const std::string& said) {
+        int count = 0;
+        for (std::size_t at = said.find("Couldn't save to"); at != std::string::npos;
+             at = said.find("Couldn't save to", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
     MapData record;
     record.path = mapPath;
     record.save(); // an older file to keep
     const std::string older = readFile(userFile(mapPath));
     record.completed = true;
+    MapData fresh;
+    fresh.path = "maps/LP1/new.xml";
     {
         BlockedFolder blocked(userFile("maps/LP1"), {"0001.xml", "new.xml"});
         ::testing::internal::CaptureStderr();
         record.save();
-        MapData fresh;
-        fresh.path = "maps/LP1/new.xml";
         EXPECT_NO_THROW(fresh.save()) << "the game goes on";
+        record.save();
         const std::string told = ::testing::internal::GetCapturedStderr();
-        const std::size_t at = told.find("Couldn't save to " + userFile(mapPath) + ".\n");
-        EXPECT_NE(at, std::string::npos) << told;
-        EXPECT_EQ(told.find("Couldn't save to", at + 1), std::string::npos) << "told once\n" << told;
+        EXPECT_NE(told.find("Couldn't save to " + userFile(mapPath) + ".\n"), std::string::npos) << told;
+        EXPECT_EQ(tellings(told), 1) << "told once while saving fails\n" << told;
+        EXPECT_EQ(readFile(userFile(mapPath)), older);
     }
+    ::testing::internal::CaptureStderr();
     record.save();
-    EXPECT_EQ(readFile(userFile(mapPath)), older) << "no more saving in this run";
-    EXPECT_FALSE(std::filesystem::exists(userFile("maps/LP1/new.xml")));
+    fresh.save();
+    EXPECT_EQ(tellings(::testing::internal::GetCapturedStderr()), 0);
+    EXPECT_TRUE(loaded().completed) << "the next save writes";
+    EXPECT_TRUE(std::filesystem::exists(userFile("maps/LP1/new.xml")));
+    {
+        BlockedFolder blocked(userFile("maps/LP1"), {"0001.xml"});
+        ::testing::internal::CaptureStderr();
+        record.save();
+        record.save();
+        EXPECT_EQ(tellings(::testing::internal::GetCapturedStderr()), 1) << "a failure after a success is told";
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "progression_fixture.h"
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -101,6 +103,10 @@ TEST_F(MappackTest, SelectionMarginOpensTheFirstUnfinishedMaps) {
         {3, {true, true, true, true, false, false}, {false, true, true, true, false, false}},
         {0, {true, true, false, false, false, false}, {false, false, false, false, false, false}},
         {-1, {true, true, true, true, false, true}, {false, true, true, true, false, true}},
+        {std::numeric_limits<std::int32_t>::min(), {true, true, true, true, false, true},
+         {false, true, true, true, false, true}},
+        {std::numeric_limits<std::int32_t>::max(), {true, true, true, true, false, true},
+         {false, true, true, true, false, true}},
     };
     for (const auto& c : cases) {
         Mappack pack;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // A fresh data folder as working directory and a fresh per-user folder inside it.
 class ProgressionTest : public ::testing::Test {
@@ -19,10 +20,10 @@ protected:
     ProgressionTest() {
         vexl::setConfigPath((data.path() / "user").string() + "/");
         std::filesystem::create_directories(data.path() / "user" / "xml" / "persistence");
-        progression::resumeSaving();
+        progression::forgetSaveFailure();
         setenv("ZANDRELO_NO_DIALOG", "1", 1); // a failed save tells the player on standard error only
     }
-    ~ProgressionTest() override { progression::resumeSaving(); }
+    ~ProgressionTest() override { progression::forgetSaveFailure(); }
 
     static std::string userFile(const std::string& relative) {
         return vexl::getConfigPath() + "/xml/persistence/" + relative;
@@ -43,19 +44,26 @@ protected:
 
 // Makes saving into a folder fail while it lives: the folder becomes read-only
 // and, since root writes there anyway, the temporary names of the given files
-// are taken by folders.
+// are taken by folders. Afterwards the folder takes writes again.
 class BlockedFolder {
 public:
     BlockedFolder(std::filesystem::path folder, std::initializer_list<std::string> files) : path(std::move(folder)) {
         for (const std::string& file : files) {
-            std::filesystem::create_directory(path / (file + ".tmp"));
+            blockers.push_back(path / (file + ".tmp"));
+            std::filesystem::create_directory(blockers.back());
         }
         std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     }
-    ~BlockedFolder() { std::filesystem::permissions(path, std::filesystem::perms::owner_all); }
+    ~BlockedFolder() {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        for (const std::filesystem::path& blocker : blockers) {
+            std::filesystem::remove(blocker);
+        }
+    }
     BlockedFolder(const BlockedFolder&) = delete;
     BlockedFolder& operator=(const BlockedFolder&) = delete;
 
 private:
     std::filesystem::path path;
+    std::vector<std::filesystem::path> blockers;
 };

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -58,13 +60,57 @@ TEST_F(StatisticsTest, ReadsCountersAsLeadingDecimals) {
     const struct {
         const char* value;
         int read;
-    } cases[] = {{"12", 12}, {"12abc", 12}, {"abc", 0}, {"0x10", 0}, {" -4", -4}, {"", 0}};
+    } cases[] = {{"12", 12},
+                 {"12abc", 12},
+                 {"abc", 0},
+                 {"0x10", 0},
+                 {" -4", -4},
+                 {"", 0},
+                 // beyond the 32-bit range: held at its ends, as stepping holds them
+                 {"2147483647", std::numeric_limits<std::int32_t>::max()},
+                 {"2147483648", std::numeric_limits<std::int32_t>::max()},
+                 {"4294967296", std::numeric_limits<std::int32_t>::max()},
+                 {"99999999999", std::numeric_limits<std::int32_t>::max()},
+                 {"99999999999999999999999", std::numeric_limits<std::int32_t>::max()},
+                 {"-2147483649", std::numeric_limits<std::int32_t>::min()},
+                 {"-99999999999", std::numeric_limits<std::int32_t>::min()}};
     for (const auto& c : cases) {
-        writeUser("persistence.xml", general(std::string("quenviks_saved=\"") + c.value + "\" voted=\"" + c.value + "\""));
+        writeUser("persistence.xml", general(std::string("quenviks_saved=\"") + c.value + "\" quenviks_killed=\"" +
+                                             c.value + "\" voted=\"" + c.value + "\""));
         Statistics stats;
         EXPECT_EQ(stats.quenviks_saved, c.read) << c.value;
+        EXPECT_EQ(stats.quenviks_killed, c.read) << c.value;
         EXPECT_EQ(stats.voted, c.read != 0) << c.value;
     }
+}
+
+// Temporaries left by writes killed in an earlier run go at the start, whichever
+// file they were for; anything not named as a temporary of ours stays.
+TEST_F(StatisticsTest, StartingRemovesTheTemporariesOfKilledWrites) {
+    const std::string outside = (data.path() / "outside.xml").string();
+    std::ofstream(outside) << "not ours";
+    for (const char* stale : {"persistence.xml.tmp", "config.xml.tmp", "eggs.xml.tmp", "maps/LP1/0001.xml.tmp",
+                              "maps/LP1//mappack.xml.tmp"}) {
+        writeUser(stale, "<half");
+    }
+    const char* kept[] = {"maps/LP1/0001.xml", "notes.tmp", "picture.png.tmp", "maps/LP1/0001.xml.tmp.old", ".tmp"};
+    for (const char* file : kept) {
+        writeUser(file, "mine");
+    }
+    std::filesystem::create_directory(userFile("trophies.xml.tmp"));
+    std::filesystem::create_symlink(outside, userFile("achievements.xml.tmp"));
+
+    Statistics stats;
+    for (const char* stale : {"persistence.xml.tmp", "config.xml.tmp", "eggs.xml.tmp", "maps/LP1/0001.xml.tmp",
+                              "maps/LP1/mappack.xml.tmp"}) {
+        EXPECT_FALSE(std::filesystem::exists(userFile(stale))) << stale;
+    }
+    for (const char* file : kept) {
+        EXPECT_TRUE(std::filesystem::exists(userFile(file))) << file;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(userFile("trophies.xml.tmp")));
+    EXPECT_TRUE(std::filesystem::is_symlink(userFile("achievements.xml.tmp")));
+    EXPECT_EQ(readFile(outside), "not ours");
 }
 
 TEST_F(StatisticsTest, BadFilesKeepTheDefaults) {

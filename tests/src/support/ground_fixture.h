@@ -2,6 +2,7 @@
 
 #include "collision_fixture.h"
 
+#include "game/global_random.h"
 #include "zr_entity/src/creators/zr_polygon_creator.h"
 #include "zr_entity/src/zr_entity_manager.h"
 #include "zr_resource/src/zr_resource.h"
@@ -13,10 +14,13 @@ namespace zr_test {
 // The engine modules ground lives among: the engine core, the settings, a
 // resource list naming the ten ground pictures (never loaded: no window) and
 // any further entries given, and the polygon creator; the physics module with
-// its default settings, which the ground's chain bodies join.
+// its default settings, which the ground's chain bodies join. The program-wide
+// generator, which shapes the ground's outlines, starts every test from the same
+// seed, so no test's outcome depends on the draws of the tests before it.
 class GroundFixture : public CollisionFixture {
 protected:
     explicit GroundFixture(const std::string& moreResources = "") {
+        seedRandom(4711);
         std::string list = "<Resources>" + moreResources;
         for (const char* name : {"ground", "ground_destructible", "ground_top", "ground_bottom", "ground_left",
                                  "ground_right", "top_left", "top_right", "bottom_left", "bottom_right"}) {

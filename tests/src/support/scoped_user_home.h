@@ -11,11 +11,13 @@
 #include <stdexcept>
 #include <string>
 
-// A fresh, empty per-user folder (XDG_DATA_HOME) for as long as it lives; the
-// previous value comes back and the folder goes afterwards. The framework keeps
-// the per-user folder of the first call for the rest of the process, so the
-// game's folder inside this one (named after the application) is set outright,
-// and afterwards becomes the one the previous value gives.
+// A fresh per-user folder (XDG_DATA_HOME) for as long as it lives; the previous
+// value comes back and the folder goes afterwards. The framework keeps the
+// per-user folder of the first call for the rest of the process, so the game's
+// folder inside this one (named after the application) is set outright, and
+// afterwards becomes the one the previous value gives. The game's folder holds
+// its empty "xml/persistence" folder, as after the game's first start, so that
+// a game ended without statistics (which make it) still saves its configuration.
 class ScopedUserHome {
 public:
     explicit ScopedUserHome(const std::string& name, std::string application = "Zandrelo")
@@ -25,7 +27,7 @@ public:
             previous = old;
         }
         std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
+        std::filesystem::create_directories(path / this->application / "xml" / "persistence");
         setenv("XDG_DATA_HOME", path.c_str(), 1);
         vexl::setConfigPath(path.string() + "/" + this->application + "/");
     }

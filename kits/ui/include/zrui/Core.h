@@ -6,7 +6,8 @@
 
 namespace zrui {
 
-// Install the interfaces before Initialise; they must outlive Shutdown. The kit owns none.
+// Install the interfaces before Initialise; they must outlive Shutdown, which lets go of
+// them (install them again before the next Initialise). The kit owns none.
 void SetSystemInterface(SystemInterface* system_interface);
 SystemInterface* GetSystemInterface();
 void SetRenderInterface(RenderInterface* render_interface);
@@ -17,7 +18,8 @@ FileInterface* GetFileInterface();
 // Starts the kit (registers its properties and instancers). false when the system or file
 // interface is missing.
 bool Initialise();
-// Releases every context still alive, the instancers, style sheets, fonts and textures.
+// Releases every context still alive, the instancers, style sheets, fonts and textures,
+// and forgets the interfaces.
 void Shutdown();
 
 // A new context; the caller holds the one reference. render_interface null: the installed one.

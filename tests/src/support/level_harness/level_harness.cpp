@@ -5,6 +5,7 @@
 #include "game/ingame_state.h"
 #include "map/map.h"
 #include "quenvik/quenvik.h"
+#include "scoped_user_home.h"
 
 #include <vexl/app.h>
 #include <vexl/drawing_state.h>
@@ -106,6 +107,10 @@ struct LevelHarness::Modules {
         vexl::destroyWindow();
     }
 
+    // A per-user folder of the harness's own: a played level neither reads nor
+    // changes the player's progress, and the configuration saved at the end has
+    // its folder.
+    ScopedUserHome userHome{"level_harness"};
     vexl::App app{"Zandrelo"};
     std::filesystem::path previous;
     zr_test::ManualEngineClock clock;
