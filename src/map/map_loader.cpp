@@ -253,6 +253,7 @@ void MapLoader::loadSections(const TiXmlDocument& document, bool objectsOnly) {
     }
     std::int32_t seed = 0; // read and not used: the seeds that matter sit on the elements
     static_cast<void>(AttributeReader(currentFile).seed("seed", seed).read(*root));
+    creaturesLeftOut = 0;
     for (const TiXmlElement* section = root->FirstChildElement(); section != nullptr;
          section = section->NextSiblingElement()) {
         const std::string name = section->Value();
@@ -261,6 +262,11 @@ void MapLoader::loadSections(const TiXmlDocument& document, bool objectsOnly) {
         } else if (name == "Images") {
             loadSection(section->FirstChildElement(), true);
         }
+    }
+    if (creaturesLeftOut != 0) {
+        std::cerr << "MapLoader: " << (currentFile.empty() ? std::string("map document") : currentFile) << ": "
+                  << creaturesLeftOut << " \"Quenvik\" elements skipped: a level holds at most " << Map::creatureLimit
+                  << " creatures\n";
     }
 }
 
@@ -532,6 +538,10 @@ Entity* MapLoader::createTrophy(const TiXmlElement& element) {
 }
 
 Entity* MapLoader::createQuenvik(const TiXmlElement& element) {
+    if (!map.roomForCreature()) {
+        ++creaturesLeftOut;
+        return nullptr;
+    }
     std::string type;
     std::int32_t x = 0;
     std::int32_t y = 0;
