@@ -57,6 +57,7 @@
 #include "progression/mappack.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
+#include "vexl/app.h"
 #include "vexl/assets.h"
 #include "zr_util/xml_depth.h"
 #include "math/saturating.h"
@@ -271,7 +272,10 @@ void MapLoader::loadSections(const TiXmlDocument& document, bool objectsOnly) {
 }
 
 void MapLoader::loadSection(const TiXmlElement* first, bool images) {
-    for (const TiXmlElement* element = first; element != nullptr; element = element->NextSiblingElement()) {
+    // Ground blocks are triangulated as they are built: a map of a million takes
+    // minutes, and a quit asked for meanwhile leaves the level unbuilt.
+    for (const TiXmlElement* element = first; element != nullptr && !vexl::App::quitSignalled();
+         element = element->NextSiblingElement()) {
         if (images) {
             loadImage(*element);
         } else {
