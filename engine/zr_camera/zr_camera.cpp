@@ -18,14 +18,18 @@ zr_Camera::zr_Camera() {
     }
     x = 0.0f;
     y = 0.0f;
-    const double initialZoom = settings.loadValue(group, "zoom", 1.0);
+    // Zooms are scale factors of the scene: beyond a hundred times either way
+    // nothing of a level stays to be seen, and 0 would divide by nothing.
+    constexpr double closest = 100.0;
+    constexpr double farthest = 0.01;
+    const double initialZoom = settings.loadValue(group, "zoom", 1.0, farthest, closest);
     if (zoom) {
         zoom->x = static_cast<float>(initialZoom);
         zoom->y = static_cast<float>(initialZoom);
     }
     scale = 1.0;
-    maxZoom = settings.loadValue(group, "max_zoom", static_cast<double>(0.1f));
-    minZoom = settings.loadValue(group, "min_zoom", 10.0);
+    maxZoom = settings.loadValue(group, "max_zoom", static_cast<double>(0.1f), farthest, closest);
+    minZoom = settings.loadValue(group, "min_zoom", 10.0, farthest, closest);
     settings.freeGroup(group);
 }
 

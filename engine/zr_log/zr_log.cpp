@@ -24,14 +24,18 @@ void zr_Log::init() {
     zr_Persistence& settings = *zr_Persistence::instance;
     const std::string group = "zr_log";
     settings.loadGroup(group);
+    // The levels in use run from 1 to 7; a level above the signed range would
+    // turn negative in the backend list.
+    constexpr std::uint32_t lowestLevel = 0;
+    constexpr std::uint32_t highestLevel = 7;
     logEnabled = settings.loadValue<bool>(group, "enabled", true);
     if (logEnabled) {
         if (settings.loadValue<bool>(group, "assert_enabled", true)) {
-            const auto level = settings.loadValue<std::uint32_t>(group, "assert_level", 1);
+            const auto level = settings.loadValue<std::uint32_t>(group, "assert_level", 1, lowestLevel, highestLevel);
             addBackend({new zr_LogAssertBackend, static_cast<std::int32_t>(level)});
         }
         if (settings.loadValue<bool>(group, "terminal_enabled", true)) {
-            const auto level = settings.loadValue<std::uint32_t>(group, "terminal_level", 4);
+            const auto level = settings.loadValue<std::uint32_t>(group, "terminal_level", 4, lowestLevel, highestLevel);
             addBackend({new zr_LogTerminalBackend, static_cast<std::int32_t>(level)});
         }
     }

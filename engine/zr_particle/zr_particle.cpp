@@ -23,10 +23,13 @@ constexpr int layers = 4;
 zr_Particle::zr_Particle() {
     zr_Persistence& settings = *zr_Persistence::instance;
     settings.loadGroup(settingsGroup);
-    const double updateFrequency = settings.loadValue(settingsGroup, "update_frequency", 60.0);
-    const double lookupFrequency = settings.loadValue(settingsGroup, "lookup_frequency", 30.0);
-    const std::int32_t maxParticles = settings.loadValue(settingsGroup, "max_particles", std::int32_t{5000});
-    const double amountScale = settings.loadValue(settingsGroup, "global_amount_scale", 1.0);
+    // Updates and curve samples a second; each sample is a table entry of every curve.
+    const double updateFrequency = settings.loadValue(settingsGroup, "update_frequency", 60.0, 1.0, 1000.0);
+    const double lookupFrequency = settings.loadValue(settingsGroup, "lookup_frequency", 30.0, 1.0, 1000.0);
+    // The pool is allocated whole at start: 100,000 particles take some megabytes.
+    const std::int32_t maxParticles =
+        settings.loadValue(settingsGroup, "max_particles", std::int32_t{5000}, std::int32_t{0}, std::int32_t{100000});
+    const double amountScale = settings.loadValue(settingsGroup, "global_amount_scale", 1.0, 0.0, 100.0);
     settings.freeGroup(settingsGroup);
 
     library = std::make_unique<MarmaladeEffectsLibrary>();

@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -34,6 +35,21 @@ bool parseFile(const std::string& path, pugi::xml_document& document) {
     // A file that cannot be read gives empty text, which does not parse.
     const std::string text = vexl::readAsset(path).str();
     return zr_xmlDepthAllowed(text, path) && document.load_string(text.c_str());
+}
+
+template <class T>
+std::string numberText(T value) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << value;
+    return text.str();
+}
+
+// The one line for a setting the program does not take as the file gives it.
+void reportReplaced(const std::string& group, const std::string& key, const std::string& text,
+                    const std::string& used) {
+    std::cerr << "Settings group \"" << group << "\": \"" << key << "\" is \"" << text << "\", using " << used
+              << '\n';
 }
 
 } // namespace
@@ -135,11 +151,30 @@ T zr_Persistence::loadValue(const std::string& group, const std::string& key, co
     }
 }
 
+template <class T>
+T zr_Persistence::loadValue(const std::string& group, const std::string& key, const T& defaultValue,
+                            const T& lowest, const T& highest) {
+    const T value = loadValue(group, key, defaultValue);
+    // Written so that a value that compares with nothing counts as too low.
+    const T held = value > highest ? highest : (value >= lowest ? value : lowest);
+    if (held != value) {
+        reportReplaced(group, key, hasValue(group, key) ? values.at(group).at(key) : numberText(value),
+                       numberText(held));
+    }
+    return held;
+}
+
 template bool zr_Persistence::loadValue(const std::string&, const std::string&, const bool&);
 template std::int32_t zr_Persistence::loadValue(const std::string&, const std::string&, const std::int32_t&);
 template std::uint32_t zr_Persistence::loadValue(const std::string&, const std::string&, const std::uint32_t&);
 template double zr_Persistence::loadValue(const std::string&, const std::string&, const double&);
 template std::string zr_Persistence::loadValue(const std::string&, const std::string&, const std::string&);
+template std::int32_t zr_Persistence::loadValue(const std::string&, const std::string&, const std::int32_t&,
+                                                const std::int32_t&, const std::int32_t&);
+template std::uint32_t zr_Persistence::loadValue(const std::string&, const std::string&, const std::uint32_t&,
+                                                 const std::uint32_t&, const std::uint32_t&);
+template double zr_Persistence::loadValue(const std::string&, const std::string&, const double&, const double&,
+                                          const double&);
 
 bool zr_Persistence::persistGroup(const std::string& group) {
     const auto found = values.find(group);
@@ -174,13 +209,13 @@ bool zr_Persistence::persistGroup(const std::string& group) {
     return complete;
 }
 
-std::int32_t zr_loadFps(zr_Persistence& settings, const std::string& group, const char* logTag,
+std::int32_t zr_loadFps(zr_Persistence& settings, const std::string& group, std::int32_t lowest,
                         std::int32_t highest) {
     constexpr std::int32_t fallback = 60;
-    const std::int32_t fps = settings.loadValue<std::int32_t>(group, "fps", fallback);
-    if (fps <= 0 || fps > highest) {
-        ZR_LOG(3, logTag, "Setting 'fps' is %d, using %d", fps, fallback);
+    const char* const key = "fps";
+    if (settings.loadValue<std::int32_t>(group, key, fallback) <= 0) {
+        reportReplaced(group, key, settings.getString(group, key), numberText(fallback));
         return fallback;
     }
-    return fps;
+    return settings.loadValue<std::int32_t>(group, key, fallback, lowest, highest);
 }

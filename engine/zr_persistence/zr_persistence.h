@@ -1,6 +1,5 @@
 #pragma once
 
-#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -34,6 +33,13 @@ public:
     std::string loadValue(const std::string& group, const std::string& key, const char* defaultValue) {
         return loadValue<std::string>(group, key, defaultValue);
     }
+    // The typed read of the key held within [lowest, highest], or the default when
+    // the key is not there. Players edit the settings files: a value outside the
+    // range gives its nearer end, with a line on standard error naming the group,
+    // the key and the value. T is std::int32_t, std::uint32_t or double.
+    template <class T>
+    T loadValue(const std::string& group, const std::string& key, const T& defaultValue, const T& lowest,
+                const T& highest);
 
     // Writes a loaded group to its shared file (tab-indented, with declaration)
     // through a temporary file moved into place. Keys that are no element
@@ -55,12 +61,19 @@ private:
 };
 
 // A loaded group's "fps", 60 by default: a rate that divides the engine's steps
-// or makes a step length, so 0 or less, or more than highest, gives 60 (logged).
-std::int32_t zr_loadFps(zr_Persistence& settings, const std::string& group, const char* logTag,
-                        std::int32_t highest = INT32_MAX);
+// or makes a step length. 0 or less (no rate) gives 60, any other value is held
+// within [lowest, highest]; either is said on standard error.
+std::int32_t zr_loadFps(zr_Persistence& settings, const std::string& group, std::int32_t lowest,
+                        std::int32_t highest);
 
 extern template bool zr_Persistence::loadValue(const std::string&, const std::string&, const bool&);
 extern template std::int32_t zr_Persistence::loadValue(const std::string&, const std::string&, const std::int32_t&);
 extern template std::uint32_t zr_Persistence::loadValue(const std::string&, const std::string&, const std::uint32_t&);
 extern template double zr_Persistence::loadValue(const std::string&, const std::string&, const double&);
 extern template std::string zr_Persistence::loadValue(const std::string&, const std::string&, const std::string&);
+extern template std::int32_t zr_Persistence::loadValue(const std::string&, const std::string&, const std::int32_t&,
+                                                       const std::int32_t&, const std::int32_t&);
+extern template std::uint32_t zr_Persistence::loadValue(const std::string&, const std::string&, const std::uint32_t&,
+                                                        const std::uint32_t&, const std::uint32_t&);
+extern template double zr_Persistence::loadValue(const std::string&, const std::string&, const double&,
+                                                 const double&, const double&);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -58,6 +59,15 @@ public:
     void draw();
     // Foreground images; then drawScale back to the larger screen dimension / 480.
     void drawForeground();
+
+    // The most creatures a level holds, so that it steps in real time: 250
+    // walking creatures take about 2.5 ms a level step in an optimised build on a
+    // busy 2.1 GHz machine, 1000 take 17 ms, more than a step's 16.7.
+    // Creatures that a map file or a spawner would add beyond it are left out
+    // (converters only replace one).
+    static constexpr std::size_t creatureLimit = 250;
+    // Whether one more creature fits under creatureLimit.
+    bool roomForCreature() const { return creatures.size() < creatureLimit; }
 
     // The creatures whose leader flag is set, in list order.
     std::vector<Quenvik*> leaders() const;

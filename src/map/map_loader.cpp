@@ -57,6 +57,7 @@
 #include "progression/mappack.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
+#include "vexl/app.h"
 #include "vexl/assets.h"
 #include "zr_util/xml_depth.h"
 #include "math/saturating.h"
@@ -253,6 +254,7 @@ void MapLoader::loadSections(const TiXmlDocument& document, bool objectsOnly) {
     }
     std::int32_t seed = 0; // read and not used: the seeds that matter sit on the elements
     static_cast<void>(AttributeReader(currentFile).seed("seed", seed).read(*root));
+    creaturesLeftOut = 0;
     for (const TiXmlElement* section = root->FirstChildElement(); section != nullptr;
          section = section->NextSiblingElement()) {
         const std::string name = section->Value();
@@ -262,10 +264,18 @@ void MapLoader::loadSections(const TiXmlDocument& document, bool objectsOnly) {
             loadSection(section->FirstChildElement(), true);
         }
     }
+    if (creaturesLeftOut != 0) {
+        std::cerr << "MapLoader: " << (currentFile.empty() ? std::string("map document") : currentFile) << ": "
+                  << creaturesLeftOut << " \"Quenvik\" elements skipped: a level holds at most " << Map::creatureLimit
+                  << " creatures\n";
+    }
 }
 
 void MapLoader::loadSection(const TiXmlElement* first, bool images) {
-    for (const TiXmlElement* element = first; element != nullptr; element = element->NextSiblingElement()) {
+    // Ground blocks are triangulated as they are built: a map of a million takes
+    // minutes, and a quit asked for meanwhile leaves the level unbuilt.
+    for (const TiXmlElement* element = first; element != nullptr && !vexl::App::quitSignalled();
+         element = element->NextSiblingElement()) {
         if (images) {
             loadImage(*element);
         } else {
@@ -532,6 +542,10 @@ Entity* MapLoader::createTrophy(const TiXmlElement& element) {
 }
 
 Entity* MapLoader::createQuenvik(const TiXmlElement& element) {
+    if (!map.roomForCreature()) {
+        ++creaturesLeftOut;
+        return nullptr;
+    }
     std::string type;
     std::int32_t x = 0;
     std::int32_t y = 0;

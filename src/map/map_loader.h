@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -72,4 +73,6 @@ private:
 
     Map& map;
     std::string currentFile;
+    // "Quenvik" elements of the document being read that found the level full.
+    std::size_t creaturesLeftOut = 0;
 };

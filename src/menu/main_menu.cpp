@@ -23,6 +23,7 @@
 #include "zr_message/src/zr_messages.h"
 #include "zr_rocket/components/zr_rocket_container_component.h"
 
+#include <vexl/app.h>
 #include <vexl/loop.h>
 #include <zrui/Zrui.h>
 
@@ -224,8 +225,13 @@ void MainMenu::showPackList(zrui::Event*, void* menu) {
     Statistics* statistics = Game::instance().statistics;
     static const std::vector<Mappack*> none;
     const std::vector<Mappack*>& packs = statistics ? statistics->mappacks.packs : none;
-    // The percentages shown are those stored on disk.
+    // The percentages shown are those stored on disk. Each pack reads its maps'
+    // files: a list of a million packs takes minutes, and a quit asked for
+    // meanwhile leaves the page unbuilt.
     for (Mappack* pack : packs) {
+        if (vexl::App::quitSignalled()) {
+            return;
+        }
         pack->loadMaps(false, true);
     }
     zr_Entity* page = self.createDocument("mappacks.rml");
@@ -234,7 +240,7 @@ void MainMenu::showPackList(zrui::Event*, void* menu) {
     page->addComponent(new MainMenuComponent("mappack", &MainMenu::onMappack, menu));
     page->addComponent(new zr_RocketContainerComponent());
     attach(page);
-    for (std::size_t i = 0; i < packs.size(); ++i) {
+    for (std::size_t i = 0; i < packs.size() && !vexl::App::quitSignalled(); ++i) {
         fill(page, packEntry(*packs[i], static_cast<std::int32_t>(i)));
     }
 }

@@ -4,6 +4,8 @@
 #include "map/map.h"
 #include "quenvik/quenvik.h"
 
+#include <iostream>
+
 namespace {
 
 constexpr std::int32_t spawnSound = 44;
@@ -40,8 +42,14 @@ void Spawner::onCollision(Quenvik* creature) {
         const std::string kindName = creature->typeName();
         const auto cx = static_cast<std::int32_t>(creature->x);
         const auto cy = static_cast<std::int32_t>(creature->y);
-        for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t spawned = 0;
+        for (; spawned < count && map->roomForCreature(); ++spawned) {
             map->addQuenvik(kindName, cx, cy, false);
+        }
+        if (spawned < count) {
+            std::cerr << "Spawner: " << (map->path.empty() ? std::string("map document") : map->path) << ": "
+                      << count - spawned
+                      << " creatures not spawned: a level holds at most " << Map::creatureLimit << " creatures\n";
         }
     }
     count = 0;

@@ -4,6 +4,7 @@
 #include "progression/user_file.h"
 #include "zr_util/xml_depth.h"
 
+#include <vexl/app.h>
 #include <vexl/assets.h>
 
 #include <pugixml.hpp>
@@ -43,6 +44,11 @@ void MappackManager::load(const std::string& path) {
     }
     for (pugi::xml_node entry : document.child("Mappacks").children("Mappack")) {
         for (pugi::xml_attribute a : entry.attributes()) {
+            // Each pack reads its files: a list of a million entries takes minutes,
+            // and a quit asked for meanwhile may not wait for them.
+            if (vexl::App::quitSignalled()) {
+                return;
+            }
             if (std::strcmp(a.name(), "path") == 0 && progression::isSafeRelativePath(a.value())) {
                 packs.push_back(new Mappack(a.value()));
             }

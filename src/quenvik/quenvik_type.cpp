@@ -1,6 +1,6 @@
 #include "quenvik/quenvik_type.h"
 
-#include <limits>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -28,10 +28,38 @@ bool startsNumber(std::string_view text, bool allowPoint) {
     return i < text.size() && text[i] >= '0' && text[i] <= '9';
 }
 
-// A double member keeps its value when the text is no number.
-void scanDouble(std::string_view text, double& member) {
-    if (startsNumber(text, true)) {
-        member = zr_NumberText::readDouble(text);
+// The values of a kind file's reals that creatures live with. Beyond them a
+// creature's motion leaves Box2D's range (a speed of 1e308 puts every creature
+// at NaN), and a radius of 0 builds no body, so the creature hangs at its spawn.
+struct RealRange {
+    double lowest;
+    double highest;
+};
+constexpr RealRange speedRange{-100.0, 100.0};   // shipped kinds: -1 to 1.5
+constexpr RealRange heightRange{-1000.0, 1000.0}; // jump and fall; shipped: up to 20
+constexpr RealRange sizeRange{0.01, 2.0};         // body radius in metres; shipped: 0.2 to 0.36
+
+// Whether the number lies within the range; when not, a line names the file and the key.
+bool withinRange(const std::string& file, std::string_view key, std::string_view text, double number,
+                 RealRange range) {
+    if (number >= range.lowest && number <= range.highest) {
+        return true;
+    }
+    std::cerr << "QuenvikType: " << (file.empty() ? std::string("kind document") : file) << ": \"" << key
+              << "\" is " << text << ", beyond " << range.lowest << " to " << range.highest
+              << "; the value before it stays\n";
+    return false;
+}
+
+// A double member keeps its value when the text is no number or one beyond the range.
+void scanDouble(const std::string& file, std::string_view key, std::string_view text, RealRange range,
+                double& member) {
+    if (!startsNumber(text, true)) {
+        return;
+    }
+    const double number = zr_NumberText::readDouble(text);
+    if (withinRange(file, key, text, number, range)) {
+        member = number;
     }
 }
 
@@ -40,13 +68,6 @@ void scanInt(std::string_view text, std::int32_t& member) {
     if (startsNumber(text, false)) {
         member = zr_NumberText::readInt(text);
     }
-}
-
-// The leading number, or 0, held within the float range.
-float leadingFloat(std::string_view text) {
-    constexpr double limit = std::numeric_limits<float>::max();
-    const double value = zr_NumberText::readDouble(text);
-    return static_cast<float>(value > limit ? limit : (value < -limit ? -limit : value));
 }
 
 std::int32_t leadingInt(std::string_view text) {
@@ -109,7 +130,7 @@ QuenvikType::QuenvikType() {
     collisionOffset = Vector2d(-32, -112);
 }
 
-QuenvikType::QuenvikType(const std::string& fileName) {
+QuenvikType::QuenvikType(const std::string& fileName) : sourceFile("xml/" + fileName) {
     setDefaults();
     std::stringstream stream = vexl::readAsset("xml/" + fileName);
     const std::string content = stream ? stream.str() : std::string();
@@ -175,11 +196,11 @@ void QuenvikType::applyAttributes(const TiXmlNode* node) {
             }
         } else if (tag == "Attributes") {
             if (key == "move_speed") {
-                scanDouble(value, move_speed);
+                scanDouble(sourceFile, key, value, speedRange, move_speed);
             } else if (key == "jump_height") {
-                scanDouble(value, jump_height);
+                scanDouble(sourceFile, key, value, heightRange, jump_height);
             } else if (key == "fall_speed") {
-                scanDouble(value, fall_speed);
+                scanDouble(sourceFile, key, value, heightRange, fall_speed);
             } else if (key == "points") {
                 scanInt(value, points);
             } else if (key == "water_collision") {
@@ -193,7 +214,11 @@ void QuenvikType::applyAttributes(const TiXmlNode* node) {
             } else if (key == "resistant_to_spikes") {
                 resistant_to_spikes = leadingInt(value) != 0;
             } else if (key == "size") {
-                size = leadingFloat(value);
+                // The leading number, or 0 for none.
+                const double number = zr_NumberText::readDouble(value);
+                if (withinRange(sourceFile, key, value, number, sizeRange)) {
+                    size = static_cast<float>(number);
+                }
             }
         } else if (tag == "Sounds") {
             setIntField(*this, soundFields, key, value);

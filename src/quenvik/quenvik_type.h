@@ -66,4 +66,7 @@ public:
 private:
     void applyAttributes(const TiXmlNode* element);
     void applyAnimations(const TiXmlNode* element);
+
+    // The kind file being read, named in the line of a value out of range; empty for a document handed in.
+    std::string sourceFile;
 };

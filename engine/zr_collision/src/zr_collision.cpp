@@ -47,16 +47,21 @@ zr_Collision::zr_Collision() {
     zr_Persistence& settings = *zr_Persistence::instance;
     settings.loadGroup(settingsGroup);
     debugDraw = settings.loadValue<bool>(settingsGroup, "debug_draw", false);
+    // A world id, not a quantity: an id without a world draws nothing.
     debugDrawWorld = settings.loadValue<std::int32_t>(settingsGroup, "debug_draw_world", 0);
-    const double gravityX = settings.loadValue<double>(settingsGroup, "gravity_x", 0.0);
-    const double gravityY = settings.loadValue<double>(settingsGroup, "gravity_y", 20.0);
-    pixelPerMeter = settings.loadValue<double>(settingsGroup, "pixel_per_meter", 200.0);
+    // Metres per second squared, many times any planet's.
+    const double gravityX = settings.loadValue<double>(settingsGroup, "gravity_x", 0.0, -1000.0, 1000.0);
+    const double gravityY = settings.loadValue<double>(settingsGroup, "gravity_y", 20.0, -1000.0, 1000.0);
+    // Bodies live in metres: far fewer units a metre put level coordinates beyond
+    // what Box2D's single precision resolves, far more make every body a speck.
+    pixelPerMeter = settings.loadValue<double>(settingsGroup, "pixel_per_meter", 200.0, 10.0, 10000.0);
     // The worlds cannot step more often than the engine; a divider of 0
     // would step them by 0 s and freeze every body.
-    fps = static_cast<std::uint32_t>(zr_loadFps(settings, settingsGroup, tag, engineRate));
+    fps = static_cast<std::uint32_t>(zr_loadFps(settings, settingsGroup, 1, engineRate));
     stepDivider = engineRate / static_cast<std::int32_t>(fps);
-    velocityIterations = settings.loadValue<std::int32_t>(settingsGroup, "velocity_iterations", 10);
-    positionIterations = settings.loadValue<std::int32_t>(settingsGroup, "position_iterations", 3);
+    // Each iteration runs over every contact of a step: millions would stall it.
+    velocityIterations = settings.loadValue<std::int32_t>(settingsGroup, "velocity_iterations", 10, 1, 100);
+    positionIterations = settings.loadValue<std::int32_t>(settingsGroup, "position_iterations", 3, 1, 100);
 
     debugDrawer = std::make_unique<zr_B2DebugDraw>();
     b2World* world = makeWorld(0, b2Vec2(static_cast<float>(gravityX), static_cast<float>(gravityY)));

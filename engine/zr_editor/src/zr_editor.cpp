@@ -23,7 +23,8 @@ zr_Editor::zr_Editor() {
 
     zr_Persistence& settings = *zr_Persistence::instance;
     settings.loadGroup(settingsGroup);
-    toggleKey = settings.loadValue<std::int32_t>(settingsGroup, "toggle_key", zr_KeyStart);
+    toggleKey =
+        settings.loadValue<std::int32_t>(settingsGroup, "toggle_key", zr_KeyStart, zr_KeyFirst, zr_KeysLast - 1);
     settings.freeGroup(settingsGroup);
 
     zr_EntityFactory& factory = *zr_EntityFactory::instance;

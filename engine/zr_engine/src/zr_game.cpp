@@ -64,7 +64,10 @@ void stepLog() {
 zr_Game::zr_Game() {
     zr_Persistence& settings = *zr_Persistence::instance;
     settings.loadGroup(settingsGroup);
-    stepLength = 1.0 / zr_loadFps(settings, settingsGroup, "ZR_GAME");
+    // Below 30 steps a second the game crawls; above 240 a step has less than
+    // 4 ms, and a run loop whose steps take longer never catches up to draw.
+    stepLength = 1.0 / zr_loadFps(settings, settingsGroup, 30, 240);
+    // A mode, not a quantity: 3 draws after every step, any other number draws once caught up.
     performanceMode = settings.loadValue<std::int32_t>(settingsGroup, "performance_mode", 2);
 
     // Creators of modules that do not exist yet join this list with them.

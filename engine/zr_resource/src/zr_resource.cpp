@@ -19,6 +19,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -97,9 +98,11 @@ double realAttribute(const TiXmlElement& element, const char* name, double fallb
     return text ? zr_NumberText::readDouble(*text) : fallback;
 }
 
-std::int32_t threshold(const std::string& key, std::int32_t fallback) {
+// A setting of the device figures; held within [lowest, highest].
+std::int32_t figure(const std::string& key, std::int32_t fallback, std::int32_t lowest = 0,
+                    std::int32_t highest = std::numeric_limits<std::int32_t>::max()) {
     zr_Persistence* settings = zr_Persistence::instance;
-    return settings ? settings->loadValue<std::int32_t>(settingsGroup, key, fallback) : fallback;
+    return settings ? settings->loadValue<std::int32_t>(settingsGroup, key, fallback, lowest, highest) : fallback;
 }
 
 } // namespace
@@ -140,7 +143,8 @@ std::int32_t zr_Resource::chooseTextureSize() {
     if (zr_Persistence::instance) {
         zr_Persistence::instance->loadGroup(settingsGroup);
     }
-    const std::int32_t forced = threshold("force_resolution", 0);
+    // A forced size names a folder of pictures: no larger than any texture a GL has.
+    const std::int32_t forced = figure("force_resolution", 0, 0, 16384);
     if (forced != 0) {
         textureSize = forced;
         return textureSize;
@@ -148,14 +152,14 @@ std::int32_t zr_Resource::chooseTextureSize() {
     // The device figures come from the settings alone: measuring the desktop
     // would give a full-HD screen the 4096 set, many times the memory of the
     // 1024 one. A player picks a larger set through these settings.
-    const std::int32_t pixels = threshold("CUSTOM_PIXEL_SIZE", 2073600);
-    const std::int32_t memory = threshold("CUSTOM_RAM_SIZE", 4096);
-    const std::int32_t edge = threshold("CUSTOM_TEXTURE_SIZE", 1024);
-    if (pixels >= threshold("pixel4096", 2073600) && edge >= threshold("maxTextureSize4096", 4096) &&
-        memory >= threshold("ram4096", 1048576)) {
+    const std::int32_t pixels = figure("CUSTOM_PIXEL_SIZE", 2073600);
+    const std::int32_t memory = figure("CUSTOM_RAM_SIZE", 4096);
+    const std::int32_t edge = figure("CUSTOM_TEXTURE_SIZE", 1024);
+    if (pixels >= figure("pixel4096", 2073600) && edge >= figure("maxTextureSize4096", 4096) &&
+        memory >= figure("ram4096", 1048576)) {
         textureSize = 4096;
-    } else if (pixels < threshold("pixel2048", 384000) || edge < threshold("maxTextureSize2048", 2048) ||
-               memory <= threshold("ram2048", 524288)) {
+    } else if (pixels < figure("pixel2048", 384000) || edge < figure("maxTextureSize2048", 2048) ||
+               memory <= figure("ram2048", 524288)) {
         textureSize = 1024;
     } else {
         textureSize = 2048;

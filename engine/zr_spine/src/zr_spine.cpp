@@ -21,10 +21,11 @@ const std::string settingsGroup = "zr_spine";
 zr_Spine::zr_Spine() {
     zr_Persistence& settings = *zr_Persistence::instance;
     settings.loadGroup(settingsGroup);
-    fps = static_cast<std::uint32_t>(zr_loadFps(settings, settingsGroup, "ZR_SPINE"));
+    // Skeletons advance every 60 / fps steps: above 60 that is no step at all,
+    // and every skeleton would stand still.
+    fps = static_cast<std::uint32_t>(zr_loadFps(settings, settingsGroup, 1, 60));
     settings.freeGroup(settingsGroup);
 
-    // A rate above 60 gives 0 steps per advance: every step advances by 0 s.
     stepsPerAdvance = 60 / fps;
 
     zrspine::setFileReader(zr_readFile);

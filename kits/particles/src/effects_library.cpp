@@ -5,7 +5,42 @@
 #include <zrfx/emitter.h>
 #include <zrfx/xml_loader.h>
 
+#include <cmath>
+
 namespace zrfx {
+
+namespace {
+
+// The first real setting of the effect, of its emitters, of the effects they carry or of
+// its parts that is not finite, as "<path>' (<setting>)"; empty when all are. Such a value
+// would put particles at positions and angles that are not finite.
+std::string nonFiniteSetting(const Effect& effect)
+{
+    if (!std::isfinite(effect.settings().ellipseArc)) {
+        return effect.path() + "' (ellipse arc)";
+    }
+    if (!std::isfinite(effect.settings().zoom)) {
+        return effect.path() + "' (zoom)";
+    }
+    for (const auto& emitter : effect.emitters()) {
+        if (!std::isfinite(emitter->settings().frame)) {
+            return emitter->path() + "' (frame)";
+        }
+        for (const auto& carried : emitter->subEffects()) {
+            if (std::string found = nonFiniteSetting(*carried); !found.empty()) {
+                return found;
+            }
+        }
+    }
+    for (const auto& part : effect.parts()) {
+        if (std::string found = nonFiniteSetting(*part); !found.empty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 EffectsLibrary::~EffectsLibrary() = default;
 
@@ -64,6 +99,10 @@ bool EffectsLibrary::readFile(XMLLoader& reader, const std::string& fileName, bo
         if (!reader.nextShape(*image)) {
             break;
         }
+        if (!std::isfinite(image->width()) || !std::isfinite(image->height()) || !std::isfinite(image->maxRadius())) {
+            lastError_ = "Shape " + std::to_string(image->index()) + " in " + fileName + " has a size that is not finite";
+            return false;
+        }
         image->loadPicture(image->fileName().c_str());
         addImage(std::move(image));
     }
@@ -76,6 +115,10 @@ bool EffectsLibrary::readFile(XMLLoader& reader, const std::string& fileName, bo
         read.push_back(std::move(effect));
     }
     for (const auto& effect : read) {
+        if (const std::string found = nonFiniteSetting(*effect); !found.empty()) {
+            lastError_ = "Effect '" + found + " in " + fileName + " has a setting that is not finite";
+            return false;
+        }
         if (compile && !effect->compile(lookupFrequency_)) {
             lastError_ = "Effect '" + effect->path() + "' in " + fileName +
                          " has a curve whose keys or control points are not finite or whose keys lie too far apart";

@@ -66,6 +66,7 @@ void WriteRml(const Element* e, String& out) {
 Element::Element(const String& tag) : tag_(detail::ToLower(tag)) {}
 
 Element::~Element() {
+    ReleaseRestyle();
     SetOwnerHint(nullptr);
     for (Element* child : children_) {
         child->parent_ = nullptr;
@@ -107,7 +108,28 @@ Element* Element::GetTreeRoot() {
     return e;
 }
 
-void Element::DirtyStyle() { GetTreeRoot()->style_dirty_ = true; }
+void Element::DirtyStyle() {
+    Element* root = GetTreeRoot();
+    root->style_dirty_ = true;
+    if (this == root)
+        root->styles_changed_ = true;
+    else
+        root->QueueRestyle(this);
+}
+
+void Element::QueueRestyle(Element* element) {
+    if (styles_changed_ || (!restyle_.empty() && restyle_.back() == element))
+        return;
+    element->AddReference();
+    restyle_.push_back(element);
+}
+
+void Element::ReleaseRestyle() {
+    std::vector<Element*> queued = std::move(restyle_);
+    restyle_.clear();
+    for (Element* e : queued)
+        e->RemoveReference();
+}
 
 void Element::DirtyLayout() { GetTreeRoot()->structure_dirty_ = true; }
 
@@ -275,7 +297,10 @@ void Element::InsertBefore(Element* child, Element* adjacent_element) {
     child->parent_ = this;
     child->SetOwnerHint(nullptr);
     child->style_dirty_ = false;
-    DirtyStyle();
+    child->ReleaseRestyle(); // its whole subtree is computed as the inserted child
+    Element* root = GetTreeRoot();
+    root->style_dirty_ = true;
+    root->QueueRestyle(child);
     DirtyLayout();
     PassNotice(child, child, &Element::OnChildAdd);
 }
@@ -293,6 +318,7 @@ bool Element::RemoveChild(Element* child) {
     children_.erase(it);
     child->parent_ = nullptr;
     child->style_dirty_ = true;
+    child->styles_changed_ = true; // a tree of its own now, computed whole
     child->structure_dirty_ = true;
     DirtyStyle();
     DirtyLayout();

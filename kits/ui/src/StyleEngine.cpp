@@ -125,8 +125,8 @@ unsigned Compute(Element* e, const ComputedStyle* parent,
 namespace zrui::detail {
 
 // Recursion over the tree; lives here because Element grants StyleEngine its internals.
-void StyleEngine::UpdateTree(Element* root) {
-    root->style_dirty_ = false;
+bool StyleEngine::UpdateSubtrees(Element* root, const std::vector<Element*>& starts,
+                                 const std::vector<std::shared_ptr<const StyleSheet>>* rootSheets) {
     std::vector<Pending> pending;
     // Only a change of a property that forces layout lays the tree out again; a changed
     // background alone rebuilds that element's quads when it is drawn next.
@@ -146,22 +146,64 @@ void StyleEngine::UpdateTree(Element* root) {
                 (*this)(child, mine, sheets);
         }
     } walker{pending};
-    // A detached subtree made for a document takes that document's style sheets.
-    walker(root, nullptr, root->owner_hint_ ? &root->owner_hint_->GetStyleSheets() : nullptr);
+    bool complete = true;
+    for (Element* start : starts) {
+        if (start == root) {
+            walker(root, nullptr, rootSheets);
+            continue;
+        }
+        if (start->GetTreeRoot() != root)
+            continue; // taken out since: computed with the tree it joins
+        if (!start->parent_->computed_) {
+            complete = false;
+            break;
+        }
+        const std::vector<std::shared_ptr<const StyleSheet>>* sheets = rootSheets;
+        for (Element* a = start->parent_; a; a = a->parent_) {
+            if (auto* doc = dynamic_cast<ElementDocument*>(a)) {
+                sheets = &doc->GetStyleSheets();
+                break;
+            }
+        }
+        walker(start, start->parent_->computed_.get(), sheets);
+    }
     if (walker.layout)
         root->structure_dirty_ = true;
     for (Pending& p : pending) {
         p.element->OnPropertyChange(p.names);
         p.element->RemoveReference();
     }
+    return complete;
+}
+
+void StyleEngine::UpdateTree(Element* root) {
+    root->style_dirty_ = false;
+    root->styles_changed_ = false;
+    root->ReleaseRestyle();
+    // A detached subtree made for a document takes that document's style sheets.
+    UpdateSubtrees(root, {root}, root->owner_hint_ ? &root->owner_hint_->GetStyleSheets() : nullptr);
 }
 
 void StyleEngine::Ensure(Element* element) {
     Element* root = element;
     while (root->parent_)
         root = root->parent_;
-    if (root->style_dirty_ || !element->computed_)
-        UpdateTree(root);
+    if (!root->style_dirty_ && element->computed_)
+        return;
+    if (root->style_dirty_ && !root->styles_changed_) {
+        // Only some subtrees were inserted or changed since the last update.
+        std::vector<Element*> queued;
+        queued.swap(root->restyle_);
+        root->style_dirty_ = false;
+        const bool complete =
+            UpdateSubtrees(root, queued, root->owner_hint_ ? &root->owner_hint_->GetStyleSheets() : nullptr);
+        for (Element* e : queued)
+            e->RemoveReference();
+        if (complete && element->computed_)
+            return; // changes made by the notices are queued again
+        root->style_dirty_ = true;
+    }
+    UpdateTree(root);
 }
 
 const ComputedStyle& StyleEngine::Get(Element* element) {

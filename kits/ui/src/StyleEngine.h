@@ -25,6 +25,14 @@ public:
     static const ComputedStyle& Get(Element* element);
     // Recomputes the styles of the tree under root.
     static void UpdateTree(Element* root);
+
+private:
+    // Recomputes the subtrees under each of starts in turn, the first one under the
+    // style sheets given, the others under their documents', and tells the elements
+    // whose properties changed. False, with the later ones undone, at a start that
+    // left root's tree or whose parent has no style yet.
+    static bool UpdateSubtrees(Element* root, const std::vector<Element*>& starts,
+                               const std::vector<std::shared_ptr<const StyleSheet>>* rootSheets);
 };
 
 } // namespace zrui::detail

@@ -52,6 +52,11 @@ TEST_F(CameraTest, ZoomIsClampedPerComponentToTheLimits) {
          [](zr_Camera& c) { c.setZoom(8.0f, 0.25f); }, {4.0f, 0.5f}},
         {"crossed limits: the lower wins", "<min_zoom>0.5</min_zoom><max_zoom>2</max_zoom>",
          [](zr_Camera& c) { c.setZoom(1.0f, 1.0f); }, {2.0f, 2.0f}},
+        // Settings are held within 0.01 to 100.
+        {"settings zoom beyond 100", "<zoom>1e300</zoom>", [](zr_Camera&) {}, {100.0f, 100.0f}},
+        {"settings zoom of nothing", "<zoom>0</zoom>", [](zr_Camera&) {}, {0.01f, 0.01f}},
+        {"limits beyond 100 and of nothing", "<min_zoom>1e9</min_zoom><max_zoom>-1</max_zoom>",
+         [](zr_Camera& c) { c.setZoom(500.0f, 0.0f); }, {100.0f, 0.01f}},
     };
     for (const ZoomCase& c : cases) {
         SCOPED_TRACE(c.name);

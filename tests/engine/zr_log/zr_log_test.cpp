@@ -80,6 +80,9 @@ TEST_F(LogTest, BackendsFromSettings) {
         {"<assert_level>4</assert_level>", "T4 A4 "},
         {"<terminal_enabled>0</terminal_enabled>", "A1 "},
         {"<assert_enabled>0</assert_enabled><terminal_level>7</terminal_level>", "T7 "},
+        // Held at the highest level in use, not turned negative.
+        {"<assert_level>4294967295</assert_level>", "A7 T4 "},
+        {"<terminal_level>-1</terminal_level>", "T7 A1 "},
     };
     for (const auto& c : cases) {
         zr_test::TempWorkingDir folder;
@@ -124,7 +127,7 @@ TEST_F(LogTest, AddBackendOrdersByLevelAndFlushesInOrder) {
 }
 
 TEST_F(LogTest, LogEntryPrintsNothing) {
-    initWith("<terminal_level>9</terminal_level>");
+    initWith("<terminal_level>7</terminal_level>");
     CaptureStdout();
     for (int level = 0; level < 10; ++level) {
         zr_Log::log(level, "ZR_TEST", __FILE__, __LINE__, "message %d %s", level, "text");

@@ -252,13 +252,44 @@ TEST_F(ReaderTest, UnknownElementsAndWordsForNumbersAreHarmless)
     EXPECT_FLOAT_EQ(library.getImage(0)->width(), 0.0f);
 }
 
-// A malformed curve fails the whole load and says which effect, in which file.
-TEST_F(ReaderTest, ACurveThatCannotBeTabulatedFailsTheLoadCleanly)
+// A curve that cannot be tabulated, or a real setting that is not finite (it would put
+// particles at positions and angles that are not finite), fails the whole load and says
+// what, in which file.
+TEST_F(ReaderTest, ANumberThatIsNotFiniteFailsTheLoadCleanly)
 {
-    EXPECT_FALSE(load(effects(R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><LIFE FRAME="inf" VALUE="1"/></EFFECT></FOLDER>)")));
-    EXPECT_NE(library.lastError().find("fx/bark"), std::string::npos) << library.lastError();
-    EXPECT_NE(library.lastError().find("particles/data.xml"), std::string::npos) << library.lastError();
-    EXPECT_EQ(library.getEffect("fx/bark"), nullptr);
+    struct Case {
+        const char* body;
+        const char* named;
+    };
+    const Case cases[] = {
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><LIFE FRAME="inf" VALUE="1"/></EFFECT></FOLDER>)", "fx/bark"},
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark" ELLIPSE_ARC="inf"/></FOLDER>)", "fx/bark"},
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark" ELLIPSE_ARC="1e39"/></FOLDER>)", "fx/bark"},
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark" ELLIPSE_ARC="-nan"/></FOLDER>)", "fx/bark"},
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><ANIMATION_PROPERTIES ZOOM="-inf"/></EFFECT></FOLDER>)",
+         "fx/bark"},
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><PARTICLE NAME="p" FRAME="1e40"/></EFFECT></FOLDER>)",
+         "fx/bark/p"},
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><PARTICLE NAME="p"><EFFECT NAME="puff" ELLIPSE_ARC="inf"/>)"
+         R"(</PARTICLE></EFFECT></FOLDER>)",
+         "fx/bark/p/puff"},
+        {R"(<FOLDER NAME="fx"><SUPER_EFFECT NAME="all"><EFFECT NAME="ring" ELLIPSE_ARC="inf"/></SUPER_EFFECT></FOLDER>)",
+         "fx/ring"},
+        {R"(<SHAPES><IMAGE URL="a.png" WIDTH="inf" HEIGHT="8" INDEX="3"/></SHAPES><EFFECT NAME="bark"/>)", "Shape 3"},
+        {R"(<SHAPES><IMAGE URL="a.png" WIDTH="8" HEIGHT="8" MAX_RADIUS="1e39"/></SHAPES><EFFECT NAME="bark"/>)",
+         "Shape 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_FALSE(load(effects(c.body)));
+        EXPECT_NE(library.lastError().find(c.named), std::string::npos) << library.lastError();
+        EXPECT_NE(library.lastError().find("particles/data.xml"), std::string::npos) << library.lastError();
+        EXPECT_EQ(library.getEffect("fx/bark"), nullptr);
+        EXPECT_EQ(library.getEffect("bark"), nullptr);
+    }
+    // The largest finite arc is a setting like any other.
+    EXPECT_TRUE(load(effects(R"(<FOLDER NAME="fx"><EFFECT NAME="bark" ELLIPSE_ARC="3e38"/></FOLDER>)")))
+        << library.lastError();
 }
 
 // The kit's test file, read with this reader, plays.

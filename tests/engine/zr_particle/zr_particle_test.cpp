@@ -90,11 +90,30 @@ zr_PropertyMap named(const std::string& name)
 
 TEST_F(ParticleModuleTest, SettingsSizeTheManager)
 {
-    start(kEffects, "<max_particles>50</max_particles><global_amount_scale>2</global_amount_scale>");
-    EXPECT_EQ(particleManager().capacity(), 50);
-    EXPECT_EQ(particleManager().layerCount(), 4);
-    EXPECT_FLOAT_EQ(particleManager().globalAmountScale(), 2.0f);
-    EXPECT_EQ(particles().getLibrary().updateFrequency(), 60.0f);
+    struct Case {
+        const char* settings;
+        int capacity;
+        float amountScale;
+        float updateFrequency;
+    };
+    const Case cases[] = {
+        {"<max_particles>50</max_particles><global_amount_scale>2</global_amount_scale>", 50, 2.0f, 60.0f},
+        // Held within their ranges: the pool is allocated whole at start.
+        {"<max_particles>2147483647</max_particles><global_amount_scale>1e300</global_amount_scale>"
+         "<update_frequency>-4</update_frequency>",
+         100000, 100.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        start(kEffects, c.settings);
+        EXPECT_EQ(particleManager().capacity(), c.capacity);
+        EXPECT_EQ(particleManager().layerCount(), 4);
+        EXPECT_FLOAT_EQ(particleManager().globalAmountScale(), c.amountScale);
+        EXPECT_EQ(particles().getLibrary().updateFrequency(), c.updateFrequency);
+        delete zr_Particle::instance;
+        zr_Particle::instance = nullptr;
+        modules.reset();
+    }
 }
 
 TEST_F(ParticleModuleTest, AnUnknownEffectIsReportedOnceAndNotPlayed)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -110,6 +111,56 @@ TEST_F(PersistenceTest, TypedReads) {
     EXPECT_EQ(store.loadValue<std::uint32_t>("t", "tm", 0), 4294967295u);
     EXPECT_DOUBLE_EQ(store.getDouble("t", "exp"), 150.0);
     EXPECT_DOUBLE_EQ(store.loadValue("t", "exp", 0.0), 150.0);
+}
+
+// Players edit the settings files: a number outside the range its reader names
+// gives the nearer end, and one line names the group, the key and the value.
+TEST_F(PersistenceTest, RangedReadsHoldTheValueWithinTheRangeAndSaySo) {
+    data.write("zr_persistence/r.xml",
+               settings("<in>5</in><low>-3</low><high>99999999999</high><word>x</word><exp>1e400</exp>"
+                        "<tiny>1e-400</tiny><neg>-1</neg>"));
+    data.write("zr_persistence/none.xml", settings("<fps>0</fps>"));
+    data.write("zr_persistence/fast.xml", settings("<fps>500</fps>"));
+    data.write("zr_persistence/slow.xml", settings("<fps> 45 </fps>"));
+    zr_Persistence store;
+    for (const char* group : {"r", "none", "fast", "slow"}) {
+        ASSERT_TRUE(store.loadGroup(group));
+    }
+    const auto line = [](const char* key, const char* text, const char* used, const char* group = "r") {
+        return std::string("Settings group \"") + group + "\": \"" + key + "\" is \"" + text + "\", using " + used +
+               "\n";
+    };
+    struct Case {
+        const char* what;
+        std::function<double()> read;
+        double expected;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"within", [&] { return store.loadValue<std::int32_t>("r", "in", 4, 1, 10); }, 5, ""},
+        {"absent: the default", [&] { return store.loadValue<std::int32_t>("r", "none", 4, 1, 10); }, 4, ""},
+        {"below", [&] { return store.loadValue<std::int32_t>("r", "low", 4, 1, 10); }, 1, line("low", "-3", "1")},
+        {"beyond the type", [&] { return store.loadValue<std::int32_t>("r", "high", 4, 1, 10); }, 10,
+         line("high", "99999999999", "10")},
+        {"no number reads 0", [&] { return store.loadValue<std::int32_t>("r", "word", 4, 1, 10); }, 1,
+         line("word", "x", "1")},
+        {"real overflow", [&] { return store.loadValue<double>("r", "exp", 1.0, 0.5, 2.0); }, 2.0,
+         line("exp", "1e400", "2")},
+        {"real underflow", [&] { return store.loadValue<double>("r", "tiny", 1.0, 0.5, 2.0); }, 0.5,
+         line("tiny", "1e-400", "0.5")},
+        {"unsigned minus one", [&] { return store.loadValue<std::uint32_t>("r", "neg", 1, 0, 7); }, 7,
+         line("neg", "-1", "7")},
+        {"no rate: 60", [&] { return zr_loadFps(store, "none", 1, 60); }, 60, line("fps", "0", "60", "none")},
+        {"rate above", [&] { return zr_loadFps(store, "fast", 1, 60); }, 60, line("fps", "500", "60", "fast")},
+        {"rate within", [&] { return zr_loadFps(store, "slow", 1, 60); }, 45, ""},
+        {"rate below", [&] { return zr_loadFps(store, "slow", 50, 60); }, 50, line("fps", " 45 ", "50", "slow")},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        const double read = c.read();
+        EXPECT_EQ(read, c.expected) << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.what;
+    }
 }
 
 TEST_F(PersistenceTest, LoadedGroupIsNotReread) {

@@ -92,6 +92,26 @@ TEST_F(HostileMapTest, NumbersOutOfRangeAreRefusedByElementAndNonFiniteOnesKeepT
     }
 }
 
+// 10,000 creatures took about 90 ms a level step; beyond the limit they are left
+// out with one line naming the map, wherever they stand in the file.
+TEST_F(HostileMapTest, CreaturesBeyondTheLimitAreSkippedWithOneLineNamingTheMap) {
+    std::string herd;
+    for (int i = 0; i < 10'000; ++i) {
+        herd += "<Quenvik type=\"quenvik\" x=\"" + std::to_string(i % 1000) + "\" y=\"0\" leader=\"" +
+                (i == 9'999 ? "1" : "0") + "\"/>";
+    }
+    const std::string said = load("<Map><Quenviks>" + herd + "</Quenviks><Entities>"
+                                  "<Box x=\"0\" y=\"100\" width=\"256\" height=\"64\"/>"
+                                  "<Quenvik type=\"quenvik\" x=\"0\" y=\"0\"/></Entities></Map>");
+    EXPECT_EQ(map->creatures.size(), Map::creatureLimit);
+    EXPECT_TRUE(map->leaders().empty()) << "the leader stood beyond the limit";
+    EXPECT_EQ(count(said, "\n"), 1u) << said;
+    EXPECT_NE(said.find("MapLoader: xml/maps/test.xml: 9751 \"Quenvik\" elements skipped: a level holds at most 250"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(map->entities.size(), 1u) << "the other elements are built";
+}
+
 TEST_F(HostileMapTest, ANestTooDeepRefusesTheFileAndOneWithinTheLimitLoads) {
     std::vector<std::string> names = kElements;
     names.insert(names.end(), {"MovingBox", "Switch", "Schalter", "Quenvik"});

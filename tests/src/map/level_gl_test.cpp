@@ -126,6 +126,7 @@ TEST_F(LevelGl, EachShippedMapLoadsAndItsCreaturesStandOnTheGroundAfter120Steps)
         EXPECT_EQ(map.leaders().size(), 1u) << file;
         const std::size_t count = map.creatures.size();
         EXPECT_GE(count, 1u) << file;
+        EXPECT_LE(count, Map::creatureLimit / 10) << file << ": well under the most a level holds";
         steps(120);
         EXPECT_TRUE(map.endArmed) << file;
         ASSERT_EQ(map.creatures.size(), count) << file;

@@ -1,4 +1,5 @@
-// One level step of a large level against stepping its physics world alone.
+// One level step of a large level against stepping its physics world alone, and
+// the level step of the most creatures a level holds (Map::creatureLimit).
 #include "level_harness/level_harness.h"
 
 #include "map/map.h"
@@ -14,18 +15,19 @@
 
 namespace {
 
-constexpr int creatureCount = 100;
 constexpr int boxCount = 50;
 // Steps the herd walks one way before it turns.
 constexpr int turnEvery = 120;
 
-// 50 ground blocks in a row and 100 creatures close enough to the leader to join at its bark.
-std::string levelFile() {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "zandrelo_level_step_benchmark.xml";
+// 50 ground blocks in a row and the creatures spread over 1400 units around the
+// leader, close enough to join at its bark (100 of them stand 14 units apart).
+std::string levelFile(int creatureCount) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("zandrelo_level_step_benchmark_" + std::to_string(creatureCount) + ".xml");
     std::ofstream out(file);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Map name=\"Benchmark\">\n<Quenviks>\n";
     for (int i = 0; i < creatureCount; ++i) {
-        out << "<Quenvik type=\"quenvik\" x=\"" << 2000 + 14 * i << "\" y=\"200\" leader=\""
+        out << "<Quenvik type=\"quenvik\" x=\"" << 2000 + 1400 * i / creatureCount << "\" y=\"200\" leader=\""
             << (i == creatureCount / 2 ? 1 : 0) << "\" />\n";
     }
     out << "</Quenviks>\n<Entities>\n";
@@ -40,7 +42,7 @@ std::string levelFile() {
 // call, the herd turning every turnEvery steps so it stays on the ground.
 class WalkingHerd {
 public:
-    WalkingHerd() : map(harness.start(levelFile())) {
+    explicit WalkingHerd(int creatureCount) : map(harness.start(levelFile(creatureCount))) {
         harness.queue({ScriptAction::Bark, ScriptAction::Right});
         // Pictures and skeletons still queued at the start load during the first steps; those
         // steps are not timed.
@@ -65,7 +67,7 @@ public:
 };
 
 void BM_LevelStep(benchmark::State& state) {
-    WalkingHerd herd;
+    WalkingHerd herd(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         herd.step();
     }
@@ -75,7 +77,7 @@ void BM_LevelStep(benchmark::State& state) {
 // The same world stepped with the physics module's iterations; a level step between
 // the timed world steps keeps the herd walking (bodies awake, contacts changing).
 void BM_WorldStepAlone(benchmark::State& state) {
-    WalkingHerd herd;
+    WalkingHerd herd(static_cast<int>(state.range(0)));
     b2World* world = zr_Collision::instance->getWorld(0);
     for (auto _ : state) {
         state.PauseTiming();
@@ -86,7 +88,13 @@ void BM_WorldStepAlone(benchmark::State& state) {
     herd.report(state);
 }
 
-BENCHMARK(BM_LevelStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_WorldStepAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// 100 creatures and the most a level holds; the loader leaves out more.
+BENCHMARK(BM_LevelStep)
+    ->Arg(100)
+    ->Arg(static_cast<std::int64_t>(Map::creatureLimit))
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WorldStepAlone)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

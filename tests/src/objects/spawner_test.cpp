@@ -60,6 +60,8 @@ TEST_F(SpawnerTest, TriggersSetTheCountForTheNextTouch) {
         {{5, 0}, "fat", 5},    // 0 leaves the count
         {{-3}, "quenvik", 0},  // negative empties
         {{-3, 2}, "quenvik", 2},
+        // A level holds no more creatures than its limit, the toucher included.
+        {{1000000}, "quenvik", Map::creatureLimit - 1},
     };
     for (const Case& c : cases) {
         map->deleteObjects();

@@ -2,6 +2,8 @@
 
 #include "progression_fixture.h"
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
 namespace {
@@ -120,6 +122,28 @@ TEST_F(MapDataTest, SaveMakesTheFoldersWritesTheAttributesInOrderAndReadsBack) {
     EXPECT_FALSE(back.perfect || back.leader_saved || back.bone_saved);
 }
 
+// A write replaces the file by a new one; a file that already holds the record
+// is left as it is (the pack list saves the records its margin opens at every
+// showing).
+TEST_F(MapDataTest, ARecordTheFileAlreadyHoldsIsNotWrittenAgain) {
+    const auto fileId = [] {
+        struct stat status {};
+        return ::stat(userFile(mapPath).c_str(), &status) == 0 ? status.st_ino : ino_t{0};
+    };
+    MapData record;
+    record.path = mapPath;
+    record.save();
+    const ino_t first = fileId();
+    ASSERT_NE(first, ino_t{0});
+    record.save();
+    EXPECT_EQ(fileId(), first) << "the same record again";
+    record.unlocked = !record.unlocked;
+    record.save();
+    EXPECT_NE(fileId(), first) << "a changed record";
+    EXPECT_NE(readFile(userFile(mapPath)).find(record.unlocked ? "unlocked=\"1\"" : "unlocked=\"0\""),
+              std::string::npos);
+}
+
 // A save that fails keeps the older file and tells the player once however many
 // fail after it; the first save after the cause is gone writes, and only a
 // failure after that success is told again.
@@ -158,6 +182,7 @@ TEST_F(MapDataTest, AFailedSaveKeepsTheOlderFileAndTheNextSaveWrites) {
     EXPECT_TRUE(std::filesystem::exists(userFile("maps/LP1/new.xml")));
     {
         BlockedFolder blocked(userFile("maps/LP1"), {"0001.xml"});
+        record.perfect = true; // a file that already holds the record is not written again
         ::testing::internal::CaptureStderr();
         record.save();
         record.save();

@@ -4,6 +4,9 @@
 
 #include "progression_fixture.h"
 
+#include <vexl/app.h>
+
+#include <csignal>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -236,6 +239,21 @@ TEST_F(MappackTest, PackListsBuildPacksInOrderAndRefuseEscapingPaths) {
             EXPECT_EQ(std::string(error.what()), "Couldn't load xml/maps/mappacks.xml");
         }
     }
+}
+
+// A list of a million packs takes minutes to read; a quit asked for meanwhile
+// ends the reading at the next pack.
+TEST_F(MappackTest, AQuitSignalStopsReadingThePackList) {
+    std::string list = "<Mappacks>";
+    for (int i = 0; i < 1000; ++i) {
+        list += "<Mappack path=\"maps/LP1/\"/>";
+    }
+    data.write("xml/maps/mappacks.xml", list + "</Mappacks>");
+    EXPECT_EQ(MappackManager().packs.size(), 1000u);
+    vexl::App app("quit test");
+    std::raise(SIGTERM);
+    ASSERT_TRUE(vexl::App::quitSignalled());
+    EXPECT_TRUE(MappackManager().packs.empty());
 }
 
 TEST_F(MappackTest, UnlockingOpensTheFirstLockedOneOnly) {

@@ -159,6 +159,7 @@ TEST_F(QuenvikTypeTest, MalformedNumbers) {
     const struct {
         const char* attributes; // of an "Attributes" element, or a whole element when it starts with '<'
         void (*change)(QuenvikType&);
+        const char* outOfRange = nullptr; // the key named on standard error, if any
     } cases[] = {
         {R"(move_speed="fast")", [](QuenvikType&) {}},                       // keeps 1.0
         {R"(jump_height="")", [](QuenvikType&) {}},                          // keeps 30.0
@@ -166,11 +167,28 @@ TEST_F(QuenvikTypeTest, MalformedNumbers) {
         {R"(points="12abc")", [](QuenvikType& k) { k.points = 12; }},
         {R"(points="abc")", [](QuenvikType&) {}},                            // keeps 10
         {R"(points="99999999999")", [](QuenvikType& k) { k.points = 2147483647; }},
-        {R"(size="big")", [](QuenvikType& k) { k.size = 0.0f; }},
-        {R"(size="1e300")", [](QuenvikType& k) { k.size = 3.40282347e38f; }},
         // Not finite: no number, like a word.
         {R"(move_speed="nan" jump_height="inf" fall_speed="-inf")", [](QuenvikType&) {}},
-        {R"(size="inf")", [](QuenvikType& k) { k.size = 0.0f; }},
+        // Reals beyond what a creature lives with keep the value before them.
+        {R"(move_speed="1e308")", [](QuenvikType&) {}, "move_speed"},
+        {R"(move_speed="1e999")", [](QuenvikType&) {}, "move_speed"},
+        {R"(move_speed="-100.5")", [](QuenvikType&) {}, "move_speed"},
+        {R"(<Attributes move_speed="2"/><Attributes move_speed="1e9"/>)", [](QuenvikType& k) { k.move_speed = 2.0; }, "move_speed"},
+        {R"(move_speed="-100" jump_height="1000")", [](QuenvikType& k) {
+             k.move_speed = -100.0;
+             k.jump_height = 1000.0;
+         }},
+        {R"(jump_height="-1e300")", [](QuenvikType&) {}, "jump_height"},
+        {R"(fall_speed="1001")", [](QuenvikType&) {}, "fall_speed"},
+        // A body needs a radius above nothing: letters, nan and 0 read as 0.
+        {R"(size="big")", [](QuenvikType&) {}, "size"},
+        {R"(size="nan")", [](QuenvikType&) {}, "size"},
+        {R"(size="0")", [](QuenvikType&) {}, "size"},
+        {R"(size="-0.3")", [](QuenvikType&) {}, "size"},
+        {R"(size="inf")", [](QuenvikType&) {}, "size"},
+        {R"(size="1e300")", [](QuenvikType&) {}, "size"},
+        {R"(size="0.01")", [](QuenvikType& k) { k.size = 0.01f; }},
+        {R"(size="2")", [](QuenvikType& k) { k.size = 2.0f; }},
         {R"(water_collision="x1")", [](QuenvikType& k) { k.water_collision = 0; }},
         {R"(auto_jump="yes")", [](QuenvikType&) {}},                         // "yes" reads 0
         {R"(<Sounds die="7x" bark=""/>)", [](QuenvikType& k) { k.dieSound = 7; k.barkSound = 0; }},
@@ -183,7 +201,16 @@ TEST_F(QuenvikTypeTest, MalformedNumbers) {
             c.attributes[0] == '<' ? std::string(c.attributes) : "<Attributes " + std::string(c.attributes) + "/>";
         QuenvikType expected = readerDefaults();
         c.change(expected);
-        expectSameKind(load("odd.xml", "<Quenvik>" + element + "</Quenvik>"), expected, c.attributes);
+        testing::internal::CaptureStderr();
+        const QuenvikType kind = load("odd.xml", "<Quenvik>" + element + "</Quenvik>");
+        const std::string said = testing::internal::GetCapturedStderr();
+        expectSameKind(kind, expected, c.attributes);
+        if (c.outOfRange) {
+            EXPECT_NE(said.find("xml/quenviks/odd.xml: \"" + std::string(c.outOfRange) + "\" is "), std::string::npos)
+                << c.attributes << ": " << said;
+        } else {
+            EXPECT_EQ(said, "") << c.attributes;
+        }
     }
 }
 

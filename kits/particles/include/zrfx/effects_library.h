@@ -24,9 +24,9 @@ public:
 
     // Reads the file through createReader(): its shapes (each loaded with loadPicture), its
     // effects, then its super effects; with `compile`, their curves are tabulated at the lookup
-    // frequency. False when the reader cannot open the file or a curve is malformed; the
-    // library is unchanged then and lastError() says why. An exception from loadPicture
-    // leaves it unchanged too.
+    // frequency. False when the reader cannot open the file, a curve is malformed or a real
+    // setting of a shape or an effect is not finite; the library is unchanged then and
+    // lastError() says why. An exception from loadPicture leaves it unchanged too.
     bool load(const std::string& fileName, bool compile = true);
     // Why the last load() failed; empty after a load that succeeded.
     const std::string& lastError() const { return lastError_; }
@@ -59,7 +59,7 @@ protected:
 
 private:
     // Reads the opened file's shapes into the library and its effects into `read`; false when
-    // an effect's curves cannot be compiled.
+    // a real setting is not finite or an effect's curves cannot be compiled.
     bool readFile(XMLLoader& reader, const std::string& fileName, bool compile,
                   std::vector<std::unique_ptr<Effect>>& read);
     void rebuildIndex();

@@ -195,6 +195,10 @@ private:
     void ApplyStyleAttribute(const String& text);
     void InvokeListeners(Event& event, bool capture_phase);
     Element* GetTreeRoot();
+    // On a tree's root: adds the element whose subtree needs its styles computed again.
+    void QueueRestyle(Element* element);
+    // Lets go of the root's list of subtrees to compute again.
+    void ReleaseRestyle();
 
     String tag_;
     String id_;
@@ -215,6 +219,14 @@ private:
     std::vector<std::pair<int, Property>> inline_;
     std::unique_ptr<detail::ComputedStyle> computed_;
     bool style_dirty_ = true;
+    // On a tree's root: whether the whole tree needs its styles computed again, and
+    // else the elements inserted or changed since the last style update, each held
+    // by a reference. Selectors look at an element and its ancestors only, so a
+    // change reaches the changed element's subtree alone: those subtrees are
+    // computed, and building a list of n entries does not recompute the whole
+    // tree n times.
+    bool styles_changed_ = true;
+    std::vector<Element*> restyle_;
     bool structure_dirty_ = true;
 
     // Box model (context units).

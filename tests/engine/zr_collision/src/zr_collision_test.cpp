@@ -14,19 +14,24 @@ using zr_test::CollisionFixture;
 
 class CollisionTest : public CollisionFixture {};
 
-// The worlds step every 60 / fps engine updates; a setting out of range falls
-// back to 60.
+// The worlds step every 60 / fps engine updates; no rate gives 60, and a rate
+// above the engine's is held at 60. The scale is held within 10 to 10000 units a metre.
 TEST_F(CollisionTest, StepDividerFollowsFps) {
     struct Case {
-        const char* fps;
+        const char* settings;
         std::uint32_t used;
         std::int32_t divider;
+        double pixelPerMeter = 200.0;
     };
-    for (const Case& c : {Case{"60", 60, 1}, Case{"30", 30, 2}, Case{"20", 20, 3}, Case{"45", 45, 1},
-                          Case{"0", 60, 1}, Case{"-5", 60, 1}, Case{"120", 60, 1}}) {
-        start(std::string("<fps>") + c.fps + "</fps>");
-        EXPECT_EQ(physics().getFps(), c.used) << c.fps;
-        EXPECT_EQ(physics().getStepDivider(), c.divider) << c.fps;
+    for (const Case& c : {Case{"<fps>60</fps>", 60, 1}, Case{"<fps>30</fps>", 30, 2}, Case{"<fps>20</fps>", 20, 3},
+                          Case{"<fps>45</fps>", 45, 1}, Case{"<fps>0</fps>", 60, 1}, Case{"<fps>-5</fps>", 60, 1},
+                          Case{"<fps>120</fps>", 60, 1}, Case{"<fps>2147483648</fps>", 60, 1},
+                          Case{"<pixel_per_meter>0</pixel_per_meter>", 60, 1, 10.0},
+                          Case{"<pixel_per_meter>1e300</pixel_per_meter>", 60, 1, 10000.0}}) {
+        start(c.settings);
+        EXPECT_EQ(physics().getFps(), c.used) << c.settings;
+        EXPECT_EQ(physics().getStepDivider(), c.divider) << c.settings;
+        EXPECT_EQ(physics().getPixelPerMeter(), c.pixelPerMeter) << c.settings;
         delete zr_Collision::instance;
         zr_Collision::instance = nullptr;
     }

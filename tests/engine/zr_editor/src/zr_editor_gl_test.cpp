@@ -166,6 +166,11 @@ TEST_F(EditorGl, StartsHiddenWithItsEntityWorldAndDefaultKey) {
     EXPECT_TRUE(manager().getUpdateList().empty()) << "hidden, the components do not run";
 }
 
+TEST_F(EditorGl, AToggleKeyBeyondTheKeysIsHeldAtTheLast) {
+    start({{"zr_editor", "<toggle_key>99</toggle_key>"}});
+    EXPECT_EQ(editor().getToggleKey(), zr_KeySelect);
+}
+
 TEST_F(EditorGl, TheToggleKeyShowsAndHidesOnPressNotHold) {
     start({{"zr_editor", "<toggle_key>13</toggle_key>"}});
     ASSERT_EQ(editor().getToggleKey(), zr_Key1);

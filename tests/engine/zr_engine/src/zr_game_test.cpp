@@ -140,7 +140,7 @@ TEST_F(RunLoopTest, ResetStepClockLeavesTheTimeAwayUncaughtUp) {
 
 TEST_F(RunLoopTest, SettingsGiveTheStepLength) {
     struct Case {
-        const char* settings;
+        std::string settings;
         double stepLength;
         std::int32_t performanceMode;
     };
@@ -150,6 +150,15 @@ TEST_F(RunLoopTest, SettingsGiveTheStepLength) {
         {"<fps>0</fps>", 1.0 / 60, 2},
         {"<fps>-5</fps>", 1.0 / 60, 2},
         {"<fps>fast</fps>", 1.0 / 60, 2},
+        // Held within 30 to 240: beyond, the loop could never catch up with its steps.
+        {"<fps>100000000</fps>", 1.0 / 240, 2},
+        {"<fps>2147483648</fps>", 1.0 / 240, 2},
+        {"<fps>241</fps>", 1.0 / 240, 2},
+        {"<fps>240</fps>", 1.0 / 240, 2},
+        {"<fps>1e400</fps>", 1.0 / 30, 2}, // the digits before the 'e'
+        {"<fps>29</fps>", 1.0 / 30, 2},
+        {std::string("<fps>6\0</fps>", 13), 1.0 / 60, 2}, // a NUL byte: the file does not parse
+        {"<performance_mode>7</performance_mode>", 1.0 / 60, 7}, // a mode: any number
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.settings);

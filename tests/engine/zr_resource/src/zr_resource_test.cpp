@@ -53,6 +53,9 @@ TEST_F(ResourceListTest, TextureSizeFromTheSettingsAlone) {
         {"own thresholds", {{"CUSTOM_RAM_SIZE", "600000"}, {"CUSTOM_TEXTURE_SIZE", "2048"}, {"ram4096", "500000"},
                             {"maxTextureSize4096", "2048"}}, 4096},
         {"only the texture edge given", {{"CUSTOM_TEXTURE_SIZE", "4096"}}, 1024}, // the default memory figure is small
+        // A forced size is held within the textures a GL has; below 0 it is none.
+        {"forced beyond any texture", {{"force_resolution", "99999999"}}, 16384},
+        {"forced below nothing", {{"force_resolution", "-512"}}, 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -39,7 +39,8 @@ TEST_F(SpineModuleTest, AdvancesEverySixtyOverFpsStepsByThatManySixtieths) {
         {"45", 45, {1, 2, 3, 4}}, // the integer quotient
         {"0", 60, {1, 2, 3, 4}},  // no rate: the default
         {"-3", 60, {1, 2, 3, 4}},
-        {"90", 90, {0, 0, 0, 0}}, // above 60: advances by nothing
+        {"90", 60, {1, 2, 3, 4}}, // held at 60: above it no step would advance
+        {"2147483648", 60, {1, 2, 3, 4}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE("fps " + test.fps);
