@@ -1315,13 +1315,7 @@ TEST_P(ZandreloKeyboardRunE2e, TheRecordedInputWinsTheMap) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPack, ZandreloKeyboardRunE2e, ::testing::ValuesIn(zr_test::keyboardRuns),
                          [](const ::testing::TestParamInfo<zr_test::KeyboardRun>& info) {
-                             std::string name = std::string(info.param.pack) + "_" + info.param.map;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
+                             return zr_test::keyboardRunName(info.param);
                          });
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -106,13 +105,7 @@ TEST_P(KeyboardScriptGl, StillWinsWithItsActionsAFewStepsEarlyOrLate) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPack, KeyboardScriptGl, ::testing::ValuesIn(zr_test::keyboardRuns),
                          [](const ::testing::TestParamInfo<zr_test::KeyboardRun>& info) {
-                             std::string name = std::string(info.param.pack) + "_" + info.param.map;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
+                             return zr_test::keyboardRunName(info.param);
                          });
 
 TEST(InputScriptTest, ReadsStepsInOrderAndNamesTheLineOfAFault) {

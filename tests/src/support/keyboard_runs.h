@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cctype>
 #include <ostream>
+#include <string>
 
 // The shipped maps whose recorded input scripts the end-to-end tests play on
 // the real keyboard, one of every pack. Played in wall-clock time, their keys
@@ -25,6 +27,17 @@ inline constexpr KeyboardRun keyboardRuns[] = {
 };
 
 inline void PrintTo(const KeyboardRun& run, std::ostream* out) { *out << run.pack << "/" << run.map; }
+
+// "bone_040_power_dog": a test name of letters, digits and underscores.
+inline std::string keyboardRunName(const KeyboardRun& run) {
+    std::string name = std::string(run.pack) + "_" + run.map;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
 
 // Steps by which a key played in wall-clock time may reach the level early or
 // late: the script player's timing, the key tool's start-up and the game's
