@@ -5,7 +5,6 @@
 #include "vexl/image_decoders.h"
 #include "vexl/opengl.h"
 
-#include "platform_display.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,9 +33,7 @@ std::vector<std::function<void()>>& teardownHooks() {
 // process's static objects are destroyed in.
 void shutDownAtExit() {
     destroyWindow();
-    if (!detail::displayLost()) {
-        SDL_Quit();
-    }
+    SDL_Quit();
 }
 
 SDL_DisplayMode desktopMode() {
@@ -51,10 +48,6 @@ SDL_DisplayMode desktopMode() {
 } // namespace
 
 Window::Sdl::~Sdl() {
-    // Both would wait for the lost server's answer forever; the process is ending anyway.
-    if (detail::displayLost()) {
-        return;
-    }
     if (context != nullptr) {
         SDL_GL_DeleteContext(context);
     }
@@ -237,7 +230,6 @@ void initSdl() {
         throw std::runtime_error(SDL_GetError());
     }
     sdlInitialised = true;
-    detail::watchDisplay();
     std::atexit(shutDownAtExit);
 }
 

@@ -25,7 +25,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -953,63 +952,6 @@ TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinTwoSecondsThroughTheNo
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
     EXPECT_EQ(status, 0) << game.errorText();
     EXPECT_LE(took, 2s) << "ended " << took.count() << " ms after the signal";
-    EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
-}
-
-// An X server of the test's own, which it can take away under the game.
-class OwnXServer {
-public:
-    OwnXServer() {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) {
-            return;
-        }
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(pipeEnds[0]);
-            const std::string fd = std::to_string(pipeEnds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(92);
-        }
-        close(pipeEnds[1]);
-        char number[16] = {};
-        const ssize_t got = read(pipeEnds[0], number, sizeof number - 1);
-        close(pipeEnds[0]);
-        if (got > 0) {
-            name = ":" + std::string(number, std::strcspn(number, "\n"));
-        }
-    }
-    ~OwnXServer() { stop(); }
-    void stop() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-    std::string name; // ":N", empty when it did not start
-
-private:
-    pid_t pid = -1;
-};
-
-TEST_F(ZandreloE2e, ALostXServerEndsTheGameThroughItsShutDownWithoutWaitingForIt) {
-    OwnXServer server;
-    ASSERT_FALSE(server.name.empty()) << "no Xvfb of the test's own";
-    const fs::path home = scratch / "home";
-    GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
-    // Well into the intro or the menu: drawing and swapping frames.
-    std::this_thread::sleep_for(10s);
-    ASSERT_TRUE(game.running()) << game.errorText();
-    server.stop();
-    const int status = game.waitFor(20s);
-    const std::string said = game.errorText();
-    EXPECT_NE(status, -1) << "the game waits for the lost server\n" << said;
-    EXPECT_NE(said.find("X connection to " + server.name + " broken"), std::string::npos) << said;
-    EXPECT_EQ(said.find("Sanitizer"), std::string::npos) << said;
-    EXPECT_EQ(said.find("runtime error"), std::string::npos) << said;
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
 }
 

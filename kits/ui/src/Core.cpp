@@ -16,11 +16,8 @@ String& StyleBasePath() {
     return path;
 }
 
-// Never destroyed: a process that exits from inside a run (an X server gone, say) tears its
-// window and with it the UI's contexts down from an exit handler, after static objects made
-// later are already gone.
 CoreState& Core() {
-    static CoreState& state = *new CoreState;
+    static CoreState state;
     return state;
 }
 
