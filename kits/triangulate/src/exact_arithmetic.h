@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <span>
 #include <utility>
-#include <vector>
 
 // Exact sums and products of doubles, kept as floating-point expansions: a number is the exact
 // sum of components that do not overlap in their bits. Each sum or product of two components
@@ -34,9 +36,10 @@ inline int signOf(double a) { return (a > 0.0) - (a < 0.0); }
 // A double with its own exponent: mantissa * 2^exponent, the mantissa 0 or of magnitude in
 // [0.5, 1). Sums and products round exactly as doubles would with an unbounded exponent, so
 // expansions of WideReal stay exact where the coordinates span more than the double range.
+// WideReal{} is zero; left uninitialised otherwise, so that arrays of it cost nothing.
 struct WideReal {
-    double mantissa = 0.0;
-    int exponent = 0;
+    double mantissa;
+    int exponent;
 
     static WideReal of(double value, int extraExponent = 0)
     {
@@ -88,19 +91,12 @@ inline int signOf(WideReal a) { return signOf(a.mantissa); }
 
 // An exact number as components in increasing magnitude that do not overlap, without zeros.
 // The largest component then outweighs all the others together and carries the sign.
-template <typename Real>
+// Each added value makes at most one more component, so the capacity of sums and products
+// follows from their operands' and the parts live on the stack.
+template <typename Real, std::size_t Capacity>
 class Expansion {
 public:
     Expansion() = default;
-
-    // The exact difference a - b.
-    static Expansion difference(Real a, Real b)
-    {
-        Expansion e;
-        e.add(a);
-        e.add(negated(b));
-        return e;
-    }
 
     // Adds one number: it is carried up through the components, each step leaving behind
     // the rounding error of its sum. The result again has components that do not overlap.
@@ -108,38 +104,41 @@ public:
     {
         Real carry = value;
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < parts_.size(); ++i) {
+        for (std::size_t i = 0; i < size_; ++i) {
             const auto [sum, error] = twoSum(carry, parts_[i]);
             carry = sum;
             if (!isZero(error)) {
                 parts_[kept++] = error;
             }
         }
-        parts_.resize(kept);
+        size_ = kept;
         if (!isZero(carry)) {
-            parts_.push_back(carry);
+            parts_[size_++] = carry;
         }
     }
 
-    void add(const Expansion& other)
+    template <std::size_t OtherCapacity>
+    void add(const Expansion<Real, OtherCapacity>& other)
     {
-        for (const Real& part : other.parts_) {
+        for (const Real& part : other.parts()) {
             add(part);
         }
     }
 
-    void subtract(const Expansion& other)
+    template <std::size_t OtherCapacity>
+    void subtract(const Expansion<Real, OtherCapacity>& other)
     {
-        for (const Real& part : other.parts_) {
+        for (const Real& part : other.parts()) {
             add(negated(part));
         }
     }
 
-    Expansion times(const Expansion& other) const
+    template <std::size_t OtherCapacity>
+    Expansion<Real, 2 * Capacity * OtherCapacity> times(const Expansion<Real, OtherCapacity>& other) const
     {
-        Expansion product;
-        for (const Real& a : parts_) {
-            for (const Real& b : other.parts_) {
+        Expansion<Real, 2 * Capacity * OtherCapacity> product;
+        for (const Real& a : parts()) {
+            for (const Real& b : other.parts()) {
                 const auto [hi, lo] = twoProduct(a, b);
                 product.add(lo);
                 product.add(hi);
@@ -148,12 +147,14 @@ public:
         return product;
     }
 
-    int sign() const { return parts_.empty() ? 0 : signOf(parts_.back()); }
+    int sign() const { return size_ == 0 ? 0 : signOf(parts_[size_ - 1]); }
 
-    const std::vector<Real>& parts() const { return parts_; }
+    std::span<const Real> parts() const { return {parts_.data(), size_}; }
 
 private:
-    std::vector<Real> parts_;
+    // Only the first size_ parts are ever read.
+    std::array<Real, Capacity> parts_;
+    std::size_t size_ = 0;
 };
 
 } // namespace zrtri::exact

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 namespace zrtri {
@@ -28,6 +30,30 @@ Difference differenceOf(double a, double b)
     return {hi, lo};
 }
 
+// The e with |value| in [2^(e-1), 2^e), for non-zero finite values; read from the bits
+// where the value is normal.
+int exponentOf(double value)
+{
+    const auto biased = static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7ff);
+    if (biased != 0) {
+        return biased - 1022;
+    }
+    int e = 0;
+    std::frexp(value, &e);
+    return e;
+}
+
+// value * 2^exponent, exact when the result is a normal number: a power of two is a normal
+// double from 2^-1022 to 2^1023, and larger scales are applied in two steps.
+double timesPowerOfTwo(double value, int exponent)
+{
+    const auto power = [](int e) { return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52); };
+    if (exponent > 1023) {
+        return value * power(exponent / 2) * power(exponent - exponent / 2);
+    }
+    return value * power(exponent);
+}
+
 // The binary exponents of the largest and of the smallest non-zero parts of some differences
 // (|x| in [2^(e-1), 2^e)); none when all are zero.
 struct ExponentRange {
@@ -37,8 +63,7 @@ struct ExponentRange {
     void include(double value)
     {
         if (value != 0.0) {
-            int e = 0;
-            std::frexp(value, &e);
+            const int e = exponentOf(value);
             largest = std::max(largest, e);
             smallest = std::min(smallest, e);
         }
@@ -70,12 +95,15 @@ bool fits(const ExponentRange& range, const Window& window)
 }
 
 template <typename Real>
-Expansion<Real> expansionOf(const Difference& d, int scale)
+using DifferenceExpansion = Expansion<Real, 2>;
+
+template <typename Real>
+DifferenceExpansion<Real> expansionOf(const Difference& d, int scale)
 {
-    Expansion<Real> e;
+    DifferenceExpansion<Real> e;
     if constexpr (std::is_same_v<Real, double>) {
-        e.add(std::ldexp(d.lo, scale));
-        e.add(std::ldexp(d.hi, scale));
+        e.add(timesPowerOfTwo(d.lo, scale));
+        e.add(timesPowerOfTwo(d.hi, scale));
     } else {
         e.add(WideReal::of(d.lo));
         e.add(WideReal::of(d.hi));
@@ -83,11 +111,13 @@ Expansion<Real> expansionOf(const Difference& d, int scale)
     return e;
 }
 
+// ux * vy - uy * vx.
 template <typename Real>
-Expansion<Real> crossProduct(const Expansion<Real>& ux, const Expansion<Real>& uy, const Expansion<Real>& vx,
-                             const Expansion<Real>& vy)
+Expansion<Real, 16> crossProduct(const DifferenceExpansion<Real>& ux, const DifferenceExpansion<Real>& uy, const DifferenceExpansion<Real>& vx,
+                                 const DifferenceExpansion<Real>& vy)
 {
-    Expansion<Real> det = ux.times(vy);
+    Expansion<Real, 16> det;
+    det.add(ux.times(vy));
     det.subtract(uy.times(vx));
     return det;
 }
@@ -105,19 +135,21 @@ int orientationSign(const std::array<Difference, 4>& d, int scaleX, int scaleY)
 template <typename Real>
 int inCircleSign(const std::array<Difference, 6>& d, int scale)
 {
-    std::array<Expansion<Real>, 6> e;
+    std::array<DifferenceExpansion<Real>, 6> e;
     for (std::size_t i = 0; i < 6; ++i) {
         e[i] = expansionOf<Real>(d[i], scale);
     }
     const auto lift = [&](std::size_t p) {
-        Expansion<Real> l = e[2 * p].times(e[2 * p]);
+        Expansion<Real, 16> l;
+        l.add(e[2 * p].times(e[2 * p]));
         l.add(e[2 * p + 1].times(e[2 * p + 1]));
         return l;
     };
     const auto cross = [&](std::size_t p, std::size_t q) {
         return crossProduct(e[2 * p], e[2 * p + 1], e[2 * q], e[2 * q + 1]);
     };
-    Expansion<Real> det = lift(0).times(cross(1, 2));
+    Expansion<Real, 3 * 2 * 16 * 16> det;
+    det.add(lift(0).times(cross(1, 2)));
     det.add(lift(1).times(cross(2, 0)));
     det.add(lift(2).times(cross(0, 1)));
     return det.sign();

@@ -108,15 +108,15 @@ int orientation(const Point& a, const Point& b, const Point& c)
     if (arithmetic == PredicateArithmetic::Plain) {
         return sign(plain, kOrientationBound);
     }
-    // Both products are exactly zero when each has a zero factor: collinear along an axis
-    // (a rounded difference is zero only for equal coordinates).
-    if ((o.bx == 0.0 || o.cy == 0.0) && (o.by == 0.0 || o.cx == 0.0)) {
-        return 0;
-    }
     if (inSafeRange(plain.magnitude)) {
         if (const int s = sign(plain, kOrientationBound); s != 0) {
             return s;
         }
+    }
+    // Both products are exactly zero when each has a zero factor: collinear along an axis
+    // (a rounded difference is zero only for equal coordinates).
+    if ((o.bx == 0.0 || o.cy == 0.0) && (o.by == 0.0 || o.cx == 0.0)) {
+        return 0;
     }
     return exactOrientation(a, b, c);
 }

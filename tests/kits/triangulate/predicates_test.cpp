@@ -34,8 +34,8 @@ Integer exactValue(const WideReal& part)
 
 // The expansion's invariant: non-zero parts in increasing magnitude whose bits do not overlap.
 // Returns their exact sum.
-template <typename Real>
-Integer checkedSum(const Expansion<Real>& e)
+template <typename Real, std::size_t Capacity>
+Integer checkedSum(const Expansion<Real, Capacity>& e)
 {
     Integer sum = 0;
     Integer previous = 0;
@@ -96,7 +96,7 @@ void expectExactSumsAndProducts(int lowest, int highest)
     for (std::uint32_t seed = 0; seed < 300; ++seed) {
         RandomReals reals(seed, lowest, highest);
         const auto sumOfThree = [&](Integer& exactSum) {
-            Expansion<Real> e;
+            Expansion<Real, 3> e;
             exactSum = 0;
             for (int k = 0; k < 3; ++k) {
                 const double value = reals.next();
@@ -109,18 +109,20 @@ void expectExactSumsAndProducts(int lowest, int highest)
         Integer b = 0;
         Integer c = 0;
         Integer d = 0;
-        const Expansion<Real> ea = sumOfThree(a);
-        const Expansion<Real> eb = sumOfThree(b);
-        const Expansion<Real> ec = sumOfThree(c);
-        const Expansion<Real> ed = sumOfThree(d);
-        Expansion<Real> det = ea.times(eb);
+        const Expansion<Real, 3> ea = sumOfThree(a);
+        const Expansion<Real, 3> eb = sumOfThree(b);
+        const Expansion<Real, 3> ec = sumOfThree(c);
+        const Expansion<Real, 3> ed = sumOfThree(d);
+        Expansion<Real, 36> det;
+        det.add(ea.times(eb));
         det.subtract(ec.times(ed));
         // Values are scaled by 2^kWideShift once per factor.
         const Integer expected = a * b - c * d;
         SCOPED_TRACE("seed " + std::to_string(seed));
         EXPECT_EQ(checkedSum(det) << kWideShift, expected);
         EXPECT_EQ(det.sign(), expected.sign());
-        Expansion<Real> cancelled = det;
+        Expansion<Real, 72> cancelled;
+        cancelled.add(det);
         cancelled.subtract(det);
         EXPECT_EQ(cancelled.sign(), 0);
         EXPECT_TRUE(cancelled.parts().empty());
