@@ -146,25 +146,15 @@ bool isSimple(const std::vector<Point>& points)
 
 bool windsClockwise(const std::vector<Point>& points)
 {
-    // Per-axis power-of-two scales keep the sign and keep the products inside the double range.
-    const Point& origin = points.front();
-    double widest = 0.0;
-    double tallest = 0.0;
-    for (const Point& p : points) {
-        widest = std::max(widest, std::abs(p.x - origin.x));
-        tallest = std::max(tallest, std::abs(p.y - origin.y));
-    }
-    const int ex = scaleExponent(widest);
-    const int ey = scaleExponent(tallest);
-    const auto x = [&](const Point& p) { return std::ldexp(p.x - origin.x, -ex); };
-    const auto y = [&](const Point& p) { return std::ldexp(p.y - origin.y, -ey); };
-    double sum = 0.0;
-    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
-        const Point& a = points[i];
-        const Point& b = points[i + 1];
-        sum += x(a) * y(b) - x(b) * y(a);
-    }
-    return sum < 0.0;
+    // At the lowest of the leftmost points the outline turns the way it winds: its neighbours
+    // lie to the right of it (or above it), and a simple outline neither runs straight through
+    // that corner nor folds back at it.
+    const auto lowestLeft = std::min_element(points.begin(), points.end(), [](const Point& p, const Point& q) {
+        return p.x < q.x || (p.x == q.x && p.y < q.y);
+    });
+    const std::size_t k = static_cast<std::size_t>(lowestLeft - points.begin());
+    const std::size_t n = points.size();
+    return orientation(points[(k + n - 1) % n], points[k], points[(k + 1) % n]) < 0;
 }
 
 } // namespace zrtri

@@ -1,10 +1,11 @@
 #include "predicates.h"
 
+#include "exact_predicates.h"
+
 #include <zrtri/predicate_arithmetic.h>
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace zrtri {
 namespace {
@@ -12,16 +13,17 @@ namespace {
 PredicateArithmetic arithmetic = PredicateArithmetic::Adaptive;
 
 // Forward error bounds of the plain double evaluations (Shewchuk's filter constants):
-// a result smaller than bound x sum of magnitudes may have the wrong sign.
+// a result smaller than bound x sum of magnitudes may have the wrong sign. The in-circle bound
+// also allows for products that underflow, as long as the lifted terms are at most
+// kLargestLiftRatio times that sum: each underflow loses at most 2^-1075, times a lifted term.
 constexpr double kEpsilon = 1.1102230246251565e-16; // 2^-53
 constexpr double kOrientationBound = (3.0 + 16.0 * kEpsilon) * kEpsilon;
-constexpr double kInCircleBound = (10.0 + 96.0 * kEpsilon) * kEpsilon;
+constexpr double kInCircleBound = (10.0 + 96.0 * kEpsilon) * kEpsilon + 0x1p-70;
+constexpr double kLargestLiftRatio = 0x1p+1000;
 
 // When the magnitudes of an evaluation's terms sum to a value in this range, no product
-// overflowed, a product that underflowed is too small to change the sum's rounding, and the
-// error bound is a normal number: the result is then the scaled evaluation's times a power of
-// two, rounding included, and has the same sign. (Only where scaling itself drops bits, for
-// offsets of one test some 2^1000 apart, do the two differ; the plain one is then the closer.)
+// overflowed and the error of a product that underflowed (at most 2^-1075 each) is far
+// below the error bound; outside it, the exact evaluation decides.
 constexpr double kSmallestSafeMagnitude = 0x1p-900;
 constexpr double kLargestSafeMagnitude = 0x1p+900;
 
@@ -48,15 +50,6 @@ int sign(const Evaluation& e, double boundFactor)
     return 0;
 }
 
-double largestMagnitude(std::initializer_list<double> values)
-{
-    double largest = 0.0;
-    for (const double v : values) {
-        largest = std::max(largest, std::abs(v));
-    }
-    return largest;
-}
-
 // Differences of two points b and c from a third point.
 struct Offsets {
     double bx, by, cx, cy;
@@ -74,7 +67,12 @@ struct InCircleOffsets {
     double adx, ady, bdx, bdy, cdx, cdy;
 };
 
-Evaluation evaluateInCircle(const InCircleOffsets& o)
+struct InCircleEvaluation {
+    Evaluation plain;
+    double lifts; // sum of the three lifted terms
+};
+
+InCircleEvaluation evaluateInCircle(const InCircleOffsets& o)
 {
     const double bdxcdy = o.bdx * o.cdy;
     const double cdxbdy = o.cdx * o.bdy;
@@ -90,15 +88,7 @@ Evaluation evaluateInCircle(const InCircleOffsets& o)
     const double permanent = (std::abs(bdxcdy) + std::abs(cdxbdy)) * aLift +
                              (std::abs(cdxady) + std::abs(adxcdy)) * bLift +
                              (std::abs(adxbdy) + std::abs(bdxady)) * cLift;
-    return {det, permanent};
-}
-
-// The dot product of the two offsets.
-Evaluation evaluateDot(const Offsets& o)
-{
-    const double first = o.bx * o.cx;
-    const double second = o.by * o.cy;
-    return {first + second, std::abs(first) + std::abs(second)};
+    return {{det, permanent}, aLift + bLift + cLift};
 }
 
 } // namespace
@@ -108,46 +98,45 @@ void setPredicateArithmetic(PredicateArithmetic newArithmetic)
     arithmetic = newArithmetic;
 }
 
-int scaleExponent(double largestMagnitude)
-{
-    int exponent = 0;
-    std::frexp(largestMagnitude, &exponent);
-    return exponent;
-}
-
 int orientation(const Point& a, const Point& b, const Point& c)
 {
+    if (arithmetic == PredicateArithmetic::Exact) {
+        return exactOrientation(a, b, c);
+    }
     const Offsets o{b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y};
-    if (arithmetic != PredicateArithmetic::Scaled) {
-        const Evaluation plain = evaluateOrientation(o);
-        // Both products are exactly zero when each has a zero factor: collinear along an axis.
-        if (arithmetic == PredicateArithmetic::Plain || inSafeRange(plain.magnitude) ||
-            ((o.bx == 0.0 || o.cy == 0.0) && (o.by == 0.0 || o.cx == 0.0))) {
-            return sign(plain, kOrientationBound);
+    const Evaluation plain = evaluateOrientation(o);
+    if (arithmetic == PredicateArithmetic::Plain) {
+        return sign(plain, kOrientationBound);
+    }
+    if (inSafeRange(plain.magnitude)) {
+        if (const int s = sign(plain, kOrientationBound); s != 0) {
+            return s;
         }
     }
-    // The sign is kept when all x or all y differences are scaled by one power of two, so each
-    // axis is brought near 1.
-    const int ex = scaleExponent(largestMagnitude({o.bx, o.cx}));
-    const int ey = scaleExponent(largestMagnitude({o.by, o.cy}));
-    const Offsets scaled{std::ldexp(o.bx, -ex), std::ldexp(o.by, -ey), std::ldexp(o.cx, -ex), std::ldexp(o.cy, -ey)};
-    return sign(evaluateOrientation(scaled), kOrientationBound);
+    // Both products are exactly zero when each has a zero factor: collinear along an axis
+    // (a rounded difference is zero only for equal coordinates).
+    if ((o.bx == 0.0 || o.cy == 0.0) && (o.by == 0.0 || o.cx == 0.0)) {
+        return 0;
+    }
+    return exactOrientation(a, b, c);
 }
 
 int inCircle(const Point& a, const Point& b, const Point& c, const Point& d)
 {
+    if (arithmetic == PredicateArithmetic::Exact) {
+        return exactInCircle(a, b, c, d);
+    }
     const InCircleOffsets o{a.x - d.x, a.y - d.y, b.x - d.x, b.y - d.y, c.x - d.x, c.y - d.y};
-    if (arithmetic != PredicateArithmetic::Scaled) {
-        const Evaluation plain = evaluateInCircle(o);
-        if (arithmetic == PredicateArithmetic::Plain || inSafeRange(plain.magnitude)) {
-            return sign(plain, kInCircleBound);
+    const InCircleEvaluation e = evaluateInCircle(o);
+    if (arithmetic == PredicateArithmetic::Plain) {
+        return sign(e.plain, kInCircleBound);
+    }
+    if (inSafeRange(e.plain.magnitude) && e.lifts <= e.plain.magnitude * kLargestLiftRatio) {
+        if (const int s = sign(e.plain, kInCircleBound); s != 0) {
+            return s;
         }
     }
-    // One scale for both axes: the lifted terms add squares of x and y.
-    const int e = scaleExponent(largestMagnitude({o.adx, o.ady, o.bdx, o.bdy, o.cdx, o.cdy}));
-    const InCircleOffsets scaled{std::ldexp(o.adx, -e), std::ldexp(o.ady, -e), std::ldexp(o.bdx, -e),
-                                 std::ldexp(o.bdy, -e), std::ldexp(o.cdx, -e), std::ldexp(o.cdy, -e)};
-    return sign(evaluateInCircle(scaled), kInCircleBound);
+    return exactInCircle(a, b, c, d);
 }
 
 bool turnsBack(const Point& p, const Point& q, const Point& r)
@@ -155,16 +144,12 @@ bool turnsBack(const Point& p, const Point& q, const Point& r)
     if (orientation(p, q, r) != 0) {
         return false;
     }
-    const Offsets o{p.x - q.x, p.y - q.y, r.x - q.x, r.y - q.y};
-    if (arithmetic != PredicateArithmetic::Scaled) {
-        const Evaluation plain = evaluateDot(o);
-        if (arithmetic == PredicateArithmetic::Plain || inSafeRange(plain.magnitude)) {
-            return plain.det > 0.0;
-        }
+    // On one line through q, p and r lie on the same side exactly when their coordinates do
+    // on an axis along which the line moves.
+    if (p.x != q.x) {
+        return (p.x < q.x) == (r.x < q.x) && r.x != q.x;
     }
-    const int e = scaleExponent(largestMagnitude({o.bx, o.by, o.cx, o.cy}));
-    const Offsets scaled{std::ldexp(o.bx, -e), std::ldexp(o.by, -e), std::ldexp(o.cx, -e), std::ldexp(o.cy, -e)};
-    return evaluateDot(scaled).det > 0.0;
+    return (p.y < q.y) == (r.y < q.y) && r.y != q.y;
 }
 
 bool onSegment(const Point& a, const Point& b, const Point& p)

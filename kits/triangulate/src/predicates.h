@@ -4,16 +4,13 @@
 
 namespace zrtri {
 
-// The exponent e with largestMagnitude * 2^-e in [0.5, 1) (0 for 0). Scaling by a power of
-// two is exact, so predicates scale their differences by it to stay inside the double range.
-int scaleExponent(double largestMagnitude);
-
-// Sign of the turn a -> b -> c: +1 left (counter-clockwise), -1 right, 0 when collinear or
-// too close to collinear for double precision to tell.
+// Sign of the turn a -> b -> c: +1 left (counter-clockwise), -1 right, 0 when collinear.
+// Exact for any points whose coordinate differences are finite (the plain arithmetic, kept
+// for comparison, also answers 0 when too close to collinear to tell).
 int orientation(const Point& a, const Point& b, const Point& c);
 
-// +1 when d lies clearly inside the circle through the counter-clockwise triangle a, b, c,
-// -1 when clearly outside, 0 when on it or too close to tell.
+// +1 when d lies inside the circle through the counter-clockwise triangle a, b, c, -1 when
+// outside, 0 when on it; exact like orientation.
 int inCircle(const Point& a, const Point& b, const Point& c, const Point& d);
 
 // Whether q -> r goes back along the line p -> q (p, q, r collinear, r on p's side of q).

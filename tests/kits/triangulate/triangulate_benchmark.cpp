@@ -31,7 +31,7 @@ double secondsToTriangulate(PredicateArithmetic arithmetic, const std::vector<zr
 }
 
 // Reports the time of the given arithmetic and, as "vs_plain", its total over that of the plain
-// predicates (which never scale). Each iteration runs them in the order given, plain, plain,
+// predicates (rounded evaluations only, never exact). Each iteration runs them in the order given, plain, plain,
 // given: both see the same machine load, and the first of two runs in a row, which is
 // measurably slower, is each one's once.
 void triangulateAgainstPlain(benchmark::State& state, PredicateArithmetic arithmetic,
@@ -60,7 +60,7 @@ void BM_GroundOutline2000(benchmark::State& state, PredicateArithmetic arithmeti
 BENCHMARK_CAPTURE(BM_GroundOutline2000, adaptive, PredicateArithmetic::Adaptive)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GroundOutline2000, always_scaled, PredicateArithmetic::Scaled)
+BENCHMARK_CAPTURE(BM_GroundOutline2000, always_exact, PredicateArithmetic::Exact)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -71,7 +71,7 @@ void BM_Comb16000(benchmark::State& state, PredicateArithmetic arithmetic)
 BENCHMARK_CAPTURE(BM_Comb16000, adaptive, PredicateArithmetic::Adaptive)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Comb16000, always_scaled, PredicateArithmetic::Scaled)
+BENCHMARK_CAPTURE(BM_Comb16000, always_exact, PredicateArithmetic::Exact)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

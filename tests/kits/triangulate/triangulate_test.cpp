@@ -2,6 +2,7 @@
 #include <zrtri/predicate_arithmetic.h>
 #include <zrtri/triangulate.h>
 
+#include "exact_reference.h"
 #include "outlines.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -124,6 +126,107 @@ void expectExactTiling(const std::vector<Point>& outline, const std::vector<Tria
     }
 }
 
+// A 41-point outline on the integer lattice: long collinear runs on every side and five
+// teeth with slanted sides hanging from the top, whose corners are co-circular.
+std::vector<Point> latticeOutline()
+{
+    std::vector<Point> points;
+    for (int x = 0; x <= 40; x += 4) {
+        points.push_back({double(x), 0});
+    }
+    for (int y = 2; y <= 10; y += 2) {
+        points.push_back({40, double(y)});
+    }
+    for (int x = 38; x > 0; x -= 8) {
+        points.push_back({double(x), 10});
+        points.push_back({double(x - 1), 4});
+        points.push_back({double(x - 3), 4});
+        points.push_back({double(x - 4), 10});
+    }
+    for (int y = 10; y > 0; y -= 2) {
+        points.push_back({0, double(y)});
+    }
+    return points;
+}
+
+// The outline through the given lattice corners with every lattice point on its edges: long
+// collinear runs along slanted edges.
+std::vector<Point> withLatticePointsOnEdges(const std::vector<Point>& corners)
+{
+    std::vector<Point> points;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Point& a = corners[i];
+        const Point& b = corners[(i + 1) % corners.size()];
+        const auto dx = static_cast<int>(b.x - a.x);
+        const auto dy = static_cast<int>(b.y - a.y);
+        const int steps = std::gcd(std::abs(dx), std::abs(dy));
+        for (int k = 0; k < steps; ++k) {
+            points.push_back({a.x + dx / steps * k, a.y + dy / steps * k});
+        }
+    }
+    return points;
+}
+
+// Lattice outlines that plain rounded predicates could not cut at some scales (x 0.01 and
+// x 0.02, x 1e6 + 1234.57, x 1e-150, x 1e-6).
+std::vector<std::vector<Point>> latticeStars()
+{
+    return {
+        withLatticePointsOnEdges({{65, 0}, {18, 32}, {-24, 42}, {-55, 0}, {-26, -46}, {34, -58}}),
+        withLatticePointsOnEdges({{95, 0}, {70, 88}, {-29, 125}, {-44, 21}, {-129, -62}, {-15, -68}, {28, -35}}),
+        withLatticePointsOnEdges(
+            {{182, 0}, {75, 94}, {-47, 207}, {-133, 64}, {-143, -69}, {-25, -110}, {156, -195}, {180, -15}}),
+        withLatticePointsOnEdges(
+            {{317, 0}, {336, 336}, {0, 358}, {-229, 229}, {-200, 0}, {-190, -190}, {0, -487}, {310, -310}}),
+    };
+}
+
+std::vector<Point> scaled(const std::vector<Point>& outline, double scale, double offset)
+{
+    std::vector<Point> points;
+    for (const Point& p : outline) {
+        points.push_back({p.x * scale + offset, p.y * scale - offset});
+    }
+    return points;
+}
+
+// A star of integer points (rounding can make neighbours equal; those are dropped).
+std::vector<Point> roundedStar(int n, double r, std::uint32_t seed)
+{
+    std::vector<Point> outline;
+    for (const Point& p : noisyStar(n, r, seed)) {
+        const Point rounded{std::round(p.x), std::round(p.y)};
+        if (outline.empty() || !(outline.back() == rounded)) {
+            outline.push_back(rounded);
+        }
+    }
+    while (outline.size() > 1 && outline.back() == outline.front()) {
+        outline.pop_back();
+    }
+    return outline;
+}
+
+// Exact checks that hold at any scale: n - 2 counter-clockwise triangles of outline points
+// whose areas add up to the outline's, all in integer arithmetic.
+void expectExactAreas(const std::vector<Point>& outline, const std::vector<Triangle>& triangles)
+{
+    ASSERT_EQ(triangles.size(), outline.size() - 2);
+    test::Integer outlineArea = 0;
+    for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
+        outlineArea += test::twiceArea(outline[0], outline[i], outline[i + 1]);
+    }
+    test::Integer sum = 0;
+    for (const Triangle& t : triangles) {
+        const test::Integer area = test::twiceArea(t.points[0], t.points[1], t.points[2]);
+        EXPECT_GT(area, 0) << "flat or clockwise triangle";
+        sum += area;
+        for (const Point& p : t.points) {
+            EXPECT_NE(std::find(outline.begin(), outline.end(), p), outline.end()) << "point not from the outline";
+        }
+    }
+    EXPECT_EQ(sum, abs(outlineArea));
+}
+
 class CapturedLog {
 public:
     CapturedLog()
@@ -230,17 +333,7 @@ TEST(Triangulate, RandomOutlinesOnACoarseGridAreTiledExactly)
     // Integer points on a coarse grid make many collinear and co-circular points.
     CapturedLog log;
     for (std::uint32_t seed = 0; seed < 200; ++seed) {
-        std::vector<Point> star = noisyStar(5 + static_cast<int>(seed % 40), 12.0, seed);
-        std::vector<Point> outline;
-        for (const Point& p : star) {
-            const Point rounded{std::round(p.x), std::round(p.y)};
-            if (outline.empty() || !(outline.back() == rounded)) {
-                outline.push_back(rounded);
-            }
-        }
-        while (outline.size() > 1 && outline.back() == outline.front()) {
-            outline.pop_back();
-        }
+        const std::vector<Point> outline = roundedStar(5 + static_cast<int>(seed % 40), 12.0, seed);
         log.lines.clear();
         const std::vector<Triangle> triangles = triangulate(outline);
         if (triangles.empty()) {
@@ -331,6 +424,38 @@ TEST(Triangulate, OutlinesNearTheEndsOfTheDoubleRangeAreTiledLikeTheirUnitSizeCo
     }
 }
 
+TEST(Triangulate, OutlinesAreCutAtEveryScaleAndOffset)
+{
+    std::vector<std::pair<std::string, std::vector<Point>>> outlines{
+        {"lattice", latticeOutline()},
+        {"comb", comb(8)},
+        {"rounded_star", roundedStar(40, 12.0, 5)},
+        {"noisy_star", noisyStar(200, 1.0, 3)},
+    };
+    for (std::vector<Point>& star : latticeStars()) {
+        outlines.emplace_back("lattice_star_" + std::to_string(outlines.size() - 3), std::move(star));
+    }
+    std::vector<std::pair<double, double>> placements;
+    for (int power = -6; power <= 6; ++power) {
+        for (const double offset : {0.0, 1234.57}) {
+            placements.emplace_back(std::pow(10.0, power), offset);
+        }
+    }
+    for (const double scale : {1e-300, 1e-150, 1e150, 1e300}) {
+        placements.emplace_back(scale, 0.0);
+    }
+    for (const auto& [name, unit] : outlines) {
+        for (const auto& [scale, offset] : placements) {
+            SCOPED_TRACE(name + " x " + std::to_string(std::log10(scale)) + " + " + std::to_string(offset));
+            const std::vector<Point> outline = scaled(unit, scale, offset);
+            CapturedLog log;
+            const std::vector<Triangle> triangles = triangulate(outline);
+            EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+            expectExactAreas(outline, triangles);
+        }
+    }
+}
+
 class PredicateArithmeticTest : public testing::Test {
 protected:
     ~PredicateArithmeticTest() override { setPredicateArithmetic(PredicateArithmetic::Adaptive); }
@@ -348,17 +473,17 @@ bool sameTriangles(const std::vector<Triangle>& a, const std::vector<Triangle>& 
                       [](const Triangle& s, const Triangle& t) { return s.points == t.points; });
 }
 
-TEST_F(PredicateArithmeticTest, PlainProductsWithAScaledFallbackGiveTheTrianglesOfTheAlwaysScaledPath)
+TEST_F(PredicateArithmeticTest, TheExactFallbackGivesTheTrianglesOfTheAlwaysExactPath)
 {
     const std::vector<Point> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     std::vector<std::vector<Point>> outlines{comb(300), noisyStar(2000, 1000.0, 7), groundOutline(4711, 256 * 99, 400)};
-    for (const double scale : {1e200, 1e-200, 0x1p-1000, 3e-7}) {
-        for (const std::vector<Point>& unit : {square, comb(20), noisyStar(200, 1.0, 3)}) {
-            std::vector<Point> outline;
-            for (const Point& p : unit) {
-                outline.push_back({p.x * scale, p.y * scale});
-            }
-            outlines.push_back(std::move(outline));
+    for (const double scale : {1e200, 1e-200, 0x1p-1000, 3e-7, 0.01, 1e6}) {
+        for (const std::vector<Point>& unit : {square, comb(20), noisyStar(200, 1.0, 3), latticeOutline()}) {
+            outlines.push_back(scaled(unit, scale, 0.0));
+        }
+        for (const std::vector<Point>& star : latticeStars()) {
+            // An offset would swallow the outline at the ends of the range.
+            outlines.push_back(scaled(star, scale, std::abs(std::log10(scale)) < 10.0 ? 1234.57 : 0.0));
         }
     }
     // A sliver whose cross products span the double range.
@@ -366,24 +491,32 @@ TEST_F(PredicateArithmeticTest, PlainProductsWithAScaledFallbackGiveTheTriangles
     for (std::size_t k = 0; k < outlines.size(); ++k) {
         SCOPED_TRACE("outline " + std::to_string(k) + " of " + std::to_string(outlines[k].size()) + " points");
         CapturedLog log;
-        const std::vector<Triangle> scaled = triangulateWith(PredicateArithmetic::Scaled, outlines[k]);
+        const std::vector<Triangle> exact = triangulateWith(PredicateArithmetic::Exact, outlines[k]);
         const std::vector<Triangle> adaptive = triangulateWith(PredicateArithmetic::Adaptive, outlines[k]);
         EXPECT_TRUE(log.lines.empty()) << log.lines[0];
         EXPECT_EQ(adaptive.size(), outlines[k].size() - 2);
-        EXPECT_TRUE(sameTriangles(adaptive, scaled));
+        EXPECT_TRUE(sameTriangles(adaptive, exact));
     }
 }
 
-TEST_F(PredicateArithmeticTest, OnlyTheScaledFallbackTilesSquaresNearTheEndsOfTheDoubleRange)
+TEST_F(PredicateArithmeticTest, OnlyTheExactFallbackCutsOutlinesThatRoundingMakesAmbiguous)
 {
-    for (const double side : {1e200, 1e-200}) {
-        SCOPED_TRACE("side " + std::to_string(std::log10(side)));
-        const std::vector<Point> square{{0, 0}, {side, 0}, {side, side}, {0, side}};
+    // At the ends of the double range the plain products overflow or underflow; scaled by
+    // 0.01 the lattice's collinear and co-circular points are a few ulps off, too close for
+    // the rounded evaluation to tell.
+    const std::vector<std::pair<std::vector<Point>, std::string>> cases{
+        {{{0, 0}, {1e200, 0}, {1e200, 1e200}, {0, 1e200}}, "no area"},
+        {{{0, 0}, {1e-200, 0}, {1e-200, 1e-200}, {0, 1e-200}}, "no area"},
+        {scaled(latticeStars()[0], 0.01, 0.0), "too close to degenerate"},
+        {scaled(latticeStars()[1], 1e6, 1234.57), "too close to degenerate"},
+    };
+    for (const auto& [outline, refusal] : cases) {
+        SCOPED_TRACE(std::to_string(outline.size()) + " points, " + refusal);
         CapturedLog log;
-        EXPECT_TRUE(triangulateWith(PredicateArithmetic::Plain, square).empty());
+        EXPECT_TRUE(triangulateWith(PredicateArithmetic::Plain, outline).empty());
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("no area"), std::string::npos) << log.lines[0];
-        EXPECT_EQ(triangulateWith(PredicateArithmetic::Adaptive, square).size(), 2u);
+        EXPECT_NE(log.lines[0].find(refusal), std::string::npos) << log.lines[0];
+        EXPECT_EQ(triangulateWith(PredicateArithmetic::Adaptive, outline).size(), outline.size() - 2);
     }
 }
 
