@@ -133,6 +133,12 @@ void MapData::save() {
     const std::string file = progressFilePath();
     std::ostringstream text;
     document.save(text, "\t");
+    // The pack list saves every record its selection margin opens each time it
+    // is shown; a file that already holds the record needs no write, and the
+    // flushed write of each such record made a long pack list take hours.
+    if (progression::fileHolds(file, text.str())) {
+        return;
+    }
     // A failed write has been noted for the player, and the record is written
     // again once the folder takes writes.
     if (!progression::writeFileReplacing(file, text.str())) {

@@ -103,14 +103,15 @@ void keepDamaged(const std::string& path) {
 
 } // namespace
 
-bool writeFileReplacing(const std::string& path, const std::string& text) {
-    // A file that already holds the text needs no write (the pack list saves
-    // every record its margin opens each time it is shown); a write owed to it
-    // is then out of date.
+bool fileHolds(const std::string& path, const std::string& text) {
     if (std::string held; readWholeFile(path, held) && held == text) {
         unsaved.erase(path);
         return true;
     }
+    return false;
+}
+
+bool writeFileReplacing(const std::string& path, const std::string& text) {
     std::string error;
     if (!writeWithFolder(path, text, error)) {
         unsaved[path] = text;

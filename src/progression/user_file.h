@@ -22,14 +22,16 @@ std::string userFilePath(const std::string& relative);
 
 // Writes the text to "<path>.tmp" in the same folder (made when missing),
 // flushes it to the disk and renames it over the path, so a crash or a full
-// disk leaves the old file or the whole new one, never a cut one. A file that
-// already holds the text is not written again. A failure (a full disk, a
+// disk leaves the old file or the whole new one, never a cut one. A failure (a full disk, a
 // read-only folder, a folder where the file belongs) leaves the older file; the
 // text is kept and written again at the next write that succeeds and by
 // finishSaving, and until then loadUserDocument reads it in place of the older
 // file. The failure is told to the player by tellSaveFailures. False when
 // nothing was written.
 bool writeFileReplacing(const std::string& path, const std::string& text);
+// True when the file already holds the text, which then needs no write; a
+// write owed to the file is out of date and dropped.
+bool fileHolds(const std::string& path, const std::string& text);
 // Creates a per-user folder with its parents; a failure counts as a failed save.
 bool makeUserFolder(const std::string& folder);
 // Tells the player, in one message that does not hold the game, of every save
