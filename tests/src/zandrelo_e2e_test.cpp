@@ -1171,7 +1171,9 @@ TEST_F(ZandreloE2e, AMessageOfAFailedSaveHoldsNeitherTheGameNorASigterm) {
     const int status = game.waitFor(10s);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
     EXPECT_EQ(status, 0) << game.errorText();
-    EXPECT_LE(took, 1s) << "ended " << took.count() << " ms after the signal";
+    // The sanitizer build's own shut-down takes 0.7 to 1.5 s on a busy machine,
+    // with or without the box; a box that held the quit never let it end.
+    EXPECT_LE(took, 2s) << "ended " << took.count() << " ms after the signal";
     EXPECT_TRUE(processesWith(5, box).empty()) << "the box and what drew it are gone";
     const std::string said = game.errorText();
     EXPECT_NE(said.find("Couldn't save to " + (home / "Zandrelo" / "xml").string()), std::string::npos) << said;
