@@ -223,7 +223,11 @@ bool MapLoader::parseFile(const std::string& path, TiXmlDocument& document) {
         if (content.empty()) {
             fileError += " (missing or empty)";
         } else if (allowed) {
-            fileError += std::string(" (") + document.ErrorDesc() + ", line " + std::to_string(document.ErrorRow()) + ")";
+            fileError += std::string(" (") + document.ErrorDesc();
+            if (document.ErrorRow() > 0) { // 0: the parser knows no place
+                fileError += ", line " + std::to_string(document.ErrorRow());
+            }
+            fileError += ")";
         } else {
             fileError += " (elements nested too deep)";
         }
