@@ -51,6 +51,8 @@ void runGame() {
 
 int main(int argc, char** argv) {
     vexl::setArgs(std::vector<std::string>(argv + 1, argv + argc));
+    // After the window, whose release ends the game: no message box it showed outlives it.
+    const vexl::Finally closeMessages([] { vexl::closeNotices(); });
     const vexl::Finally closeWindow([] { vexl::destroyWindow(); });
     try {
         runGame();

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "config/config.h"
+#include "progression/user_file.h"
 #include "game/game_state.h"
 #include "game/ingame_state.h"
 #include "game/menu_state.h"
@@ -96,6 +97,8 @@ void Game::draw() {
 }
 
 void Game::update() {
+    // The saves of the step before, all in one message.
+    progression::tellSaveFailures();
     playerInput->bindScreen(screenMax, screenMin, scale);
     if (!state) {
         zr_Game::update();

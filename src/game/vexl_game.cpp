@@ -5,6 +5,7 @@
 #include "game/soundmanager.h"
 #include "menu/main_menu.h"
 #include "progression/statistics.h"
+#include "progression/user_file.h"
 #include "zr_rocket/zr_rocket.h"
 #include "math/saturating.h"
 
@@ -33,7 +34,9 @@ VEXLGame::VEXLGame() {
 
 VEXLGame::~VEXLGame() {
     zr_Rocket::creditsPageShown = nullptr;
-    Game::destroyInstance();
+    Game::destroyInstance(); // saves the configuration
+    // Whatever could not be saved before gets its last chance now.
+    progression::finishSaving();
     delete soundmanager;
     delete statistics;
     zr_Game::shutdownModules();

@@ -211,18 +211,27 @@ std::string lowerCase(std::string text) {
 
 MapLoader::MapLoader(Map& map) : map(map) {}
 
-bool MapLoader::parseFile(const std::string& path, TiXmlDocument& document) const {
+bool MapLoader::parseFile(const std::string& path, TiXmlDocument& document) {
     std::stringstream stream = vexl::readAsset(path);
     const std::string content = stream ? stream.str() : std::string();
     TiXmlBase::SetCondenseWhiteSpace(false);
     const bool allowed = zr_xmlDepthAllowed(content, path);
     document.Parse(allowed ? content.c_str() : "");
+    fileError.clear();
     if (document.Error()) {
-        std::cerr << "Konnte XML Datei nicht laden: " << path;
-        if (allowed && !content.empty()) {
-            std::cerr << " (" << document.ErrorDesc() << ", line " << document.ErrorRow() << ")";
+        fileError = path;
+        if (content.empty()) {
+            fileError += " (missing or empty)";
+        } else if (allowed) {
+            fileError += std::string(" (") + document.ErrorDesc();
+            if (document.ErrorRow() > 0) { // 0: the parser knows no place
+                fileError += ", line " + std::to_string(document.ErrorRow());
+            }
+            fileError += ")";
+        } else {
+            fileError += " (elements nested too deep)";
         }
-        std::cerr << '\n';
+        std::cerr << "Konnte XML Datei nicht laden: " << fileError << '\n';
         return false;
     }
     return true;

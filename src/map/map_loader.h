@@ -22,7 +22,8 @@ public:
 
     // Clears the level (counting a level start), reads the file through the
     // data folder and builds it. A file that cannot be read or parsed leaves
-    // the level empty, with a line on standard error naming the file.
+    // the level empty, with a line on standard error naming the file, and
+    // fileError saying why.
     void loadFile(const std::string& path);
     // Reads the sections in document order, then the post-pass when the level has objects.
     void loadDocument(const TiXmlDocument& document);
@@ -44,9 +45,14 @@ public:
     // One decoration of the "Images" section.
     void loadImage(const TiXmlElement& element);
 
+    // Why the last file read built nothing: it names the file and the fault;
+    // empty after a file that parsed.
+    std::string fileError;
+
 private:
-    // Parses the file into document; false (with a line naming the file) when it does not parse.
-    bool parseFile(const std::string& path, TiXmlDocument& document) const;
+    // Parses the file into document; false (with a line naming the file, and
+    // fileError set) when it does not parse.
+    bool parseFile(const std::string& path, TiXmlDocument& document);
     // Reads every section but "Quenviks" when objectsOnly is set.
     void loadSections(const TiXmlDocument& document, bool objectsOnly);
     Entity* createQuenvik(const TiXmlElement& element);

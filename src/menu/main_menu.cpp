@@ -7,6 +7,9 @@
 #include "game/player_input.h"
 #include "game/soundmanager.h"
 #include "map/level_fade.h"
+#include "map/map.h"
+#include "map/map_loader.h"
+#include "menu/ingame_menu.h"
 #include "menu/list_entry.h"
 #include "menu/main_menu_component.h"
 #include "progression/map_data.h"
@@ -25,6 +28,7 @@
 
 #include <vexl/app.h>
 #include <vexl/loop.h>
+#include <vexl/platform.h>
 #include <zrui/Zrui.h>
 
 #include <optional>
@@ -336,6 +340,13 @@ void startMap(MapData record, bool skipHud) {
     auto* state = new IngameState();
     Game::instance().setState(state);
     state->loadMap("xml/" + record.path);
+    if (const std::string error = state->map->loader->fileError; !error.empty()) {
+        // A map file that cannot be read is no level to lose: the player gets
+        // the map list back and the map's record is left as it was.
+        vexl::errorNotice("Couldn't load the map " + error + ". Back to the map list.");
+        exitToMapList(); // deletes the level state
+        return;
+    }
     IngameMenu::loadLevelEnd();
     if (!skipHud) {
         state->menu.showOverlay(true);

@@ -131,19 +131,17 @@ void MapData::save() {
     map.append_attribute("points_needed") = std::to_string(points_needed).c_str();
 
     const std::string file = progressFilePath();
-    const std::size_t slash = path.rfind('/');
     std::ostringstream text;
     document.save(text, "\t");
     // The pack list saves every record its selection margin opens each time it
     // is shown; a file that already holds the record needs no write, and the
     // flushed write of each such record made a long pack list take hours.
-    if (std::string saved; progression::readWholeFile(file, saved) && saved == text.str()) {
+    if (progression::fileHolds(file, text.str())) {
         return;
     }
-    // A failed write has been told to the player and leaves the older file.
-    if (!progression::makeUserFolder(
-            progression::userFilePath(slash == std::string::npos ? std::string() : path.substr(0, slash))) ||
-        !progression::writeFileReplacing(file, text.str())) {
+    // A failed write has been noted for the player, and the record is written
+    // again once the folder takes writes.
+    if (!progression::writeFileReplacing(file, text.str())) {
         return;
     }
     pugi::xml_document check;

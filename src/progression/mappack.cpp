@@ -303,9 +303,7 @@ void Mappack::save() {
 
     std::ostringstream text;
     document.save(text, "\t");
-    if (progression::makeUserFolder(progression::userFilePath(path))) {
-        progression::writeFileReplacing(progressFilePath(), text.str());
-    }
+    progression::writeFileReplacing(progressFilePath(), text.str());
 }
 
 std::int32_t Mappack::percentComplete() const {

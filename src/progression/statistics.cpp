@@ -43,7 +43,7 @@ std::string formatG(double value) {
 
 Statistics::Statistics() {
     // A folder that cannot be made is told to the player and the game goes on.
-    progression::makeUserFolder(vexl::getConfigPath() + "/xml/persistence/maps/");
+    progression::makeUserFolder(progression::userFilePath("maps/"));
     // A run killed while saving leaves the temporaries of its writes; each is
     // removed only when its own file is written again, which may never come.
     removeStaleTemporaries(progression::userFilePath(""), ".xml");

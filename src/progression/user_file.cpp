@@ -15,28 +15,75 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <limits>
+#include <map>
+#include <utility>
+#include <vector>
 #include <sstream>
 
 namespace progression {
 
 std::string userFilePath(const std::string& relative) {
-    return vexl::getConfigPath() + "/xml/persistence/" + relative;
+    // The configuration folder ends with '/': joined as they are the parts
+    // would show a doubled one in every message naming a file.
+    return std::filesystem::path(vexl::getConfigPath() + "/xml/persistence/" + relative).lexically_normal().string();
 }
 
 namespace {
 
-// Set once the player has been told of a failed save, cleared by the next save
-// that succeeds: one message for each run of failures, not one for each write.
+// Files whose last write failed, with the text they were to hold. Each is
+// written again at the next write that succeeds and at the end of the game,
+// and read in place of the older file meanwhile, so nothing the game saved is
+// lost once the folder takes writes again.
+std::map<std::string, std::string> unsaved;
+// Failures not told to the player yet, in order: the file (or folder) with the
+// system's reason. All of them go into one message.
+std::vector<std::pair<std::string, std::string>> untold;
+// Set once the player has been told of a run of failures, cleared when every
+// file has been written: one message for each run, not one for each write.
 bool failureTold = false;
 
-void reportSaveFailure(const std::string& path, const std::string& reason) {
+void noteFailure(const std::string& path, const std::string& reason) {
     ZR_LOG(3, "ZR_GAME", "Couldn't save to %s.\n%s", path.c_str(), reason.c_str());
-    if (!failureTold) {
-        failureTold = true;
-        vexl::errorMessage("Couldn't save to " + path + ".\n" + reason +
-                           "\nThe game goes on and tries again at its next save; what was saved before is kept.");
+    if (failureTold) {
+        return;
     }
+    const auto same = std::find_if(untold.begin(), untold.end(), [&path](const auto& f) { return f.first == path; });
+    if (same == untold.end()) {
+        untold.emplace_back(path, reason);
+    } else {
+        same->second = reason;
+    }
+}
+
+std::string failureText() {
+    std::string text;
+    for (const auto& [path, reason] : untold) {
+        text += "Couldn't save to " + path + ": " + reason + "\n";
+    }
+    return text;
+}
+
+// The replacing write into a folder made first when missing.
+bool writeWithFolder(const std::string& path, const std::string& text, std::string& error) {
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), made);
+    if (made) {
+        error = made.message();
+        return false;
+    }
+    return ::writeFileReplacing(path, text, error);
+}
+
+// The text a per-user file holds for the game: a write still owed, else the file.
+bool currentText(const std::string& path, std::string& text) {
+    if (const auto owed = unsaved.find(path); owed != unsaved.end()) {
+        text = owed->second;
+        return true;
+    }
+    return readWholeFile(path, text);
 }
 
 // A regular file that is there but cannot be read or parsed moves aside.
@@ -56,13 +103,29 @@ void keepDamaged(const std::string& path) {
 
 } // namespace
 
+bool fileHolds(const std::string& path, const std::string& text) {
+    if (std::string held; readWholeFile(path, held) && held == text) {
+        unsaved.erase(path);
+        return true;
+    }
+    return false;
+}
+
 bool writeFileReplacing(const std::string& path, const std::string& text) {
     std::string error;
-    if (!::writeFileReplacing(path, text, error)) {
-        reportSaveFailure(path, error);
+    if (!writeWithFolder(path, text, error)) {
+        unsaved[path] = text;
+        noteFailure(path, error);
         return false;
     }
-    failureTold = false;
+    unsaved.erase(path);
+    // There is room again: the writes owed go out now.
+    for (auto owed = unsaved.begin(); owed != unsaved.end();) {
+        owed = writeWithFolder(owed->first, owed->second, error) ? unsaved.erase(owed) : std::next(owed);
+    }
+    if (unsaved.empty()) {
+        failureTold = false;
+    }
     return true;
 }
 
@@ -70,13 +133,46 @@ bool makeUserFolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        reportSaveFailure(folder, error.message());
+        noteFailure(folder, error.message());
         return false;
     }
     return true;
 }
 
-void forgetSaveFailure() { failureTold = false; }
+void tellSaveFailures() {
+    if (untold.empty()) {
+        return;
+    }
+    const std::string text = failureText();
+    untold.clear();
+    failureTold = true;
+    vexl::errorNotice(text + "The game goes on and tries again at its next save and when it ends; "
+                             "what was saved before is kept.");
+}
+
+void finishSaving() {
+    std::string lost;
+    for (auto owed = unsaved.begin(); owed != unsaved.end();) {
+        std::string error;
+        if (writeWithFolder(owed->first, owed->second, error)) {
+            owed = unsaved.erase(owed);
+        } else {
+            lost += "Couldn't save to " + owed->first + ": " + error + "\n";
+            ++owed;
+        }
+    }
+    untold.clear();
+    if (!lost.empty()) {
+        // Standard error only: a message box now would hold the end of the game.
+        std::cerr << "Error: " << lost << "What these files held before is kept." << std::endl;
+    }
+}
+
+void forgetSaveFailure() {
+    failureTold = false;
+    unsaved.clear();
+    untold.clear();
+}
 
 bool readWholeFile(const std::string& path, std::string& text) {
     std::error_code error;
@@ -99,7 +195,8 @@ bool parseUserDocument(const std::string& path, pugi::xml_document& document) {
 }
 
 bool loadUserDocument(const std::string& path, pugi::xml_document& document) {
-    if (parseUserDocument(path, document)) {
+    std::string text;
+    if (currentText(path, text) && zr_xmlDepthAllowed(text, path) && document.load_buffer(text.data(), text.size())) {
         return true;
     }
     keepDamaged(path);
@@ -108,7 +205,7 @@ bool loadUserDocument(const std::string& path, pugi::xml_document& document) {
 
 bool loadUserDocument(const std::string& path, TiXmlDocument& document) {
     std::string text;
-    if (readWholeFile(path, text) && zr_xmlDepthAllowed(text, path)) {
+    if (currentText(path, text) && zr_xmlDepthAllowed(text, path)) {
         document.Parse(text.c_str());
         if (!document.Error()) {
             return true;

@@ -16,22 +16,34 @@ class xml_document;
 // Helpers shared by the files the game keeps of the player.
 namespace progression {
 
-// The per-user file of a name relative to "xml/persistence/": the configuration
-// folder (which ends with '/'), "/xml/persistence/" and the name, joined as they are.
+// The per-user file of a name relative to "xml/persistence/" in the
+// configuration folder, with no doubled '/'.
 std::string userFilePath(const std::string& relative);
 
-// Writes the text to "<path>.tmp" in the same folder, flushes it to the disk and
-// renames it over the path, so a crash or a full disk leaves the old file or the
-// whole new one, never a cut one. A failure (a full disk, a read-only folder, a
-// folder where the file belongs) leaves the older file and is told to the player
-// with the system's reason: once, until a later save succeeds. Every save tries
-// again, so saving resumes as soon as the cause is gone. False when nothing was
-// written.
+// Writes the text to "<path>.tmp" in the same folder (made when missing),
+// flushes it to the disk and renames it over the path, so a crash or a full
+// disk leaves the old file or the whole new one, never a cut one. A failure (a full disk, a
+// read-only folder, a folder where the file belongs) leaves the older file; the
+// text is kept and written again at the next write that succeeds and by
+// finishSaving, and until then loadUserDocument reads it in place of the older
+// file. The failure is told to the player by tellSaveFailures. False when
+// nothing was written.
 bool writeFileReplacing(const std::string& path, const std::string& text);
+// True when the file already holds the text, which then needs no write; a
+// write owed to the file is out of date and dropped.
+bool fileHolds(const std::string& path, const std::string& text);
 // Creates a per-user folder with its parents; a failure counts as a failed save.
 bool makeUserFolder(const std::string& folder);
-// The next failed save is told to the player even if one before it was (a test
-// that starts from a fresh per-user folder).
+// Tells the player, in one message that does not hold the game, of every save
+// that failed since the last call, naming each file with the system's reason:
+// once for each run of failures, which ends when every file has been written.
+// Called once a game step.
+void tellSaveFailures();
+// The end of the game: writes the files still owed; those that still cannot be
+// written are named on standard error.
+void finishSaving();
+// Forgets every failure and every write owed (a test that starts from a fresh
+// per-user folder).
 void forgetSaveFailure();
 
 // Reads a whole regular file; false when it is missing, not a regular file or

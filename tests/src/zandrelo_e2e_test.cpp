@@ -218,7 +218,8 @@ std::vector<int> onePixelLineRows(::Display* display) {
     return rows;
 }
 
-// Environment variables set for the game on top of those every run gets.
+// Environment variables set for the game on top of those every run gets; an
+// empty value unsets the variable.
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // The game started in folder with the per-user folder below home, its
@@ -242,7 +243,11 @@ public:
             setenv("ZANDRELO_NO_DIALOG", "1", 1);
             setenv("ALSOFT_DRIVERS", "null", 1);
             for (const auto& [name, value] : environment) {
-                setenv(name.c_str(), value.c_str(), 1);
+                if (value.empty()) {
+                    unsetenv(name.c_str());
+                } else {
+                    setenv(name.c_str(), value.c_str(), 1);
+                }
             }
             execl(ZANDRELO_EXECUTABLE, ZANDRELO_EXECUTABLE, static_cast<char*>(nullptr));
             _exit(91);
@@ -274,6 +279,7 @@ public:
     }
     bool running() { return waitFor(0ms) == -1; }
     void signal(int number) { kill(pid, number); }
+    pid_t id() const { return pid; }
 
     std::string errorText() const {
         std::ifstream in(errorFile);
@@ -1087,6 +1093,129 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
         EXPECT_NE(output.find("Couldn't save to "), std::string::npos) << output;
         EXPECT_EQ(listingChanges(before, filesBelow(home)), "") << "what was saved before has changed";
     }
+}
+
+// The live processes whose /proc/<pid>/stat field (4: the parent, 5: the
+// process group) is the number given, by name. Zombies are left out: where the
+// init process does not reap, an ended orphan stays one.
+std::map<pid_t, std::string> processesWith(int field, pid_t number) {
+    std::map<pid_t, std::string> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) {
+            continue;
+        }
+        const std::string stat = fileText(entry.path() / "stat");
+        const std::size_t open = stat.find('(');
+        const std::size_t close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        long parent = 0;
+        long group = 0;
+        rest >> state >> parent >> group;
+        if (state != "Z" && (field == 4 ? parent : group) == number) {
+            found[static_cast<pid_t>(std::stol(name))] = stat.substr(open + 1, close - open - 1);
+        }
+    }
+    return found;
+}
+
+// The message-box process the game started, or 0.
+pid_t messageBoxOf(GameProcess& game) {
+    for (const auto& [pid, name] : processesWith(4, game.id())) {
+        if (name.rfind("vexl-message", 0) == 0) {
+            return pid;
+        }
+    }
+    return 0;
+}
+
+// The error dialog allowed, as every player has it, and the per-user folder
+// blocked (a file where its "xml" folder belongs): the message box of the
+// failed save is up over the game, which goes on behind it, and SIGTERM still
+// ends the game at once through the normal shut-down, taking the box with it.
+TEST_F(ZandreloE2e, AMessageOfAFailedSaveHoldsNeitherTheGameNorASigterm) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const fs::path home = scratch / "home";
+    fs::create_directories(home / "Zandrelo");
+    std::ofstream(home / "Zandrelo" / "xml") << "in the way";
+    ScreenRecord screens(x.display, scratch / "screens", "message_box");
+    GameProcess game(PROJECT_DIR, home, {}, {{"ZANDRELO_NO_DIALOG", ""}});
+    pid_t box = 0;
+    const bool shown = waitUntil(game, 120s, [&] {
+        xdotool("key Escape"); // past the intro
+        box = messageBoxOf(game);
+        return box != 0;
+    });
+    ASSERT_TRUE(shown) << "no message box\n" << game.errorText();
+    // The game goes on behind the box: its main page takes a click on "Credits"
+    // (the fourth button, clear of the box) and shows the credits.
+    int width = 0;
+    int height = 0;
+    gameWindow(x.display, width, height);
+    const Button credits{640, 442};
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, credits, 60s)) << "no main page\n" << game.errorText();
+    screens.take("main_page_with_message");
+    const Picture before = screenshot(x.display, width, height);
+    ASSERT_TRUE(clickButton(x.display, game, width, height, credits)) << "the click was not taken";
+    ASSERT_TRUE(pictureChanged(x.display, game, before)) << "no credits page";
+    screens.take("credits_with_message");
+    ASSERT_EQ(messageBoxOf(game), box) << "the box is still up";
+
+    const auto signalled = Clock::now();
+    game.signal(SIGTERM);
+    const int status = game.waitFor(10s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+    EXPECT_EQ(status, 0) << game.errorText();
+    // The sanitizer build's own shut-down takes 0.7 to 1.5 s on a busy machine,
+    // with or without the box; a box that held the quit never let it end.
+    EXPECT_LE(took, 2s) << "ended " << took.count() << " ms after the signal";
+    EXPECT_TRUE(processesWith(5, box).empty()) << "the box and what drew it are gone";
+    const std::string said = game.errorText();
+    EXPECT_NE(said.find("Couldn't save to " + (home / "Zandrelo" / "xml").string()), std::string::npos) << said;
+    EXPECT_EQ(said.find("Zandrelo//"), std::string::npos) << said;
+}
+
+// A map file that does not parse is refused: the player is told, naming it,
+// and is back at the map list; the map's older record is not touched.
+TEST_F(ZandreloMenuE2e, ADamagedMapIsRefusedNamingItAndThePlayerIsBackAtTheMapList) {
+    const fs::path home = scratch / "home";
+    const fs::path record = home / "Zandrelo" / "xml" / "persistence" / "maps" / "LP1" / "0001.xml";
+    fs::create_directories(record.parent_path());
+    const std::string older = "<?xml version=\"1.0\"?>\n<Map completed=\"1\" leader_saved=\"1\" visible=\"1\" "
+                              "unlocked=\"1\" name=\"First Steps\" version=\"3\" />\n";
+    std::ofstream(record, std::ios::binary) << older;
+    ScreenRecord screens(x.display, scratch / "screens", "damaged_map");
+    // The dialog allowed: its box stands over the map list, clear of its buttons.
+    GameProcess game(gameFolderWith(scratch, {{"xml/maps/LP1/0001.xml", "<Map name=\"First\"><Quenviks><Quenvik x="}}),
+                     home, {}, {{"ZANDRELO_NO_DIALOG", ""}});
+    reachMenu(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    const Button maps{640, 282};
+    const Button firstEntry{560, 145, 200};
+    const Button back{640, 648};
+    ASSERT_TRUE(hop(game, maps)) << "no pack list\n" << game.errorText();
+    ASSERT_TRUE(hop(game, firstEntry)) << "no map list\n" << game.errorText();
+    screens.take("map_list");
+    ASSERT_TRUE(clickButton(x.display, game, width, height, firstEntry)) << "no map entry";
+    const std::string told = "Couldn't load the map xml/maps/LP1/0001.xml (";
+    ASSERT_TRUE(waitUntil(game, 60s, [&] { return game.errorText().find(told) != std::string::npos; }))
+        << game.errorText();
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, back, 20s)) << "not back at the map list";
+    EXPECT_TRUE(waitUntil(game, 10s, [&] { return messageBoxOf(game) != 0; })) << "no message box";
+    std::this_thread::sleep_for(2s); // a level started after all would show its HUD by now
+    screens.take("map_list_with_message");
+    EXPECT_EQ(buttonLook(x.display, width, height, hudPauseButton), Look::none) << "a level runs";
+    EXPECT_NE(buttonLook(x.display, width, height, back), Look::none) << "not at the map list";
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
+    EXPECT_EQ(fileText(record), older) << "the older record is kept byte for byte";
 }
 
 // Frames over several seconds, each as the window shows it: none may show a

@@ -72,6 +72,7 @@ void zr_RocketComponent::unregisterListeners() {
 void zr_RocketComponent::registerComponent() {
     const std::uint32_t id = documentId();
     zr_Rocket::instance->loadDocument(id, fileName());
+    documentHeld = true;
     zr_Rocket::instance->addEventListener(id, "click", this, false);
     zr_EntityManager::instance->addComponent(this);
 }
@@ -84,6 +85,10 @@ void zr_RocketComponent::unregisterComponent() {
 }
 
 void zr_RocketComponent::releaseDocument() {
+    if (!documentHeld) {
+        return;
+    }
+    documentHeld = false;
     if (zr_Rocket::instance) {
         const std::uint32_t id = documentId();
         zr_Rocket::instance->removeEventListener(id, "click", this, false);

@@ -36,6 +36,9 @@ public:
     std::uint32_t documentId() const;
 
 private:
+    // Unloads the document once: after a deletion message the entity's own
+    // deletion follows later, when a new page of the same file (the same id)
+    // may already be loaded.
     void releaseDocument();
 
     // "zr_rocket.file" and "zr_rocket.document", read through their records at
@@ -45,4 +48,5 @@ private:
 
     zr_PropertyValue* fileRecord = nullptr;
     zr_PropertyValue* documentRecord = nullptr;
+    bool documentHeld = false;
 };

@@ -14,6 +14,16 @@ std::string getFontFileByName(const std::string& name);
 // standard error. With no display, or with ZANDRELO_NO_DIALOG set, only the latter.
 void errorMessage(const std::string& text);
 
+// An error the program goes on after: the text goes to standard error at once
+// and, where errorMessage would show a box, into a message box titled "Error"
+// shown by a process of its own (the program "vexl-message-box" beside the
+// running one; without it, standard error alone). Returns at once: neither the
+// program's loop nor its quit waits for the box. Main thread only.
+void errorNotice(const std::string& text);
+// Closes the boxes of errorNotice still shown and reaps their processes, so
+// none outlives the program. Called at its end.
+void closeNotices();
+
 // Writes the text to standard output and flushes it.
 void debug(const std::string& text);
 

@@ -160,6 +160,16 @@ TEST_F(RocketComponentTest, ClosingDeletesOnlyTheEntityOfThatDocument) {
     EXPECT_EQ(zr_EntityManager::instance->findEntityById(entityId, zr_EntityManager::instance->getRoot()), nullptr);
 }
 
+// A page replaced by a new page of its own file (a menu shown again): the old
+// entity's deletion, carried out at the next update, leaves the new page loaded.
+TEST_F(RocketComponentTest, APageReplacedByOneOfItsOwnFileKeepsTheNewOne) {
+    zr_Entity* old = attach();
+    old->sendMessage(zr_Message(ZR_MESSAGE_DELETE_ENTITY, false));
+    attach();
+    zr_EntityManager::instance->update();
+    EXPECT_TRUE(rocket->isDocumentLoaded(zr_StringHash("demo.rml").GetHash()));
+}
+
 TEST_F(RocketComponentTest, SetRmlAndFocusWithDefaultsAndUnknownIds) {
     zr_Entity* entity = attach();
     entity->sendMessage(zr_Message(ZR_MESSAGE_UI_SET_RML, false).addArgument("rml", zr_PropertyValue("<p id='new'>new</p>")));

@@ -144,50 +144,116 @@ TEST_F(MapDataTest, ARecordTheFileAlreadyHoldsIsNotWrittenAgain) {
               std::string::npos);
 }
 
-// A save that fails keeps the older file and tells the player once however many
-// fail after it; the first save after the cause is gone writes, and only a
-// failure after that success is told again.
-TEST_F(MapDataTest, AFailedSaveKeepsTheOlderFileAndTheNextSaveWrites) {
-    const auto tellings = [](const std::string& said) {
-        int count = 0;
-        for (std::size_t at = said.find("Couldn't save to"); at != std::string::npos;
-             at = said.find("Couldn't save to", at + 1)) {
-            ++count;
-        }
-        return count;
-    };
+// How many messages told of failed saves: each ends with this sentence.
+int tellings(const std::string& said) {
+    int count = 0;
+    for (std::size_t at = said.find("The game goes on and tries again"); at != std::string::npos;
+         at = said.find("The game goes on and tries again", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A won map whose record cannot be written: the older file stays, the game
+// reads the win meanwhile, and the first save that succeeds once the folder
+// takes writes (here another file's) writes the record too. The player is told
+// once for the run of failures, in one message naming every file that failed.
+TEST_F(MapDataTest, AWinWhoseRecordFailedToSaveIsWrittenAtTheNextSaveThatSucceeds) {
     MapData record;
     record.path = mapPath;
+    record.unlocked = true;
     record.save(); // an older file to keep
     const std::string older = readFile(userFile(mapPath));
-    record.completed = true;
-    MapData fresh;
-    fresh.path = "maps/LP1/new.xml";
+    MapData other;
+    other.path = "maps/LP1/new.xml";
     {
         BlockedFolder blocked(userFile("maps/LP1"), {"0001.xml", "new.xml"});
+        record.completed = true;
         ::testing::internal::CaptureStderr();
-        record.save();
-        EXPECT_NO_THROW(fresh.save()) << "the game goes on";
-        record.save();
+        EXPECT_NO_THROW(record.save()) << "the game goes on";
+        other.save();
+        progression::tellSaveFailures();
+        record.perfect = true;
+        record.save(); // still the same run of failures
+        progression::tellSaveFailures();
         const std::string told = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(told.find("Couldn't save to " + userFile(mapPath) + ".\n"), std::string::npos) << told;
-        EXPECT_EQ(tellings(told), 1) << "told once while saving fails\n" << told;
+        EXPECT_EQ(tellings(told), 1) << told;
+        for (const std::string& file : {userFile(mapPath), userFile("maps/LP1/new.xml")}) {
+            EXPECT_NE(told.find("Couldn't save to " + file + ": "), std::string::npos) << file << "\n" << told;
+        }
+        EXPECT_EQ(told.find("//"), std::string::npos) << told;
         EXPECT_EQ(readFile(userFile(mapPath)), older);
+        EXPECT_TRUE(loaded().completed) << "the game reads what it saved";
     }
+    EXPECT_EQ(readFile(userFile(mapPath)), older) << "nothing written yet";
+    MapData third;
+    third.path = "maps/LP2/third.xml"; // in a folder of its own, made on the way
+    third.save();
+    const MapData back = loaded();
+    EXPECT_TRUE(back.completed && back.perfect && back.unlocked) << readFile(userFile(mapPath));
+    EXPECT_TRUE(std::filesystem::exists(userFile("maps/LP1/new.xml")));
+
+    // Everything is written: the run is over, and the next failure is told again.
+    BlockedFolder blocked(userFile("maps/LP1"), {"0001.xml"});
+    record.bone_saved = true;
     ::testing::internal::CaptureStderr();
     record.save();
-    fresh.save();
-    EXPECT_EQ(tellings(::testing::internal::GetCapturedStderr()), 0);
-    EXPECT_TRUE(loaded().completed) << "the next save writes";
-    EXPECT_TRUE(std::filesystem::exists(userFile("maps/LP1/new.xml")));
+    progression::tellSaveFailures();
+    EXPECT_EQ(tellings(::testing::internal::GetCapturedStderr()), 1);
+}
+
+// The room comes back with no save in between: the end of the game writes the
+// record. While the folder still takes nothing, the end names the file on
+// standard error and the older file stays.
+TEST_F(MapDataTest, AWinWhoseRecordFailedToSaveIsWrittenAtTheEndOfTheGame) {
+    for (const bool roomAtTheEnd : {true, false}) {
+        SCOPED_TRACE(roomAtTheEnd ? "room at the end" : "no room at the end");
+        progression::forgetSaveFailure();
+        MapData record;
+        record.path = mapPath;
+        record.save();
+        const std::string older = readFile(userFile(mapPath));
+        ::testing::internal::CaptureStderr();
+        {
+            BlockedFolder blocked(userFile("maps/LP1"), {"0001.xml"});
+            record.completed = true;
+            record.save();
+            progression::tellSaveFailures();
+            if (!roomAtTheEnd) {
+                progression::finishSaving();
+            }
+        }
+        if (roomAtTheEnd) {
+            progression::finishSaving();
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(tellings(said), 1) << said;
+        if (roomAtTheEnd) {
+            EXPECT_TRUE(loaded().completed) << readFile(userFile(mapPath));
+        } else {
+            EXPECT_EQ(readFile(userFile(mapPath)), older);
+            const std::string last = said.substr(said.rfind("Error: "));
+            EXPECT_NE(last.find("Couldn't save to " + userFile(mapPath) + ": "), std::string::npos) << said;
+            EXPECT_NE(last.find("What these files held before is kept."), std::string::npos) << said;
+        }
+    }
+}
+
+// A save of the same path that succeeds replaces the write owed, so an older
+// text owed is never written over a newer one.
+TEST_F(MapDataTest, ANewerSaveReplacesTheWriteOwed) {
+    MapData record;
+    record.path = mapPath;
+    record.save();
     {
         BlockedFolder blocked(userFile("maps/LP1"), {"0001.xml"});
-        record.perfect = true; // a file that already holds the record is not written again
-        ::testing::internal::CaptureStderr();
+        record.completed = true;
         record.save();
-        record.save();
-        EXPECT_EQ(tellings(::testing::internal::GetCapturedStderr()), 1) << "a failure after a success is told";
     }
+    record.completed = false; // as written before: the file already holds it
+    record.save();
+    progression::finishSaving();
+    EXPECT_FALSE(loaded().completed) << readFile(userFile(mapPath));
 }
 
 } // namespace

@@ -25,8 +25,9 @@ protected:
     }
     ~ProgressionTest() override { progression::forgetSaveFailure(); }
 
+    // The configuration folder ends with '/'.
     static std::string userFile(const std::string& relative) {
-        return vexl::getConfigPath() + "/xml/persistence/" + relative;
+        return vexl::getConfigPath() + "xml/persistence/" + relative;
     }
     static void writeUser(const std::string& relative, const std::string& content) {
         std::filesystem::create_directories(std::filesystem::path(userFile(relative)).parent_path());

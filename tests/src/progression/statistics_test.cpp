@@ -141,7 +141,8 @@ TEST_F(StatisticsTest, BadFilesKeepTheDefaults) {
     EXPECT_EQ(stats.quenviks_saved, 0);
     ::testing::internal::CaptureStderr();
     stats.save(); // reports and leaves the folder alone
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Couldn't save to " + userFile("persistence.xml") + "."),
+    progression::tellSaveFailures();
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Couldn't save to " + userFile("persistence.xml") + ": "),
               std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(userFile("persistence.xml")));
 }
