@@ -2,7 +2,9 @@
 and the UI documents "main.rml", "options.rml" and "credits.rml" with their style
 sheet and button pictures under ui/; the in-level documents (the HUDs
 "ingame_overlay_button.rml" and "ingame_overlay_gamepad.rml", the pause menu
-"ingame_pause.rml") and the level-start picture "intro/load_level".
+"ingame_pause.rml") and the level-start picture "intro/load_level"; the engine's loading
+scene "ui/loading_scene.xml", an entity-tree file of one UI document entity whose document
+"loading.rml" draws that picture over the whole screen while resources load.
 
 The menu shows the skeleton at the scene origin with the camera at (0, 0) and zoom 2;
 its scale is window size / (1280, 720) x 1.5, so the view spans about +-854 x +-480
@@ -427,8 +429,44 @@ def level_fade(c):
              ('ellipse', 710, 248, 26, 32)], paw, 4)
 
 
+# The engine's loading scene: one UI document entity, so the picture lies over the whole
+# screen wherever the camera is. It loads no further entity tree.
+LOADING_SCENE = 'ui/loading_scene.xml'
+LOADING_DOCUMENT = 'loading.rml'
+LOADING_RML = """<rml>
+<head>
+  <title>Loading</title>
+</head>
+<body style="width: 100%; height: 100%; background-image: ../intro/load_level.png;">
+</body>
+</rml>
+"""
+STRING_TYPE = 5  # the property trait id of a string
+
+
+def string_hash(name):
+    """The engine's key of a property name: FNV-1a over its bytes and the closing NUL."""
+    h = 0x811c9dc5
+    for byte in name.encode('ascii') + b'\0':
+        h = ((h ^ byte) * 16777619) & 0xffffffff
+    return h
+
+
+def loading_scene():
+    return '\n'.join([
+        '<?xml version="1.0"?>',
+        '<zr_Save>',
+        '\t<Entity type="zr_rocket">',
+        '\t\t<Property id="%d" data="%d:%s" />' % (string_hash('zr_rocket.file'), STRING_TYPE, LOADING_DOCUMENT),
+        '\t</Entity>',
+        '</zr_Save>',
+        ''])
+
+
 def make_ui(data_dir, write_text, work_dir):
     ui = os.path.join(data_dir, 'ui')
+    write_text(os.path.join(data_dir, LOADING_SCENE), loading_scene())
+    write_text(os.path.join(ui, LOADING_DOCUMENT), LOADING_RML)
     write_text(os.path.join(ui, 'menu.rcss'), STYLE)
     write_text(os.path.join(ui, 'main.rml'), MAIN)
     write_text(os.path.join(ui, 'options.rml'), OPTIONS)

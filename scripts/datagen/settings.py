@@ -2,6 +2,8 @@
 holding the defaults its reader has in code, so a normal start finds every group it asks for."""
 import os
 
+import menu
+
 FOLDER = 'zr_persistence'
 
 # Group name -> (key, value) in the order the readers ask for them.
@@ -9,7 +11,7 @@ GROUPS = {
     'zr_persistence': [('path', 'windows')],
     'zr_log': [('enabled', '1'), ('assert_enabled', '1'), ('assert_level', '1'), ('terminal_enabled', '1'),
                ('terminal_level', '4')],
-    'zr_game': [('fps', '60'), ('performance_mode', '2'), ('loading_scene', '')],
+    'zr_game': [('fps', '60'), ('performance_mode', '2'), ('loading_scene', menu.LOADING_SCENE)],
     # The device figures come from here alone; with these the texture set is 1024.
     'zr_resource': [('force_resolution', '0'), ('CUSTOM_PIXEL_SIZE', '2073600'), ('CUSTOM_RAM_SIZE', '4096'),
                     ('CUSTOM_TEXTURE_SIZE', '1024'), ('pixel4096', '2073600'), ('maxTextureSize4096', '4096'),

@@ -10,6 +10,9 @@
 
 namespace {
 
+// A creature's collision size: the box holds creature positions (top-left corners).
+constexpr double creatureWidth = 32.0;
+constexpr double creatureHeight = 64.0;
 // The view's bottom stays this far above the level bottom.
 constexpr double floorClearance = 900.0;
 

@@ -16,10 +16,6 @@ class Quenvik;
 // screen size / z world units.
 class Camera {
 public:
-    // A creature's collision size: the framed positions are creatures' top-left corners.
-    static constexpr double creatureWidth = 32.0;
-    static constexpr double creatureHeight = 64.0;
-
     // Bound to the game's screen dimensions when the game exists, else to a
     // 1280 by 720 screen of its own.
     Camera();

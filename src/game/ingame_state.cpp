@@ -3,7 +3,6 @@
 #include "game/game.h"
 #include "game/soundmanager.h"
 #include "map/map.h"
-#include "zr_resource/src/zr_resource.h"
 
 #include <vexl/loop.h>
 
@@ -12,15 +11,7 @@ IngameState::IngameState()
 
 IngameState::~IngameState() = default;
 
-void IngameState::loadMap(const std::string& path) {
-    map->load(std::string(path));
-    if (zr_Resource::instance) {
-        while (zr_Resource::instance->getQueueSize() != 0) {
-            zr_Resource::instance->update();
-        }
-        Game::instance().resetStepClock();
-    }
-}
+void IngameState::loadMap(const std::string& path) { map->load(std::string(path)); }
 
 void IngameState::update() {
     if (firstUpdate) {

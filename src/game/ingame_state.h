@@ -16,9 +16,7 @@ public:
     IngameState();
     ~IngameState() override;
 
-    // Reads the level from path ("xml/" + a map record's path) and loads what it
-    // queued (its pictures and skeletons) at once, behind the loading picture, so
-    // that its first frame shows the level.
+    // Reads the level from path ("xml/" + a map record's path).
     void loadMap(const std::string& path);
 
     // The first step resets the framework's frame limiter. While no menu is

@@ -878,24 +878,23 @@ void MapLoader::finishLoading() {
             bh = sy - by;
         }
     }
-    map.setBody(std::make_unique<CollisionBox>(bx - 1024, by - 1024, bw + 2048, bh + 2048, Vector2d()));
+    map.setBody(std::make_unique<CollisionBox>(bx, by, bw, bh, Vector2d()));
 
-    // The level opens zoomed in on the first leader and eases out to the framing. The
-    // view is centred on the leader's body (its position is its top-left corner), and
-    // kept above the floor by the bounds the camera keeps to in every step: against the
-    // bounds without their margin the view would start 1024 higher, over the herd.
+    // The level opens zoomed in at the first leader and eases out to the framing; the
+    // opening view keeps above the floor of the bounds before their margin.
     Camera& camera = map.camera;
     camera.zoom = drawScale;
     drawScale = 1.0;
     camera.targetZoom = 1.0;
-    camera.updateViewSize();
     const std::vector<Quenvik*> leaders = map.leaders();
     if (!leaders.empty()) {
-        const Quenvik& leader = *leaders.front();
-        camera.centerOn(leader.x + Camera::creatureWidth / 2.0, leader.y + Camera::creatureHeight / 2.0);
+        camera.viewPosition = Vector2d(leaders.front()->x, leaders.front()->y);
     }
+    camera.targetCentre = camera.viewPosition;
+    camera.updateViewSize();
     camera.keepAboveLevelBottom();
-    camera.targetCentre = camera.getCenter();
+
+    map.setBody(std::make_unique<CollisionBox>(bx - 1024, by - 1024, bw + 2048, bh + 2048, Vector2d()));
 }
 
 void MapLoader::clear() {

@@ -64,9 +64,9 @@ void stepLog() {
 zr_Game::zr_Game() {
     zr_Persistence& settings = *zr_Persistence::instance;
     settings.loadGroup(settingsGroup);
-    // Below 30 steps a second the game crawls; above 240 a step has less than
-    // 4 ms, and a run loop whose steps take longer never catches up to draw.
-    stepLength = 1.0 / zr_loadFps(settings, settingsGroup, 30, 240);
+    // Any rate is a step length; above 240 a step has less than 4 ms, and a run
+    // loop whose steps take longer never catches up to draw.
+    stepLength = 1.0 / zr_loadFps(settings, settingsGroup, 1, 240);
     // A mode, not a quantity: 3 draws after every step, any other number draws once caught up.
     performanceMode = settings.loadValue<std::int32_t>(settingsGroup, "performance_mode", 2);
 

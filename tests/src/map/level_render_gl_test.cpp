@@ -1,5 +1,7 @@
-// What a player sees of every shipped map: the leader in view and not hidden by
-// the scenery, and no screen edge left in the clear colour.
+// What a player sees of every shipped map: the level loads behind the loading
+// scene, one loader stage per step, and shows all its pictures once the scene has
+// left; the leader in view and not hidden by the scenery, and no screen edge left
+// in the clear colour.
 
 #include "level_harness/level_harness.h"
 #include "level_harness/shipped_maps.h"
@@ -8,7 +10,12 @@
 #include "map/map.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
+#include "zr_entity/src/components/zr_polygon_component.h"
+#include "zr_entity/src/components/zr_texture_component.h"
 #include "zr_entity/src/zr_entity.h"
+#include "zr_gfx/zr_gfx.h"
+#include "zr_resource/src/zr_resource.h"
+#include "zr_resource/src/zr_resourcetypes.h"
 #include "zr_spine/src/components/zr_spine_component.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +25,7 @@
 #include <zrspine/skeleton.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,6 +45,12 @@ struct Frame {
         return &rgb[(static_cast<std::size_t>(canvasHeight - 1 - y) * canvasWidth + x) * 3];
     }
 };
+
+// Draws the game's frame as the run loop does and presents it, unread.
+void drawUnreadFrame() {
+    Game::instance().draw();
+    vexl::swapBuffers();
+}
 
 // Draws the game's frame as the run loop does and reads it back before it is presented.
 Frame drawFrame() {
@@ -105,37 +119,103 @@ std::string clearEdges(const Frame& frame) {
     return text.str();
 }
 
+// The pictures that registered graphics components would be drawn without: images whose
+// texture page has not loaded and skeleton components whose skeleton has not arrived.
+std::string missingPictures() {
+    std::ostringstream text;
+    const auto image = [&text](const zr_GfxResource* picture) {
+        if (picture != nullptr && (picture->texture == nullptr || !picture->texture->sprite)) {
+            text << picture->name << " ";
+        }
+    };
+    for (zr_GfxComponent* component : zr_GFXManager::instance->getComponents()) {
+        if (const auto* texture = dynamic_cast<const zr_TextureComponent*>(component)) {
+            image(texture->getImage());
+        } else if (const auto* polygon = dynamic_cast<const zr_PolygonComponent*>(component)) {
+            for (const zr_GfxResource* picture :
+                 {polygon->getFillTexture(), polygon->getTopTexture(), polygon->getBottomTexture(),
+                  polygon->getLeftTexture(), polygon->getRightTexture(), polygon->getTopLeftTexture(),
+                  polygon->getTopRightTexture(), polygon->getBottomLeftTexture(), polygon->getBottomRightTexture()}) {
+                image(picture);
+            }
+        } else if (const auto* spine = dynamic_cast<const zr_SpineComponent*>(component)) {
+            if (spine->getSkeleton() == nullptr) {
+                text << "a skeleton ";
+            }
+        }
+    }
+    return text.str();
+}
+
 class ShippedMapRenderGl : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(ShippedMapRenderGl, ShowsTheLeaderAndNoClearEdgeAtTheFirstFrameAndAfter300ScriptedSteps) {
+TEST_P(ShippedMapRenderGl, LoadsBehindTheLoadingSceneThenShowsTheWholeLevelAndItsLeader) {
     constexpr int steps = 300;
+    // The camera's opening ease, from the view at the leader to the framing of the herd.
+    constexpr int easeSteps = LevelHarness::stepsPerSecond;
     const std::string map = GetParam();
     const InputScript script = InputScript::read(inputScriptFor(map));
     LevelHarness harness(ZR_TEST_DATA_DIR);
     const auto statistics = std::make_unique<Statistics>(); // the trophy records, so trophies are built
     Game::instance().statistics = statistics.get();
+    const zr_Entity& loadingScene = *Game::instance().getLoadingScene();
+    ASSERT_FALSE(loadingScene.getChildren().empty()) << "the shipped loading scene is empty";
 
-    const auto look = [&map](const Map& level, const std::string& moment) {
+    const auto lookAtLeader = [&map](const Map& level, const Frame& frame, const std::string& moment) {
         const std::vector<Quenvik*> leaders = level.leaders();
         ASSERT_FALSE(leaders.empty()) << map << " " << moment;
         const Quenvik& leader = *leaders.front();
-        const Frame frame = drawFrame();
-        const Frame withoutLeader = drawFrameWithoutLeader(leader);
-        EXPECT_GT(differingPixels(frame, withoutLeader), 0u)
+        EXPECT_GT(differingPixels(frame, drawFrameWithoutLeader(leader)), 0u)
             << map << " " << moment << ": the leader at (" << leader.x << ", " << leader.y
             << ") is out of view or hidden";
-        EXPECT_EQ(clearEdges(frame), "") << map << " " << moment << ": edge pixels in the clear colour";
     };
+    std::int32_t firstQueued = 0; // after the first step, whose stage left every loader queued
+    std::int32_t queued = 0;      // after the last step
+    bool covered = false;         // the loading scene covered some frame
+    int shown = -1;               // the step after which the first frame without the loading scene was drawn
     int looked = 0;
-    // The run loop's first frame follows the level's first step. A leader that reaches its goal
-    // before the last step is looked at as it enters it.
+    // The run loop draws a frame after every step; the loading scene joins the scene after a frame
+    // that finds resources queued and leaves it after one that finds the queue empty. A leader that
+    // reaches its goal early is looked at as it enters it.
     harness.play("xml/" + map, script, steps, [&](int step, const Map& level, const LevelOutcome&) {
+        const std::int32_t now = zr_Resource::instance->getQueueSize();
+        if (step == 0) {
+            firstQueued = now;
+            EXPECT_GT(now, 0) << map << ": the level's pictures and skeletons load through the queue";
+        } else {
+            EXPECT_GE(now, queued - 1) << map << " step " << step << ": more than one loader left in a step";
+        }
+        queued = now;
         const bool entering = !level.leaders().empty() && level.leaders().front()->removeFlag;
-        if (step == 0 || (looked == 1 && (step == steps - 1 || entering))) {
-            look(level, step == 0 ? "at the first frame" : "after " + std::to_string(step + 1) + " steps");
+        if (shown < 0) {
+            const bool coveredNow = loadingScene.getParent() != nullptr;
+            if (coveredNow == covered) {
+                drawUnreadFrame(); // before the loading scene joins, and while it stays
+                return;
+            }
+            const Frame frame = drawFrame();
+            if (coveredNow) {
+                covered = true;
+                EXPECT_EQ(clearEdges(frame), "") << map << ": the loading scene leaves edge pixels in the clear colour";
+            } else {
+                shown = step;
+                EXPECT_GE(shown, 2 * firstQueued) << map << ": every loader takes two steps";
+                EXPECT_EQ(clearEdges(frame), "") << map << " as the loading scene leaves: edge pixels in the clear colour";
+                EXPECT_EQ(missingPictures(), "") << map << " as the loading scene leaves: pictures not loaded";
+            }
+        } else if (looked == 0 && (step == shown + easeSteps || entering)) {
+            const Frame frame = drawFrame();
+            lookAtLeader(level, frame, "a second after the loading scene left");
+            EXPECT_EQ(clearEdges(frame), "") << map << " a second after the loading scene left";
+            ++looked;
+        } else if (looked == 1 && (step == steps - 1 || entering)) {
+            const Frame frame = drawFrame();
+            lookAtLeader(level, frame, "after " + std::to_string(step + 1) + " steps");
+            EXPECT_EQ(clearEdges(frame), "") << map << " after " << step + 1 << " steps";
             ++looked;
         }
     });
+    EXPECT_TRUE(covered) << map << ": the loading scene never covered the level's start";
     EXPECT_EQ(looked, 2) << map << ": the level ended before the leader was looked at";
 }
 

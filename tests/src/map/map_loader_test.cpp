@@ -204,30 +204,41 @@ TEST_F(MapLoaderTest, CreatureElementsTable) {
     EXPECT_TRUE(map->entities.empty()); // a creature in "Entities" is still a creature
 }
 
-TEST_F(MapLoaderTest, TheLevelOpensCentredOnTheFirstLeaderWithTheFloorOutOfView) {
+TEST_F(MapLoaderTest, TheLevelOpensAtTheFirstLeaderAboveTheFloorOfTheBoundsBeforeTheirMargin) {
+    // One box whose shape's top is the bounds' bottom edge before the margin; the view is
+    // 720 / 2 = 360 high at the opening zoom of 2, so its bottom stays at or above that edge - 900.
     const struct {
         const char* creatures;
-        double centreX; // of the opening view
+        Vector2d view;   // the opening view's top-left corner
+        Vector2d target; // the opening target centre
     } cases[] = {
-        // The first leader's body (32 by 64 from its position) is in the middle.
-        {R"(<Quenvik x="70" y="80"/><Quenvik x="10" y="20" leader="1"/><Quenvik x="30" y="40" leader="1"/>)", 26},
-        // Without a leader the view stays where it was.
-        {R"(<Quenvik x="70" y="80"/>)", 123 + 640},
-        {"", 123 + 640},
+        // The first leader, low: its position, pushed up by the floor rule; the target stays at the leader.
+        {R"(<Quenvik x="70" y="80"/><Quenvik x="10" y="20" leader="1"/><Quenvik x="30" y="40" leader="1"/>)",
+         {10, 2 - 360 - 900}, {10, 20}},
+        // High above the floor the view's corner is the leader's position.
+        {R"(<Quenvik x="-40" y="-3000" leader="1"/>)", {-40, -3000}, {-40, -3000}},
+        // Without a leader the view keeps its own position, and the target is that position.
+        {R"(<Quenvik x="70" y="80"/>)", {123, 2 - 360 - 900}, {123, 456}},
+        {"", {123, 2 - 360 - 900}, {123, 456}},
     };
     for (const auto& c : cases) {
         map->camera.viewPosition = Vector2d(123, 456);
         map->camera.targetCentre = Vector2d(-1, -1);
-        drawScale = 1.0;
-        // The bounds end 1024 below the lowest object's top; the view's bottom stays 900 above that.
+        map->camera.targetZoom = 0.5;
+        drawScale = 2.0;
         load(mapText(std::string("<Entities><Box x=\"0\" y=\"0\" width=\"64\" height=\"64\"/></Entities>"
                                  "<Quenviks>") + c.creatures + "</Quenviks>"));
         const Camera& camera = map->camera;
-        EXPECT_DOUBLE_EQ(camera.getCenter().x, c.centreX) << c.creatures;
-        const double floor = map->shape->getPosition().y + map->shape->getSize().y;
-        EXPECT_DOUBLE_EQ(camera.getBottomRight().y, floor - 900) << c.creatures;
-        EXPECT_DOUBLE_EQ(camera.targetCentre.x, camera.getCenter().x) << c.creatures << ": the camera starts at rest";
-        EXPECT_DOUBLE_EQ(camera.targetCentre.y, camera.getCenter().y) << c.creatures;
+        ASSERT_EQ(boxes().size(), 1u);
+        ASSERT_EQ(boxes()[0]->shape->getY(), 2);
+        EXPECT_EQ(bounds(), (Bounds{-1024, 2 - 1024, 64 + 2048, 2048})) << c.creatures;
+        EXPECT_DOUBLE_EQ(camera.getZoom(), 2.0) << c.creatures;
+        EXPECT_DOUBLE_EQ(camera.targetZoom, 1.0) << c.creatures;
+        EXPECT_DOUBLE_EQ(drawScale, 1.0) << c.creatures;
+        EXPECT_DOUBLE_EQ(camera.getTopLeft().x, c.view.x) << c.creatures;
+        EXPECT_DOUBLE_EQ(camera.getTopLeft().y, c.view.y) << c.creatures;
+        EXPECT_DOUBLE_EQ(camera.targetCentre.x, c.target.x) << c.creatures;
+        EXPECT_DOUBLE_EQ(camera.targetCentre.y, c.target.y) << c.creatures;
     }
 }
 

@@ -358,6 +358,21 @@ TEST_P(UiDocumentsGl, EveryShippedDocumentShowsItsTextsOnPanelsWithoutOverlap) {
     check("ingame_end.rml", "level end");
     close(end);
 
+    // The loading scene's document holds no text: the loading picture over the whole screen.
+    {
+        zr_Entity* scene = attach(game.getLoadingScene());
+        game.update();
+        zrui::ElementDocument* document = loaded("loading.rml");
+        ASSERT_NE(document, nullptr) << "the loading scene shows no loading.rml";
+        checked.insert("loading.rml");
+        const Rect screen{0.0f, 0.0f, static_cast<float>(vexl::getScreenWidth()),
+                          static_cast<float>(vexl::getScreenHeight())};
+        EXPECT_TRUE(boxOf(document).contains(screen) && screen.contains(boxOf(document))) << boxOf(document);
+        EXPECT_EQ(document->GetProperty<std::string>("background-image"), "intro/load_level.png");
+        zr_EntityManager::instance->getRoot()->removeChild(scene);
+        EXPECT_EQ(loaded("loading.rml"), nullptr) << "the loading scene's document leaves with it";
+    }
+
     // No shipped document goes unchecked (the fragments are checked in their lists).
     std::set<std::string> shipped;
     for (const fs::directory_entry& entry : fs::directory_iterator("ui")) {

@@ -150,24 +150,34 @@ TEST_F(RunLoopTest, SettingsGiveTheStepLength) {
         {"<fps>0</fps>", 1.0 / 60, 2},
         {"<fps>-5</fps>", 1.0 / 60, 2},
         {"<fps>fast</fps>", 1.0 / 60, 2},
-        // Held within 30 to 240: beyond, the loop could never catch up with its steps.
+        // Held at 240 at most: beyond, the loop could never catch up with its steps.
         {"<fps>100000000</fps>", 1.0 / 240, 2},
         {"<fps>2147483648</fps>", 1.0 / 240, 2},
         {"<fps>241</fps>", 1.0 / 240, 2},
         {"<fps>240</fps>", 1.0 / 240, 2},
-        {"<fps>1e400</fps>", 1.0 / 30, 2}, // the digits before the 'e'
-        {"<fps>29</fps>", 1.0 / 30, 2},
+        {"<fps>1e400</fps>", 1.0, 2}, // the digits before the 'e'
+        // Any slower rate is taken as it stands.
+        {"<fps>25</fps>", 1.0 / 25, 2},
+        {"<fps>1</fps>", 1.0, 2},
         {std::string("<fps>6\0</fps>", 13), 1.0 / 60, 2}, // a NUL byte: the file does not parse
         {"<performance_mode>7</performance_mode>", 1.0 / 60, 7}, // a mode: any number
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.settings);
         settings(test.settings);
-        zr_Game game;
+        const zr_Game game;
         EXPECT_DOUBLE_EQ(game.getStepLength(), test.stepLength);
         EXPECT_EQ(game.getPerformanceMode(), test.performanceMode);
         EXPECT_FALSE(zr_Persistence::instance->hasValue("zr_game", "fps")); // freed again
     }
+}
+
+TEST_F(RunLoopTest, AnFpsOf25GivesItsStepLengthWithoutALine) {
+    settings("<fps>25</fps>");
+    testing::internal::CaptureStderr();
+    const zr_Game game;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_DOUBLE_EQ(game.getStepLength(), 1.0 / 25);
 }
 
 class LoadingSceneTest : public GameFixture {
