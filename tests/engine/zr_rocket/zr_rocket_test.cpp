@@ -221,7 +221,7 @@ TEST_F(RocketFixture, KeyboardAndControllerRowsSendOneKeyDownEach) {
     EXPECT_EQ(std::count(platform->keyQueries.begin(), platform->keyQueries.end(), "s"), 0);
 }
 
-TEST_F(RocketFixture, ADocumentWhoseStyleSheetIsMissingOrDamagedIsAnErrorNamingTheSheet) {
+TEST_F(RocketFixture, ADocumentWhoseStyleSheetIsMissingOrLostRulesIsAnErrorNamingTheSheet) {
     struct Case {
         const char* sheet; // null: no such file
         std::string error; // empty: the document loads
@@ -231,6 +231,8 @@ TEST_F(RocketFixture, ADocumentWhoseStyleSheetIsMissingOrDamagedIsAnErrorNamingT
         {"garbage \x01\x02 not a sheet", "Couldn't load ui/page2.rml: ui/sheet2.rcss:1: rule without a block"},
         {"p { width: 1px; }\nbutton { width:", "Couldn't load ui/page3.rml: ui/sheet3.rcss:2: block not closed"},
         {"p { colour: red; width: wide; }", ""},
+        {"p { width: 1px; }\n}\n", ""}, // a stray brace loses no rule
+        {"p { width: 1px; }\n/* open\np { width: 2px; }", "Couldn't load ui/page6.rml: ui/sheet6.rcss:2: unterminated comment"},
     };
     for (std::uint32_t k = 0; k < std::size(cases); ++k) {
         const std::string sheet = "sheet" + std::to_string(k) + ".rcss";
