@@ -151,6 +151,11 @@ void zr_Rocket::keyDown(zrui::Input::KeyIdentifier key, int modifiers) { context
 void zr_Rocket::update() {
     using vexl::controller::Button;
     namespace key = vexl::keyboard;
+    // The program ends after this step: styling and laying out a page of many
+    // entries once more (or anything an input would start) only delays it.
+    if (platform->quitting()) {
+        return;
+    }
     const vexl::Vec2 screen = platform->screenSize();
     const double w = screen.x;
     const double h = screen.y;
@@ -229,6 +234,9 @@ void zr_Rocket::update() {
 }
 
 void zr_Rocket::draw() {
+    if (platform->quitting()) {
+        return;
+    }
     const vexl::Vec2 screen = platform->screenSize();
     vexl::translate(-screen.x * 0.5, -screen.y * 0.5);
     context->Render();

@@ -574,20 +574,32 @@ TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
     EXPECT_NE(game.errorText().find("resources.xml"), std::string::npos) << game.errorText();
 }
 
+// The shipped style sheet of the menu.
+std::string shippedMenuSheet() {
+    std::ifstream in(fs::path(PROJECT_DIR) / "data" / "ui" / "menu.rcss", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(ZandreloE2e, ADamagedResourceListOrMainPageEndsTheGameNamingTheDamagedFile) {
+    // The shipped sheet cut before its last rule's closing brace: that rule is lost.
+    const std::string sheet = shippedMenuSheet();
+    const std::string unclosed = sheet.substr(0, sheet.rfind('}'));
+    const std::string lastRuleLine = std::to_string(1 + std::count(sheet.begin(), sheet.begin() + static_cast<std::ptrdiff_t>(sheet.rfind('{')), '\n'));
     struct Case {
-        const char* file;
-        const char* content;
-        const char* error;
+        std::string file;
+        std::optional<std::string> content; // none: the file is missing
+        std::string error;
     } cases[] = {
         {"resources.xml", "<?xml version=\"1.0\"?>\n<Resourc", "Error: Couldn't load resources.xml"},
         {"resources.xml", "<Assets><GFX fileName=\"menu/menu_sky.png\"/></Assets>", "Error: Couldn't load resources.xml"},
         {"ui/menu.rcss", "", "Error: Couldn't load ui/main.rml: could not read style sheet 'ui/menu.rcss'"},
+        {"ui/menu.rcss", std::nullopt, "Error: Couldn't load ui/main.rml: could not read style sheet 'ui/menu.rcss'"},
         {"ui/menu.rcss", "\x89PNG\r\n\x1a\n garbage", "Error: Couldn't load ui/main.rml: ui/menu.rcss:1: "},
+        {"ui/menu.rcss", unclosed, "Error: Couldn't load ui/main.rml: ui/menu.rcss:" + lastRuleLine + ": block not closed"},
         {"ui/main.rml", "<rml>\n<head>\n  <title>Zandrelo</ti", "Error: Couldn't load ui/main.rml"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + ": " + c.content);
+        SCOPED_TRACE(c.file + ": " + (c.content ? c.content->substr(0, 40) : "missing"));
         fs::remove_all(scratch);
         GameProcess game(gameFolderWith(scratch, {{c.file, c.content}}), scratch / "home");
         // Past the intro; the main page is the first to need the menu's files.
@@ -1259,5 +1271,79 @@ INSTANTIATE_TEST_SUITE_P(EveryPack, ZandreloKeyboardRunE2e, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<zr_test::KeyboardRun>& info) {
                              return zr_test::keyboardRunName(info.param);
                          });
+
+// One brace too many after the menu sheet's last rule loses no rule: the menu
+// is drawn as shipped, the brace named on standard error.
+TEST_F(ZandreloMenuE2e, AStrayBraceAfterTheMenuSheetsLastRuleIsAWarningAndTheMenuIsShown) {
+    const std::string sheet = shippedMenuSheet();
+    const std::string braceLine = std::to_string(1 + std::count(sheet.begin(), sheet.end(), '\n'));
+    ScreenRecord screens(x.display, scratch / "screens", "stray_brace");
+    GameProcess game(gameFolderWith(scratch, {{"ui/menu.rcss", sheet + "}\n"}}), scratch / "home");
+    reachMenu(game); // the picture of the shipped menu
+    screens.take("main_menu");
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
+    EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
+    const std::string output = game.errorText();
+    EXPECT_NE(output.find("[zrui warning] ui/menu.rcss:" + braceLine + ": unexpected '}' skipped"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Couldn't load"), std::string::npos) << output;
+}
+
+// A pack list of 10,000 packs: SIGTERM while its page is built, while it is
+// shown (it is torn down in the shut-down) and while it is left ends the game
+// within a second, through the normal shut-down.
+TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGameWithinASecond) {
+    std::string list = "<?xml version=\"1.0\"?>\n<Mappacks>\n";
+    for (int i = 0; i < 10'000; ++i) {
+        list += "\t<Mappack path=\"maps/LP1/\" />\n";
+    }
+    list += "</Mappacks>\n";
+    const Button maps{640, 282};
+    const Button back{640, 648};
+    // How long the page took to show once, in a run before the one that
+    // signals while it is built.
+    std::chrono::milliseconds showing{0};
+    for (const char* phase : {"shown", "left", "built"}) {
+        SCOPED_TRACE(phase);
+        fs::remove_all(scratch);
+        ScreenRecord screens(x.display, scratch / "screens", std::string("long_pack_page_") + phase);
+        GameProcess game(gameFolderWith(scratch, {{"xml/maps/mappacks.xml", list}}), scratch / "home");
+        reachMenu(game);
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(clickButton(x.display, game, width, height, maps)) << "no maps button";
+        const auto clicked = Clock::now();
+        if (std::string(phase) == "built") {
+            // The main page slides out for a second and a half; then the pack
+            // page is built, which takes the rest of the time it took to show.
+            ASSERT_GT(showing, 2s) << "the page shows too soon to be signalled while it is built";
+            std::this_thread::sleep_for(750ms + showing / 2);
+            EXPECT_TRUE(buttonLook(x.display, width, height, back) == Look::none) << "the page is built already";
+        } else {
+            const bool shown = buttonShown(x.display, game, width, height, back, 180s);
+            showing = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked);
+            std::cout << "the pack page of 10,000 entries was shown " << showing.count() << " ms after the click\n";
+            screens.take("pack_page");
+            ASSERT_TRUE(shown) << "no pack page\n" << game.errorText();
+            if (std::string(phase) == "left") {
+                ASSERT_TRUE(clickButton(x.display, game, width, height, back)) << "no back button";
+                // The click is held while the page slides out; then the page goes.
+                ASSERT_TRUE(waitUntil(game, 20s, [&] { return buttonLook(x.display, width, height, back) == Look::none; }));
+            }
+        }
+        screens.take("signalled");
+        const auto signalled = Clock::now();
+        game.signal(SIGTERM);
+        const int status = game.waitFor(60s);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+        std::cout << phase << ": ended " << took.count() << " ms after the signal\n";
+        EXPECT_EQ(status, 0) << game.errorText();
+        EXPECT_LE(took, 1s) << "ended " << took.count() << " ms after the signal";
+    }
+}
 
 } // namespace

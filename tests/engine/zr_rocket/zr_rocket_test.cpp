@@ -91,6 +91,28 @@ TEST_F(RocketFixture, MouseMovesFromTheCentreOriginToTheTopLeft) {
     }
 }
 
+// In the step a quit comes in, nothing more is asked of the UI: a page of many
+// entries would otherwise be styled and laid out once more before the end.
+TEST_F(RocketFixture, OnceQuittingTheModuleTakesNoInputAndLeavesTheContextAsItIs) {
+    InputJournal journal(rocket->getContext());
+    writeDocument("page.rml", "<p>page</p>");
+    rocket->loadDocument(1, "page.rml");
+    rocket->unloadDocument(1); // leaves the tree at the context's next update
+    zrui::Element* root = rocket->getContext()->GetRootElement();
+    ASSERT_EQ(root->GetNumChildren(), 1);
+    platform->quit = true;
+    platform->keys = {vexl::keyboard::Tab};
+    platform->buttonEvents = {{vexl::mouse::Left, true}};
+    rocket->update();
+    EXPECT_EQ(journal.take("mousemove"), Lines{});
+    EXPECT_EQ(journal.take("keydown"), Lines{});
+    EXPECT_EQ(root->GetNumChildren(), 1);
+    platform->quit = false;
+    rocket->update();
+    EXPECT_EQ(journal.take("keydown"), Lines{"keydown tab numlock"});
+    EXPECT_EQ(root->GetNumChildren(), 0);
+}
+
 TEST_F(RocketFixture, ButtonEventsReachTheContextInOrder) {
     InputJournal journal(rocket->getContext());
     using vexl::mouse::Button;
