@@ -1298,7 +1298,7 @@ TEST_F(ZandreloMenuE2e, AStrayBraceAfterTheMenuSheetsLastRuleIsAWarningAndTheMen
 TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGameWithinASecond) {
     std::string list = "<?xml version=\"1.0\"?>\n<Mappacks>\n";
     for (int i = 0; i < 10'000; ++i) {
-        list += "\t<Mappack path=\"maps/LP1/\" />\n";
+        list += "\t<Mappack path=\"maps/ball/\" />\n";
     }
     list += "</Mappacks>\n";
     const Button maps{640, 282};

@@ -111,6 +111,21 @@ TEST_F(RocketFixture, OnceQuittingTheModuleTakesNoInputAndLeavesTheContextAsItIs
     rocket->update();
     EXPECT_EQ(journal.take("keydown"), Lines{"keydown tab numlock"});
     EXPECT_EQ(root->GetNumChildren(), 0);
+
+    // A quit that comes in while an input is handled ends the step's UI work there.
+    struct Quitter : zrui::EventListener {
+        explicit Quitter(zr_test::FakeRocketPlatform& platform) : platform(platform) {}
+        void ProcessEvent(zrui::Event&) override { platform.quit = true; }
+        zr_test::FakeRocketPlatform& platform;
+    } quitter(*platform);
+    rocket->getContext()->AddEventListener("keydown", &quitter, true);
+    rocket->loadDocument(2, "page.rml");
+    rocket->unloadDocument(2);
+    platform->keys = {vexl::keyboard::Tab, vexl::keyboard::Return};
+    rocket->update();
+    EXPECT_EQ(journal.take("keydown"), Lines{"keydown tab numlock"});
+    EXPECT_EQ(root->GetNumChildren(), 1);
+    rocket->getContext()->RemoveEventListener("keydown", &quitter, true);
 }
 
 TEST_F(RocketFixture, ButtonEventsReachTheContextInOrder) {
