@@ -1322,7 +1322,7 @@ TEST_F(ZandreloMenuE2e, AStrayBraceAfterTheMenuSheetsLastRuleIsAWarningAndTheMen
 // each step longer than a step lasts, and the game, catching up, draws no
 // frame of it; the page's build and teardown are timed against its size in
 // the list pages' test.)
-TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGameWithinASecond) {
+TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePromptly) {
     const auto packList = [](int packs) {
         std::string list = "<?xml version=\"1.0\"?>\n<Mappacks>\n";
         for (int i = 0; i < packs; ++i) {
