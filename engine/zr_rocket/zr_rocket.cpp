@@ -146,11 +146,24 @@ void zr_Rocket::setElementRml(std::uint32_t id, const std::string& elementId, co
     element->SetInnerRML(rml);
 }
 
-void zr_Rocket::keyDown(zrui::Input::KeyIdentifier key, int modifiers) { context->ProcessKeyDown(key, modifiers); }
+void zr_Rocket::keyDown(zrui::Input::KeyIdentifier key, int modifiers) {
+    if (!platform->quitting()) {
+        context->ProcessKeyDown(key, modifiers);
+    }
+}
 
 void zr_Rocket::update() {
     using vexl::controller::Button;
     namespace key = vexl::keyboard;
+    // The program ends after the step a quit comes in, also when it comes in
+    // during an input's handling (a page of many entries being built): styling
+    // and laying out that page once more, or anything a further input would
+    // start, only delays the end. Each input may run a handler, so each is
+    // asked about first.
+    const auto quitting = [this] { return platform->quitting(); };
+    if (quitting()) {
+        return;
+    }
     const vexl::Vec2 screen = platform->screenSize();
     const double w = screen.x;
     const double h = screen.y;
@@ -162,7 +175,7 @@ void zr_Rocket::update() {
     // one step still reaches the document as a click.
     for (const vexl::MouseButtonEvent& event : platform->mouseButtonEvents()) {
         for (MouseButtonBinding& binding : mouseButtons) {
-            if (binding.button != event.button) {
+            if (binding.button != event.button || quitting()) {
                 continue;
             }
             if (event.down) {
@@ -178,14 +191,14 @@ void zr_Rocket::update() {
     // The framework counts a turn away from the user as positive; the library
     // scrolls down for positive values.
     const double wheel = platform->mouseWheel();
-    if (wheel != 0.0) {
+    if (wheel != 0.0 && !quitting()) {
         context->ProcessMouseWheel(static_cast<int>(-wheel), 0);
     }
 
     // At most one controller notch per direction and step, to whatever lies
     // under the screen centre.
     for (const int direction : {-1, 1}) {
-        if (static_cast<float>(direction) * wheelAccumulator > 1.0f) {
+        if (static_cast<float>(direction) * wheelAccumulator > 1.0f && !quitting()) {
             wheelAccumulator -= static_cast<float>(direction);
             context->ProcessMouseMove(static_cast<int>(w * 0.5), static_cast<int>(h * 0.5), 0);
             context->ProcessMouseWheel(direction, 0);
@@ -225,10 +238,15 @@ void zr_Rocket::update() {
         keyDown(zrui::Input::KI_TAB, backward);
     }
 
-    context->Update();
+    if (!quitting()) {
+        context->Update();
+    }
 }
 
 void zr_Rocket::draw() {
+    if (platform->quitting()) {
+        return;
+    }
     const vexl::Vec2 screen = platform->screenSize();
     vexl::translate(-screen.x * 0.5, -screen.y * 0.5);
     context->Render();

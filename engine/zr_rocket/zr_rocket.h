@@ -51,10 +51,10 @@ public:
     void setElementRml(std::uint32_t id, const std::string& elementId, const std::string& rml);
 
     // Once per engine step: pointer, buttons, wheel, controllers, keys, then the
-    // context's update.
+    // context's update. Nothing once the program is quitting.
     void update();
     // Once per frame: moves the view's origin to the screen's top-left corner
-    // (not undone) and renders the context.
+    // (not undone) and renders the context. Nothing once the program is quitting.
     void draw();
     // Root font size max(0.5, min(W / 960, H / 540)) with one decimal, context
     // size W x H; reloads the documents when the module is the installed one.

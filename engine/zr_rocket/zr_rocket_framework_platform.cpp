@@ -2,7 +2,9 @@
 
 #include "zr_input/src/zr_input.h"
 
+#include "vexl/app.h"
 #include "vexl/drawing_state.h"
+#include "vexl/loop.h"
 
 vexl::Vec2 zr_RocketFrameworkPlatform::screenSize() { return {vexl::getScreenWidth(), vexl::getScreenHeight()}; }
 vexl::Vec2 zr_RocketFrameworkPlatform::mousePos() { return vexl::getMousePos(); }
@@ -26,3 +28,6 @@ bool zr_RocketFrameworkPlatform::controllerPressed(std::size_t index, vexl::cont
 float zr_RocketFrameworkPlatform::controllerState(std::size_t index, vexl::controller::Button button) {
     return controllers.at(index)->state(button);
 }
+
+// A signal is seen at once; the loop stops only after the step it came in.
+bool zr_RocketFrameworkPlatform::quitting() { return vexl::App::quitSignalled() || !vexl::running(); }

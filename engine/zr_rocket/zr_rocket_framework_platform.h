@@ -18,6 +18,7 @@ public:
     std::size_t snapshotControllers() override;
     bool controllerPressed(std::size_t index, vexl::controller::Button button) override;
     float controllerState(std::size_t index, vexl::controller::Button button) override;
+    bool quitting() override;
 
 private:
     std::vector<std::shared_ptr<vexl::Controller>> controllers;

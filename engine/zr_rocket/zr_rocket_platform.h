@@ -30,4 +30,6 @@ public:
     virtual std::size_t snapshotControllers() = 0;
     virtual bool controllerPressed(std::size_t index, vexl::controller::Button button) = 0;
     virtual float controllerState(std::size_t index, vexl::controller::Button button) = 0;
+    // Whether the program is ending (a quit signal, the window closed).
+    virtual bool quitting() = 0;
 };

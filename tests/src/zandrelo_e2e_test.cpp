@@ -13,6 +13,7 @@
 
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -266,8 +267,11 @@ public:
         const auto end = Clock::now() + limit;
         while (!exited) {
             int status = 0;
-            if (!exited && waitpid(pid, &status, WNOHANG) == pid) {
+            rusage usage{};
+            if (!exited && wait4(pid, &status, WNOHANG, &usage) == pid) {
                 exited = true;
+                const auto seconds = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+                usedAtExit = std::chrono::duration_cast<std::chrono::milliseconds>(seconds(usage.ru_utime) + seconds(usage.ru_stime));
                 exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             } else if (Clock::now() >= end) {
                 return -1;
@@ -280,6 +284,22 @@ public:
     bool running() { return waitFor(0ms) == -1; }
     void signal(int number) { kill(pid, number); }
     pid_t id() const { return pid; }
+    // The processor time the game has used so far, all its threads; once it
+    // has ended, all it used.
+    std::chrono::milliseconds processorTime() {
+        if (exited) {
+            return usedAtExit;
+        }
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2)); // after the name, which may hold blanks
+        std::string field;
+        long ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            ticks += i >= 14 ? std::stol(field) : 0; // user and system time
+        }
+        return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+    }
 
     std::string errorText() const {
         std::ifstream in(errorFile);
@@ -293,6 +313,7 @@ private:
     pid_t pid = -1;
     bool exited = false;
     int exitStatus = -1;
+    std::chrono::milliseconds usedAtExit{0};
 };
 
 void xdotool(const std::string& arguments) {
@@ -580,20 +601,32 @@ TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
     EXPECT_NE(game.errorText().find("resources.xml"), std::string::npos) << game.errorText();
 }
 
+// The shipped style sheet of the menu.
+std::string shippedMenuSheet() {
+    std::ifstream in(fs::path(PROJECT_DIR) / "data" / "ui" / "menu.rcss", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(ZandreloE2e, ADamagedResourceListOrMainPageEndsTheGameNamingTheDamagedFile) {
+    // The shipped sheet cut before its last rule's closing brace: that rule is lost.
+    const std::string sheet = shippedMenuSheet();
+    const std::string unclosed = sheet.substr(0, sheet.rfind('}'));
+    const std::string lastRuleLine = std::to_string(1 + std::count(sheet.begin(), sheet.begin() + static_cast<std::ptrdiff_t>(sheet.rfind('{')), '\n'));
     struct Case {
-        const char* file;
-        const char* content;
-        const char* error;
+        std::string file;
+        std::optional<std::string> content; // none: the file is missing
+        std::string error;
     } cases[] = {
         {"resources.xml", "<?xml version=\"1.0\"?>\n<Resourc", "Error: Couldn't load resources.xml"},
         {"resources.xml", "<Assets><GFX fileName=\"menu/menu_sky.png\"/></Assets>", "Error: Couldn't load resources.xml"},
         {"ui/menu.rcss", "", "Error: Couldn't load ui/main.rml: could not read style sheet 'ui/menu.rcss'"},
+        {"ui/menu.rcss", std::nullopt, "Error: Couldn't load ui/main.rml: could not read style sheet 'ui/menu.rcss'"},
         {"ui/menu.rcss", "\x89PNG\r\n\x1a\n garbage", "Error: Couldn't load ui/main.rml: ui/menu.rcss:1: "},
+        {"ui/menu.rcss", unclosed, "Error: Couldn't load ui/main.rml: ui/menu.rcss:" + lastRuleLine + ": block not closed"},
         {"ui/main.rml", "<rml>\n<head>\n  <title>Zandrelo</ti", "Error: Couldn't load ui/main.rml"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + ": " + c.content);
+        SCOPED_TRACE(c.file + ": " + (c.content ? c.content->substr(0, 40) : "missing"));
         fs::remove_all(scratch);
         GameProcess game(gameFolderWith(scratch, {{c.file, c.content}}), scratch / "home");
         // Past the intro; the main page is the first to need the menu's files.
@@ -1388,5 +1421,90 @@ INSTANTIATE_TEST_SUITE_P(EveryPack, ZandreloKeyboardRunE2e, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<zr_test::KeyboardRun>& info) {
                              return zr_test::keyboardRunName(info.param);
                          });
+
+// One brace too many after the menu sheet's last rule loses no rule: the menu
+// is drawn as shipped, the brace named on standard error.
+TEST_F(ZandreloMenuE2e, AStrayBraceAfterTheMenuSheetsLastRuleIsAWarningAndTheMenuIsShown) {
+    const std::string sheet = shippedMenuSheet();
+    const std::string braceLine = std::to_string(1 + std::count(sheet.begin(), sheet.end(), '\n'));
+    ScreenRecord screens(x.display, scratch / "screens", "stray_brace");
+    GameProcess game(gameFolderWith(scratch, {{"ui/menu.rcss", sheet + "}\n"}}), scratch / "home");
+    reachMenu(game); // the picture of the shipped menu
+    screens.take("main_menu");
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
+    EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
+    const std::string output = game.errorText();
+    EXPECT_NE(output.find("[zrui warning] ui/menu.rcss:" + braceLine + ": unexpected '}' skipped"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Couldn't load"), std::string::npos) << output;
+}
+
+// A long pack list: SIGTERM while the pack page of 10,000 packs is built, and
+// while a page of 200 packs is shown (it is torn down in the shut-down) or
+// left, ends the game through the normal shut-down, the page's part of it
+// within a second. (A sanitized game's whole shut-down, its drawing threads
+// included, takes up to a second of processor time even without the page, and
+// a busy machine stretches it on the clock. In this sanitized build a page of a thousand entries or more takes
+// each step longer than a step lasts, and the game, catching up, draws no
+// frame of it; the page's build and teardown are timed against its size in
+// the list pages' test.)
+TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePromptly) {
+    const auto packList = [](int packs) {
+        std::string list = "<?xml version=\"1.0\"?>\n<Mappacks>\n";
+        for (int i = 0; i < packs; ++i) {
+            list += "\t<Mappack path=\"maps/ball/\" />\n";
+        }
+        return list + "</Mappacks>\n";
+    };
+    const Button maps{640, 282};
+    const Button back{640, 648};
+    struct Phase {
+        std::string name;
+        int packs;
+    } phases[] = {{"built", 10'000}, {"shown", 200}, {"left", 200}};
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        fs::remove_all(scratch);
+        ScreenRecord screens(x.display, scratch / "screens", "long_pack_page_" + phase.name);
+        GameProcess game(gameFolderWith(scratch, {{"xml/maps/mappacks.xml", packList(phase.packs)}}), scratch / "home");
+        reachMenu(game);
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(clickButton(x.display, game, width, height, maps)) << "no maps button";
+        if (phase.name == "built") {
+            // The click's step reads the packs and builds their page: many
+            // seconds, in which no frame is drawn.
+            std::this_thread::sleep_for(3s);
+            EXPECT_EQ(buttonLook(x.display, width, height, back), Look::none) << "the page is shown already";
+        } else {
+            const bool shown = buttonShown(x.display, game, width, height, back, 120s);
+            screens.take("pack_page");
+            ASSERT_TRUE(shown) << "no pack page\n" << game.errorText();
+            if (phase.name == "left") {
+                ASSERT_TRUE(clickButton(x.display, game, width, height, back)) << "no back button";
+                // The click is held while the page slides out; then the page goes.
+                ASSERT_TRUE(waitUntil(game, 20s, [&] { return buttonLook(x.display, width, height, back) == Look::none; }));
+            }
+        }
+        screens.take("signalled");
+        const auto workBefore = game.processorTime();
+        const auto signalled = Clock::now();
+        game.signal(SIGTERM);
+        const int status = game.waitFor(60s);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+        const auto work = game.processorTime() - workBefore;
+        std::cout << phase.packs << " packs, " << phase.name << ": ended " << took.count() << " ms after the signal, "
+                  << work.count() << " ms of processor time\n";
+        EXPECT_EQ(status, 0) << game.errorText();
+        // The game's own work; the time on the clock also holds what other
+        // processes of a busy machine take, and is only held to a bound.
+        EXPECT_LE(work, 2s);
+        EXPECT_LE(took, 5s);
+    }
+}
 
 } // namespace

@@ -132,6 +132,15 @@ void Context::ProcessUnloads() {
     }
 }
 
+void Context::ForgetDocument(Element* element) {
+    auto* document = dynamic_cast<ElementDocument*>(element);
+    if (!document)
+        return;
+    std::erase(documents_, document);
+    std::erase(unloaded_, document);
+    document->context_ = nullptr;
+}
+
 void Context::AddEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
     root_->AddEventListener(event, listener, in_capture_phase);
 }

@@ -32,6 +32,14 @@ bool Bubbles(const String& type) {
              type == "hide" || type == "resize" || type == "scroll");
 }
 
+// Where element stands among children (their end if not there). Looked for from the end:
+// lists are built by appending and emptied from the end, so that building or emptying a list
+// of n entries takes no n searches through it.
+std::vector<Element*>::const_iterator FindChild(const std::vector<Element*>& children, const Element* element) {
+    const auto at = std::find(children.rbegin(), children.rend(), element);
+    return at == children.rend() ? children.end() : std::prev(at.base());
+}
+
 void EscapeInto(String& out, const String& text) {
     for (char c : text) {
         switch (c) {
@@ -69,9 +77,17 @@ Element::~Element() {
     ReleaseRestyle();
     SetOwnerHint(nullptr);
     for (Element* child : children_) {
+        // A child held elsewhere lives on as a tree of its own, as after RemoveChild.
         child->parent_ = nullptr;
+        child->MarkDetached();
         child->RemoveReference();
     }
+}
+
+void Element::MarkDetached() {
+    style_dirty_ = true;
+    styles_changed_ = true;
+    structure_dirty_ = true;
 }
 
 void Element::OnReferenceDeactivate() {
@@ -278,7 +294,7 @@ int Element::GetSiblingIndex() const {
     if (!parent_)
         return -1;
     const auto& siblings = parent_->children_;
-    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    return static_cast<int>(FindChild(siblings, this) - siblings.begin());
 }
 
 void Element::AppendChild(Element* child) { InsertBefore(child, nullptr); }
@@ -292,8 +308,7 @@ void Element::InsertBefore(Element* child, Element* adjacent_element) {
     child->AddReference(); // the new parent's reference
     if (child->parent_)
         child->parent_->RemoveChild(child);
-    auto at = std::find(children_.begin(), children_.end(), adjacent_element);
-    children_.insert(adjacent_element ? at : children_.end(), child);
+    children_.insert(adjacent_element ? FindChild(children_, adjacent_element) : children_.end(), child);
     child->parent_ = this;
     child->SetOwnerHint(nullptr);
     child->style_dirty_ = false;
@@ -306,20 +321,20 @@ void Element::InsertBefore(Element* child, Element* adjacent_element) {
 }
 
 bool Element::RemoveChild(Element* child) {
-    auto it = std::find(children_.begin(), children_.end(), child);
+    auto it = FindChild(children_, child);
     if (it == children_.end())
         return false;
     PassNotice(this, child, &Element::OnChildRemove);
     if (Context* context = GetContext())
         context->OnElementDetached(child);
-    it = std::find(children_.begin(), children_.end(), child);
+    it = FindChild(children_, child);
     if (it == children_.end())
         return false;
+    if (Context* context = GetContext(); context && this == context->GetRootElement())
+        context->ForgetDocument(child);
     children_.erase(it);
     child->parent_ = nullptr;
-    child->style_dirty_ = true;
-    child->styles_changed_ = true; // a tree of its own now, computed whole
-    child->structure_dirty_ = true;
+    child->MarkDetached();
     DirtyStyle();
     DirtyLayout();
     child->RemoveReference();
@@ -386,23 +401,41 @@ const String& Element::GetText() const {
 void Element::AddEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
     if (!listener)
         return;
+    listener_slots_[listener].push_back(listeners_.size());
     listeners_.push_back({event, listener, in_capture_phase});
     listener->OnAttach(this);
 }
 
 void Element::RemoveEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-        if (it->listener == listener && it->capture == in_capture_phase && it->event == event) {
-            if (dispatch_depth_ > 0) {
-                it->listener = nullptr; // compacted when the dispatch ends
-                listeners_removed_ = true;
-            } else {
-                listeners_.erase(it);
-            }
-            listener->OnDetach(this);
-            return;
-        }
-    }
+    const auto found = listener_slots_.find(listener);
+    if (found == listener_slots_.end())
+        return;
+    std::vector<std::size_t>& slots = found->second;
+    const auto slot = std::find_if(slots.begin(), slots.end(), [&](std::size_t i) {
+        return listeners_[i].capture == in_capture_phase && listeners_[i].event == event;
+    });
+    if (slot == slots.end())
+        return;
+    listeners_[*slot].listener = nullptr;
+    ++listeners_removed_;
+    slots.erase(slot);
+    if (slots.empty())
+        listener_slots_.erase(found);
+    if (dispatch_depth_ == 0)
+        CompactListeners();
+    listener->OnDetach(this);
+}
+
+void Element::CompactListeners() {
+    // Only once the removed entries outnumber the rest: each compaction then costs no more
+    // than the removals before it.
+    if (listeners_removed_ * 2 <= listeners_.size())
+        return;
+    std::erase_if(listeners_, [](const ListenerEntry& e) { return e.listener == nullptr; });
+    listeners_removed_ = 0;
+    listener_slots_.clear();
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+        listener_slots_[listeners_[i].listener].push_back(i);
 }
 
 void Element::InvokeListeners(Event& event, bool capture_phase) {
@@ -416,10 +449,8 @@ void Element::InvokeListeners(Event& event, bool capture_phase) {
         EventListener* listener = entry.listener;
         listener->ProcessEvent(event);
     }
-    if (--dispatch_depth_ == 0 && listeners_removed_) {
-        std::erase_if(listeners_, [](const ListenerEntry& e) { return e.listener == nullptr; });
-        listeners_removed_ = false;
-    }
+    if (--dispatch_depth_ == 0)
+        CompactListeners();
 }
 
 bool Element::DispatchEvent(const String& type, const Dictionary& parameters, bool interruptible) {

@@ -215,7 +215,8 @@ std::shared_ptr<StyleSheet> StyleSheet::Parse(const String& source, const String
             break;
         }
         if (text[open] == '}') {
-            Log::Message(Log::LT_ERROR, "%s:%d: unexpected '}'", source_path.c_str(), lines.LineOf(open));
+            // Only the brace and any text before it are skipped: no rule is cut short.
+            Log::Message(Log::LT_WARNING, "%s:%d: unexpected '}' skipped", source_path.c_str(), lines.LineOf(open));
             i = open + 1;
             continue;
         }

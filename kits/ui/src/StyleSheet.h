@@ -39,9 +39,9 @@ struct Rule {
 class StyleSheet {
 public:
     // Parses RCSS text; source_path names the file in log lines and anchors relative image paths.
-    // A malformed rule or declaration is skipped with a warning; text lost to a broken structure
-    // (an unclosed block or comment, a stray '}', trailing text without a block) is an error.
-    // The rest is kept.
+    // A malformed rule or declaration and a stray '}' are skipped with a warning; rules lost to
+    // a broken structure (an unclosed block or comment, trailing text without a block, where
+    // the sheet was cut short) are an error. The rest is kept.
     static std::shared_ptr<StyleSheet> Parse(const String& text, const String& source_path);
 
     std::vector<Rule> rules;

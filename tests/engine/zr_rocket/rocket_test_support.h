@@ -45,6 +45,7 @@ public:
     float controllerState(std::size_t index, vexl::controller::Button button) override {
         return button == vexl::controller::LeftStickYInverted ? pads.at(index).stickDown : 0.0f;
     }
+    bool quitting() override { return quit; }
 
     vexl::Vec2 screen{1280.0, 720.0};
     vexl::Vec2 mouse{0.0, 0.0};
@@ -54,6 +55,7 @@ public:
     std::set<char> names;
     std::vector<Pad> pads;
     std::vector<std::string> keyQueries;
+    bool quit = false;
 };
 
 // Broadcasts of one message id, as (argument "document") values.

@@ -91,6 +91,43 @@ TEST_F(RocketFixture, MouseMovesFromTheCentreOriginToTheTopLeft) {
     }
 }
 
+// In the step a quit comes in, nothing more is asked of the UI: a page of many
+// entries would otherwise be styled and laid out once more before the end.
+TEST_F(RocketFixture, OnceQuittingTheModuleTakesNoInputAndLeavesTheContextAsItIs) {
+    InputJournal journal(rocket->getContext());
+    writeDocument("page.rml", "<p>page</p>");
+    rocket->loadDocument(1, "page.rml");
+    rocket->unloadDocument(1); // leaves the tree at the context's next update
+    zrui::Element* root = rocket->getContext()->GetRootElement();
+    ASSERT_EQ(root->GetNumChildren(), 1);
+    platform->quit = true;
+    platform->keys = {vexl::keyboard::Tab};
+    platform->buttonEvents = {{vexl::mouse::Left, true}};
+    rocket->update();
+    EXPECT_EQ(journal.take("mousemove"), Lines{});
+    EXPECT_EQ(journal.take("keydown"), Lines{});
+    EXPECT_EQ(root->GetNumChildren(), 1);
+    platform->quit = false;
+    rocket->update();
+    EXPECT_EQ(journal.take("keydown"), Lines{"keydown tab numlock"});
+    EXPECT_EQ(root->GetNumChildren(), 0);
+
+    // A quit that comes in while an input is handled ends the step's UI work there.
+    struct Quitter : zrui::EventListener {
+        explicit Quitter(zr_test::FakeRocketPlatform& platform) : platform(platform) {}
+        void ProcessEvent(zrui::Event&) override { platform.quit = true; }
+        zr_test::FakeRocketPlatform& platform;
+    } quitter(*platform);
+    rocket->getContext()->AddEventListener("keydown", &quitter, true);
+    rocket->loadDocument(2, "page.rml");
+    rocket->unloadDocument(2);
+    platform->keys = {vexl::keyboard::Tab, vexl::keyboard::Return};
+    rocket->update();
+    EXPECT_EQ(journal.take("keydown"), Lines{"keydown tab numlock"});
+    EXPECT_EQ(root->GetNumChildren(), 1);
+    rocket->getContext()->RemoveEventListener("keydown", &quitter, true);
+}
+
 TEST_F(RocketFixture, ButtonEventsReachTheContextInOrder) {
     InputJournal journal(rocket->getContext());
     using vexl::mouse::Button;
@@ -221,7 +258,7 @@ TEST_F(RocketFixture, KeyboardAndControllerRowsSendOneKeyDownEach) {
     EXPECT_EQ(std::count(platform->keyQueries.begin(), platform->keyQueries.end(), "s"), 0);
 }
 
-TEST_F(RocketFixture, ADocumentWhoseStyleSheetIsMissingOrDamagedIsAnErrorNamingTheSheet) {
+TEST_F(RocketFixture, ADocumentWhoseStyleSheetIsMissingOrLostRulesIsAnErrorNamingTheSheet) {
     struct Case {
         const char* sheet; // null: no such file
         std::string error; // empty: the document loads
@@ -231,6 +268,8 @@ TEST_F(RocketFixture, ADocumentWhoseStyleSheetIsMissingOrDamagedIsAnErrorNamingT
         {"garbage \x01\x02 not a sheet", "Couldn't load ui/page2.rml: ui/sheet2.rcss:1: rule without a block"},
         {"p { width: 1px; }\nbutton { width:", "Couldn't load ui/page3.rml: ui/sheet3.rcss:2: block not closed"},
         {"p { colour: red; width: wide; }", ""},
+        {"p { width: 1px; }\n}\n", ""}, // a stray brace loses no rule
+        {"p { width: 1px; }\n/* open\np { width: 2px; }", "Couldn't load ui/page6.rml: ui/sheet6.rcss:2: unterminated comment"},
     };
     for (std::uint32_t k = 0; k < std::size(cases); ++k) {
         const std::string sheet = "sheet" + std::to_string(k) + ".rcss";

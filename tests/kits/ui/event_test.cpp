@@ -1,6 +1,9 @@
 #include "UiFixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 using namespace zrui;
 
@@ -118,6 +121,69 @@ TEST_F(EventTest, ListenersAddedOrRemovedDuringDispatch) {
     log.clear();
     a->Click();
     EXPECT_EQ(log, (std::vector<String>{"late:2"}));
+}
+
+// A removal takes the first registration with the same event and phase; the others keep
+// their order, also once the list is compacted.
+TEST_F(EventTest, RemovingAListenerTakesItsFirstMatchingRegistrationOnly) {
+    ElementDocument* doc = LoadBody("<div id='a'/>");
+    Element* a = doc->GetElementById("a");
+    std::vector<String> log;
+    Recorder one(log, "one"), two(log, "two");
+    std::vector<std::unique_ptr<Recorder>> others;
+    a->AddEventListener("click", &one);
+    a->AddEventListener("click", &two);
+    a->AddEventListener("click", &one);
+    a->AddEventListener("mousedown", &one);
+    a->AddEventListener("click", &one, true);
+    for (int i = 0; i < 8; ++i) {
+        others.push_back(std::make_unique<Recorder>(log, "other"));
+        a->AddEventListener("click", others.back().get());
+    }
+    a->RemoveEventListener("click", &one);
+    a->RemoveEventListener("click", &two, true); // not registered so
+    a->RemoveEventListener("scroll", &one);      // nor so
+    for (auto& other : others)
+        a->RemoveEventListener("click", other.get()); // enough to compact the list
+    a->Click();
+    EXPECT_EQ(log, (std::vector<String>{"two:2", "one:2", "one:2"}));
+    log.clear();
+    a->DispatchEvent("mousedown", Dictionary());
+    EXPECT_EQ(log, (std::vector<String>{"one:2"}));
+    a->RemoveEventListener("click", &one);
+    a->RemoveEventListener("click", &one, true);
+    a->RemoveEventListener("click", &two);
+    log.clear();
+    a->Click();
+    EXPECT_TRUE(log.empty());
+}
+
+// Every element of a list that listens at the context's root leaves it when the list is torn
+// down: that takes time linear in the entries, whatever order they go in.
+TEST_F(EventTest, TearingDownAListOfRootListenersTakesLinearTime) {
+    const auto tearDown = [&](int entries, bool reversed) {
+        std::vector<String> log;
+        std::vector<std::unique_ptr<Recorder>> listeners;
+        for (int i = 0; i < entries; ++i) {
+            listeners.push_back(std::make_unique<Recorder>(log, "entry"));
+            context->AddEventListener("tween", listeners.back().get());
+        }
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < entries; ++i)
+            context->RemoveEventListener("tween", listeners[static_cast<std::size_t>(reversed ? entries - 1 - i : i)].get());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (const bool reversed : {false, true}) {
+        double small = 1e9, large = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            small = std::min(small, tearDown(1000, reversed));
+            large = std::min(large, tearDown(20000, reversed));
+        }
+        // 20 times the entries: linear gives about 20 times the time, a search through the
+        // list for each removal 400 times.
+        EXPECT_LT(large, std::max(small, 1e-4) * 80) << (reversed ? "reversed: " : "in order: ") << small << " s, "
+                                                       << large << " s";
+    }
 }
 
 TEST_F(EventTest, UnloadingADocumentFromItsOwnEventIsDeferred) {
@@ -284,6 +350,36 @@ TEST_F(EventTest, AncestorsAreToldInTurnWithoutGrowingTheStack) {
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.back().first, 150);
     chain[0]->RemoveReference();
+}
+
+// A document taken out of the root by hand leaves the context, which then neither draws
+// it nor touches it when it goes.
+TEST_F(EventTest, ADocumentRemovedFromTheRootLeavesTheContext) {
+    for (const bool unloaded : {false, true}) {
+        SCOPED_TRACE(unloaded ? "unloaded first" : "shown");
+        files.Add("ui/r.rml", "<rml><body><button id='b' style='tab-index: auto'/></body></rml>");
+        ElementDocument* doc = context->LoadDocument("ui/r.rml");
+        ASSERT_NE(doc, nullptr);
+        doc->Show(ElementDocument::FOCUS);
+        doc->GetElementById("b")->Focus();
+        if (unloaded)
+            context->UnloadDocument(doc);
+        EXPECT_TRUE(context->GetRootElement()->RemoveChild(doc));
+        EXPECT_EQ(context->GetNumDocuments(), 0);
+        EXPECT_EQ(doc->GetContext(), nullptr);
+        Element* focus = context->GetFocusElement();
+        EXPECT_TRUE(!focus || focus == context->GetRootElement());
+        doc->RemoveReference(); // gone now
+        context->Update();
+        context->Render();
+    }
+    Context* other = CreateContext("other", {10, 10});
+    files.Add("ui/o.rml", "<rml><body><div/></body></rml>");
+    ElementDocument* doc = other->LoadDocument("ui/o.rml");
+    ASSERT_NE(doc, nullptr);
+    other->GetRootElement()->RemoveChild(doc);
+    doc->RemoveReference();
+    other->RemoveReference(); // no use of the freed document
 }
 
 TEST_F(EventTest, CustomInstancersAndContextLifetime) {

@@ -139,7 +139,7 @@ TEST_F(StyleTest, MalformedSheetsAreLoggedAndTheRestApplies) {
     } cases[] = {
         {"p { width: 1px; } div {", "block not closed", Log::LT_ERROR},
         {"p > { width: 9px; } p { width: 1px; }", "invalid selector", Log::LT_WARNING},
-        {"} p { width: 1px; }", "unexpected '}'", Log::LT_ERROR},
+        {"} p { width: 1px; }", "unexpected '}' skipped", Log::LT_WARNING},
         {"p { width 9px; width: 1px; }", "has no ':'", Log::LT_WARNING},
         {"/* open p { width: 9px; }", "unterminated comment", Log::LT_ERROR},
         {"p { width: 1px; } trailing", "rule without a block", Log::LT_ERROR},
@@ -159,6 +159,39 @@ TEST_F(StyleTest, MalformedSheetsAreLoggedAndTheRestApplies) {
         const String width = doc->GetElementById("t")->GetProperty("width")->ToString();
         EXPECT_TRUE(width == "1px" || width == "auto") << c.rcss;
     }
+}
+
+// An element whose parent is destroyed while it is held elsewhere is a tree of its own:
+// its styles no longer come from the rules that matched it below its old parent.
+TEST_F(StyleTest, AnElementOrphanedByItsParentsDestructionIsStyledAnew) {
+    ElementDocument* doc = LoadBody("<div id='parent'><p id='child'>x</p></div>",
+                                    "div p { width: 5px; font-size: 30px; }");
+    Element* parent = doc->GetElementById("parent");
+    Element* child = doc->GetElementById("child");
+    EXPECT_EQ(child->GetProperty("width")->ToString(), "5px");
+    child->AddReference();
+    doc->RemoveChild(parent); // the document held the parent's only reference
+    EXPECT_EQ(child->GetParentNode(), nullptr);
+    EXPECT_EQ(child->GetProperty("width")->ToString(), "auto");
+    EXPECT_NE(child->GetFontSize(), 30.0f);
+    // Placed again, it takes the styles of where it now stands.
+    Element* other = doc->CreateElement("div");
+    doc->AppendChild(other);
+    other->RemoveReference();
+    other->AppendChild(child);
+    child->RemoveReference();
+    EXPECT_EQ(child->GetProperty("width")->ToString(), "5px");
+}
+
+// A stray brace (one too many after the last rule, or between rules) loses no rule.
+TEST_F(StyleTest, AStrayBraceIsAWarningNamingItsLineAndEveryRuleApplies) {
+    ElementDocument* doc = LoadBody("<p id='p'>x</p><div id='d'/>", "p { width: 1px; }\n}\ndiv { width: 2px; }\n}\n");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetElementById("p")->GetProperty("width")->ToString(), "1px");
+    EXPECT_EQ(doc->GetElementById("d")->GetProperty("width")->ToString(), "2px");
+    EXPECT_TRUE(system.Logged(":2: unexpected '}' skipped", Log::LT_WARNING));
+    EXPECT_TRUE(system.Logged(":4: unexpected '}' skipped", Log::LT_WARNING));
+    EXPECT_FALSE(system.Logged("", Log::LT_ERROR));
 }
 
 // Each rule's line is counted on from the rule before: a sheet of many rules loads in

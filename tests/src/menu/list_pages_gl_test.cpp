@@ -16,8 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +124,76 @@ TEST_F(ListPagesGl, PacksThenMapsFromTheShippedDocumentsAndAClickStartsAMap) {
     ASSERT_EQ(game.state->type, GameState::ingame);
     EXPECT_EQ(game.currentMapData, maps[1]);
     game.update();
+}
+
+// The pack page of a long pack list is built, shown and torn down in time
+// linear in its entries: each entry's tween button listens at the UI's root,
+// and leaving the page once searched that list for every entry.
+TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
+    using Clock = std::chrono::steady_clock;
+    VEXLGame work;
+    Game& game = Game::instance();
+    MainMenu* menu = game.currentMainMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<Mappack*>& packs = game.statistics->mappacks.packs;
+    // Packs of a folder without maps: the time goes to the page, not to reading maps.
+    std::vector<std::unique_ptr<Mappack>> made;
+    for (int i = 0; i < 10'000; ++i) {
+        made.push_back(std::make_unique<Mappack>());
+        made.back()->path = "maps/none/";
+        made.back()->name = "Pack " + std::to_string(i);
+        made.back()->unlocked = i % 2 == 0;
+    }
+    struct Restore {
+        std::vector<Mappack*>& packs;
+        std::vector<Mappack*> shipped;
+        ~Restore() { packs = shipped; }
+    } restore{packs, packs};
+    zrui::Element* root = zr_Rocket::instance->getContext()->GetRootElement();
+    const int documentsBefore = root->GetNumChildren();
+
+    struct Times {
+        double build;
+        double teardown;
+    };
+    const auto showAndLeave = [&](std::size_t entries) {
+        packs.clear();
+        for (std::size_t i = 0; i < entries; ++i) {
+            packs.push_back(made[i].get());
+        }
+        const auto start = Clock::now();
+        MainMenu::showPackList(nullptr, menu);
+        game.update(); // styled and laid out
+        const auto built = Clock::now();
+        zrui::ElementDocument* page = ListPagesGl::page("mappacks.rml");
+        EXPECT_EQ(page ? static_cast<std::size_t>(buttons(page).size()) : 0u, entries);
+        MainMenu::showMainPage(nullptr, menu);
+        for (int step = 0; step < 3 && root->GetNumChildren() > documentsBefore; ++step) {
+            game.update();
+        }
+        const auto gone = Clock::now();
+        EXPECT_EQ(root->GetNumChildren(), documentsBefore) << "the pack page is torn down";
+        return Times{std::chrono::duration<double>(built - start).count(),
+                     std::chrono::duration<double>(gone - built).count()};
+    };
+    // The least of a few runs of each size, as a busy machine slows any of them.
+    Times small{1e9, 1e9};
+    Times large{1e9, 1e9};
+    for (int run = 0; run < 3; ++run) {
+        const Times s = showAndLeave(1'000);
+        small = {std::min(small.build, s.build), std::min(small.teardown, s.teardown)};
+        if (run < 2) {
+            const Times l = showAndLeave(10'000);
+            large = {std::min(large.build, l.build), std::min(large.teardown, l.teardown)};
+        }
+    }
+    std::cout << "pack page of 1,000 entries: built in " << small.build << " s, torn down in " << small.teardown
+              << " s; of 10,000: " << large.build << " s and " << large.teardown << " s (ratios "
+              << large.build / small.build << " and " << large.teardown / small.teardown << ")\n";
+    // Ten times the entries: linear time is about ten times as long; a search
+    // through the entries for each entry, a hundred times.
+    EXPECT_LT(large.build, small.build * 30);
+    EXPECT_LT(large.teardown, small.teardown * 30);
 }
 
 } // namespace

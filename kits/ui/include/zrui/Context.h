@@ -63,9 +63,13 @@ public:
     Element* GetElementAtPoint(const Vector2f& point);
 
 private:
+    friend class Element;
+
     void UpdateLayout();
     void UpdateHover();
     void ProcessUnloads();
+    // A document taken out of the root (by RemoveChild): the context lets go of it.
+    void ForgetDocument(Element* element);
     Dictionary MouseParameters(int key_modifier_state) const;
 
     String name_;

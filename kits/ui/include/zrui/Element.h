@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace zrui {
@@ -194,7 +195,12 @@ private:
     void ParseClassNames(const String& text);
     void ApplyStyleAttribute(const String& text);
     void InvokeListeners(Event& event, bool capture_phase);
+    // Drops the entries of removed listeners once no dispatch walks the list.
+    void CompactListeners();
     Element* GetTreeRoot();
+    // On an element just taken from its parent: a tree of its own now, its styles and
+    // layout computed whole.
+    void MarkDetached();
     // On a tree's root: adds the element whose subtree needs its styles computed again.
     void QueueRestyle(Element* element);
     // Lets go of the root's list of subtrees to compute again.
@@ -210,10 +216,15 @@ private:
     ElementDocument* owner_hint_ = nullptr; // holds a reference while the element is detached
     std::vector<Element*> children_;
     ElementInstancer* instancer_ = nullptr;
+    // Listeners in the order added; a removed one leaves a null entry until the list is
+    // compacted. Each listener's entries are found through its slots (indices in increasing
+    // order), so that removing each of n listeners from one element (a list of n entries
+    // torn down, each leaving the context's root) is not a search through all of them.
     std::vector<ListenerEntry> listeners_;
+    std::unordered_map<EventListener*, std::vector<std::size_t>> listener_slots_;
+    std::size_t listeners_removed_ = 0;
     int dispatch_depth_ = 0;
     bool pass_notice_on_ = false; // set by the base OnChildAdd / OnChildRemove
-    bool listeners_removed_ = false;
 
     // Inline properties in the order set: property id and value.
     std::vector<std::pair<int, Property>> inline_;
