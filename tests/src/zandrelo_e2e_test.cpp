@@ -664,7 +664,7 @@ public:
         }
     }
     void take(const std::string& screen) {
-        char number[8];
+        char number[16]; // room for any int
         std::snprintf(number, sizeof number, "%02d_", ++count);
         saveScreen(display, folder / (number + screen + ".ppm"));
     }
