@@ -144,9 +144,6 @@ bool runSave(std::string_view input)
     return accepted;
 }
 
-} // namespace zr_fuzz
-
-namespace zr_fuzz {
 
 // A skeleton whose attachments the engine's attachment loader makes from the pictures of the
 // game's resource list; posed by each of its animations and its geometry taken as the

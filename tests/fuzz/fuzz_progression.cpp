@@ -136,9 +136,6 @@ bool runEggs(std::string_view input)
     return eggs.countFound() > 0;
 }
 
-} // namespace zr_fuzz
-
-namespace zr_fuzz {
 
 // The trophy definitions (first part) with the player's found flags (second part), read as
 // the game reads them at start-up, then counted, looked up and saved.

@@ -63,9 +63,6 @@ bool runUiDocument(std::string_view input)
     return read && !failed;
 }
 
-} // namespace zr_fuzz
-
-namespace zr_fuzz {
 namespace {
 
 // The game's UI module over a platform without input, with the entity modules its
