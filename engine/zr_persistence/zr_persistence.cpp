@@ -45,11 +45,25 @@ std::string numberText(T value) {
     return text.str();
 }
 
+// At most 80 characters of a text from the file, so that a huge value cannot flood the
+// terminal: a longer one keeps its first 77 bytes, never cutting a UTF-8 character, and "...".
+std::string echoed(const std::string& text) {
+    constexpr std::size_t limit = 80;
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::size_t kept = limit - 3;
+    while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80) {
+        --kept;
+    }
+    return text.substr(0, kept) + "...";
+}
+
 // The one line for a setting the program does not take as the file gives it.
 void reportReplaced(const std::string& group, const std::string& key, const std::string& text,
                     const std::string& used) {
-    std::cerr << "Settings group \"" << group << "\": \"" << key << "\" is \"" << text << "\", using " << used
-              << '\n';
+    std::cerr << "Settings group \"" << group << "\": \"" << echoed(key) << "\" is \"" << echoed(text)
+              << "\", using " << used << '\n';
 }
 
 } // namespace

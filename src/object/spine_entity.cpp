@@ -27,7 +27,7 @@ struct SkeletonChoice {
 std::vector<std::string> numbered(const std::string& prefix, int count) {
     std::vector<std::string> names;
     for (int i = 1; i <= count; ++i) {
-        char digits[8];
+        char digits[16]; // room for any int
         std::snprintf(digits, sizeof digits, "%03d", i);
         names.push_back(prefix + digits);
     }

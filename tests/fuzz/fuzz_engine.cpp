@@ -13,14 +13,23 @@
 #include "zr_property/zr_property_map.h"
 #include "zr_resource/src/zr_resource.h"
 #include "zr_save/src/zr_save.h"
+#include "zr_spine/src/zr_spine_attachment_loader.h"
 
 #include <zrfx/effect.h>
+#include <zrspine/animation.h>
+#include <zrspine/mesh_attachment.h>
+#include <zrspine/region_attachment.h>
+#include <zrspine/skeleton.h>
+#include <zrspine/skeleton_data.h>
+#include <zrspine/skeleton_json.h>
+#include <zrspine/slot.h>
 
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zr_fuzz {
 namespace {
@@ -133,6 +142,62 @@ bool runSave(std::string_view input)
     scene.reset();
     zr_EntityManager::instance->processPending();
     return accepted;
+}
+
+
+// A skeleton whose attachments the engine's attachment loader makes from the pictures of the
+// game's resource list; posed by each of its animations and its geometry taken as the
+// renderer takes it.
+bool runSkeletonAttachments(std::string_view input)
+{
+    startEngineModules();
+    std::filesystem::current_path(ZR_TEST_DATA_DIR);
+    const std::unique_ptr<zrspine::AttachmentLoader> loader = zr_createAttachmentLoader();
+    zrspine::SkeletonJson json(*loader);
+    std::unique_ptr<zrspine::SkeletonData> data;
+    try {
+        data = json.readSkeletonData(input);
+    } catch (const std::runtime_error&) {
+        return false; // "Couldn't load gfx resource ...": a picture the list lacks
+    }
+    if (!data) {
+        return false;
+    }
+    zrspine::Skeleton skeleton(*data);
+    std::vector<float> world;
+    const auto drawn = [&] {
+        skeleton.updateWorldTransform();
+        for (const zrspine::Slot* slot : skeleton.drawOrder()) {
+            const zrspine::Attachment* attachment = slot->attachment();
+            if (attachment == nullptr) {
+                continue;
+            }
+            if (attachment->type() == zrspine::AttachmentType::Region) {
+                const auto& region = static_cast<const zrspine::RegionAttachment&>(*attachment);
+                world.resize(8);
+                region.computeWorldVertices(slot->bone(), world.data(), 0, 2);
+            } else if (attachment->type() == zrspine::AttachmentType::Mesh) {
+                const auto& mesh = static_cast<const zrspine::MeshAttachment&>(*attachment);
+                world.resize(mesh.worldVerticesLength);
+                mesh.computeWorldVertices(*slot, world.data());
+                float sum = 0.0f;
+                for (const std::uint16_t index : mesh.triangles) {
+                    sum += world.at(index * 2u) + mesh.uvs().at(index * 2u + 1);
+                }
+                (void)sum;
+            }
+        }
+    };
+    drawn();
+    std::vector<const zrspine::Event*> events;
+    for (const auto& animation : data->animations) {
+        for (const float time : {0.0f, 0.1f, 0.5f, 2.0f}) {
+            animation->apply(skeleton, 0.0f, time, true, &events, 1.0f, zrspine::MixBlend::Setup,
+                             zrspine::MixDirection::In);
+            drawn();
+        }
+    }
+    return true;
 }
 
 } // namespace zr_fuzz

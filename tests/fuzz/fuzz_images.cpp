@@ -56,10 +56,16 @@ bool runBmp(std::string_view input)
     return decodeFile(input, [](std::FILE* f) { vexl::decodeBMP("fuzz.bmp", f, kMaxSide); });
 }
 
+// The first byte picks the scale the game decodes at (its screen's height over 720), from
+// 1/64 to 4 in steps of 1/64; the rest is the file.
 bool runWebp(std::string_view input)
 {
-    return decodeFile(input, [](std::FILE* f) {
-        vexl::WebPDecoding decoding("fuzz.webp", f, 0.5, kMaxSide);
+    if (input.empty()) {
+        return false;
+    }
+    const double scale = (static_cast<unsigned char>(input[0]) + 1) / 64.0;
+    return decodeFile(input.substr(1), [scale](std::FILE* f) {
+        vexl::WebPDecoding decoding("fuzz.webp", f, scale, kMaxSide);
         decoding.finish();
     });
 }

@@ -5,6 +5,7 @@
 #include "progression/mappack.h"
 #include "progression/mappack_manager.h"
 #include "progression/statistics.h"
+#include "progression/trophy_list.h"
 #include "progression/user_file.h"
 #include "quenvik/quenvik_type.h"
 
@@ -133,6 +134,28 @@ bool runEggs(std::string_view input)
     std::filesystem::current_path(scratch() / "eggs");
     const EggList eggs;
     return eggs.countFound() > 0;
+}
+
+
+// The trophy definitions (first part) with the player's found flags (second part), read as
+// the game reads them at start-up, then counted, looked up and saved.
+bool runTrophies(std::string_view input)
+{
+    useDataFolder();
+    const auto cut = parts(input, 2);
+    const std::filesystem::path folder = scratch() / "trophies";
+    writeFile(folder / "xml/entities/trophies.xml", cut[0]);
+    std::filesystem::remove_all(scratch() / "user");
+    writeFile(progression::userFilePath("trophies.xml"), cut[1]);
+    std::filesystem::current_path(folder);
+    const TrophyList trophies;
+    for (const auto& trophy : trophies.trophies) {
+        trophies.find(trophy->name);
+    }
+    trophies.countFound();
+    trophies.percentFound();
+    trophies.save();
+    return trophies.size() > 0;
 }
 
 } // namespace zr_fuzz

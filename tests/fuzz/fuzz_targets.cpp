@@ -25,6 +25,11 @@ bool runKind(std::string_view input);
 bool runMap(std::string_view input);
 bool runConfig(std::string_view input);
 bool runEggs(std::string_view input);
+bool runSound(std::string_view input);
+bool runUiFiles(std::string_view input);
+bool runUiFragment(std::string_view input);
+bool runSkeletonAttachments(std::string_view input);
+bool runTrophies(std::string_view input);
 
 const std::vector<Target>& targets()
 {
@@ -45,6 +50,11 @@ const std::vector<Target>& targets()
         {"map", runMap},
         {"config", runConfig},
         {"eggs", runEggs},
+        {"sound", runSound},
+        {"ui_files", runUiFiles},
+        {"ui_fragment", runUiFragment},
+        {"skeleton_attachments", runSkeletonAttachments},
+        {"trophies", runTrophies},
     };
     return all;
 }

@@ -601,6 +601,13 @@ TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
     EXPECT_NE(game.errorText().find("resources.xml"), std::string::npos) << game.errorText();
 }
 
+TEST_F(ZandreloE2e, ADamagedWindowIconEndsTheGameNamingTheIcon) {
+    GameProcess game(gameFolderWith(scratch, {{"icon_a_512.png", "not a picture"}}), scratch / "home");
+    EXPECT_EQ(game.waitFor(60s), 0);
+    EXPECT_NE(game.errorText().find("Error: Error reading signature bytes. (./data/icon_a_512.png)"), std::string::npos)
+        << game.errorText();
+}
+
 // The shipped style sheet of the menu.
 std::string shippedMenuSheet() {
     std::ifstream in(fs::path(PROJECT_DIR) / "data" / "ui" / "menu.rcss", std::ios::binary);
@@ -703,7 +710,7 @@ public:
         }
     }
     void take(const std::string& screen) {
-        char number[8];
+        char number[16]; // room for any int
         std::snprintf(number, sizeof number, "%02d_", ++count);
         saveScreen(display, folder / (number + screen + ".ppm"));
     }

@@ -39,7 +39,8 @@ float Curve::segmentValue(const AttributeNode& a, const AttributeNode& b, float 
         return b.value;
     }
     if (!a.isCurve && !b.isCurve) {
-        return a.value + (b.value - a.value) * (frame - a.frame) / span;
+        // Not a + (b - a) * t: the difference of two large values of either sign overflows.
+        return std::lerp(a.value, b.value, (frame - a.frame) / span);
     }
     // Cubic Bezier from a to b; control x values are kept inside the segment so that x grows
     // with the parameter and each time has one value.
@@ -117,6 +118,10 @@ bool Curve::compile(float step)
     table_.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         table_[i] = valueAt(static_cast<float>(i) * step);
+        if (!std::isfinite(table_[i])) {
+            table_.clear();
+            return false;
+        }
     }
     // Interpolating across a jump would smear it over a cell: mark the cells around each.
     jumps_.assign(count, false);
@@ -149,7 +154,7 @@ float Curve::lookup(float frame) const
         return valueAt(frame);
     }
     const float fraction = position - static_cast<float>(index);
-    return table_[index] + (table_[index + 1] - table_[index]) * fraction;
+    return std::lerp(table_[index], table_[index + 1], fraction);
 }
 
 } // namespace zrfx

@@ -40,6 +40,13 @@ std::string nonFiniteSetting(const Effect& effect)
     return {};
 }
 
+// A shape's width and height divide particle sizes into scales: 0 stands for "no size", but
+// a size below the smallest normal float (such as 1e-38) gives scales that are not finite.
+bool dividable(float size)
+{
+    return size == 0.0f || std::isnormal(size);
+}
+
 } // namespace
 
 EffectsLibrary::~EffectsLibrary() = default;
@@ -99,8 +106,10 @@ bool EffectsLibrary::readFile(XMLLoader& reader, const std::string& fileName, bo
         if (!reader.nextShape(*image)) {
             break;
         }
-        if (!std::isfinite(image->width()) || !std::isfinite(image->height()) || !std::isfinite(image->maxRadius())) {
-            lastError_ = "Shape " + std::to_string(image->index()) + " in " + fileName + " has a size that is not finite";
+        if (!dividable(image->width()) || !dividable(image->height()) || !std::isfinite(image->givenMaxRadius()) ||
+            !std::isfinite(image->maxRadius())) {
+            lastError_ = "Shape " + std::to_string(image->index()) + " in " + fileName +
+                         " has a size that is not finite or too small to divide by";
             return false;
         }
         image->loadPicture(image->fileName().c_str());
@@ -121,7 +130,7 @@ bool EffectsLibrary::readFile(XMLLoader& reader, const std::string& fileName, bo
         }
         if (compile && !effect->compile(lookupFrequency_)) {
             lastError_ = "Effect '" + effect->path() + "' in " + fileName +
-                         " has a curve whose keys or control points are not finite or whose keys lie too far apart";
+                         " has a curve whose keys, control points or values are not finite or whose keys lie too far apart";
             return false;
         }
     }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -252,44 +253,122 @@ TEST_F(ReaderTest, UnknownElementsAndWordsForNumbersAreHarmless)
     EXPECT_FLOAT_EQ(library.getImage(0)->width(), 0.0f);
 }
 
-// A curve that cannot be tabulated, or a real setting that is not finite (it would put
-// particles at positions and angles that are not finite), fails the whole load and says
-// what, in which file.
-TEST_F(ReaderTest, ANumberThatIsNotFiniteFailsTheLoadCleanly)
+// Every real number the file gives, field by field: one that is not finite (it would put
+// particles at positions, angles and sizes that are not finite) fails the whole load and says
+// where, in which file; so does a shape's width or height too small to divide sizes by. Small
+// values elsewhere, and 0 for "no size", are settings like any other.
+TEST_F(ReaderTest, EachRealFieldRefusesANumberThatIsNotFinite)
 {
-    struct Case {
-        const char* body;
-        const char* named;
+    struct Field {
+        std::string body; // "@" stands for the value
+        std::string named;
+        bool divides;     // particle sizes are divided by it
+        bool time = false; // a curve key's time: the curve is tabulated up to it
     };
-    const Case cases[] = {
-        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><LIFE FRAME="inf" VALUE="1"/></EFFECT></FOLDER>)", "fx/bark"},
-        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark" ELLIPSE_ARC="inf"/></FOLDER>)", "fx/bark"},
-        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark" ELLIPSE_ARC="1e39"/></FOLDER>)", "fx/bark"},
-        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark" ELLIPSE_ARC="-nan"/></FOLDER>)", "fx/bark"},
-        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><ANIMATION_PROPERTIES ZOOM="-inf"/></EFFECT></FOLDER>)",
-         "fx/bark"},
-        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><PARTICLE NAME="p" FRAME="1e40"/></EFFECT></FOLDER>)",
-         "fx/bark/p"},
-        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><PARTICLE NAME="p"><EFFECT NAME="puff" ELLIPSE_ARC="inf"/>)"
+    std::vector<Field> fields{
+        {R"(<SHAPES><IMAGE URL="a.png" WIDTH="@" HEIGHT="8" INDEX="3"/></SHAPES><EFFECT NAME="bark"/>)", "Shape 3",
+         true},
+        {R"(<SHAPES><IMAGE URL="a.png" WIDTH="8" HEIGHT="@" INDEX="3"/></SHAPES><EFFECT NAME="bark"/>)", "Shape 3",
+         true},
+        {R"(<SHAPES><IMAGE URL="a.png" WIDTH="8" HEIGHT="8" INDEX="3" MAX_RADIUS="@"/></SHAPES><EFFECT NAME="bark"/>)",
+         "Shape 3", false},
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark" ELLIPSE_ARC="@"/></FOLDER>)", "fx/bark", false},
+        {R"(<FOLDER NAME="fx"><SUPER_EFFECT NAME="all" ELLIPSE_ARC="@"/></FOLDER>)", "fx/all", false},
+        {R"(<FOLDER NAME="fx"><SUPER_EFFECT NAME="all"><EFFECT NAME="ring" ELLIPSE_ARC="@"/></SUPER_EFFECT></FOLDER>)",
+         "fx/ring", false},
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><ANIMATION_PROPERTIES ZOOM="@"/></EFFECT></FOLDER>)", "fx/bark",
+         false},
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><PARTICLE NAME="p" FRAME="@"/></EFFECT></FOLDER>)", "fx/bark/p",
+         false},
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><PARTICLE NAME="p"><EFFECT NAME="puff" ELLIPSE_ARC="@"/>)"
          R"(</PARTICLE></EFFECT></FOLDER>)",
-         "fx/bark/p/puff"},
-        {R"(<FOLDER NAME="fx"><SUPER_EFFECT NAME="all"><EFFECT NAME="ring" ELLIPSE_ARC="inf"/></SUPER_EFFECT></FOLDER>)",
-         "fx/ring"},
-        {R"(<SHAPES><IMAGE URL="a.png" WIDTH="inf" HEIGHT="8" INDEX="3"/></SHAPES><EFFECT NAME="bark"/>)", "Shape 3"},
-        {R"(<SHAPES><IMAGE URL="a.png" WIDTH="8" HEIGHT="8" MAX_RADIUS="1e39"/></SHAPES><EFFECT NAME="bark"/>)",
-         "Shape 0"},
+         "fx/bark/p/puff", false},
+        {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><PARTICLE NAME="p"><EFFECT NAME="puff"><LIFE FRAME="0" VALUE="@"/>)"
+         R"(</EFFECT></PARTICLE></EFFECT></FOLDER>)",
+         "fx/bark", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
-        EXPECT_FALSE(load(effects(c.body)));
-        EXPECT_NE(library.lastError().find(c.named), std::string::npos) << library.lastError();
-        EXPECT_NE(library.lastError().find("particles/data.xml"), std::string::npos) << library.lastError();
-        EXPECT_EQ(library.getEffect("fx/bark"), nullptr);
-        EXPECT_EQ(library.getEffect("bark"), nullptr);
+    // Each key of each curve: its time, its value and, but for the colours, its control points.
+    const auto curveFields = [&](const std::string& name, const std::string& open, const std::string& close,
+                                 bool controlPoints) {
+        std::vector<std::string> keys{"<" + name + R"( FRAME="@" VALUE="1"/>)", "<" + name + R"( FRAME="0" VALUE="@"/>)"};
+        if (controlPoints) {
+            for (const char* point : {"LEFT_CURVE_POINT_X", "LEFT_CURVE_POINT_Y", "RIGHT_CURVE_POINT_X",
+                                      "RIGHT_CURVE_POINT_Y"}) {
+                keys.push_back("<" + name + R"( FRAME="0" VALUE="1"><CURVE )" + point + R"(="@"/></)" + name + ">");
+            }
+        }
+        for (const std::string& key : keys) {
+            fields.push_back({R"(<FOLDER NAME="fx"><EFFECT NAME="bark">)" + open + key + close + "</EFFECT></FOLDER>",
+                              "fx/bark", false, key == keys.front()});
+        }
+    };
+    for (const char* name : {"AMOUNT", "LIFE", "SIZEX", "SIZEY", "VELOCITY", "WEIGHT", "SPIN", "ALPHA",
+                             "EMISSIONANGLE", "EMISSIONRANGE", "AREA_WIDTH", "AREA_HEIGHT", "ANGLE", "STRETCH",
+                             "GLOBAL_ZOOM"}) {
+        curveFields(name, "", "", true);
     }
-    // The largest finite arc is a setting like any other.
-    EXPECT_TRUE(load(effects(R"(<FOLDER NAME="fx"><EFFECT NAME="bark" ELLIPSE_ARC="3e38"/></FOLDER>)")))
+    for (const char* name :
+         {"LIFE", "AMOUNT", "BASE_SPEED", "BASE_WEIGHT", "BASE_SIZE_X", "BASE_SIZE_Y", "BASE_SPIN", "SPLATTER",
+          "LIFE_VARIATION", "AMOUNT_VARIATION", "VELOCITY_VARIATION", "WEIGHT_VARIATION", "SIZE_X_VARIATION",
+          "SIZE_Y_VARIATION", "SPIN_VARIATION", "DIRECTION_VARIATION", "ALPHA_OVERTIME", "VELOCITY_OVERTIME",
+          "WEIGHT_OVERTIME", "SCALE_X_OVERTIME", "SCALE_Y_OVERTIME", "SPIN_OVERTIME", "DIRECTION",
+          "DIRECTION_VARIATIONOT", "FRAMERATE_OVERTIME", "STRETCH_OVERTIME", "GLOBAL_VELOCITY", "EMISSION_ANGLE",
+          "EMISSION_RANGE"}) {
+        curveFields(name, R"(<PARTICLE NAME="p">)", "</PARTICLE>", true);
+    }
+    for (const char* name : {"RED_OVERTIME", "GREEN_OVERTIME", "BLUE_OVERTIME"}) {
+        curveFields(name, R"(<PARTICLE NAME="p">)", "</PARTICLE>", false);
+    }
+
+    const auto with = [](std::string body, const std::string& value) {
+        body.replace(body.find('@'), 1, value);
+        return effects(body);
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.body);
+        // Each into an empty library: a failed load leaves the library as it was.
+        const auto loads = [&](const char* value) {
+            FileLibrary fresh;
+            dir.write("particles/data.xml", with(field.body, value));
+            const bool loaded = fresh.load("particles/data.xml");
+            if (!loaded) {
+                EXPECT_NE(fresh.lastError().find(field.named), std::string::npos) << fresh.lastError();
+                EXPECT_NE(fresh.lastError().find("particles/data.xml"), std::string::npos) << fresh.lastError();
+                EXPECT_TRUE(fresh.images().empty()) << value;
+                EXPECT_EQ(fresh.getEffect("fx/bark"), nullptr) << value;
+                EXPECT_EQ(fresh.getEffect("bark"), nullptr) << value;
+            }
+            return loaded;
+        };
+        for (const char* value : {"inf", "-nan", "1e39", "-1e40"}) {
+            EXPECT_FALSE(loads(value)) << value;
+        }
+        for (const char* value : {"1e-38", "-1e-45"}) {
+            EXPECT_EQ(loads(value), !field.divides) << value;
+        }
+        for (const char* value : {"0", "0.5", "-3e38"}) {
+            EXPECT_TRUE(loads(value)) << value;
+        }
+        // A table up to that time would be too long.
+        EXPECT_EQ(loads("3e38"), !field.time);
+    }
+}
+
+// Keys at the ends of the float range, of either sign, give finite values in between, in
+// straight and in curved segments.
+TEST_F(ReaderTest, ValuesBetweenLargeKeysStayFinite)
+{
+    ASSERT_TRUE(load(effects(R"(<EFFECT NAME="bark">
+        <SIZEX FRAME="0" VALUE="-3.4e38"/><SIZEX FRAME="1000" VALUE="3.4e38"/>
+        <SIZEY FRAME="0" VALUE="-3e38"><CURVE RIGHT_CURVE_POINT_X="500" RIGHT_CURVE_POINT_Y="3e38"/></SIZEY>
+        <SIZEY FRAME="1000" VALUE="3e38"/></EFFECT>)")))
         << library.lastError();
+    for (const EffectCurve which : {EffectCurve::SizeX, EffectCurve::SizeY}) {
+        for (const float frame : {0.0f, 1.0f, 333.3f, 500.0f, 999.0f, 1000.0f}) {
+            EXPECT_TRUE(std::isfinite(effect("bark").curve(which).lookup(frame))) << frame;
+            EXPECT_TRUE(std::isfinite(effect("bark").curve(which).valueAt(frame))) << frame;
+        }
+    }
 }
 
 // The kit's test file, read with this reader, plays.

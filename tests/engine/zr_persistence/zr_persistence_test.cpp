@@ -113,12 +113,22 @@ TEST_F(PersistenceTest, TypedReads) {
     EXPECT_DOUBLE_EQ(store.loadValue("t", "exp", 0.0), 150.0);
 }
 
+// Two-byte UTF-8 characters.
+std::string accents(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "\xC3\xA9";
+    }
+    return text;
+}
+
 // Players edit the settings files: a number outside the range its reader names
 // gives the nearer end, and one line names the group, the key and the value.
 TEST_F(PersistenceTest, RangedReadsHoldTheValueWithinTheRangeAndSaySo) {
     data.write("zr_persistence/r.xml",
-               settings("<in>5</in><low>-3</low><high>99999999999</high><word>x</word><exp>1e400</exp>"
-                        "<tiny>1e-400</tiny><neg>-1</neg>"));
+               settings(std::string("<in>5</in><low>-3</low><high>99999999999</high><word>x</word><exp>1e400</exp>"
+                                    "<tiny>1e-400</tiny><neg>-1</neg><huge>") +
+                        std::string(10'000'000, '9') + "</huge><wide>12" + accents(40) + "</wide>"));
     data.write("zr_persistence/none.xml", settings("<fps>0</fps>"));
     data.write("zr_persistence/fast.xml", settings("<fps>500</fps>"));
     data.write("zr_persistence/slow.xml", settings("<fps> 45 </fps>"));
@@ -148,6 +158,11 @@ TEST_F(PersistenceTest, RangedReadsHoldTheValueWithinTheRangeAndSaySo) {
          line("exp", "1e400", "2")},
         {"real underflow", [&] { return store.loadValue<double>("r", "tiny", 1.0, 0.5, 2.0); }, 0.5,
          line("tiny", "1e-400", "0.5")},
+        {"a huge value is echoed cut to 80 characters",
+         [&] { return store.loadValue<std::int32_t>("r", "huge", 4, 1, 10); }, 10,
+         line("huge", (std::string(77, '9') + "...").c_str(), "10")},
+        {"never within a character", [&] { return store.loadValue<std::int32_t>("r", "wide", 4, 20, 30); }, 20,
+         line("wide", ("12" + accents(37) + "...").c_str(), "20")},
         {"unsigned minus one", [&] { return store.loadValue<std::uint32_t>("r", "neg", 1, 0, 7); }, 7,
          line("neg", "-1", "7")},
         {"no rate: 60", [&] { return zr_loadFps(store, "none", 1, 60); }, 60, line("fps", "0", "60", "none")},

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
 // An 18-byte header and the pixel bytes.
 std::vector<unsigned char> tga(int type, int width, int height, int bits, int descriptor,
                                std::vector<unsigned char> pixels) {
-    std::vector<unsigned char> file(18, 0);
+    std::vector<unsigned char> file(18 + pixels.size(), 0);
     file[2] = static_cast<unsigned char>(type);
     file[12] = static_cast<unsigned char>(width & 0xff);
     file[13] = static_cast<unsigned char>((width >> 8) & 0xff);
@@ -17,7 +19,7 @@ std::vector<unsigned char> tga(int type, int width, int height, int bits, int de
     file[15] = static_cast<unsigned char>((height >> 8) & 0xff);
     file[16] = static_cast<unsigned char>(bits);
     file[17] = static_cast<unsigned char>(descriptor);
-    file.insert(file.end(), pixels.begin(), pixels.end());
+    std::copy(pixels.begin(), pixels.end(), file.begin() + 18);
     return file;
 }
 

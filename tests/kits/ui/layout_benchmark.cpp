@@ -1,5 +1,5 @@
 // Layout and rendering cost of a 200-element document. Run from an optimised build:
-//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release && \
+//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build/release --target zrui_benchmark && build/release/tests/kits/ui/zrui_benchmark
 #include "MemoryFileInterface.h"
 #include "zrui/Zrui.h"

@@ -30,6 +30,8 @@ public:
     // Largest radius of the picture; when never set, half the frame's diagonal.
     float maxRadius() const;
     void setMaxRadius(float radius) { maxRadius_ = radius; }
+    // The radius as set, 0 when never set; maxRadius() leaves out one that is not above 0.
+    float givenMaxRadius() const { return maxRadius_; }
 
 private:
     std::string fileName_;

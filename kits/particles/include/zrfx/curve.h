@@ -45,7 +45,8 @@ public:
 
     // Tabulates the curve every `step` time units from 0 to its last key, so that lookup()
     // costs one interpolation between two table entries. False, leaving the curve uncompiled,
-    // when a key's time, value or control point is not finite or the table would need more than
+    // when a key's time, value or control point is not finite, a value between keys is not
+    // (keys near the ends of the float range) or the table would need more than
     // kMaxTableEntries entries: such a curve is malformed.
     bool compile(float step);
     bool compiled() const { return !table_.empty(); }

@@ -24,8 +24,9 @@ public:
 
     // Reads the file through createReader(): its shapes (each loaded with loadPicture), its
     // effects, then its super effects; with `compile`, their curves are tabulated at the lookup
-    // frequency. False when the reader cannot open the file, a curve is malformed or a real
-    // setting of a shape or an effect is not finite; the library is unchanged then and
+    // frequency. False when the reader cannot open the file, a curve is malformed, a real
+    // setting of a shape or an effect is not finite or a shape's width or height is too small
+    // to divide by; the library is unchanged then and
     // lastError() says why. An exception from loadPicture leaves it unchanged too.
     bool load(const std::string& fileName, bool compile = true);
     // Why the last load() failed; empty after a load that succeeded.
