@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "game/player_input.h"
 
+#include <vexl/app.h>
 #include <vexl/audio.h>
 #include <vexl/color.h>
 #include <vexl/drawing_state.h>
@@ -25,8 +26,11 @@ Video::Video(const std::string& fileName)
 
 Video::Video(const std::string& fileName, std::function<PlayerInput&()> input)
     : player(fileName), playerInput(std::move(input)) {
-    const vexl::Vec2 canvas = vexl::getScreenSize();
-    videoScale = std::min(canvas.y / player.getHeight(), canvas.x / player.getWidth());
+    // A quit while the clip started leaves it without a picture to fit.
+    if (player.getWidth() > 0 && player.getHeight() > 0) {
+        const vexl::Vec2 canvas = vexl::getScreenSize();
+        videoScale = std::min(canvas.y / player.getHeight(), canvas.x / player.getWidth());
+    }
 }
 
 bool Video::skipRequested() {
@@ -38,6 +42,10 @@ bool Video::skipRequested() {
 }
 
 void Video::step() {
+    // The loop ends with this frame; asking for jump would build the game first.
+    if (vexl::App::quitSignalled()) {
+        return;
+    }
     if (!fading) {
         fading = skipRequested();
         return;
@@ -52,6 +60,9 @@ void Video::step() {
 std::uint8_t Video::overlayAlpha() const { return static_cast<std::uint8_t>(static_cast<int>((1.0f - fade) * 255)); }
 
 void Video::draw() {
+    if (vexl::App::quitSignalled()) {
+        return; // the last frame before the shut-down needs no picture
+    }
     const vexl::Color black = vexl::colorFromHex(0);
     vexl::setBackgroundColor(black);
     vexl::pushMatrix();

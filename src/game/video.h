@@ -25,9 +25,11 @@ public:
     // when the skip test gets that far.
     Video(const std::string& fileName, std::function<PlayerInput&()> playerInput);
 
-    // The skip test while playing; one fade step while fading.
+    // The skip test while playing; one fade step while fading; nothing once a
+    // quit is signalled.
     void step() override;
-    // The clip under a black veil of the overlay alpha.
+    // The clip under a black veil of the overlay alpha; nothing once a quit is
+    // signalled.
     void draw() override;
 
     // The veil's alpha: 0 while fade is 1, 255 only once it is 0.

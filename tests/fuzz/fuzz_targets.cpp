@@ -25,6 +25,7 @@ bool runKind(std::string_view input);
 bool runMap(std::string_view input);
 bool runConfig(std::string_view input);
 bool runEggs(std::string_view input);
+bool runVideoClip(std::string_view input);
 
 const std::vector<Target>& targets()
 {
@@ -45,6 +46,7 @@ const std::vector<Target>& targets()
         {"map", runMap},
         {"config", runConfig},
         {"eggs", runEggs},
+        {"video_clip", runVideoClip},
     };
     return all;
 }
