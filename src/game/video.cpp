@@ -60,9 +60,6 @@ void Video::step() {
 std::uint8_t Video::overlayAlpha() const { return static_cast<std::uint8_t>(static_cast<int>((1.0f - fade) * 255)); }
 
 void Video::draw() {
-    if (vexl::App::quitSignalled()) {
-        return; // the last frame before the shut-down needs no picture
-    }
     const vexl::Color black = vexl::colorFromHex(0);
     vexl::setBackgroundColor(black);
     vexl::pushMatrix();

@@ -28,8 +28,7 @@ public:
     // The skip test while playing; one fade step while fading; nothing once a
     // quit is signalled.
     void step() override;
-    // The clip under a black veil of the overlay alpha; nothing once a quit is
-    // signalled.
+    // The clip under a black veil of the overlay alpha.
     void draw() override;
 
     // The veil's alpha: 0 while fade is 1, 255 only once it is 0.
