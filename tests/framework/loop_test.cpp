@@ -142,15 +142,15 @@ TEST_F(LoopTest, AQuitSignalFinishesTheFrameUndrawn) {
     vexl::App app("loop test");
     auto work = std::make_shared<RecordingWork>("w");
     work->onStep = [](RecordingWork& self) {
-        if (self.steps == 4) {
+        if (self.steps == 1) {
             std::raise(SIGTERM);
         }
     };
     vexl::setWork(work);
     vexl::windowPointer->limiter.stepsPerFrame = 3;
     vexl::windowPointer->mainLoop();
-    EXPECT_EQ(work->steps, 6);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "w draw"), 1) << "the second frame was drawn";
+    EXPECT_EQ(work->steps, 3) << "the frame's steps all run";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "w draw"), 0) << "the frame was drawn";
     EXPECT_FALSE(vexl::running());
 }
 
