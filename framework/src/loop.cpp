@@ -12,6 +12,11 @@ void Window::mainLoop() {
     const Finally releaseWork([this] { currentWork.reset(); });
     while (running) {
         stepFrame();
+        // The program ends: a first frame's drawing alone takes a quarter of a
+        // second of shader building.
+        if (App::quitSignalled()) {
+            break;
+        }
         draw();
         swapBuffers();
     }

@@ -5,6 +5,7 @@
 #include "video_player_probe.h"
 #include "video_sound_queue.h"
 #include "video_timing.h"
+#include "vexl/app.h"
 #include "vexl/assets.h"
 #include "vexl/audio.h"
 #include "vexl/clock.h"
@@ -72,6 +73,7 @@ struct VideoPlayer::Impl {
     double constructionTime = 0; // clock seconds
     double startTime = 0;        // clock seconds at which playback started
     bool started = false;
+    bool quitBeforeFirstPicture = false; // nothing to show; finished at once
     double frameTime = 0;        // seconds per picture
     std::uint32_t width = 0;     // picture size in pixels, from the first picture
     std::uint32_t height = 0;
@@ -97,11 +99,17 @@ VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clo
     constructionTime = clock();
 
     // The waits end when the decoder does, so a clip without sound, or one
-    // that breaks off, cannot hold them forever.
+    // that breaks off, cannot hold them forever. A quit asked for meanwhile
+    // ends them too: the player then has nothing to show and is finished.
     while (!(currentFrame = decoder->takeFrame())) {
         if (decoder->threadDone()) {
             currentFrame = decoder->takeFrame();
             break;
+        }
+        if (App::quitSignalled()) {
+            decoder->stop();
+            quitBeforeFirstPicture = true;
+            return;
         }
     }
     if (!currentFrame) {
@@ -119,7 +127,7 @@ VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clo
     // until pictures are taken, so sound stored after them cannot come yet.
     // A clip without sound (known since its first picture) needs no wait at all.
     while (decoder->hasSound() && !(currentPacket = decoder->takePacket())) {
-        if (decoder->threadDone() || decoder->queuedFrames() >= videoQueueFrames) {
+        if (decoder->threadDone() || decoder->queuedFrames() >= videoQueueFrames || App::quitSignalled()) {
             currentPacket = decoder->takePacket();
             break;
         }
@@ -131,7 +139,9 @@ VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clo
 
 VideoPlayer::Impl::~Impl() {
     decoder->stop();
-    sound->clear();
+    if (sound) {
+        sound->clear();
+    }
     if (program && detail::glContextAlive()) {
         const std::array<GLuint, 3> textures{textureY, textureU, textureV};
         glDeleteTextures(3, textures.data());
@@ -240,7 +250,7 @@ int VideoPlayer::getHeight() const {
 }
 
 bool VideoPlayer::finished() const {
-    return !impl_->decoder->isDecoding();
+    return impl_->quitBeforeFirstPicture || !impl_->decoder->isDecoding();
 }
 
 bool detail::VideoPlayerProbe::decoderDone(const VideoPlayer& player) {
@@ -253,6 +263,9 @@ std::size_t detail::VideoPlayerProbe::queuedFrames(const VideoPlayer& player) {
 
 void VideoPlayer::draw() {
     Impl& p = *impl_;
+    if (p.quitBeforeFirstPicture) {
+        return;
+    }
     const double now = p.clock();
     if (!p.started && videoShouldStart(now - p.constructionTime, p.decoder->queuedFrames(), p.decoder->threadDone())) {
         p.started = true;

@@ -12,12 +12,14 @@
 #include <vexl/app.h>
 
 VEXLGame::VEXLGame() {
+    // A quit signalled before the intro built the game leaves nothing to start
+    // or to save.
+    if (vexl::App::quitSignalled() && !Game::exists()) {
+        return;
+    }
     Game& game = Game::instance();
     statistics = new Statistics;
     game.statistics = statistics;
-    soundmanager = new Soundmanager;
-    game.soundmanager = soundmanager;
-    soundmanager->init();
     statistics->game_started = saturatingAdd(statistics->game_started, 1);
 
     // A controller's stick scrolls the credits page.
@@ -25,11 +27,15 @@ VEXLGame::VEXLGame() {
         const MainMenu* menu = Game::exists() ? Game::instance().currentMainMenu() : nullptr;
         return menu && menu->page == MainMenu::creditsPage;
     };
-    // A quit signalled during the intro goes straight to the shut-down: no menu
-    // to build first.
-    if (!vexl::App::quitSignalled()) {
-        game.setState(new MenuState);
+    // A quit signalled during the intro goes straight to the shut-down: no
+    // sounds to load (a quarter of a second) and no menu to build first.
+    if (vexl::App::quitSignalled()) {
+        return;
     }
+    soundmanager = new Soundmanager;
+    game.soundmanager = soundmanager;
+    soundmanager->init();
+    game.setState(new MenuState);
 }
 
 VEXLGame::~VEXLGame() {

@@ -6,7 +6,8 @@ class Soundmanager;
 class Statistics;
 
 // The framework work of the running game. Building it starts the game (the
-// statistics, the sound manager and the first menu state); destroying it, when
+// statistics, the sound manager and the first menu state; after a quit signal
+// only the statistics of a game the intro built); destroying it, when
 // the window releases it, ends the game and shuts the engine modules down.
 // The framework's loop never steps or draws it: the engine's run loop drives
 // the game.

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "game/player_input.h"
 
+#include <vexl/app.h>
 #include <vexl/audio.h>
 #include <vexl/color.h>
 #include <vexl/drawing_state.h>
@@ -25,8 +26,11 @@ Video::Video(const std::string& fileName)
 
 Video::Video(const std::string& fileName, std::function<PlayerInput&()> input)
     : player(fileName), playerInput(std::move(input)) {
-    const vexl::Vec2 canvas = vexl::getScreenSize();
-    videoScale = std::min(canvas.y / player.getHeight(), canvas.x / player.getWidth());
+    // A quit while the clip started leaves it without a picture to fit.
+    if (player.getWidth() > 0 && player.getHeight() > 0) {
+        const vexl::Vec2 canvas = vexl::getScreenSize();
+        videoScale = std::min(canvas.y / player.getHeight(), canvas.x / player.getWidth());
+    }
 }
 
 bool Video::skipRequested() {
@@ -38,6 +42,10 @@ bool Video::skipRequested() {
 }
 
 void Video::step() {
+    // The loop ends with this frame; asking for jump would build the game first.
+    if (vexl::App::quitSignalled()) {
+        return;
+    }
     if (!fading) {
         fading = skipRequested();
         return;

@@ -25,7 +25,8 @@ public:
     // when the skip test gets that far.
     Video(const std::string& fileName, std::function<PlayerInput&()> playerInput);
 
-    // The skip test while playing; one fade step while fading.
+    // The skip test while playing; one fade step while fading; nothing once a
+    // quit is signalled.
     void step() override;
     // The clip under a black veil of the overlay alpha.
     void draw() override;

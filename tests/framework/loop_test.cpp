@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -133,6 +134,24 @@ TEST_F(LoopTest, QuitInTheFirstOfThreeStepsFinishesTheFrame) {
     EXPECT_FALSE(vexl::running());
     EXPECT_EQ(vexl::getWork(), nullptr);
     EXPECT_EQ(work.use_count(), 1);
+}
+
+// A quit signal ends the loop without drawing the frame its steps met it in:
+// the program ends.
+TEST_F(LoopTest, AQuitSignalFinishesTheFrameUndrawn) {
+    vexl::App app("loop test");
+    auto work = std::make_shared<RecordingWork>("w");
+    work->onStep = [](RecordingWork& self) {
+        if (self.steps == 1) {
+            std::raise(SIGTERM);
+        }
+    };
+    vexl::setWork(work);
+    vexl::windowPointer->limiter.stepsPerFrame = 3;
+    vexl::windowPointer->mainLoop();
+    EXPECT_EQ(work->steps, 3) << "the frame's steps all run";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "w draw"), 0) << "the frame was drawn";
+    EXPECT_FALSE(vexl::running());
 }
 
 TEST_F(LoopTest, AWorkCanVetoTheQuit) {

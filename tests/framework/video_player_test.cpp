@@ -1,6 +1,7 @@
 #include "test_clip.h"
 #include "video_player_probe.h"
 
+#include "vexl/app.h"
 #include "vexl/assets.h"
 #include "vexl/drawing_state.h"
 #include "vexl/finally.h"
@@ -11,19 +12,23 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vexl::VideoPlayer;
@@ -312,6 +317,48 @@ TEST_F(VideoPlayerTest, ClipsThatCannotPlayThrowTheirMessages) {
     surround.channels = 3;
     make("surround.ogv", surround);
     EXPECT_EQ(message("surround.ogv"), "Unsupported number of channels.");
+
+    // An endless stream with no page in it: the reader gives up after a bounded length.
+    fs::create_symlink("/dev/zero", dir_ / "endless.ogv");
+    EXPECT_EQ(message("endless.ogv"), "Failed to start decoding endless.ogv!");
+}
+
+// A stream that trickles in without a picture holds the constructor's wait; a
+// quit signal ends it, and the player, with nothing to show, is finished.
+TEST_F(VideoPlayerTest, AQuitSignalEndsTheWaitForTheFirstPicture) {
+    ASSERT_EQ(mkfifo((dir_ / "slow.ogv").c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    // The writer's last write meets a closed pipe.
+    const auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        std::ofstream pipe(dir_ / "slow.ogv", std::ios::binary);
+        const std::string zeros(1024, '\0');
+        while (!done && pipe.write(zeros.data(), std::streamsize(zeros.size())).flush()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const vexl::Finally stopWriting([&] {
+        done = true;
+        writer.join();
+        std::signal(SIGPIPE, previousHandler);
+    });
+
+    vexl::App app("video quit test");
+    std::promise<std::chrono::steady_clock::time_point> signalled;
+    std::thread signaller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        signalled.set_value(std::chrono::steady_clock::now());
+        kill(getpid(), SIGTERM);
+    });
+    std::optional<VideoPlayer> player;
+    player.emplace("slow.ogv", clock());
+    const auto returned = std::chrono::steady_clock::now();
+    signaller.join();
+    EXPECT_LT(returned - signalled.get_future().get(), std::chrono::seconds(1));
+    EXPECT_TRUE(player->finished());
+    EXPECT_EQ(player->getWidth(), 0);
+    EXPECT_EQ(drawAndRead(*player, 1.0), (Rgb{255, 255, 255})) << "drew with nothing to show";
+    player.reset(); // stops the decoder and closes the pipe
 }
 
 } // namespace

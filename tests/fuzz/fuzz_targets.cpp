@@ -30,6 +30,7 @@ bool runUiFiles(std::string_view input);
 bool runUiFragment(std::string_view input);
 bool runSkeletonAttachments(std::string_view input);
 bool runTrophies(std::string_view input);
+bool runVideoClip(std::string_view input);
 
 const std::vector<Target>& targets()
 {
@@ -55,6 +56,7 @@ const std::vector<Target>& targets()
         {"ui_fragment", runUiFragment},
         {"skeleton_attachments", runSkeletonAttachments},
         {"trophies", runTrophies},
+        {"video_clip", runVideoClip},
     };
     return all;
 }

@@ -980,7 +980,7 @@ TEST_F(ZandreloMenuE2e, ADamagedCreatureAtlasEndsTheGameAtTheFirstLevelNamingThe
     EXPECT_NE(error.find("(unreadable texture atlas: atlas/creatures.xml)"), std::string::npos) << error;
 }
 
-TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinTwoSecondsThroughTheNormalShutDown) {
+TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinASecondThroughTheNormalShutDown) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     const fs::path home = scratch / "home";
@@ -997,8 +997,94 @@ TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinTwoSecondsThroughTheNo
     const int status = game.waitFor(30s);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
     EXPECT_EQ(status, 0) << game.errorText();
-    EXPECT_LE(took, 2s) << "ended " << took.count() << " ms after the signal";
+    EXPECT_LE(took, 1s) << "ended " << took.count() << " ms after the signal";
+    std::cout << "SIGTERM during the intro: exit after " << took.count() << " ms\n";
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
+}
+
+// Waits until the game's window has its icon, which the start-up sets once the
+// window and its GL set-up are made; false if the game ended first.
+bool waitForWindowWithIcon(::Display* display, GameProcess& game) {
+    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    return waitUntil(game, 60s, [display, icon] {
+        int width = 0;
+        int height = 0;
+        const Window window = gameWindow(display, width, height);
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        const bool read = width > 0 && XGetWindowProperty(display, window, icon, 0, 2, False, AnyPropertyType, &type,
+                                                          &format, &items, &left, &data) == Success;
+        if (data) {
+            XFree(data);
+        }
+        return read && items > 0;
+    });
+}
+
+// Sends SIGTERM and expects the game to end with status 0 within a second.
+void expectSigtermEndsTheGameWithinASecond(GameProcess& game, const std::string& state) {
+    const auto signalled = Clock::now();
+    game.signal(SIGTERM);
+    const int status = game.waitFor(30s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+    EXPECT_EQ(status, 0) << game.errorText();
+    EXPECT_LE(took, 1s) << state << ": ended " << took.count() << " ms after the signal\n" << game.errorText();
+    std::cout << "SIGTERM " << state << ": exit after " << took.count() << " ms\n";
+}
+
+// An intro clip that is an endless stream of anything but Ogg pages: the game
+// ends on its own naming the clip, and a SIGTERM meanwhile ends it at once.
+TEST_F(ZandreloE2e, AnEndlessIntroClipEndsTheGameNamingTheClipAndASigtermEndsItWithinASecond) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const fs::path folder = gameFolderWith(scratch, {{"intro/intro.ogv", ""}});
+    fs::remove(folder / "data" / "intro" / "intro.ogv");
+    fs::create_symlink("/dev/zero", folder / "data" / "intro" / "intro.ogv");
+    {
+        GameProcess game(folder, scratch / "home");
+        EXPECT_EQ(game.waitFor(60s), 0) << game.errorText();
+        EXPECT_NE(game.errorText().find("Error: Failed to start decoding intro/intro.ogv!"), std::string::npos)
+            << game.errorText();
+    }
+    GameProcess game(folder, scratch / "home");
+    ASSERT_TRUE(waitForWindowWithIcon(x.display, game)) << game.errorText();
+    expectSigtermEndsTheGameWithinASecond(game, "with an endless intro clip");
+}
+
+// A loading scene whose files load each other through "zr_save" entities, ten
+// a file and six levels deep, holds the start-up for minutes; a SIGTERM during
+// it ends the game within a second.
+TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGameWithinASecond) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const fs::path folder = gameFolderWith(
+        scratch, {{"zr_persistence/zr_game.xml",
+                   "<Persistence><fps>60</fps><loading_scene>nest/0.xml</loading_scene></Persistence>"}});
+    for (int level = 0; level < 6; ++level) {
+        std::string file = "<zr_Save>";
+        for (int i = 0; i < 10; ++i) {
+            // Property "file" (key 1374117497), a text (type 5).
+            file += "<Entity type=\"zr_save\"><Property id=\"1374117497\" data=\"5:nest/" +
+                    std::to_string(level + 1) + ".xml\"/></Entity>";
+        }
+        fs::create_directories(folder / "data" / "nest");
+        std::ofstream(folder / "data" / "nest" / (std::to_string(level) + ".xml")) << file << "</zr_Save>";
+    }
+    std::ofstream(folder / "data" / "nest" / "6.xml") << "<zr_Save><Entity type=\"zr_node\"/></zr_Save>";
+
+    GameProcess game(folder, scratch / "home");
+    ASSERT_TRUE(waitForWindowWithIcon(x.display, game)) << game.errorText();
+    // The intro's first step builds the game, and with it the loading scene,
+    // before the intro's first picture: the window stays black meanwhile.
+    std::this_thread::sleep_for(1s);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(game.running()) << game.errorText();
+    ASSERT_LT(brightness(screenshot(x.display, width, height)), 5.0) << "the start-up ended before the signal";
+    expectSigtermEndsTheGameWithinASecond(game, "during the nested loading scene");
 }
 
 // Every file below a folder with its contents. Folders are left out: a save

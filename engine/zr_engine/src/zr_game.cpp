@@ -30,6 +30,7 @@
 #include "zr_property/zr_property_map.h"
 #include "zr_rocket/zr_rocket.h"
 
+#include <vexl/app.h>
 #include <vexl/loop.h>
 #include <vexl/opengl.h>
 
@@ -86,7 +87,9 @@ zr_Game::zr_Game() {
     loadingScene = factory.create("zr_node", zr_PropertyMap());
     if (!sceneFile.empty()) {
         zr_Save::instance->loadInto(loadingScene, sceneFile);
-        while (zr_Resource::instance->getQueueSize() != 0) {
+        // Files that load others through "zr_save" entities can queue a million
+        // loads; a quit asked for meanwhile leaves the rest to the shut-down.
+        while (zr_Resource::instance->getQueueSize() != 0 && !vexl::App::quitSignalled()) {
             zr_Resource::instance->update();
         }
     }

@@ -23,8 +23,12 @@ void zr_MessageListener::listen(std::int32_t messageId, zr_MessageListener* list
     zr_Messenger::instance->addEntityListener(id, messageId, listener);
 }
 
+// An entity freed after the messenger (a load still queued at the shut-down)
+// has no lists left to leave.
 void zr_MessageListener::unlisten(std::int32_t messageId, zr_MessageListener* listener) {
-    zr_Messenger::instance->removeEntityListener(id, messageId, listener);
+    if (zr_Messenger::instance) {
+        zr_Messenger::instance->removeEntityListener(id, messageId, listener);
+    }
 }
 
 void zr_MessageListener::listenGlobal(std::int32_t messageId, zr_MessageListener* listener) {
@@ -32,5 +36,7 @@ void zr_MessageListener::listenGlobal(std::int32_t messageId, zr_MessageListener
 }
 
 void zr_MessageListener::unlistenGlobal(std::int32_t messageId, zr_MessageListener* listener) {
-    zr_Messenger::instance->removeListener(messageId, listener);
+    if (zr_Messenger::instance) {
+        zr_Messenger::instance->removeListener(messageId, listener);
+    }
 }

@@ -73,7 +73,8 @@ public:
     void drawEllipse(Vec2 position, Vec2 radii, float startAngle);
 
     // Main loop: steps and draws the work and the jobs until the running flag is
-    // cleared; the current work is released whenever the loop is left.
+    // cleared; the current work is released whenever the loop is left. A frame
+    // whose steps met a quit signal is neither drawn nor presented.
     void mainLoop();
     // One frame's scheduling (re-measure, sleep) and its fixed steps.
     void stepFrame();

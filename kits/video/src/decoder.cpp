@@ -114,7 +114,11 @@ void Decoder::run() {
 }
 
 void Decoder::decodeAll() {
-    OggAvReader reader(file_);
+    // Asked at each read, so that a stop ends even the search for the headers.
+    OggAvReader reader(file_, [this] {
+        std::lock_guard lock(mutex_);
+        return stopRequested_;
+    });
     if (!reader.readHeaders()) {
         return;
     }

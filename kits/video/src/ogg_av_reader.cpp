@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace zrvideo {
 
@@ -22,7 +23,7 @@ std::uint32_t frameTimeMs(std::int64_t index, double fps) {
 
 }  // namespace
 
-OggAvReader::OggAvReader(std::istream& in) : in_(in) {
+OggAvReader::OggAvReader(std::istream& in, std::function<bool()> stopped) : in_(in), stopped_(std::move(stopped)) {
     ogg_sync_init(&sync_);
     th_info_init(&theoraInfo_);
     th_comment_init(&theoraComment_);
@@ -54,6 +55,9 @@ OggAvReader::~OggAvReader() {
 }
 
 bool OggAvReader::readChunk() {
+    if (bytesSincePage_ >= pagelessBytes || (!headersRead_ && bytesRead_ >= headerBytes) || (stopped_ && stopped_())) {
+        return false;
+    }
     char* buffer = ogg_sync_buffer(&sync_, chunkBytes);
     if (buffer == nullptr || !in_) {
         return false;
@@ -61,20 +65,32 @@ bool OggAvReader::readChunk() {
     in_.read(buffer, chunkBytes);
     std::streamsize got = in_.gcount();
     ogg_sync_wrote(&sync_, static_cast<long>(got));
+    bytesRead_ += static_cast<std::uint64_t>(got);
+    bytesSincePage_ += static_cast<std::uint64_t>(got);
     return got > 0;
 }
 
-bool OggAvReader::readPage(ogg_page& page) {
+bool OggAvReader::pageOut(ogg_page& page) {
     for (;;) {
         int result = ogg_sync_pageout(&sync_, &page);
         if (result > 0) {
+            bytesSincePage_ = 0;
             return true;
         }
         // A negative result only reports skipped garbage; try again.
-        if (result == 0 && !readChunk()) {
+        if (result == 0) {
             return false;
         }
     }
+}
+
+bool OggAvReader::readPage(ogg_page& page) {
+    while (!pageOut(page)) {
+        if (!readChunk()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void OggAvReader::routePage(ogg_page& page) {
@@ -185,6 +201,7 @@ bool OggAvReader::completeHeaders() {
         }
         routePage(page);
     }
+    headersRead_ = true;
 
     if (hasTheora_) {
         theora_ = th_decode_alloc(&theoraInfo_, theoraSetup_);
@@ -220,12 +237,9 @@ bool OggAvReader::readHeaders() {
 bool OggAvReader::feed() {
     bool routed = false;
     ogg_page page;
-    int result;
-    while ((result = ogg_sync_pageout(&sync_, &page)) != 0) {
-        if (result > 0) {
-            routePage(page);
-            routed = true;
-        }
+    while (pageOut(page)) {
+        routePage(page);
+        routed = true;
     }
     return routed || readChunk();
 }

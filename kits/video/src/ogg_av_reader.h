@@ -8,6 +8,7 @@
 #include <vorbis/codec.h>
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 
@@ -16,9 +17,17 @@ namespace zrvideo {
 // Demultiplexes an Ogg file and decodes its first Theora stream into 4:2:0
 // frames and its first Vorbis stream into float packets. Single-threaded; the
 // decoder's worker owns it.
+//
+// A stream that shows no page within pagelessBytes read, or whose headers are
+// not complete within headerBytes, ends as if the file ended there: an endless
+// stream of anything else (a link to /dev/zero) cannot hold the reader.
 class OggAvReader {
 public:
-    explicit OggAvReader(std::istream& in);
+    static constexpr std::uint64_t pagelessBytes = 1 << 20;
+    static constexpr std::uint64_t headerBytes = 16 << 20;
+
+    // stopped, when given, is asked before each read; true ends the stream.
+    explicit OggAvReader(std::istream& in, std::function<bool()> stopped = {});
     OggAvReader(const OggAvReader&) = delete;
     OggAvReader& operator=(const OggAvReader&) = delete;
     ~OggAvReader();
@@ -40,6 +49,8 @@ public:
 
 private:
     bool readChunk();
+    // The next page of the data read so far (garbage before it is skipped).
+    bool pageOut(ogg_page& page);
     bool readPage(ogg_page& page);
     void routePage(ogg_page& page);
     void identifyStream(ogg_page& page);
@@ -49,7 +60,11 @@ private:
     std::unique_ptr<VideoFrame> picture(const th_ycbcr_buffer& planes, std::int64_t granulePos);
 
     std::istream& in_;
+    std::function<bool()> stopped_;
     ogg_sync_state sync_{};
+    std::uint64_t bytesRead_ = 0;
+    std::uint64_t bytesSincePage_ = 0;
+    bool headersRead_ = false;
 
     bool hasTheora_ = false;
     int theoraHeaders_ = 0;

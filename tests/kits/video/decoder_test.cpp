@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -297,6 +301,54 @@ TEST_F(DecoderTest, UnreadableOrBrokenFiles) {
         EXPECT_LT(out.frames.size(), 30u);
         EXPECT_TRUE(decoder->threadDone());
     }
+}
+
+// A stream with no Ogg page in it, however long, ends the decoding after a
+// bounded length with nothing decoded.
+TEST_F(DecoderTest, AnEndlessStreamWithoutAPageEndsWithNothing) {
+    auto decoder = Decoder::start("/dev/zero", 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return decoder->threadDone(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(decoder->isDecoding());
+    EXPECT_FALSE(decoder->hasSound());
+
+    // The same after the headers: a clip whose pages give way to zeros.
+    TestClip clip;
+    clip.channels = 0;
+    std::string whole = make("clip.ogv", clip);
+    std::ofstream(whole, std::ios::binary | std::ios::app) << std::string(3 << 20, '\0');
+    decoder = Decoder::start(whole, 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(drain(*decoder).frames.size(), 30u);
+}
+
+// A stream that trickles in without a page (a slow disk, a pipe) holds the
+// search for the headers; a stop ends it at the next read.
+TEST_F(DecoderTest, StopEndsTheSearchForTheHeadersOfASlowStream) {
+    const fs::path pipe = dir_ / "slow.ogv";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    // The writer's last write meets a closed pipe.
+    const auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        std::ofstream out(pipe, std::ios::binary);
+        const std::string zeros(1024, '\0');
+        while (!done && out.write(zeros.data(), std::streamsize(zeros.size())).flush()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    auto decoder = Decoder::start(pipe.string(), 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(decoder->threadDone()) << "the slow stream ended early";
+    const auto stopped = std::chrono::steady_clock::now();
+    decoder->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(1));
+    EXPECT_TRUE(decoder->threadDone());
+    done = true;
+    decoder.reset(); // closes the pipe: the writer's next write fails
+    writer.join();
+    std::signal(SIGPIPE, previousHandler);
 }
 
 }  // namespace

@@ -9,8 +9,17 @@
 
 #include "engine_fixture.h"
 
+#include <vexl/app.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <future>
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -231,6 +240,38 @@ TEST_F(LoadingSceneTest, SettingLoadsItsFileBeforeTheConstructorReturns) {
     settings("<loading_scene>missing.xml</loading_scene>");
     zr_Game withoutScene;
     EXPECT_TRUE(withoutScene.getLoadingScene()->getChildren().empty());
+}
+
+// Files that each load the next one ten times through "zr_save" entities, six
+// levels deep, queue a million loads: the constructor takes a quit signal
+// within a second and leaves the rest of the queue to the shut-down.
+TEST_F(LoadingSceneTest, AQuitSignalEndsTheLoadOfANestedScene) {
+    for (int level = 0; level < 6; ++level) {
+        std::string file = "<zr_Save>";
+        for (int i = 0; i < 10; ++i) {
+            file += "<Entity type=\"zr_save\"><Property id=\"1374117497\" data=\"5:nest/" +
+                    std::to_string(level + 1) + ".xml\"/></Entity>";
+        }
+        dir.write("nest/" + std::to_string(level) + ".xml", file + "</zr_Save>");
+    }
+    dir.write("nest/6.xml", "<zr_Save><Entity type=\"spinner\"/></zr_Save>");
+    settings("<loading_scene>nest/0.xml</loading_scene>");
+
+    vexl::App app("quit test");
+    std::promise<std::chrono::steady_clock::time_point> signalled;
+    std::thread signaller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        signalled.set_value(std::chrono::steady_clock::now());
+        kill(getpid(), SIGTERM);
+    });
+    std::optional<zr_Game> game;
+    game.emplace();
+    const auto returned = std::chrono::steady_clock::now();
+    signaller.join();
+    EXPECT_LT(returned - signalled.get_future().get(), std::chrono::seconds(1));
+    EXPECT_NE(resources().getQueueSize(), 0) << "the nested scene loaded before the signal";
+    ASSERT_FALSE(game->getLoadingScene()->getChildren().empty());
+    EXPECT_EQ(game->getLoadingScene()->getChildren()[0]->getType(), "zr_save");
 }
 
 } // namespace

@@ -177,6 +177,16 @@ TEST_F(EntityTest, DestructorDeletesChildrenLastFirstAndLeavesTheMessenger) {
     EXPECT_EQ(messenger().entityListenerCount(id, 0), 0u);
 }
 
+// A load still queued at the shut-down frees its entities after the messenger.
+TEST_F(EntityTest, AnEntityFreedAfterTheMessengerLeavesNoLists) {
+    auto* entity = new zr_Entity("late");
+    entity->addChild(new zr_Entity("child"));
+    delete zr_Messenger::instance;
+    zr_Messenger::instance = nullptr;
+    delete entity;
+    zr_Messenger::instance = new zr_Messenger; // for the fixture
+}
+
 TEST_F(EntityTest, PauseReachesDescendantsAtTheTimeOfTheCall) {
     auto* parent = new zr_Entity("p");
     auto* child = new zr_Entity("c");
