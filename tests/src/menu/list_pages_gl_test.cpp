@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -130,7 +130,13 @@ TEST_F(ListPagesGl, PacksThenMapsFromTheShippedDocumentsAndAClickStartsAMap) {
 // linear in its entries: each entry's tween button listens at the UI's root,
 // and leaving the page once searched that list for every entry.
 TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
-    using Clock = std::chrono::steady_clock;
+    // This thread's processor time: the page is built and torn down on it, and
+    // other processes of a busy machine do not stretch it as they stretch the clock.
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     VEXLGame work;
     Game& game = Game::instance();
     MainMenu* menu = game.currentMainMenu();
@@ -161,20 +167,19 @@ TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
         for (std::size_t i = 0; i < entries; ++i) {
             packs.push_back(made[i].get());
         }
-        const auto start = Clock::now();
+        const double start = now();
         MainMenu::showPackList(nullptr, menu);
         game.update(); // styled and laid out
-        const auto built = Clock::now();
+        const double built = now();
         zrui::ElementDocument* page = ListPagesGl::page("mappacks.rml");
         EXPECT_EQ(page ? static_cast<std::size_t>(buttons(page).size()) : 0u, entries);
         MainMenu::showMainPage(nullptr, menu);
         for (int step = 0; step < 3 && root->GetNumChildren() > documentsBefore; ++step) {
             game.update();
         }
-        const auto gone = Clock::now();
+        const double gone = now();
         EXPECT_EQ(root->GetNumChildren(), documentsBefore) << "the pack page is torn down";
-        return Times{std::chrono::duration<double>(built - start).count(),
-                     std::chrono::duration<double>(gone - built).count()};
+        return Times{built - start, gone - built};
     };
     // The least of a few runs of each size, as a busy machine slows any of them.
     Times small{1e9, 1e9};
