@@ -14,6 +14,12 @@ std::string getFontFileByName(const std::string& name);
 // standard error. With no display, or with ZANDRELO_NO_DIALOG set, only the latter.
 void errorMessage(const std::string& text);
 
+// True once the X server of the window went away. Every later input update then
+// asks to quit, as a quit signal does (App::quitSignalled), the window's calls
+// that would wait for the server are left out, and the program should end with
+// a non-zero status.
+bool displayLost();
+
 // Writes the text to standard output and flushes it.
 void debug(const std::string& text);
 
