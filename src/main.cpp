@@ -65,5 +65,6 @@ int main(int argc, char** argv) {
         }
         vexl::errorMessage(error.what());
     }
-    return 0;
+    // The game has saved and shut down as at any quit, but did not end as asked.
+    return vexl::displayLost() ? 1 : 0;
 }

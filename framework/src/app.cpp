@@ -1,5 +1,7 @@
 #include "vexl/app.h"
 
+#include "vexl/platform.h"
+
 #include <SDL.h>
 
 #include <csignal>
@@ -49,7 +51,7 @@ App::~App() {
     }
 }
 
-bool App::quitSignalled() { return currentApp != nullptr && quitSignal != 0; }
+bool App::quitSignalled() { return currentApp != nullptr && (quitSignal != 0 || displayLost()); }
 
 App& App::instance() {
     if (currentApp == nullptr) {

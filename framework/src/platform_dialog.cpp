@@ -16,7 +16,7 @@ namespace vexl {
 
 namespace {
 bool dialogPossible() {
-    if (std::getenv("ZANDRELO_NO_DIALOG") != nullptr) return false;
+    if (std::getenv("ZANDRELO_NO_DIALOG") != nullptr || displayLost()) return false;
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "vexl/image_decoders.h"
 #include "vexl/opengl.h"
 
+#include "platform_display.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,10 @@ std::vector<std::function<void()>>& teardownHooks() {
 // process's static objects are destroyed in.
 void shutDownAtExit() {
     destroyWindow();
-    SDL_Quit();
+    // SDL's shut-down would wait for a lost server's answers forever.
+    if (!displayLost()) {
+        SDL_Quit();
+    }
 }
 
 SDL_DisplayMode desktopMode() {
@@ -48,6 +52,10 @@ SDL_DisplayMode desktopMode() {
 } // namespace
 
 Window::Sdl::~Sdl() {
+    // Taking the window down waits for the server to confirm it; a lost server never does.
+    if (displayLost()) {
+        return;
+    }
     if (context != nullptr) {
         SDL_GL_DeleteContext(context);
     }
@@ -69,6 +77,7 @@ Window::Window(const std::string& title, int width, int height, bool fullscreen,
         flags |= (width == mode.w && height == mode.h) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
     }
     createWindowAndContext(title, flags);
+    detail::watchDisplay(sdl->window);
     calculateCanvasSize(minAspectRatio, maxAspectRatio);
     initOpenGl(width, height, canvasWidth, canvasHeight);
 }
@@ -120,7 +129,11 @@ void Window::setFullscreen(bool value) {
     fullscreen = value;
 }
 
-void Window::swapBuffers() { SDL_GL_SwapWindow(sdl->window); }
+void Window::swapBuffers() {
+    if (!displayLost()) {
+        SDL_GL_SwapWindow(sdl->window);
+    }
+}
 
 void Window::setMouseVisible(bool visible) {
     mouseVisible = visible;

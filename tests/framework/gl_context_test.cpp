@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 // Proves that a hidden SDL window with a GL context renders headless.
+// Counted in and out: SDL_Quit would take SDL down under the framework, which
+// initialises it once per process, and the next window would bring the video
+// up again on its own, at times on the offscreen driver instead of X11.
 TEST(GlContext, ClearsAndReadsBack) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("gl test", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     SDL_GLContext context = SDL_GL_CreateContext(window);
@@ -21,5 +24,5 @@ TEST(GlContext, ClearsAndReadsBack) {
 
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -11,6 +11,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <pugixml.hpp>
+
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -1342,6 +1345,120 @@ TEST_F(ZandreloMenuE2e, ADamagedMapIsRefusedNamingItAndThePlayerIsBackAtTheMapLi
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
     EXPECT_EQ(fileText(record), older) << "the older record is kept byte for byte";
+
+// An X server of the test's own, which it can take away under the game. The
+// server picks a free display number itself; DISPLAY names it while it lives.
+class OwnXServer {
+public:
+    OwnXServer() {
+        const char* was = std::getenv("DISPLAY");
+        previousDisplay = was != nullptr ? std::optional<std::string>(was) : std::nullopt;
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return;
+        }
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(ends[0]);
+            const std::string fd = std::to_string(ends[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(92);
+        }
+        close(ends[1]);
+        char number[16] = {};
+        const ssize_t got = read(ends[0], number, sizeof number - 1);
+        close(ends[0]);
+        if (got > 0) {
+            name = ":" + std::string(number, std::strcspn(number, "\n"));
+            setenv("DISPLAY", name.c_str(), 1);
+        }
+    }
+    ~OwnXServer() {
+        kill();
+        if (previousDisplay) {
+            setenv("DISPLAY", previousDisplay->c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+    // Gone at once, as a crashed server is.
+    void kill() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+    std::string name; // ":N"; empty when the server did not start
+
+private:
+    pid_t pid = -1;
+    std::optional<std::string> previousDisplay;
+};
+
+// The files below a folder that are not well-formed XML, one a line.
+std::string brokenXmlFiles(const fs::path& folder) {
+    std::string broken;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        pugi::xml_document document;
+        if (entry.is_regular_file() && !document.load_file(entry.path().c_str())) {
+            broken += fs::relative(entry.path(), folder).string() + "\n";
+        }
+    }
+    return broken;
+}
+
+// The X server killed under the main menu and under a level: the game notices,
+// saves as at any quit and ends on its own with status 1 within five seconds.
+TEST_F(ZandreloE2e, AKilledXServerUnderTheMenuOrALevelEndsTheGameWithStatusOneAndItsFilesWhole) {
+    for (const bool inLevel : {false, true}) {
+        SCOPED_TRACE(inLevel ? "level" : "menu");
+        OwnXServer server;
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        const fs::path home = scratch / (inLevel ? "level" : "menu");
+        const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
+        writeOldProgress(persistence);
+        GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
+        {
+            // Closed before the server goes: Xlib would end the test itself.
+            XConnection x;
+            ASSERT_NE(x.display, nullptr) << server.name;
+            ScreenRecord screens(x.display, scratch / "screens", inLevel ? "lost_x_level" : "lost_x_menu");
+            Picture shot;
+            int width = 0;
+            int height = 0;
+            reachMainMenu(x.display, game, shot, width, height);
+            if (HasFatalFailure()) {
+                return;
+            }
+            if (inLevel) {
+                ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
+                ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s))
+                    << "no level\n" << game.errorText();
+            }
+            screens.take(inLevel ? "level" : "menu");
+        }
+        ASSERT_TRUE(game.running()) << game.errorText();
+        const auto killed = Clock::now();
+        server.kill();
+        const int within = game.waitFor(5s);
+        const int status = within != -1 ? within : game.waitFor(30s);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
+        const std::string said = game.errorText();
+        EXPECT_NE(within, -1) << "still running 5 s after the server went; "
+                              << (status == -1 ? "hangs" : "ended after " + std::to_string(took.count()) + " ms")
+                              << "\n" << said;
+        EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
+        EXPECT_NE(said.find("Lost the connection to the X server \"" + server.name + "\""), std::string::npos) << said;
+        EXPECT_EQ(said.find("Sanitizer"), std::string::npos) << said;
+        EXPECT_EQ(said.find("runtime error"), std::string::npos) << said;
+        for (const char* file : {"config.xml", "persistence.xml", "maps/LP1/0001.xml"}) {
+            EXPECT_TRUE(fs::exists(persistence / file)) << file;
+        }
+        EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+    }
 }
 
 // Frames over several seconds, each as the window shows it: none may show a

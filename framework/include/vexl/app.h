@@ -25,7 +25,7 @@ public:
     // Runs the current window's main loop until the running flag is cleared.
     void mainLoop();
 
-    // True once SIGTERM or SIGINT arrived while an App lived.
+    // True once SIGTERM or SIGINT arrived, or the X server went away, while an App lived.
     static bool quitSignalled();
 
 private:

@@ -23,6 +23,11 @@ void errorNotice(const std::string& text);
 // Closes the boxes of errorNotice still shown and reaps their processes, so
 // none outlives the program. Called at its end.
 void closeNotices();
+// True once the X server of the window went away. Every later input update then
+// asks to quit, as a quit signal does (App::quitSignalled), the window's calls
+// that would wait for the server are left out, and the program should end with
+// a non-zero status.
+bool displayLost();
 
 // Writes the text to standard output and flushes it.
 void debug(const std::string& text);
