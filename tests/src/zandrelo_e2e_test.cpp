@@ -1345,6 +1345,7 @@ TEST_F(ZandreloMenuE2e, ADamagedMapIsRefusedNamingItAndThePlayerIsBackAtTheMapLi
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
     EXPECT_EQ(fileText(record), older) << "the older record is kept byte for byte";
+}
 
 // An X server of the test's own, which it can take away under the game. The
 // server picks a free display number itself; DISPLAY names it while it lives.
