@@ -44,9 +44,12 @@ std::string MapData::progressFilePath() const {
 void MapData::load() {
     pugi::xml_document document;
     bool parsed = static_cast<bool>(progression::loadUserDocument(progressFilePath(), document));
+    damagedMapOnly = false;
     if (!parsed) {
-        const std::string text = vexl::readAsset("xml/" + path).str();
+        std::stringstream file = vexl::readAsset("xml/" + path);
+        const std::string text = file.str();
         parsed = zr_xmlDepthAllowed(text, "xml/" + path) && document.load_buffer(text.data(), text.size());
+        damagedMapOnly = !parsed && !file.fail();
     }
     if (parsed) {
         for (pugi::xml_node map : document.children("Map")) {
@@ -112,6 +115,9 @@ void MapData::loadProgressFlags() {
 }
 
 void MapData::save() {
+    if (damagedMapOnly) {
+        return;
+    }
     pugi::xml_document document;
     pugi::xml_node map = document.append_child("Map");
     map.append_attribute("completed") = completed ? "1" : "0";

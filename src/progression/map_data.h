@@ -18,7 +18,10 @@ public:
     // Nothing readable keeps the current values.
     void load();
     // Writes the progress file and reads it back; throws std::runtime_error
-    // "Couldn't load <file>" when the written file does not parse.
+    // "Couldn't load <file>" when the written file does not parse. A record
+    // whose map file is there but does not parse, with no progress file, is
+    // not written: it would hold only defaults and hide the map's own header
+    // once the file is mended.
     void save();
     // Flags of the older progress form: "MapData" elements of the progress file.
     void loadProgressFlags();
@@ -42,4 +45,7 @@ public:
     std::string author;
     std::string description;
     std::string seed;
+
+private:
+    bool damagedMapOnly = false; // set by load(): no progress file, and a map file that does not parse
 };

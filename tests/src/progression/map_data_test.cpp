@@ -91,6 +91,37 @@ TEST_F(MapDataTest, NeitherFileKeepsTheDefaults) {
     EXPECT_EQ(loaded().name, "From the map");
 }
 
+// A map file that does not parse, with no progress file: unlocking it writes no
+// record, so the map reads its own header once its file is mended; a missing
+// map file still gets its record, and an older record is kept as it is.
+TEST_F(MapDataTest, AMapFileThatDoesNotParseGetsNoRecordWritten) {
+    data.write(std::string("xml/") + mapPath, "<Map name=\"Damaged\"");
+    MapData damaged = loaded();
+    damaged.unlocked = true;
+    damaged.save();
+    EXPECT_FALSE(std::filesystem::exists(userFile(mapPath)));
+    data.write(std::string("xml/") + mapPath, "<Map name=\"Mended\"/>");
+    EXPECT_EQ(loaded().name, "Mended");
+
+    MapData missing;
+    missing.path = "maps/LP1/missing.xml";
+    missing.load();
+    missing.unlocked = true;
+    missing.save();
+    EXPECT_TRUE(std::filesystem::exists(userFile("maps/LP1/missing.xml")));
+
+    MapData won = loaded();
+    won.completed = true;
+    won.seed = "7"; // a seed reads back as written
+    won.save();
+    const std::string older = readFile(userFile(mapPath));
+    data.write(std::string("xml/") + mapPath, "<Map name=");
+    MapData again = loaded();
+    again.save();
+    EXPECT_EQ(readFile(userFile(mapPath)), older);
+    EXPECT_TRUE(again.completed);
+}
+
 TEST_F(MapDataTest, SaveMakesTheFoldersWritesTheAttributesInOrderAndReadsBack) {
     std::filesystem::remove_all(data.path() / "user");
     MapData record;
