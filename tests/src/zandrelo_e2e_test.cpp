@@ -1300,9 +1300,8 @@ TEST_F(ZandreloE2e, AMessageOfAFailedSaveHoldsNeitherTheGameNorASigterm) {
     const int status = game.waitFor(10s);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
     EXPECT_EQ(status, 0) << game.errorText();
-    // The sanitizer build's own shut-down takes 0.7 to 1.5 s on a busy machine,
-    // with or without the box; a box that held the quit never let it end.
-    EXPECT_LE(took, 2s) << "ended " << took.count() << " ms after the signal";
+    EXPECT_LE(took, 1s) << "ended " << took.count() << " ms after the signal";
+    std::cout << "SIGTERM with a message box up: exit after " << took.count() << " ms\n";
     EXPECT_TRUE(processesWith(5, box).empty()) << "the box and what drew it are gone";
     const std::string said = game.errorText();
     EXPECT_NE(said.find("Couldn't save to " + (home / "Zandrelo" / "xml").string()), std::string::npos) << said;
@@ -1655,13 +1654,11 @@ TEST_F(ZandreloMenuE2e, AStrayBraceAfterTheMenuSheetsLastRuleIsAWarningAndTheMen
 
 // A long pack list: SIGTERM while the pack page of 10,000 packs is built, and
 // while a page of 200 packs is shown (it is torn down in the shut-down) or
-// left, ends the game through the normal shut-down, the page's part of it
-// within a second. (A sanitized game's whole shut-down, its drawing threads
-// included, takes up to a second of processor time even without the page, and
-// a busy machine stretches it on the clock. In this sanitized build a page of a thousand entries or more takes
-// each step longer than a step lasts, and the game, catching up, draws no
-// frame of it; the page's build and teardown are timed against its size in
-// the list pages' test.)
+// left, ends the game through the normal shut-down within a second. (In this
+// sanitized build a page of a thousand entries or more takes each step longer
+// than a step lasts, and the game, catching up, draws no frame of it; the
+// page's build and teardown are timed against its size in the list pages'
+// test.)
 TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePromptly) {
     const auto packList = [](int packs) {
         std::string list = "<?xml version=\"1.0\"?>\n<Mappacks>\n";
@@ -1711,10 +1708,7 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
         std::cout << phase.packs << " packs, " << phase.name << ": ended " << took.count() << " ms after the signal, "
                   << work.count() << " ms of processor time\n";
         EXPECT_EQ(status, 0) << game.errorText();
-        // The game's own work; the time on the clock also holds what other
-        // processes of a busy machine take, and is only held to a bound.
-        EXPECT_LE(work, 2s);
-        EXPECT_LE(took, 5s);
+        EXPECT_LE(took, 1s);
     }
 }
 
