@@ -30,10 +30,18 @@ void runGame() {
     vexl::setScaleFactor(height / 720.0);
     vexl::setIcon("./data/icon_a_512.png");
     std::filesystem::current_path("data");
+    // Making the window takes long on a slow display: a quit asked meanwhile
+    // ends the program before anything else is started.
+    if (vexl::App::quitSignalled()) {
+        return;
+    }
 
     zr_Game::initModules();
     checkRandom();
     checkRandom();
+    if (vexl::App::quitSignalled()) {
+        return;
+    }
 
     // The intro's skip test builds the game when it first asks for jump or bark.
     vexl::setWork(std::make_shared<zr::Video>("intro/intro.ogv"));
