@@ -24,14 +24,17 @@ namespace {
 // this returns, by either path.
 void runGame() {
     vexl::App app("Zandrelo");
-    const int width = vexl::getDesktopWidth();
-    const int height = vexl::getDesktopHeight();
-    vexl::showWindow("Zandrelo", width, height, true, {16, 9}, {16, 9});
-    vexl::setScaleFactor(height / 720.0);
-    vexl::setIcon("./data/icon_a_512.png");
+    {
+        // Nothing is loaded or saved yet, and making the window cannot be cut
+        // short: a quit meanwhile ends the program at once.
+        const vexl::App::QuitEndsAtOnce nothingToSaveYet;
+        const int width = vexl::getDesktopWidth();
+        const int height = vexl::getDesktopHeight();
+        vexl::showWindow("Zandrelo", width, height, true, {16, 9}, {16, 9});
+        vexl::setScaleFactor(height / 720.0);
+        vexl::setIcon("./data/icon_a_512.png");
+    }
     std::filesystem::current_path("data");
-    // Making the window takes long on a slow display: a quit asked meanwhile
-    // ends the program before anything else is started.
     if (vexl::App::quitSignalled()) {
         return;
     }

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <stdexcept>
 
@@ -13,8 +15,14 @@ namespace {
 
 App* currentApp = nullptr;
 volatile std::sig_atomic_t quitSignal = 0;
+volatile std::sig_atomic_t quitEndsAtOnce = 0;
 
-extern "C" void onQuitSignal(int) { quitSignal = 1; }
+extern "C" void onQuitSignal(int) {
+    if (quitEndsAtOnce != 0) {
+        _exit(0);
+    }
+    quitSignal = 1;
+}
 
 } // namespace
 
@@ -50,6 +58,9 @@ App::~App() {
         currentApp = nullptr;
     }
 }
+
+App::QuitEndsAtOnce::QuitEndsAtOnce() { quitEndsAtOnce = 1; }
+App::QuitEndsAtOnce::~QuitEndsAtOnce() { quitEndsAtOnce = 0; }
 
 bool App::quitSignalled() { return currentApp != nullptr && (quitSignal != 0 || displayLost()); }
 

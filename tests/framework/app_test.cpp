@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <stdexcept>
 
 #include "vexl/app.h"
@@ -33,6 +34,26 @@ TEST(App, OneInstanceAtATime) {
     }
     vexl::App again("Again");
     EXPECT_EQ(vexl::App::instance().getDisplayName(), "Again");
+}
+
+// While a start-up step that cannot be cut short runs, a quit ends the process
+// with status 0 at once; before and after it, the signal is only recorded.
+TEST(App, AQuitEndsTheProcessAtOnceOnlyWhileAStepHoldsNothingToSave) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        EXPECT_EXIT(
+            {
+                vexl::App app("Game");
+                const vexl::App::QuitEndsAtOnce nothingToSave;
+                std::raise(signal);
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "signal " << signal;
+    }
+    vexl::App app("Game");
+    { const vexl::App::QuitEndsAtOnce nothingToSave; }
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    EXPECT_TRUE(vexl::App::quitSignalled()) << "recorded for the loops once the step is over";
 }
 
 TEST(Clock, GetTimeNeverGoesBackAndSleepWaits) {

@@ -1005,37 +1005,63 @@ TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinASecondThroughTheNorma
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
 }
 
-// Waits until the game's window has its icon, which the start-up sets once the
-// window and its GL set-up are made; false if the game ended first.
-bool waitForWindowWithIcon(::Display* display, GameProcess& game) {
+// Whether the game's window is shown and has its icon, which the start-up sets
+// once the window and its GL set-up are made.
+bool windowHasIcon(::Display* display, bool& shown) {
     const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
-    return waitUntil(game, 60s, [display, icon] {
-        int width = 0;
-        int height = 0;
-        const Window window = gameWindow(display, width, height);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long left = 0;
-        unsigned char* data = nullptr;
-        const bool read = width > 0 && XGetWindowProperty(display, window, icon, 0, 2, False, AnyPropertyType, &type,
-                                                          &format, &items, &left, &data) == Success;
-        if (data) {
-            XFree(data);
-        }
-        return read && items > 0;
-    });
+    int width = 0;
+    int height = 0;
+    const Window window = gameWindow(display, width, height);
+    shown = width > 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const bool read = shown && XGetWindowProperty(display, window, icon, 0, 2, False, AnyPropertyType, &type, &format,
+                                                  &items, &left, &data) == Success;
+    if (data) {
+        XFree(data);
+    }
+    return read && items > 0;
 }
 
-// Sends SIGTERM and expects the game to end with status 0 within a second.
-void expectSigtermEndsTheGameWithinASecond(GameProcess& game, const std::string& state) {
+// Waits until the game's window has its icon; false if the game ended first.
+bool waitForWindowWithIcon(::Display* display, GameProcess& game) {
+    bool shown = false;
+    return waitUntil(game, 60s, [display, &shown] { return windowHasIcon(display, shown); });
+}
+
+// Sends SIGTERM and expects the game to end with status 0 within the limit.
+void expectSigtermEndsTheGameWithinASecond(GameProcess& game, const std::string& state,
+                                           std::chrono::milliseconds limit = 1s) {
     const auto signalled = Clock::now();
     game.signal(SIGTERM);
     const int status = game.waitFor(30s);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
     EXPECT_EQ(status, 0) << game.errorText();
-    EXPECT_LE(took, 1s) << state << ": ended " << took.count() << " ms after the signal\n" << game.errorText();
+    EXPECT_LE(took, limit) << state << ": ended " << took.count() << " ms after the signal\n" << game.errorText();
     std::cout << "SIGTERM " << state << ": exit after " << took.count() << " ms\n";
+}
+
+// The window is shown, and its GL set-up (about a second of shader building
+// under software GL) is not done yet: nothing is loaded or saved so far.
+TEST_F(ZandreloE2e, SigtermWhileTheWindowIsMadeEndsTheGameWithinASecond) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const fs::path home = scratch / "home";
+    GameProcess game(PROJECT_DIR, home);
+    bool shown = false;
+    bool icon = false;
+    ASSERT_TRUE(waitUntil(game, 60s, [&] {
+        icon = windowHasIcon(x.display, shown);
+        return shown;
+    })) << game.errorText();
+    ASSERT_FALSE(icon) << "the window was made before the signal";
+    // Ending takes no work here, while making the window alone lasts about a
+    // second: a wait for it would show.
+    expectSigtermEndsTheGameWithinASecond(game, "while the window is made", 500ms);
+    EXPECT_FALSE(fs::exists(home / "Zandrelo" / "xml")) << "nothing written";
 }
 
 // An intro clip that is an endless stream of anything but Ogg pages: the game

@@ -28,6 +28,18 @@ public:
     // True once SIGTERM or SIGINT arrived, or the X server went away, while an App lived.
     static bool quitSignalled();
 
+    // While one lives, SIGTERM and SIGINT end the process at once with status 0
+    // instead: for start-up steps that hold nothing to save and cannot be cut
+    // short, such as making the window and its GL context (about a second under
+    // software GL). A signal that came before it is left to quitSignalled.
+    class QuitEndsAtOnce {
+    public:
+        QuitEndsAtOnce();
+        ~QuitEndsAtOnce();
+        QuitEndsAtOnce(const QuitEndsAtOnce&) = delete;
+        QuitEndsAtOnce& operator=(const QuitEndsAtOnce&) = delete;
+    };
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
