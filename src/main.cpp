@@ -53,7 +53,7 @@ void runGame() {
     vexl::setVolume(1.0f);
 
     vexl::setWork(std::make_shared<VEXLGame>());
-    if (!vexl::App::quitSignalled()) {
+    if (!vexl::quitPending()) {
         Game::instance().run();
     }
 }

@@ -2,7 +2,6 @@
 
 #include "zr_input/src/zr_input.h"
 
-#include "vexl/app.h"
 #include "vexl/drawing_state.h"
 #include "vexl/loop.h"
 
@@ -30,4 +29,4 @@ float zr_RocketFrameworkPlatform::controllerState(std::size_t index, vexl::contr
 }
 
 // A signal is seen at once; the loop stops only after the step it came in.
-bool zr_RocketFrameworkPlatform::quitting() { return vexl::App::quitSignalled() || !vexl::running(); }
+bool zr_RocketFrameworkPlatform::quitting() { return vexl::quitPending() || !vexl::running(); }

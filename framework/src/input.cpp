@@ -1,7 +1,9 @@
 #include "vexl/input.h"
 
 #include "vexl/app.h"
+#include "vexl/clock.h"
 #include "vexl/drawing_state.h"
+#include "vexl/platform.h"
 #include "vexl/window.h"
 
 #include <boost/math/special_functions/round.hpp>
@@ -99,9 +101,23 @@ void Window::updateInput() {
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event);
     }
+    closeSeen = false;
     if (App::quitSignalled()) {
         quit(); // again after any cancelQuit: a signal ends the program from any state
     }
+}
+
+bool Window::closeWaiting() {
+    if (closeSeen || displayLost()) {
+        return closeSeen;
+    }
+    const double now = getTime();
+    if (now - lastCloseCheck >= closeCheckInterval) {
+        lastCloseCheck = now;
+        SDL_PumpEvents();
+        closeSeen = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    }
+    return closeSeen;
 }
 
 void Window::pressMouseButton(std::size_t button) {

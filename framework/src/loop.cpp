@@ -86,6 +86,7 @@ void setWork(Work* work) {
 std::shared_ptr<Work> getWork() { return windowPointer->getWork(); }
 void addJob(std::shared_ptr<Job> job) { windowPointer->addJob(std::move(job)); }
 bool running() { return windowPointer->running; }
+bool quitPending() { return App::quitSignalled() || (windowPointer && windowPointer->closeWaiting()); }
 void quit() { windowPointer->quit(); }
 
 void cancelQuit() {

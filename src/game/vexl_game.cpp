@@ -9,12 +9,12 @@
 #include "zr_rocket/zr_rocket.h"
 #include "math/saturating.h"
 
-#include <vexl/app.h>
+#include <vexl/loop.h>
 
 VEXLGame::VEXLGame() {
-    // A quit signalled before the intro built the game leaves nothing to start
-    // or to save.
-    if (vexl::App::quitSignalled() && !Game::exists()) {
+    // A quit asked before the intro built the game leaves nothing to start or
+    // to save.
+    if (vexl::quitPending() && !Game::exists()) {
         return;
     }
     Game& game = Game::instance();
@@ -27,9 +27,9 @@ VEXLGame::VEXLGame() {
         const MainMenu* menu = Game::exists() ? Game::instance().currentMainMenu() : nullptr;
         return menu && menu->page == MainMenu::creditsPage;
     };
-    // A quit signalled during the intro goes straight to the shut-down: no
-    // sounds to load (a quarter of a second) and no menu to build first.
-    if (vexl::App::quitSignalled()) {
+    // A quit asked during the intro or the packs' reading goes straight to the
+    // shut-down: no sounds to load (a quarter of a second) and no menu to build.
+    if (vexl::quitPending()) {
         return;
     }
     soundmanager = new Soundmanager;

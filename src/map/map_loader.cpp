@@ -57,8 +57,8 @@
 #include "progression/mappack.h"
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
-#include "vexl/app.h"
 #include "vexl/assets.h"
+#include "vexl/loop.h"
 #include "zr_util/xml_depth.h"
 #include "math/saturating.h"
 
@@ -283,7 +283,7 @@ void MapLoader::loadSections(const TiXmlDocument& document, bool objectsOnly) {
 void MapLoader::loadSection(const TiXmlElement* first, bool images) {
     // Ground blocks are triangulated as they are built: a map of a million takes
     // minutes, and a quit asked for meanwhile leaves the level unbuilt.
-    for (const TiXmlElement* element = first; element != nullptr && !vexl::App::quitSignalled();
+    for (const TiXmlElement* element = first; element != nullptr && !vexl::quitPending();
          element = element->NextSiblingElement()) {
         if (images) {
             loadImage(*element);

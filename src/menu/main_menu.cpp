@@ -26,7 +26,6 @@
 #include "zr_message/src/zr_messages.h"
 #include "zr_rocket/components/zr_rocket_container_component.h"
 
-#include <vexl/app.h>
 #include <vexl/loop.h>
 #include <vexl/platform.h>
 #include <zrui/Zrui.h>
@@ -233,7 +232,7 @@ void MainMenu::showPackList(zrui::Event*, void* menu) {
     // files: a list of a million packs takes minutes, and a quit asked for
     // meanwhile leaves the page unbuilt.
     for (Mappack* pack : packs) {
-        if (vexl::App::quitSignalled()) {
+        if (vexl::quitPending()) {
             return;
         }
         pack->loadMaps(false, true);
@@ -244,7 +243,7 @@ void MainMenu::showPackList(zrui::Event*, void* menu) {
     page->addComponent(new MainMenuComponent("mappack", &MainMenu::onMappack, menu));
     page->addComponent(new zr_RocketContainerComponent());
     attach(page);
-    for (std::size_t i = 0; i < packs.size() && !vexl::App::quitSignalled(); ++i) {
+    for (std::size_t i = 0; i < packs.size() && !vexl::quitPending(); ++i) {
         fill(page, packEntry(*packs[i], static_cast<std::int32_t>(i)));
     }
 }

@@ -4,8 +4,8 @@
 #include "progression/user_file.h"
 #include "zr_util/xml_depth.h"
 
-#include <vexl/app.h>
 #include <vexl/assets.h>
+#include <vexl/loop.h>
 
 #include <pugixml.hpp>
 
@@ -46,7 +46,7 @@ void MappackManager::load(const std::string& path) {
         for (pugi::xml_attribute a : entry.attributes()) {
             // Each pack reads its files: a list of a million entries takes minutes,
             // and a quit asked for meanwhile may not wait for them.
-            if (vexl::App::quitSignalled()) {
+            if (vexl::quitPending()) {
                 return;
             }
             if (std::strcmp(a.name(), "path") == 0 && progression::isSafeRelativePath(a.value())) {

@@ -1083,12 +1083,9 @@ TEST_F(ZandreloE2e, AnEndlessIntroClipEndsTheGameNamingTheClipAndASigtermEndsItW
     expectSigtermEndsTheGameWithinASecond(game, "with an endless intro clip");
 }
 
-// A loading scene whose files load each other through "zr_save" entities, ten
-// a file and six levels deep, holds the start-up for minutes; a SIGTERM during
-// it ends the game within a second.
-TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGameWithinASecond) {
-    XConnection x;
-    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+// A game folder whose loading scene's files load each other through "zr_save"
+// entities, ten a file and six levels deep: a load of minutes at start-up.
+fs::path gameFolderWithANestedLoadingScene(const fs::path& scratch) {
     const fs::path folder = gameFolderWith(
         scratch, {{"zr_persistence/zr_game.xml",
                    "<Persistence><fps>60</fps><loading_scene>nest/0.xml</loading_scene></Persistence>"}});
@@ -1103,17 +1100,58 @@ TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGameWithinAS
         std::ofstream(folder / "data" / "nest" / (std::to_string(level) + ".xml")) << file << "</zr_Save>";
     }
     std::ofstream(folder / "data" / "nest" / "6.xml") << "<zr_Save><Entity type=\"zr_node\"/></zr_Save>";
+    return folder;
+}
 
-    GameProcess game(folder, scratch / "home");
-    ASSERT_TRUE(waitForWindowWithIcon(x.display, game)) << game.errorText();
-    // The intro's first step builds the game, and with it the loading scene,
-    // before the intro's first picture: the window stays black meanwhile.
+// Waits until the game's window is made and the nested loading scene's load
+// holds the start-up: the intro's first step builds the game, and with it the
+// loading scene, before the intro's first picture, so the window stays black.
+void waitForTheNestedLoad(::Display* display, GameProcess& game) {
+    ASSERT_TRUE(waitForWindowWithIcon(display, game)) << game.errorText();
     std::this_thread::sleep_for(1s);
     int width = 0;
     int height = 0;
     ASSERT_TRUE(game.running()) << game.errorText();
-    ASSERT_LT(brightness(screenshot(x.display, width, height)), 5.0) << "the start-up ended before the signal";
+    ASSERT_LT(brightness(screenshot(display, width, height)), 5.0) << "the start-up ended before the quit";
+}
+
+TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGameWithinASecond) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    GameProcess game(gameFolderWithANestedLoadingScene(scratch), scratch / "home");
+    waitForTheNestedLoad(x.display, game);
+    if (HasFatalFailure()) {
+        return;
+    }
     expectSigtermEndsTheGameWithinASecond(game, "during the nested loading scene");
+}
+
+// The load runs inside the intro, where a window close ends the intro only: the
+// load stops, the menu follows at once with the rest of the load queued behind
+// it (its background among them, so it is not the reference picture), and the
+// player's Exit ends the game.
+TEST_F(ZandreloE2e, AWindowCloseDuringTheLoadOfANestedLoadingSceneEndsTheIntroAtOnce) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    ScreenRecord screens(x.display, scratch / "screens", "close_during_nested_load");
+    GameProcess game(gameFolderWithANestedLoadingScene(scratch), scratch / "home");
+    waitForTheNestedLoad(x.display, game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    const auto closed = Clock::now();
+    closeGameWindow(x.display);
+    int width = 0;
+    int height = 0;
+    screenshot(x.display, width, height);
+    const Button exitButton{640, 522};
+    const bool menuShown = buttonShown(x.display, game, width, height, exitButton, 20s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
+    screens.take("menu");
+    ASSERT_TRUE(menuShown) << "no main menu " << took.count() << " ms after the close\n" << game.errorText();
+    std::cout << "window closed during the nested loading scene: main menu after " << took.count() << " ms\n";
+    ASSERT_TRUE(clickButton(x.display, game, width, height, exitButton)) << "no exit button";
+    EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
 }
 
 // Every file below a folder with its contents. Folders are left out: a save
@@ -1685,6 +1723,35 @@ TEST_F(ZandreloMenuE2e, AStrayBraceAfterTheMenuSheetsLastRuleIsAWarningAndTheMen
 // than a step lasts, and the game, catching up, draws no frame of it; the
 // page's build and teardown are timed against its size in the list pages'
 // test.)
+// The pack list of a player with many packs, each the ball pack.
+std::string packListOf(int packs) {
+    std::string list = "<?xml version=\"1.0\"?>\n<Mappacks>\n";
+    for (int i = 0; i < packs; ++i) {
+        list += "\t<Mappack path=\"maps/ball/\" />\n";
+    }
+    return list + "</Mappacks>\n";
+}
+
+// The click's step reads ten thousand packs and builds their page, for many
+// seconds; the window's close meanwhile ends the game.
+TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGameWithinASecond) {
+    GameProcess game(gameFolderWith(scratch, {{"xml/maps/mappacks.xml", packListOf(10'000)}}), scratch / "home");
+    reachMenu(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 282})) << "no maps button";
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(game.running()) << game.errorText();
+    const auto closed = Clock::now();
+    closeGameWindow(x.display);
+    const int status = game.waitFor(60s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
+    std::cout << "window closed while a long pack page is built: ended after " << took.count() << " ms\n";
+    EXPECT_EQ(status, 0) << game.errorText();
+    EXPECT_LE(took, 1s);
+}
+
 TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePromptly) {
     const auto packList = [](int packs) {
         std::string list = "<?xml version=\"1.0\"?>\n<Mappacks>\n";

@@ -30,7 +30,6 @@
 #include "zr_property/zr_property_map.h"
 #include "zr_rocket/zr_rocket.h"
 
-#include <vexl/app.h>
 #include <vexl/loop.h>
 #include <vexl/opengl.h>
 
@@ -89,7 +88,7 @@ zr_Game::zr_Game() {
         zr_Save::instance->loadInto(loadingScene, sceneFile);
         // Files that load others through "zr_save" entities can queue a million
         // loads; a quit asked for meanwhile leaves the rest to the shut-down.
-        while (zr_Resource::instance->getQueueSize() != 0 && !vexl::App::quitSignalled()) {
+        while (zr_Resource::instance->getQueueSize() != 0 && !vexl::quitPending()) {
             zr_Resource::instance->update();
         }
     }

@@ -19,6 +19,10 @@ std::shared_ptr<Work> getWork();
 // Stepped and drawn after the work, in the order added, for the window's lifetime.
 void addJob(std::shared_ptr<Job> job);
 bool running();
+// True when a quit signal came (App::quitSignalled) or the window's close waits
+// for the next input update: a long loop inside one step asks it to end early,
+// so the quit is taken soon. False without a window, unless signalled.
+bool quitPending();
 void quit();
 // Sets the running flag again; does nothing without a window.
 void cancelQuit();

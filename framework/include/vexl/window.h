@@ -94,6 +94,10 @@ public:
     // the last update and SDL's queued events.
     void clearStepInput();
     void updateInput();
+    // Whether the window's close waits in SDL's queue for the next input update.
+    // Looks at the queue at most every closeCheckInterval seconds, so a loop may
+    // ask at every turn.
+    bool closeWaiting();
     // Applies one SDL event to the input state. A key or mouse button released in
     // the update that pressed it stays down and pressed until the next update, so
     // no step misses the press.
@@ -148,6 +152,9 @@ public:
     // Step length, steps per frame and the rest of the scheduler's state.
     FrameLimiter limiter;
     bool running = true;
+    static constexpr double closeCheckInterval = 0.01;
+    double lastCloseCheck = -closeCheckInterval;
+    bool closeSeen = false; // by closeWaiting, until the next input update takes it
     bool fullscreen;
     bool mouseVisible = true;
     bool relativeMouseMode = false;
