@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -299,6 +301,24 @@ TEST_F(InputTest, TermAndInterruptSignalsQuitFromEveryLaterUpdateWhileTheAppLive
         vexl::updateInput();
         EXPECT_TRUE(vexl::running()) << "only while the App lives";
     }
+}
+
+// A long loop inside a step sees the window's close before the next input
+// update takes it, and leaves the event for that update.
+TEST_F(InputTest, AWaitingCloseIsPendingUntilTheNextInputUpdateTakesIt) {
+    vexl::updateInput();
+    EXPECT_FALSE(vexl::quitPending());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    // The queue is looked at no more often than this.
+    std::this_thread::sleep_for(std::chrono::duration<double>(2 * vexl::Window::closeCheckInterval));
+    EXPECT_TRUE(vexl::quitPending());
+    EXPECT_TRUE(vexl::running()) << "not taken yet";
+    vexl::updateInput();
+    EXPECT_FALSE(vexl::running());
+    vexl::cancelQuit();
+    EXPECT_FALSE(vexl::quitPending()) << "taken by the update";
 }
 
 TEST_F(InputTest, MouseButtonsAndTheirBounds) {
