@@ -934,6 +934,18 @@ protected:
         const Picture before = screenshot(x.display, width, height);
         return clickButton(x.display, game, width, height, button) && pictureChanged(x.display, game, before);
     }
+    // From the start to the first pack's map list, through "Maps" and the pack
+    // list's first entry.
+    void reachMapList(GameProcess& game) {
+        reachMenu(game);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(hop(game, {640, 282})) << "no pack list\n" << game.errorText();
+        ASSERT_TRUE(hop(game, firstListEntry)) << "no map list\n" << game.errorText();
+    }
+    // The first entry of the pack list and of a map list.
+    static constexpr Button firstListEntry{560, 145, 200};
 
     XConnection x;
     int width = 0;
@@ -1253,16 +1265,12 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
         const auto before = filesBelow(home);
         ScreenRecord screens(x.display, scratch / "screens", full ? "full_folder" : "read_only_folder");
         GameProcess game(PROJECT_DIR, home, scratch / "output.txt");
-        reachMenu(game);
+        reachMapList(game);
         if (HasFatalFailure()) {
             return;
         }
-        const Button maps{640, 282};
-        const Button firstEntry{560, 145, 200};
         const Button next{280, 232};
-        ASSERT_TRUE(hop(game, maps)) << "no pack list\n" << game.errorText();
-        ASSERT_TRUE(hop(game, firstEntry)) << "no map list\n" << game.errorText();
-        ASSERT_TRUE(clickButton(x.display, game, width, height, firstEntry)) << "no map entry";
+        ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
         ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s)) << "no level\n" << game.errorText();
         const bool won = playScript(game, script, 180s, [&] {
             return buttonLook(x.display, width, height, next) != Look::none;
@@ -1385,17 +1393,13 @@ TEST_F(ZandreloMenuE2e, ADamagedMapIsRefusedNamingItAndThePlayerIsBackAtTheMapLi
     // The dialog allowed: its box stands over the map list, clear of its buttons.
     GameProcess game(gameFolderWith(scratch, {{"xml/maps/LP1/0001.xml", "<Map name=\"First\"><Quenviks><Quenvik x="}}),
                      home, {}, {{"ZANDRELO_NO_DIALOG", ""}});
-    reachMenu(game);
+    reachMapList(game);
     if (HasFatalFailure()) {
         return;
     }
-    const Button maps{640, 282};
-    const Button firstEntry{560, 145, 200};
     const Button back{640, 648};
-    ASSERT_TRUE(hop(game, maps)) << "no pack list\n" << game.errorText();
-    ASSERT_TRUE(hop(game, firstEntry)) << "no map list\n" << game.errorText();
     screens.take("map_list");
-    ASSERT_TRUE(clickButton(x.display, game, width, height, firstEntry)) << "no map entry";
+    ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
     const std::string told = "Couldn't load the map xml/maps/LP1/0001.xml (";
     ASSERT_TRUE(waitUntil(game, 60s, [&] { return game.errorText().find(told) != std::string::npos; }))
         << game.errorText();
