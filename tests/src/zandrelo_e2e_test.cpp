@@ -979,6 +979,27 @@ TEST_F(ZandreloMenuE2e, AQuickClickOnStartStartsTheLevelAndATapOfEscapePausesIt)
     EXPECT_TRUE(paused) << "the tap of Escape was lost\n" << game.errorText();
 }
 
+// The menu is played with the keyboard alone: Tab lights "Start" as the
+// pointer's hover does, Return starts the level. The loading picture shown
+// while the menu's pictures loaded had the keys before; the menu has them back.
+TEST_F(ZandreloMenuE2e, TabAndReturnAloneStartTheLevelFromTheMainMenu) {
+    ScreenRecord screens(x.display, scratch / "screens", "keyboard_menu");
+    GameProcess game(PROJECT_DIR, scratch / "home");
+    reachMenu(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_EQ(buttonLook(x.display, width, height, startButton), Look::plain);
+    xdotool("key Tab");
+    const bool lit = waitUntil(game, 10s, [&] { return buttonLook(x.display, width, height, startButton) == Look::hovered; });
+    screens.take("start_focused");
+    ASSERT_TRUE(lit) << "Tab did not move the focus to Start\n" << game.errorText();
+    xdotool("key Return");
+    const bool started = buttonShown(x.display, game, width, height, hudPauseButton, 60s);
+    screens.take(started ? "level" : "no_level");
+    EXPECT_TRUE(started) << "Return did not start the level\n" << game.errorText();
+}
+
 TEST_F(ZandreloMenuE2e, ADamagedCreatureAtlasEndsTheGameAtTheFirstLevelNamingTheAtlas) {
     std::ifstream in(fs::path(PROJECT_DIR) / "data" / "atlas" / "creatures.xml", std::ios::binary);
     const std::string atlas((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -40,6 +40,7 @@ Context::~Context() {
     if (registered != contexts.end() && registered->second == this)
         contexts.erase(registered);
     Hold(focus_, nullptr);
+    focus_history_.clear();
     Hold(active_, nullptr);
     for (Element* e : hover_)
         e->RemoveReference();
@@ -100,6 +101,7 @@ void Context::UnloadDocument(ElementDocument* document) {
         return;
     documents_.erase(it);
     document->Hide();
+    std::erase(focus_history_, document);
     document->closing_ = true;
     OnElementDetached(document);
     unloaded_.push_back(document);
@@ -138,6 +140,7 @@ void Context::ForgetDocument(Element* element) {
         return;
     std::erase(documents_, document);
     std::erase(unloaded_, document);
+    std::erase(focus_history_, document);
     document->context_ = nullptr;
 }
 
@@ -167,14 +170,35 @@ bool Context::SetFocus(Element* element) {
         old->RemoveReference();
     }
     element->SetPseudoClass("focus", true);
+    if (ElementDocument* document = element->GetOwnerDocument()) {
+        std::erase(focus_history_, document);
+        focus_history_.push_back(document);
+    }
     element->DispatchEvent("focus", Dictionary(), false);
     return true;
 }
 
+bool Context::FocusPreviousDocument(const Element* leaving) {
+    std::erase_if(focus_history_, [leaving](const ElementDocument* document) { return IsWithin(document, leaving); });
+    while (!focus_history_.empty()) {
+        ElementDocument* document = focus_history_.back();
+        if (document->IsShown() && SetFocus(document))
+            return true;
+        focus_history_.pop_back();
+    }
+    return false;
+}
+
 void Context::OnElementDetached(Element* element) {
     if (focus_ && IsWithin(focus_, element)) {
+        ElementDocument* owner = focus_->GetOwnerDocument();
         focus_->SetPseudoClass("focus", false);
         Hold(focus_, nullptr);
+        // Keys go on to the document that stays, or to the one focused before.
+        if (owner && !IsWithin(owner, element) && owner->IsShown())
+            SetFocus(owner);
+        else
+            FocusPreviousDocument(element);
     }
     if (active_ && IsWithin(active_, element)) {
         for (Element* e = active_; e; e = e->GetParentNode())

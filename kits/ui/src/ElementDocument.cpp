@@ -26,7 +26,7 @@ void ElementDocument::Hide() {
     DirtyLayout();
     if (Context* context = GetContext()) {
         Element* focus = context->GetFocusElement();
-        if (focus && focus->GetOwnerDocument() == this)
+        if (focus && focus->GetOwnerDocument() == this && !context->FocusPreviousDocument(this))
             context->SetFocus(context->GetRootElement());
     }
 }

@@ -412,9 +412,9 @@ TEST_F(EventTest, FocusMovesThroughDocumentsAndBlurs) {
     EXPECT_TRUE(doc->GetElementById("b")->Focus());
     EXPECT_FALSE(a->IsPseudoClassSet("focus"));
     EXPECT_EQ(log, (std::vector<String>{"focus:2", "blur:2"}));
-    // Focus on a removed element is dropped, not left dangling.
+    // Focus on a removed element passes to its document, not left dangling.
     doc->GetElementById("b")->GetParentNode()->RemoveChild(doc->GetElementById("b"));
-    EXPECT_EQ(context->GetFocusElement(), nullptr);
+    EXPECT_EQ(context->GetFocusElement(), doc);
     Element* loose = doc->CreateElement("button");
     EXPECT_FALSE(loose->Focus());
     loose->RemoveReference();

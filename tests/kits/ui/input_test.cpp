@@ -97,6 +97,41 @@ TEST_F(InputTest, ElementsAreFocusableOnlyWhenTheirDocumentSaysSo) {
     EXPECT_EQ(clicks.log, (std::vector<String>{"click:menu-button"}));
 }
 
+// A page shown over the menu for a while (a loading picture) takes the focus;
+// however it goes, the keys then reach the menu again. A focused button taken
+// out of its page leaves the focus on that page.
+TEST_F(InputTest, WhenTheFocusedDocumentOrElementGoesTheKeysReachTheDocumentFocusedBefore) {
+    enum class Way { unloaded, hidden, takenOutOfTheRoot, focusedButtonRemoved };
+    for (const Way way : {Way::unloaded, Way::hidden, Way::takenOutOfTheRoot, Way::focusedButtonRemoved}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        ElementDocument* menu = Buttons();
+        ElementDocument* over = LoadBody("<div id='picture'/>");
+        context->Update();
+        ASSERT_EQ(context->GetFocusElement(), over);
+        switch (way) {
+        case Way::unloaded: context->UnloadDocument(over); break;
+        case Way::hidden: over->Hide(); break;
+        case Way::takenOutOfTheRoot: context->GetRootElement()->RemoveChild(over); break;
+        case Way::focusedButtonRemoved:
+            context->UnloadDocument(over);
+            menu->GetElementById("e")->Focus();
+            menu->RemoveChild(menu->GetElementById("e"));
+            break;
+        }
+        EXPECT_EQ(context->GetFocusElement(), menu);
+        EXPECT_TRUE(menu->IsPseudoClassSet("focus"));
+        context->ProcessKeyDown(Input::KI_TAB, Input::KM_NUMLOCK);
+        context->ProcessKeyDown(Input::KI_RETURN, Input::KM_NUMLOCK);
+        EXPECT_EQ(clicks.log, (std::vector<String>{"click:a"}));
+        clicks.log.clear();
+        context->UnloadDocument(menu);
+        if (way != Way::unloaded && way != Way::focusedButtonRemoved)
+            context->UnloadDocument(over);
+        EXPECT_EQ(context->GetFocusElement(), context->GetRootElement()) << "no document left to take it";
+        context->Update();
+    }
+}
+
 TEST_F(InputTest, HoverActiveAndClickOnThePressedElementOnly) {
     ElementDocument* doc = Buttons();
     context->Update();

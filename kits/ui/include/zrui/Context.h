@@ -58,6 +58,9 @@ public:
 
     // Used by elements.
     bool SetFocus(Element* element);
+    // Focuses the latest document of the focus history that is still shown,
+    // leaving out those within leaving; false when there is none.
+    bool FocusPreviousDocument(const Element* leaving);
     void OnElementDetached(Element* element);
     // The element under a point, or null.
     Element* GetElementAtPoint(const Vector2f& point);
@@ -79,6 +82,10 @@ private:
     std::vector<ElementDocument*> documents_;
     std::vector<ElementDocument*> unloaded_;
     Element* focus_ = nullptr;          // holds a reference
+    // The documents that held the focus, the latest last: when the focused
+    // document goes, keys go on to the one focused before it. No references:
+    // a document leaves the list when it leaves the context.
+    std::vector<ElementDocument*> focus_history_;
     std::vector<Element*> hover_;       // deepest first, each holds a reference
     Element* active_ = nullptr;         // the pressed element, holds a reference
     Vector2i mouse_;
