@@ -13,9 +13,11 @@
 
 #include <pugixml.hpp>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1055,6 +1057,48 @@ TEST_F(ZandreloE2e, AnEndlessIntroClipEndsTheGameNamingTheClipAndASigtermEndsItW
     GameProcess game(folder, scratch / "home");
     ASSERT_TRUE(waitForWindowWithIcon(x.display, game)) << game.errorText();
     expectSigtermEndsTheGameWithinASecond(game, "with an endless intro clip");
+}
+
+// Whether the process has the file open.
+bool holdsOpen(pid_t process, const fs::path& file) {
+    std::error_code error;
+    const fs::path wanted = fs::weakly_canonical(file, error);
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+        if (fs::read_symlink(entry.path(), error) == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An intro clip that is a named pipe which never delivers, held open by a
+// writer that never writes or with no writer at all: the intro waits for its
+// first picture, and a SIGTERM meanwhile ends the game at once.
+TEST_F(ZandreloE2e, AnIntroClipThatIsAPipeWhichNeverDeliversLeavesASigtermToEndTheGameWithinASecond) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const fs::path folder = gameFolderWith(scratch, {{"intro/intro.ogv", ""}});
+    const fs::path clip = folder / "data" / "intro" / "intro.ogv";
+    fs::remove(clip);
+    ASSERT_EQ(mkfifo(clip.c_str(), 0600), 0);
+    for (const bool writer : {true, false}) {
+        const std::string state = writer ? "with an intro pipe held open and silent" : "with an intro pipe with no writer";
+        SCOPED_TRACE(state);
+        // Read and write end at once: open before the game, which never sees it write.
+        const int held = writer ? open(clip.c_str(), O_RDWR | O_CLOEXEC) : -1;
+        ASSERT_EQ(held >= 0, writer);
+        {
+            GameProcess game(folder, scratch / "home");
+            ASSERT_TRUE(waitForWindowWithIcon(x.display, game)) << game.errorText();
+            // Once the clip is open the intro waits for its first picture.
+            ASSERT_TRUE(waitUntil(game, 60s, [&game, &clip] { return holdsOpen(game.id(), clip); }))
+                << game.errorText();
+            expectSigtermEndsTheGameWithinASecond(game, state);
+        }
+        if (held >= 0) {
+            close(held);
+        }
+    }
 }
 
 // A loading scene whose files load each other through "zr_save" entities, ten
