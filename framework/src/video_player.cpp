@@ -16,6 +16,7 @@
 
 #include <zrvideo/decoder.h>
 
+#include <SDL.h>
 #include <boost/numeric/conversion/cast.hpp>
 #include <epoxy/gl.h>
 
@@ -55,6 +56,17 @@ void main() {
     outColor = vec4(y + 1.5958 * v, y - 0.39173 * u - 0.81290 * v, y + 2.017 * u, 1.0);
 }
 )";
+
+// A quit signal, or a close of the window, which the window reads only between
+// frames and so not while the constructor waits (a pipe may never deliver).
+// The close stays queued for the window.
+bool quitAsked() {
+    if (App::quitSignalled()) {
+        return true;
+    }
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
 
 } // namespace
 
@@ -100,13 +112,14 @@ VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clo
 
     // The waits end when the decoder does, so a clip without sound, or one
     // that breaks off, cannot hold them forever. A quit asked for meanwhile
-    // ends them too: the player then has nothing to show and is finished.
+    // (a signal or the window's close) ends them too: the player then has
+    // nothing to show and is finished.
     while (!(currentFrame = decoder->takeFrame())) {
         if (decoder->threadDone()) {
             currentFrame = decoder->takeFrame();
             break;
         }
-        if (App::quitSignalled()) {
+        if (quitAsked()) {
             decoder->stop();
             quitBeforeFirstPicture = true;
             return;
@@ -127,7 +140,7 @@ VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clo
     // until pictures are taken, so sound stored after them cannot come yet.
     // A clip without sound (known since its first picture) needs no wait at all.
     while (decoder->hasSound() && !(currentPacket = decoder->takePacket())) {
-        if (decoder->threadDone() || decoder->queuedFrames() >= videoQueueFrames || App::quitSignalled()) {
+        if (decoder->threadDone() || decoder->queuedFrames() >= videoQueueFrames || quitAsked()) {
             currentPacket = decoder->takePacket();
             break;
         }
