@@ -5,11 +5,11 @@
 #include "video_player_probe.h"
 #include "video_sound_queue.h"
 #include "video_timing.h"
-#include "vexl/app.h"
 #include "vexl/assets.h"
 #include "vexl/audio.h"
 #include "vexl/clock.h"
 #include "vexl/drawing_state.h"
+#include "vexl/loop.h"
 #include "vexl/shader.h"
 #include "vexl/shader_program.h"
 #include "vexl/texture.h"
@@ -100,13 +100,14 @@ VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clo
 
     // The waits end when the decoder does, so a clip without sound, or one
     // that breaks off, cannot hold them forever. A quit asked for meanwhile
-    // ends them too: the player then has nothing to show and is finished.
+    // (a signal or the window's close) ends them too: the player then has
+    // nothing to show and is finished.
     while (!(currentFrame = decoder->takeFrame())) {
         if (decoder->threadDone()) {
             currentFrame = decoder->takeFrame();
             break;
         }
-        if (App::quitSignalled()) {
+        if (quitPending()) {
             decoder->stop();
             quitBeforeFirstPicture = true;
             return;
@@ -127,7 +128,7 @@ VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clo
     // until pictures are taken, so sound stored after them cannot come yet.
     // A clip without sound (known since its first picture) needs no wait at all.
     while (decoder->hasSound() && !(currentPacket = decoder->takePacket())) {
-        if (decoder->threadDone() || decoder->queuedFrames() >= videoQueueFrames || App::quitSignalled()) {
+        if (decoder->threadDone() || decoder->queuedFrames() >= videoQueueFrames || quitPending()) {
             currentPacket = decoder->takePacket();
             break;
         }

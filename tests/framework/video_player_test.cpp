@@ -9,6 +9,7 @@
 #include "vexl/video_player.h"
 #include "vexl/window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -25,8 +26,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -324,41 +327,64 @@ TEST_F(VideoPlayerTest, ClipsThatCannotPlayThrowTheirMessages) {
 }
 
 // A stream that trickles in without a picture holds the constructor's wait; a
-// quit signal ends it, and the player, with nothing to show, is finished.
-TEST_F(VideoPlayerTest, AQuitSignalEndsTheWaitForTheFirstPicture) {
+// quit signal or a close of the window ends it, and the player, with nothing
+// to show, is finished. The close is left for the window to read.
+TEST_F(VideoPlayerTest, AQuitSignalOrAWindowCloseEndsTheWaitForTheFirstPicture) {
     ASSERT_EQ(mkfifo((dir_ / "slow.ogv").c_str(), 0600), 0);
     std::atomic<bool> done{false};
     // The writer's last write meets a closed pipe.
     const auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
     std::thread writer([&] {
-        std::ofstream pipe(dir_ / "slow.ogv", std::ios::binary);
-        const std::string zeros(1024, '\0');
-        while (!done && pipe.write(zeros.data(), std::streamsize(zeros.size())).flush()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Opened anew for each player: a player's end closes the pipe.
+        while (!done) {
+            std::ofstream pipe(dir_ / "slow.ogv", std::ios::binary);
+            const std::string zeros(1024, '\0');
+            while (!done && pipe.write(zeros.data(), std::streamsize(zeros.size())).flush()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         }
     });
     const vexl::Finally stopWriting([&] {
         done = true;
+        // A writer waiting for a reader gets one that ends at once.
+        const int reader = open((dir_ / "slow.ogv").c_str(), O_RDONLY | O_NONBLOCK);
         writer.join();
+        close(reader);
         std::signal(SIGPIPE, previousHandler);
     });
 
-    vexl::App app("video quit test");
-    std::promise<std::chrono::steady_clock::time_point> signalled;
-    std::thread signaller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        signalled.set_value(std::chrono::steady_clock::now());
-        kill(getpid(), SIGTERM);
-    });
-    std::optional<VideoPlayer> player;
-    player.emplace("slow.ogv", clock());
-    const auto returned = std::chrono::steady_clock::now();
-    signaller.join();
-    EXPECT_LT(returned - signalled.get_future().get(), std::chrono::seconds(1));
-    EXPECT_TRUE(player->finished());
-    EXPECT_EQ(player->getWidth(), 0);
-    EXPECT_EQ(drawAndRead(*player, 1.0), (Rgb{255, 255, 255})) << "drew with nothing to show";
-    player.reset(); // stops the decoder and closes the pipe
+    const auto closeWindow = [] {
+        SDL_Event close{};
+        close.type = SDL_QUIT;
+        SDL_PushEvent(&close);
+    };
+    const auto signal = [] { kill(getpid(), SIGTERM); };
+    // The signal first: the close stays queued.
+    for (const auto& [name, ask] : {std::pair{"signal", std::function<void()>(signal)},
+                                    std::pair{"window close", std::function<void()>(closeWindow)}}) {
+        SCOPED_TRACE(name);
+        const std::function<void()>& askToQuit = ask;
+        vexl::App app("video quit test"); // takes the signal, and forgets it when gone
+        std::promise<std::chrono::steady_clock::time_point> asked;
+        std::thread asker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            asked.set_value(std::chrono::steady_clock::now());
+            askToQuit();
+        });
+        std::optional<VideoPlayer> player;
+        EXPECT_NO_THROW(player.emplace("slow.ogv", clock())) << "the stream ended before the quit";
+        const auto returned = std::chrono::steady_clock::now();
+        asker.join();
+        ASSERT_TRUE(player.has_value());
+        EXPECT_LT(returned - asked.get_future().get(), std::chrono::seconds(1));
+        EXPECT_TRUE(player->finished());
+        EXPECT_EQ(player->getWidth(), 0);
+        EXPECT_EQ(drawAndRead(*player, 1.0), (Rgb{255, 255, 255})) << "drew with nothing to show";
+        player.reset(); // stops the decoder and closes the pipe
+    }
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE) << "the close was taken from the window";
+    SDL_FlushEvent(SDL_QUIT);
 }
 
 } // namespace

@@ -13,9 +13,11 @@
 
 #include <pugixml.hpp>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1114,6 +1116,75 @@ TEST_F(ZandreloE2e, AnEndlessIntroClipEndsTheGameNamingTheClipAndASigtermEndsItW
     GameProcess game(folder, scratch / "home");
     ASSERT_TRUE(waitForWindowWithIcon(x.display, game)) << game.errorText();
     expectSigtermEndsTheGameWithinASecond(game, "with an endless intro clip");
+}
+
+// Whether the process has the file open.
+bool holdsOpen(pid_t process, const fs::path& file) {
+    std::error_code error;
+    const fs::path wanted = fs::weakly_canonical(file, error);
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+        if (fs::read_symlink(entry.path(), error) == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An intro clip that is a named pipe which never delivers, held open by a
+// writer that never writes or with no writer at all: the intro waits for its
+// first picture, a SIGTERM meanwhile ends the game at once, and a window close
+// ends the intro at once, the main menu following as after any intro.
+TEST_F(ZandreloE2e, AnIntroClipThatIsAPipeWhichNeverDeliversGivesWayToASigtermOrAWindowCloseWithinASecond) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const fs::path folder = gameFolderWith(scratch, {{"intro/intro.ogv", ""}});
+    const fs::path clip = folder / "data" / "intro" / "intro.ogv";
+    fs::remove(clip);
+    ASSERT_EQ(mkfifo(clip.c_str(), 0600), 0);
+    struct Case {
+        std::string state;
+        bool writer;
+        bool closeWindow;
+    } cases[] = {
+        {"with an intro pipe held open and silent", true, false},
+        {"with an intro pipe with no writer", false, false},
+        {"on the main menu after a window close ended the silent intro pipe", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        // Read and write end at once: open before the game, which never sees it write.
+        struct Held {
+            int fd;
+            ~Held() {
+                if (fd >= 0) {
+                    close(fd);
+                }
+            }
+        } held{c.writer ? open(clip.c_str(), O_RDWR | O_CLOEXEC) : -1};
+        ASSERT_EQ(held.fd >= 0, c.writer);
+
+        GameProcess game(folder, scratch / "home");
+        ASSERT_TRUE(waitForWindowWithIcon(x.display, game)) << game.errorText();
+        // Once the clip is open the intro waits for its first picture.
+        ASSERT_TRUE(waitUntil(game, 60s, [&game, &clip] { return holdsOpen(game.id(), clip); })) << game.errorText();
+        if (c.closeWindow) {
+            const auto closed = Clock::now();
+            closeGameWindow(x.display);
+            ASSERT_TRUE(waitUntil(game, 30s, [&game, &clip] { return !holdsOpen(game.id(), clip); }))
+                << game.errorText();
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
+            EXPECT_LE(took, 1s) << "the intro ended " << took.count() << " ms after the window close";
+            std::cout << "Window close with a silent intro pipe: the clip closed after " << took.count() << " ms\n";
+            Picture shot;
+            int width = 0;
+            int height = 0;
+            waitForMainMenu(x.display, game, shot, width, height, false);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        expectSigtermEndsTheGameWithinASecond(game, c.state);
+    }
 }
 
 // A game folder whose loading scene's files load each other through "zr_save"

@@ -19,9 +19,10 @@ struct VideoPlayerProbe;
 class VideoPlayer {
 public:
     // Reads the asset prefix + filename and waits for the first picture and
-    // the first sound. A quit signal (vexl::App::quitSignalled) ends the waits:
-    // without a picture yet the player is finished at once, has size 0 x 0
-    // and draws nothing. Throws std::runtime_error "Failed to start decoding "
+    // the first sound. A quit pending (vexl::quitPending: a signal, or the
+    // window's close, left queued for the window) ends the waits: without a
+    // picture yet the player is finished at once, has size 0 x 0 and draws
+    // nothing. Throws std::runtime_error "Failed to start decoding "
     // + filename + "!" when the file cannot be read or holds no picture,
     // "Unsupported number of channels." for sound neither mono nor stereo, and
     // the audio device's errors.

@@ -1,8 +1,10 @@
 #include <zrvideo/decoder.h>
 
 #include "ogg_av_reader.h"
+#include "stoppable_file_buf.h"
 
 #include <exception>
+#include <istream>
 #include <system_error>
 #include <utility>
 
@@ -11,7 +13,7 @@ namespace zrvideo {
 std::unique_ptr<Decoder> Decoder::start(const std::string& path, std::size_t maxFrames, FrameFormat format) {
     // 4:2:0 planar is the only layout there is; the parameter names it at the call site.
     (void)format;
-    std::ifstream file(path, std::ios::binary);
+    std::unique_ptr<StoppableFileBuf> file = StoppableFileBuf::open(path);
     if (!file) {
         return nullptr;
     }
@@ -24,8 +26,10 @@ std::unique_ptr<Decoder> Decoder::start(const std::string& path, std::size_t max
     return decoder;
 }
 
-Decoder::Decoder(std::ifstream file, std::size_t maxFrames)
-    : file_(std::move(file)), maxFrames_(maxFrames == 0 ? 1 : maxFrames) {}
+Decoder::Decoder(std::unique_ptr<StoppableFileBuf> file, std::size_t maxFrames)
+    : file_(std::move(file)), maxFrames_(maxFrames == 0 ? 1 : maxFrames) {
+    file_->stopWhen([this] { return stopAsked(); });
+}
 
 Decoder::~Decoder() {
     stop();
@@ -40,6 +44,11 @@ void Decoder::stop() {
     if (worker_.joinable()) {
         worker_.join();
     }
+}
+
+bool Decoder::stopAsked() const {
+    std::lock_guard lock(mutex_);
+    return stopRequested_;
 }
 
 bool Decoder::isDecoding() const {
@@ -108,17 +117,15 @@ void Decoder::run() {
         // Out of memory for a picture size that a damaged header claims: the
         // clip ends here, as with any other stream error.
     }
-    file_.close();
+    file_.reset();  // a pipe's writer learns at once that nobody reads
     std::lock_guard lock(mutex_);
     done_ = true;
 }
 
 void Decoder::decodeAll() {
     // Asked at each read, so that a stop ends even the search for the headers.
-    OggAvReader reader(file_, [this] {
-        std::lock_guard lock(mutex_);
-        return stopRequested_;
-    });
+    std::istream in(file_.get());
+    OggAvReader reader(in, [this] { return stopAsked(); });
     if (!reader.readHeaders()) {
         return;
     }
@@ -137,11 +144,7 @@ void Decoder::decodeAll() {
                 return;
             }
         }
-        if (!reader.feed()) {
-            return;
-        }
-        std::lock_guard lock(mutex_);
-        if (stopRequested_) {
+        if (!reader.feed() || stopAsked()) {
             return;
         }
     }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -349,6 +352,81 @@ TEST_F(DecoderTest, StopEndsTheSearchForTheHeadersOfASlowStream) {
     decoder.reset(); // closes the pipe: the writer's next write fails
     writer.join();
     std::signal(SIGPIPE, previousHandler);
+}
+
+// A clip that is a named pipe: whether its writer holds it open without a
+// word or has not come at all, the opening does not wait for it, the worker
+// waits for data and a stop or the destructor ends the wait at once.
+TEST_F(DecoderTest, APipeThatNeverDeliversHoldsNeitherTheStartNorTheStop) {
+    struct Case {
+        const char* name;
+        bool writer;
+    };
+    for (Case pipeCase : {Case{"silent writer", true}, Case{"no writer", false}}) {
+        SCOPED_TRACE(pipeCase.name);
+        const fs::path pipe = dir_ / "silent.ogv";
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        // Read and write end at once: a writer that never writes, held open
+        // before the decoder opens the pipe.
+        const int writer = pipeCase.writer ? open(pipe.c_str(), O_RDWR) : -1;
+        ASSERT_EQ(writer >= 0, pipeCase.writer);
+
+        const auto starting = std::chrono::steady_clock::now();
+        auto decoder = Decoder::start(pipe.string(), 150, FrameFormat::Yuv420Planar);
+        EXPECT_LT(std::chrono::steady_clock::now() - starting, std::chrono::seconds(1));
+        ASSERT_NE(decoder, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(decoder->threadDone()) << "a pipe that has not delivered yet ended";
+        EXPECT_TRUE(decoder->isDecoding());
+
+        const auto stopping = std::chrono::steady_clock::now();
+        decoder->stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(1));
+        EXPECT_TRUE(decoder->threadDone());
+        EXPECT_FALSE(decoder->isDecoding());
+
+        // The destructor alone ends the wait just as well.
+        decoder = Decoder::start(pipe.string(), 150, FrameFormat::Yuv420Planar);
+        ASSERT_NE(decoder, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto destroying = std::chrono::steady_clock::now();
+        decoder.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - destroying, std::chrono::seconds(1));
+
+        if (writer >= 0) {
+            close(writer);
+        }
+        fs::remove(pipe);
+    }
+}
+
+// A pipe whose writer comes after the decoder opened it, delivers a clip in
+// small pieces and closes it decodes as the file would.
+TEST_F(DecoderTest, APipeIsDecodedAsItDeliversUntilItsWriterCloses) {
+    TestClip clip;
+    clip.channels = 0;
+    std::string whole = make("whole.ogv", clip);
+    std::vector<char> bytes(fs::file_size(whole));
+    std::ifstream(whole, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+
+    const fs::path pipe = dir_ / "late.ogv";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto decoder = Decoder::start(pipe.string(), 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_FALSE(decoder->threadDone()) << "a pipe with no writer yet ended";
+
+    std::thread writer([&] {
+        std::ofstream out(pipe, std::ios::binary);
+        for (std::size_t at = 0; at < bytes.size(); at += 1000) {
+            out.write(bytes.data() + at, std::streamsize(std::min<std::size_t>(1000, bytes.size() - at))).flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    Decoded out = drain(*decoder);
+    writer.join();
+    EXPECT_EQ(out.frames.size(), 30u);
+    EXPECT_TRUE(decoder->threadDone());
 }
 
 }  // namespace

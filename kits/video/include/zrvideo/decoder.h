@@ -6,13 +6,14 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace zrvideo {
+
+class StoppableFileBuf;
 
 // Layout of the decoded pictures.
 enum class FrameFormat {
@@ -23,12 +24,15 @@ enum class FrameFormat {
 // worker thread into a bounded queue of frames and an unbounded queue of
 // sound packets. Every member may be called from any thread; one mutex guards
 // both queues. A file without one of the two streams yields only the other;
-// a file that is not Ogg, or is cut short, ends the decoding early.
+// a file that is not Ogg, or is cut short, ends the decoding early. A named
+// pipe is read as it delivers, also one whose writer has not come yet, until
+// its writer closes it; a stop ends a wait for its data within 50 ms.
 class Decoder {
 public:
-    // Opens the file and starts the worker. Null when the file cannot be
-    // opened or the thread cannot start. maxFrames (at least 1) bounds the
-    // frame queue: the worker waits while it is full.
+    // Opens the file and starts the worker; neither blocks, not even on a
+    // named pipe with no writer. Null when the file cannot be opened or the
+    // thread cannot start. maxFrames (at least 1) bounds the frame queue: the
+    // worker waits while it is full.
     static std::unique_ptr<Decoder> start(const std::string& path, std::size_t maxFrames, FrameFormat format);
 
     Decoder(const Decoder&) = delete;
@@ -56,14 +60,15 @@ public:
     void stop();
 
 private:
-    Decoder(std::ifstream file, std::size_t maxFrames);
+    Decoder(std::unique_ptr<StoppableFileBuf> file, std::size_t maxFrames);
+    bool stopAsked() const;
     void run();
     void decodeAll();
     // Worker side: false when asked to stop.
     bool pushFrame(std::unique_ptr<VideoFrame> frame);
     void pushPacket(std::unique_ptr<AudioPacket> packet);
 
-    std::ifstream file_;  // read by the worker only
+    std::unique_ptr<StoppableFileBuf> file_;  // read by the worker only
     const std::size_t maxFrames_;
 
     mutable std::mutex mutex_;
