@@ -960,46 +960,46 @@ const Button startButton{640, 222};
 const Button hudPauseButton{56, 56, 16};
 const Button pauseExitButton{640, 440};
 
-TEST_F(ZandreloMenuE2e, AQuickClickOnStartStartsTheLevelAndATapOfEscapePausesIt) {
-    ScreenRecord screens(x.display, scratch / "screens", "quick_input");
-    GameProcess game(PROJECT_DIR, scratch / "home");
-    reachMenu(game);
-    if (HasFatalFailure()) {
-        return;
-    }
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, 20s)) << "no start button";
-    movePointer(onWindow(width, height, startButton.x, startButton.y));
-    std::this_thread::sleep_for(200ms); // the pointer has arrived before the click
-    xdotool("click 1"); // press and release with no delay between them
-    const bool started = buttonShown(x.display, game, width, height, hudPauseButton, 60s);
-    screens.take(started ? "level" : "no_level");
-    ASSERT_TRUE(started) << "the quick click was lost\n" << game.errorText();
+// "Start" is taken by a quick click (press and release with no delay) or by the
+// keyboard alone: Tab lights it as the pointer's hover does, Return presses it.
+// The loading picture shown while the menu's pictures loaded had the keys
+// before; the menu has them back. In the level, a tap of Escape pauses it.
+TEST_F(ZandreloMenuE2e, AQuickClickOrTabAndReturnStartTheLevelAndATapOfEscapePausesIt) {
+    for (const bool keyboard : {false, true}) {
+        SCOPED_TRACE(keyboard ? "Tab and Return" : "quick click");
+        ScreenRecord screens(x.display, scratch / "screens", keyboard ? "keyboard_input" : "quick_input");
+        GameProcess game(PROJECT_DIR, scratch / "home");
+        reachMenu(game);
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, 20s)) << "no start button";
+        if (keyboard) {
+            movePointer(onWindow(width, height, 1100, 650)); // clear of every button
+            ASSERT_TRUE(waitUntil(game, 10s, [&] {
+                return buttonLook(x.display, width, height, startButton) == Look::plain;
+            }));
+            xdotool("key Tab");
+            const bool lit = waitUntil(game, 10s, [&] {
+                return buttonLook(x.display, width, height, startButton) == Look::hovered;
+            });
+            screens.take("start_focused");
+            ASSERT_TRUE(lit) << "Tab did not move the focus to Start\n" << game.errorText();
+            xdotool("key Return");
+        } else {
+            movePointer(onWindow(width, height, startButton.x, startButton.y));
+            std::this_thread::sleep_for(200ms); // the pointer has arrived before the click
+            xdotool("click 1");
+        }
+        const bool started = buttonShown(x.display, game, width, height, hudPauseButton, 60s);
+        screens.take(started ? "level" : "no_level");
+        ASSERT_TRUE(started) << "the level did not start\n" << game.errorText();
 
-    xdotool("key Escape"); // a tap: press and release with no delay
-    const bool paused = buttonShown(x.display, game, width, height, pauseExitButton, 20s);
-    screens.take(paused ? "pause_menu" : "no_pause_menu");
-    EXPECT_TRUE(paused) << "the tap of Escape was lost\n" << game.errorText();
-}
-
-// The menu is played with the keyboard alone: Tab lights "Start" as the
-// pointer's hover does, Return starts the level. The loading picture shown
-// while the menu's pictures loaded had the keys before; the menu has them back.
-TEST_F(ZandreloMenuE2e, TabAndReturnAloneStartTheLevelFromTheMainMenu) {
-    ScreenRecord screens(x.display, scratch / "screens", "keyboard_menu");
-    GameProcess game(PROJECT_DIR, scratch / "home");
-    reachMenu(game);
-    if (HasFatalFailure()) {
-        return;
+        xdotool("key Escape");
+        const bool paused = buttonShown(x.display, game, width, height, pauseExitButton, 20s);
+        screens.take(paused ? "pause_menu" : "no_pause_menu");
+        EXPECT_TRUE(paused) << "the tap of Escape was lost\n" << game.errorText();
     }
-    ASSERT_EQ(buttonLook(x.display, width, height, startButton), Look::plain);
-    xdotool("key Tab");
-    const bool lit = waitUntil(game, 10s, [&] { return buttonLook(x.display, width, height, startButton) == Look::hovered; });
-    screens.take("start_focused");
-    ASSERT_TRUE(lit) << "Tab did not move the focus to Start\n" << game.errorText();
-    xdotool("key Return");
-    const bool started = buttonShown(x.display, game, width, height, hudPauseButton, 60s);
-    screens.take(started ? "level" : "no_level");
-    EXPECT_TRUE(started) << "Return did not start the level\n" << game.errorText();
 }
 
 TEST_F(ZandreloMenuE2e, ADamagedCreatureAtlasEndsTheGameAtTheFirstLevelNamingTheAtlas) {
