@@ -310,6 +310,8 @@ void Element::InsertBefore(Element* child, Element* adjacent_element) {
         child->parent_->RemoveChild(child);
     children_.insert(adjacent_element ? FindChild(children_, adjacent_element) : children_.end(), child);
     child->parent_ = this;
+    CountUpdating(child->updating_);
+    DirtyExtent();
     child->SetOwnerHint(nullptr);
     child->style_dirty_ = false;
     child->ReleaseRestyle(); // its whole subtree is computed as the inserted child
@@ -333,6 +335,8 @@ bool Element::RemoveChild(Element* child) {
     if (Context* context = GetContext(); context && this == context->GetRootElement())
         context->ForgetDocument(child);
     children_.erase(it);
+    CountUpdating(-child->updating_);
+    DirtyExtent();
     child->parent_ = nullptr;
     child->MarkDetached();
     DirtyStyle();
@@ -401,53 +405,64 @@ const String& Element::GetText() const {
 void Element::AddEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
     if (!listener)
         return;
-    listener_slots_[listener].push_back(listeners_.size());
-    listeners_.push_back({event, listener, in_capture_phase});
+    ListenerList& list = listeners_[event];
+    list.slots[listener].push_back(list.entries.size());
+    list.entries.push_back({listener, in_capture_phase});
     listener->OnAttach(this);
 }
 
 void Element::RemoveEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
-    const auto found = listener_slots_.find(listener);
-    if (found == listener_slots_.end())
+    const auto list = listeners_.find(event);
+    if (list == listeners_.end())
         return;
+    const auto found = list->second.slots.find(listener);
+    if (found == list->second.slots.end())
+        return;
+    std::vector<ListenerEntry>& entries = list->second.entries;
     std::vector<std::size_t>& slots = found->second;
-    const auto slot = std::find_if(slots.begin(), slots.end(), [&](std::size_t i) {
-        return listeners_[i].capture == in_capture_phase && listeners_[i].event == event;
-    });
+    const auto slot =
+        std::find_if(slots.begin(), slots.end(), [&](std::size_t i) { return entries[i].capture == in_capture_phase; });
     if (slot == slots.end())
         return;
-    listeners_[*slot].listener = nullptr;
-    ++listeners_removed_;
+    entries[*slot].listener = nullptr;
+    ++list->second.removed;
     slots.erase(slot);
     if (slots.empty())
-        listener_slots_.erase(found);
+        list->second.slots.erase(found);
     if (dispatch_depth_ == 0)
         CompactListeners();
     listener->OnDetach(this);
 }
 
 void Element::CompactListeners() {
-    // Only once the removed entries outnumber the rest: each compaction then costs no more
-    // than the removals before it.
-    if (listeners_removed_ * 2 <= listeners_.size())
-        return;
-    std::erase_if(listeners_, [](const ListenerEntry& e) { return e.listener == nullptr; });
-    listeners_removed_ = 0;
-    listener_slots_.clear();
-    for (std::size_t i = 0; i < listeners_.size(); ++i)
-        listener_slots_[listeners_[i].listener].push_back(i);
+    for (auto& [event, list] : listeners_) {
+        // Only once the removed entries outnumber the rest: each compaction then costs no
+        // more than the removals before it.
+        if (list.removed * 2 <= list.entries.size())
+            continue;
+        std::erase_if(list.entries, [](const ListenerEntry& e) { return e.listener == nullptr; });
+        list.removed = 0;
+        list.slots.clear();
+        for (std::size_t i = 0; i < list.entries.size(); ++i)
+            list.slots[list.entries[i].listener].push_back(i);
+    }
 }
 
 void Element::InvokeListeners(Event& event, bool capture_phase) {
+    const auto list = listeners_.find(event.GetType());
+    if (list == listeners_.end())
+        return;
     const bool at_target = event.GetPhase() == Event::PHASE_TARGET;
     ++dispatch_depth_;
-    const std::size_t count = listeners_.size();
+    // Listeners added meanwhile hear the next event; the list stays where it is (the map's
+    // nodes do not move), while its entries may.
+    const std::vector<ListenerEntry>& entries = list->second.entries;
+    const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count && event.IsPropagating(); ++i) {
-        const ListenerEntry& entry = listeners_[i];
-        if (!entry.listener || entry.event != event.GetType() || (!at_target && entry.capture != capture_phase))
+        const ListenerEntry entry = entries[i];
+        if (!entry.listener || (!at_target && entry.capture != capture_phase))
             continue;
-        EventListener* listener = entry.listener;
-        listener->ProcessEvent(event);
+        entry.listener->ProcessEvent(event);
     }
     if (--dispatch_depth_ == 0)
         CompactListeners();
@@ -515,6 +530,25 @@ void Element::Click() { DispatchEvent("click", Dictionary(), true); }
 
 void Element::OnPropertyChange(const PropertyNameList&) {}
 
+void Element::SetWantsUpdates(bool wants) {
+    if (wants == wants_updates_)
+        return;
+    wants_updates_ = wants;
+    CountUpdating(wants ? 1 : -1);
+}
+
+void Element::CountUpdating(int count) {
+    if (count == 0)
+        return;
+    for (Element* e = this; e; e = e->parent_)
+        e->updating_ += count;
+}
+
+void Element::DirtyExtent() {
+    for (Element* e = this; e && !e->extent_dirty_; e = e->parent_)
+        e->extent_dirty_ = true;
+}
+
 void Element::OnChildAdd(Element*) { pass_notice_on_ = true; }
 
 void Element::OnChildRemove(Element*) { pass_notice_on_ = true; }
@@ -549,6 +583,8 @@ void Element::SetOffset(const Vector2f& offset, Element* offset_parent, bool) {
         position_ = {target.x - base.x, target.y - base.y + parent_->scroll_top_};
     }
     held_offset_ = HeldOffset{position_, laid_position, size_};
+    if (parent_)
+        parent_->DirtyExtent();
 }
 
 float Element::GetScrollHeight() const {
@@ -558,6 +594,7 @@ float Element::GetScrollHeight() const {
 void Element::SetScrollTop(float scroll_top) {
     const float limit = std::max(0.0f, GetScrollHeight() - GetClientHeight());
     scroll_top_ = std::clamp(scroll_top, 0.0f, limit);
+    DirtyExtent();
 }
 
 bool Element::IsVisible() {

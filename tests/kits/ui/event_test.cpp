@@ -225,7 +225,7 @@ TEST_F(EventTest, UnloadedDocumentsGoWhenTheContextGoes) {
 
 // Records every OnChildAdd it hears, and (as "wrap") moves itself into a new div when placed.
 struct Probe : Element {
-    explicit Probe(const String& tag) : Element(tag) {}
+    explicit Probe(const String& tag) : Element(tag) { SetWantsUpdates(true); }
     void OnChildAdd(Element* child) override {
         if (Log)
             Log->push_back(GetId() + "<" + (child->GetId().empty() ? child->GetTagName() : child->GetId()));
@@ -287,7 +287,7 @@ TEST_F(EventTest, OnChildAddOrderAndSelfReparentingWhileParsed) {
     entry->RemoveReference();
     EXPECT_EQ(list->GetNumChildren(), 3);
 
-    // Update reaches every element of the context.
+    // Update reaches every element of the context that wants it.
     context->Update();
     context->Update();
     EXPECT_EQ(static_cast<Probe*>(doc->GetElementById("w2"))->updates, 2);

@@ -212,8 +212,10 @@ TEST_F(LayoutTest, ScrollExtentsClippingAndWheel) {
     list->SetScrollTop(1000);
     EXPECT_FLOAT_EQ(list->GetScrollTop(), 150);
     std::vector<Quad> items = Draw(), drawn = render.QuadsOf("ui/btn.png");
-    ASSERT_EQ(drawn.size(), 5u);
-    EXPECT_FLOAT_EQ(drawn[4].top, 5 + 200 - 150);
+    // The two items scrolled above the context's top edge are not drawn at all.
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_FLOAT_EQ(drawn[0].top, 5 + 100 - 150);
+    EXPECT_FLOAT_EQ(drawn[2].top, 5 + 200 - 150);
     EXPECT_FLOAT_EQ(doc->GetElementById("last")->GetAbsoluteTop(), 55);
     // Clipped to the list's box while its children draw, unclipped after.
     bool set = false;

@@ -61,6 +61,26 @@ protected:
         return out;
     }
 
+    // Packs of a folder without maps, every other one locked: the time goes to
+    // the page, not to reading maps.
+    static std::vector<std::unique_ptr<Mappack>> makePacks(int count) {
+        std::vector<std::unique_ptr<Mappack>> made;
+        for (int i = 0; i < count; ++i) {
+            made.push_back(std::make_unique<Mappack>());
+            made.back()->path = "maps/none/";
+            made.back()->name = "Pack " + std::to_string(i);
+            made.back()->unlocked = i % 2 == 0;
+        }
+        return made;
+    }
+    // This thread's processor time: the work runs on it, and other processes of
+    // a busy machine do not stretch it as they stretch the clock.
+    static double threadSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+
     ScopedUserHome userHome{"list_pages_gl"};
     const fs::path& home = userHome.path;
     vexl::App app{"Zandrelo"};
@@ -130,26 +150,13 @@ TEST_F(ListPagesGl, PacksThenMapsFromTheShippedDocumentsAndAClickStartsAMap) {
 // linear in its entries: each entry's tween button listens at the UI's root,
 // and leaving the page once searched that list for every entry.
 TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
-    // This thread's processor time: the page is built and torn down on it, and
-    // other processes of a busy machine do not stretch it as they stretch the clock.
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    };
+    const auto now = threadSeconds;
     VEXLGame work;
     Game& game = Game::instance();
     MainMenu* menu = game.currentMainMenu();
     ASSERT_NE(menu, nullptr);
     std::vector<Mappack*>& packs = game.statistics->mappacks.packs;
-    // Packs of a folder without maps: the time goes to the page, not to reading maps.
-    std::vector<std::unique_ptr<Mappack>> made;
-    for (int i = 0; i < 10'000; ++i) {
-        made.push_back(std::make_unique<Mappack>());
-        made.back()->path = "maps/none/";
-        made.back()->name = "Pack " + std::to_string(i);
-        made.back()->unlocked = i % 2 == 0;
-    }
+    const std::vector<std::unique_ptr<Mappack>> made = makePacks(10'000);
     struct Restore {
         std::vector<Mappack*>& packs;
         std::vector<Mappack*> shipped;
@@ -199,6 +206,63 @@ TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
     // through the entries for each entry, a hundred times.
     EXPECT_LT(large.build, small.build * 30);
     EXPECT_LT(large.teardown, small.teardown * 30);
+}
+
+// A page that is only shown (nothing slides, no input) costs a step of the UI
+// and a frame about the same whatever its length: the run loop catches up
+// without end, and draws nothing, once a step lasts longer than a step.
+TEST_F(ListPagesGl, AShownIdlePackPageCostsAStepAndAFrameFarLessThanLinearInItsEntries) {
+    VEXLGame work;
+    Game& game = Game::instance();
+    MainMenu* menu = game.currentMainMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<Mappack*>& packs = game.statistics->mappacks.packs;
+    const std::vector<std::unique_ptr<Mappack>> made = makePacks(10'000);
+    struct Restore {
+        std::vector<Mappack*>& packs;
+        std::vector<Mappack*> shipped;
+        ~Restore() { packs = shipped; }
+    } restore{packs, packs};
+
+    struct Costs {
+        double step;
+        double frame;
+    };
+    const auto measure = [&](std::size_t entries) {
+        packs.clear();
+        for (std::size_t i = 0; i < entries; ++i) {
+            packs.push_back(made[i].get());
+        }
+        MainMenu::showPackList(nullptr, menu);
+        for (int step = 0; step < 3; ++step) {
+            game.update(); // the old page goes, the new one is styled and laid out
+        }
+        // The least of several steps and frames, as a busy machine slows any of them.
+        Costs least{1e9, 1e9};
+        for (int i = 0; i < 20; ++i) {
+            const double start = threadSeconds();
+            zr_Rocket::instance->update();
+            const double stepped = threadSeconds();
+            vexl::pushMatrix();
+            zr_Rocket::instance->draw();
+            vexl::popMatrix();
+            const double drawn = threadSeconds();
+            least = {std::min(least.step, stepped - start), std::min(least.frame, drawn - stepped)};
+        }
+        zrui::ElementDocument* page = ListPagesGl::page("mappacks.rml");
+        EXPECT_EQ(page ? static_cast<std::size_t>(buttons(page).size()) : 0u, entries);
+        MainMenu::showMainPage(nullptr, menu);
+        game.update();
+        return least;
+    };
+    const Costs small = measure(1'000);
+    const Costs large = measure(10'000);
+    std::cout << "shown pack page of 1,000 entries: step " << small.step * 1e3 << " ms, frame " << small.frame * 1e3
+              << " ms; of 10,000: step " << large.step * 1e3 << " ms, frame " << large.frame * 1e3 << " ms\n";
+    // A step of the game lasts 1/60 s; ten times the entries cost a visit of
+    // every entry ten times as long.
+    EXPECT_LT(large.step, small.step * 3);
+    EXPECT_LT(large.frame, small.frame * 3);
 }
 
 } // namespace
