@@ -1652,13 +1652,10 @@ TEST_F(ZandreloMenuE2e, AStrayBraceAfterTheMenuSheetsLastRuleIsAWarningAndTheMen
     EXPECT_EQ(output.find("Couldn't load"), std::string::npos) << output;
 }
 
-// A long pack list: SIGTERM while the pack page of 10,000 packs is built, and
-// while a page of 200 packs is shown (it is torn down in the shut-down) or
-// left, ends the game through the normal shut-down within a second. (In this
-// sanitized build a page of a thousand entries or more takes each step longer
-// than a step lasts, and the game, catching up, draws no frame of it; the
-// page's build and teardown are timed against its size in the list pages'
-// test.)
+// A long pack list: SIGTERM while the pack page of 10,000 packs is built,
+// shown (it is torn down in the shut-down) or left ends the game through the
+// normal shut-down within a second. (The page's build and teardown are timed
+// against its size, and its idle step and frame, in the list pages' test.)
 TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePromptly) {
     const auto packList = [](int packs) {
         std::string list = "<?xml version=\"1.0\"?>\n<Mappacks>\n";
@@ -1672,7 +1669,7 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
     struct Phase {
         std::string name;
         int packs;
-    } phases[] = {{"built", 10'000}, {"shown", 200}, {"left", 200}};
+    } phases[] = {{"built", 10'000}, {"shown", 10'000}, {"left", 10'000}};
     for (const Phase& phase : phases) {
         SCOPED_TRACE(phase.name);
         fs::remove_all(scratch);

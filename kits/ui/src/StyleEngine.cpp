@@ -38,6 +38,42 @@ float ResolveLineHeight(const Property& p, float font_size) {
 // What a new computed style asks of the layout.
 enum StyleChange : unsigned { CHANGE_NONE = 0, CHANGE_LAYOUT = 1, CHANGE_BACKGROUND = 2 };
 
+// A hash of everything a computed style holds.
+std::size_t HashOf(const ComputedStyle& style) {
+    std::size_t hash = 0;
+    const auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+    for (const Property& p : style.values) {
+        mix(static_cast<std::size_t>(p.unit));
+        mix(std::hash<float>()(p.number));
+        mix(std::hash<String>()(p.text));
+        mix(static_cast<std::size_t>(p.keyword));
+    }
+    mix(std::hash<float>()(style.font_size));
+    mix(std::hash<float>()(style.line_height));
+    return hash;
+}
+
+// An equal style made lately, else style itself, remembered. The entries of a list mostly
+// have the styles of the entries before them: they share those instead of holding (and one
+// day freeing) copies.
+std::shared_ptr<const ComputedStyle> Share(std::shared_ptr<ComputedStyle> style) {
+    constexpr std::size_t kept = 32;
+    std::vector<std::shared_ptr<const ComputedStyle>>& recent = Core().recent_styles;
+    style->hash = HashOf(*style);
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        if (*recent[i] == *style) {
+            std::shared_ptr<const ComputedStyle> found = recent[i];
+            std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                        recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return found;
+        }
+    }
+    if (recent.size() == kept)
+        recent.pop_back();
+    recent.insert(recent.begin(), style);
+    return style;
+}
+
 struct Match {
     int specificity;
     int sheet;
@@ -47,7 +83,8 @@ struct Match {
 
 unsigned Compute(Element* e, const ComputedStyle* parent,
              const std::vector<std::shared_ptr<const StyleSheet>>* sheets, std::vector<Pending>& pending,
-             const std::vector<std::pair<int, Property>>& inline_props, std::unique_ptr<ComputedStyle>& slot) {
+             const std::vector<std::pair<int, Property>>& inline_props,
+             std::shared_ptr<const ComputedStyle>& slot) {
     CoreState& core = Core();
     const std::size_t n = core.properties.size();
     std::vector<const Property*> chosen(n, nullptr);
@@ -77,26 +114,28 @@ unsigned Compute(Element* e, const ComputedStyle* parent,
         if (static_cast<std::size_t>(id) < n)
             chosen[static_cast<std::size_t>(id)] = &value;
 
-    auto style = std::make_unique<ComputedStyle>();
-    style->values.resize(n);
+    auto made = std::make_shared<ComputedStyle>();
+    ComputedStyle& fresh = *made;
+    fresh.values.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const PropertyDefinition& def = *core.properties[i];
         if (chosen[i])
-            style->values[i] = *chosen[i];
+            fresh.values[i] = *chosen[i];
         else if (def.IsInherited() && parent && i < parent->values.size())
-            style->values[i] = parent->values[i];
+            fresh.values[i] = parent->values[i];
         else
-            style->values[i] = *def.GetDefaultValue();
+            fresh.values[i] = *def.GetDefaultValue();
     }
     const float parent_font = parent ? parent->font_size : 12.0f;
-    style->font_size = chosen[static_cast<std::size_t>(core.ids.font_size)] || !parent
-                           ? ResolveFontSize(style->values[static_cast<std::size_t>(core.ids.font_size)], parent_font)
+    fresh.font_size = chosen[static_cast<std::size_t>(core.ids.font_size)] || !parent
+                           ? ResolveFontSize(fresh.values[static_cast<std::size_t>(core.ids.font_size)], parent_font)
                            : parent_font;
-    style->line_height =
-        ResolveLineHeight(style->values[static_cast<std::size_t>(core.ids.line_height)], style->font_size);
+    fresh.line_height =
+        ResolveLineHeight(fresh.values[static_cast<std::size_t>(core.ids.line_height)], fresh.font_size);
 
+    const std::shared_ptr<const ComputedStyle> style = Share(std::move(made));
     unsigned change = slot ? CHANGE_NONE : CHANGE_LAYOUT;
-    if (slot) {
+    if (slot && slot != style) {
         PropertyNameList changed;
         for (std::size_t i = 0; i < n; ++i) {
             if (i < slot->values.size() && slot->values[i] == style->values[i])
@@ -114,7 +153,7 @@ unsigned Compute(Element* e, const ComputedStyle* parent,
             pending.push_back({e, std::move(changed)});
         }
     }
-    slot = std::move(style);
+    slot = style;
     return change;
 }
 

@@ -237,9 +237,11 @@ TEST_F(ListPagesGl, AShownIdlePackPageCostsAStepAndAFrameFarLessThanLinearInItsE
         for (int step = 0; step < 3; ++step) {
             game.update(); // the old page goes, the new one is styled and laid out
         }
-        // The least of several steps and frames, as a busy machine slows any of them.
-        Costs least{1e9, 1e9};
-        for (int i = 0; i < 20; ++i) {
+        // The median of several steps and frames: a busy machine, or the software
+        // renderer flushing its queue, stretches some of them.
+        std::vector<double> steps;
+        std::vector<double> frames;
+        for (int i = 0; i < 21; ++i) {
             const double start = threadSeconds();
             zr_Rocket::instance->update();
             const double stepped = threadSeconds();
@@ -247,13 +249,19 @@ TEST_F(ListPagesGl, AShownIdlePackPageCostsAStepAndAFrameFarLessThanLinearInItsE
             zr_Rocket::instance->draw();
             vexl::popMatrix();
             const double drawn = threadSeconds();
-            least = {std::min(least.step, stepped - start), std::min(least.frame, drawn - stepped)};
+            steps.push_back(stepped - start);
+            frames.push_back(drawn - stepped);
         }
+        const auto median = [](std::vector<double>& times) {
+            std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+            return times[times.size() / 2];
+        };
+        const Costs typical{median(steps), median(frames)};
         zrui::ElementDocument* page = ListPagesGl::page("mappacks.rml");
         EXPECT_EQ(page ? static_cast<std::size_t>(buttons(page).size()) : 0u, entries);
         MainMenu::showMainPage(nullptr, menu);
         game.update();
-        return least;
+        return typical;
     };
     const Costs small = measure(1'000);
     const Costs large = measure(10'000);

@@ -246,7 +246,8 @@ private:
 
     // Inline properties in the order set: property id and value.
     std::vector<std::pair<int, Property>> inline_;
-    std::unique_ptr<detail::ComputedStyle> computed_;
+    // Shared by the elements whose computed styles are equal (most entries of a list).
+    std::shared_ptr<const detail::ComputedStyle> computed_;
     bool style_dirty_ = true;
     // On a tree's root: whether the whole tree needs its styles computed again, and
     // else the elements inserted or changed since the last style update, each held
