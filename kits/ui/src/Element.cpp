@@ -124,27 +124,31 @@ Element* Element::GetTreeRoot() {
     return e;
 }
 
-void Element::DirtyStyle() {
+void Element::DirtyStyle(bool subtree) {
     Element* root = GetTreeRoot();
     root->style_dirty_ = true;
     if (this == root)
         root->styles_changed_ = true;
     else
-        root->QueueRestyle(this);
+        root->QueueRestyle(this, subtree);
 }
 
-void Element::QueueRestyle(Element* element) {
-    if (styles_changed_ || (!restyle_.empty() && restyle_.back() == element))
+void Element::QueueRestyle(Element* element, bool subtree) {
+    if (styles_changed_)
         return;
+    if (!restyle_.empty() && restyle_.back().element == element) {
+        restyle_.back().subtree = restyle_.back().subtree || subtree;
+        return;
+    }
     element->AddReference();
-    restyle_.push_back(element);
+    restyle_.push_back({element, subtree});
 }
 
 void Element::ReleaseRestyle() {
-    std::vector<Element*> queued = std::move(restyle_);
+    std::vector<Restyle> queued = std::move(restyle_);
     restyle_.clear();
-    for (Element* e : queued)
-        e->RemoveReference();
+    for (const Restyle& r : queued)
+        r.element->RemoveReference();
 }
 
 void Element::DirtyLayout() { GetTreeRoot()->structure_dirty_ = true; }
@@ -212,7 +216,9 @@ void Element::SetPseudoClass(const String& pseudo_class, bool activate) {
     if (next == pseudo_)
         return;
     pseudo_ = next;
-    DirtyStyle();
+    // Hovering over a list's entry hovers the list too: its entries are styled again only
+    // when a selector asks for it.
+    DirtyStyle(false);
 }
 
 void Element::ApplyStyleAttribute(const String& text) {

@@ -164,29 +164,46 @@ unsigned Compute(Element* e, const ComputedStyle* parent,
 namespace zrui::detail {
 
 // Recursion over the tree; lives here because Element grants StyleEngine its internals.
-bool StyleEngine::UpdateSubtrees(Element* root, const std::vector<Element*>& starts,
+bool StyleEngine::UpdateSubtrees(Element* root, const std::vector<Element::Restyle>& starts,
                                  const std::vector<std::shared_ptr<const StyleSheet>>* rootSheets) {
+    using Sheets = std::vector<std::shared_ptr<const StyleSheet>>;
     std::vector<Pending> pending;
     // Only a change of a property that forces layout lays the tree out again; a changed
     // background alone rebuilds that element's quads when it is drawn next.
     struct Walker {
         std::vector<Pending>& pending;
         bool layout = false;
-        void operator()(Element* e, const ComputedStyle* parent,
-                        const std::vector<std::shared_ptr<const StyleSheet>>* sheets) {
+        // Computes e's style under parent's; a document brings its own sheets.
+        const ComputedStyle* Restyle(Element* e, const ComputedStyle* parent, const Sheets*& sheets) {
             if (auto* doc = dynamic_cast<ElementDocument*>(e))
                 sheets = &doc->GetStyleSheets();
             const unsigned change = Compute(e, parent, sheets, pending, e->inline_, e->computed_);
             layout = layout || (change & CHANGE_LAYOUT) != 0;
             if (change & CHANGE_BACKGROUND)
                 e->box_geometry_dirty_ = true;
-            const ComputedStyle* mine = e->computed_.get();
+            return e->computed_.get();
+        }
+        void operator()(Element* e, const ComputedStyle* parent, const Sheets* sheets) {
+            const ComputedStyle* mine = Restyle(e, parent, sheets);
+            for (Element* child : e->children_)
+                (*this)(child, mine, sheets);
+        }
+        // e's style, and its subtree's only when e's changed: the children inherit from it.
+        void Own(Element* e, const ComputedStyle* parent, const Sheets* sheets) {
+            const std::shared_ptr<const ComputedStyle> before = e->computed_;
+            const ComputedStyle* mine = Restyle(e, parent, sheets);
+            if (before && *before == *mine)
+                return;
             for (Element* child : e->children_)
                 (*this)(child, mine, sheets);
         }
     } walker{pending};
+    const auto pseudoOfAncestors = [](const Sheets* sheets) {
+        return sheets && std::any_of(sheets->begin(), sheets->end(),
+                                     [](const auto& sheet) { return sheet->pseudo_of_ancestors; });
+    };
     bool complete = true;
-    for (Element* start : starts) {
+    for (const auto& [start, subtree] : starts) {
         if (start == root) {
             walker(root, nullptr, rootSheets);
             continue;
@@ -197,14 +214,17 @@ bool StyleEngine::UpdateSubtrees(Element* root, const std::vector<Element*>& sta
             complete = false;
             break;
         }
-        const std::vector<std::shared_ptr<const StyleSheet>>* sheets = rootSheets;
-        for (Element* a = start->parent_; a; a = a->parent_) {
+        const Sheets* sheets = rootSheets;
+        for (Element* a = start; a; a = a->parent_) {
             if (auto* doc = dynamic_cast<ElementDocument*>(a)) {
                 sheets = &doc->GetStyleSheets();
                 break;
             }
         }
-        walker(start, start->parent_->computed_.get(), sheets);
+        if (subtree || pseudoOfAncestors(sheets))
+            walker(start, start->parent_->computed_.get(), sheets);
+        else
+            walker.Own(start, start->parent_->computed_.get(), sheets);
     }
     if (walker.layout)
         root->structure_dirty_ = true;
@@ -220,7 +240,7 @@ void StyleEngine::UpdateTree(Element* root) {
     root->styles_changed_ = false;
     root->ReleaseRestyle();
     // A detached subtree made for a document takes that document's style sheets.
-    UpdateSubtrees(root, {root}, root->owner_hint_ ? &root->owner_hint_->GetStyleSheets() : nullptr);
+    UpdateSubtrees(root, {{root, true}}, root->owner_hint_ ? &root->owner_hint_->GetStyleSheets() : nullptr);
 }
 
 void StyleEngine::Ensure(Element* element) {
@@ -231,13 +251,13 @@ void StyleEngine::Ensure(Element* element) {
         return;
     if (root->style_dirty_ && !root->styles_changed_) {
         // Only some subtrees were inserted or changed since the last update.
-        std::vector<Element*> queued;
+        std::vector<Element::Restyle> queued;
         queued.swap(root->restyle_);
         root->style_dirty_ = false;
         const bool complete =
             UpdateSubtrees(root, queued, root->owner_hint_ ? &root->owner_hint_->GetStyleSheets() : nullptr);
-        for (Element* e : queued)
-            e->RemoveReference();
+        for (const Element::Restyle& r : queued)
+            r.element->RemoveReference();
         if (complete && element->computed_)
             return; // changes made by the notices are queued again
         root->style_dirty_ = true;

@@ -35,7 +35,7 @@ private:
     // style sheets given, the others under their documents', and tells the elements
     // whose properties changed. False, with the later ones undone, at a start that
     // left root's tree or whose parent has no style yet.
-    static bool UpdateSubtrees(Element* root, const std::vector<Element*>& starts,
+    static bool UpdateSubtrees(Element* root, const std::vector<Element::Restyle>& starts,
                                const std::vector<std::shared_ptr<const StyleSheet>>* rootSheets);
 };
 

@@ -177,7 +177,7 @@ protected:
     void OnReferenceDeactivate() override;
     // Marks the style of the owning tree as out of date; the layout follows only when a changed
     // property forces it.
-    void DirtyStyle();
+    void DirtyStyle(bool subtree = true);
     void DirtyLayout();
 
 private:
@@ -220,8 +220,11 @@ private:
     // On an element just taken from its parent: a tree of its own now, its styles and
     // layout computed whole.
     void MarkDetached();
-    // On a tree's root: adds the element whose subtree needs its styles computed again.
-    void QueueRestyle(Element* element);
+    // On a tree's root: adds the element whose subtree needs its styles computed again, or
+    // (subtree false: a pseudo-class of it changed) the element whose style does, and its
+    // subtree's only when the sheets select by a pseudo-class of an ancestor or its style
+    // changed.
+    void QueueRestyle(Element* element, bool subtree = true);
     // Lets go of the root's list of subtrees to compute again.
     void ReleaseRestyle();
 
@@ -256,7 +259,11 @@ private:
     // computed, and building a list of n entries does not recompute the whole
     // tree n times.
     bool styles_changed_ = true;
-    std::vector<Element*> restyle_;
+    struct Restyle {
+        Element* element;
+        bool subtree;
+    };
+    std::vector<Restyle> restyle_;
     bool structure_dirty_ = true;
 
     // Box model (context units).
