@@ -408,40 +408,47 @@ const String& Element::GetText() const {
     return empty;
 }
 
+Element::ListenerList* Element::FindListeners(const String& event) {
+    const auto list = std::find_if(listeners_.begin(), listeners_.end(),
+                                   [&event](const ListenerList& l) { return l.event == event; });
+    return list == listeners_.end() ? nullptr : &*list;
+}
+
 void Element::AddEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
     if (!listener)
         return;
-    ListenerList& list = listeners_[event];
-    list.slots[listener].push_back(list.entries.size());
-    list.entries.push_back({listener, in_capture_phase});
+    ListenerList* list = FindListeners(event);
+    if (!list)
+        list = &listeners_.emplace_back(ListenerList{event, {}, {}, 0});
+    list->slots.emplace(listener, list->entries.size());
+    list->entries.push_back({listener, in_capture_phase});
     listener->OnAttach(this);
 }
 
 void Element::RemoveEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
-    const auto list = listeners_.find(event);
-    if (list == listeners_.end())
+    ListenerList* list = FindListeners(event);
+    if (!list)
         return;
-    const auto found = list->second.slots.find(listener);
-    if (found == list->second.slots.end())
+    // The first registration of the listener with the capture flag.
+    auto slot = list->slots.end();
+    const auto [begin, end] = list->slots.equal_range(listener);
+    for (auto it = begin; it != end; ++it) {
+        const bool earlier = slot == list->slots.end() || it->second < slot->second;
+        if (list->entries[it->second].capture == in_capture_phase && earlier)
+            slot = it;
+    }
+    if (slot == list->slots.end())
         return;
-    std::vector<ListenerEntry>& entries = list->second.entries;
-    std::vector<std::size_t>& slots = found->second;
-    const auto slot =
-        std::find_if(slots.begin(), slots.end(), [&](std::size_t i) { return entries[i].capture == in_capture_phase; });
-    if (slot == slots.end())
-        return;
-    entries[*slot].listener = nullptr;
-    ++list->second.removed;
-    slots.erase(slot);
-    if (slots.empty())
-        list->second.slots.erase(found);
+    list->entries[slot->second].listener = nullptr;
+    ++list->removed;
+    list->slots.erase(slot);
     if (dispatch_depth_ == 0)
         CompactListeners();
     listener->OnDetach(this);
 }
 
 void Element::CompactListeners() {
-    for (auto& [event, list] : listeners_) {
+    for (ListenerList& list : listeners_) {
         // Only once the removed entries outnumber the rest: each compaction then costs no
         // more than the removals before it.
         if (list.removed * 2 <= list.entries.size())
@@ -450,22 +457,22 @@ void Element::CompactListeners() {
         list.removed = 0;
         list.slots.clear();
         for (std::size_t i = 0; i < list.entries.size(); ++i)
-            list.slots[list.entries[i].listener].push_back(i);
+            list.slots.emplace(list.entries[i].listener, i);
     }
 }
 
 void Element::InvokeListeners(Event& event, bool capture_phase) {
-    const auto list = listeners_.find(event.GetType());
-    if (list == listeners_.end())
+    const ListenerList* found = FindListeners(event.GetType());
+    if (!found)
         return;
+    // Listeners (and lists of other types) added meanwhile may move the lists and their
+    // entries: each is found again by its index, and the new ones hear the next event.
+    const std::size_t index = static_cast<std::size_t>(found - listeners_.data());
     const bool at_target = event.GetPhase() == Event::PHASE_TARGET;
     ++dispatch_depth_;
-    // Listeners added meanwhile hear the next event; the list stays where it is (the map's
-    // nodes do not move), while its entries may.
-    const std::vector<ListenerEntry>& entries = list->second.entries;
-    const std::size_t count = entries.size();
+    const std::size_t count = found->entries.size();
     for (std::size_t i = 0; i < count && event.IsPropagating(); ++i) {
-        const ListenerEntry entry = entries[i];
+        const ListenerEntry entry = listeners_[index].entries[i];
         if (!entry.listener || (!at_target && entry.capture != capture_phase))
             continue;
         entry.listener->ProcessEvent(event);

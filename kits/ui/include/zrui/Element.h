@@ -194,14 +194,16 @@ private:
     };
     // The listeners of one event type in the order added; a removed one leaves a null entry
     // until the list is compacted. Each listener's entries are found through its slots
-    // (indices in increasing order), so that removing each of n listeners from one element
-    // (a list of n entries torn down, each leaving the context's root) is not a search
-    // through all of them.
+    // (their indices), so that removing each of n listeners from one element (a list of n
+    // entries torn down, each leaving the context's root) is not a search through all of them.
     struct ListenerList {
+        String event;
         std::vector<ListenerEntry> entries;
-        std::unordered_map<EventListener*, std::vector<std::size_t>> slots;
+        std::unordered_multimap<EventListener*, std::size_t> slots;
         std::size_t removed = 0;
     };
+    // The list of the event type, or null.
+    ListenerList* FindListeners(const String& event);
 
     void SetParent(Element* parent);
     // Tells first, then each ancestor for as long as the base operation runs, in a loop: a
@@ -240,8 +242,8 @@ private:
     ElementInstancer* instancer_ = nullptr;
     // By event type: a dispatch walks the listeners of its own type only (the context's
     // root may hold one listener of another type for each entry of a long list). Lists are
-    // never erased, so that one stays where it is while a dispatch walks it.
-    std::unordered_map<String, ListenerList> listeners_;
+    // never erased, so that a dispatch finds its list at the same index throughout.
+    std::vector<ListenerList> listeners_;
     int dispatch_depth_ = 0;
     bool wants_updates_ = false;
     int updating_ = 0; // elements of the subtree, this one included, that want updates
