@@ -61,18 +61,34 @@ protected:
         return out;
     }
 
-    // Packs of a folder without maps, every other one locked: the time goes to
-    // the page, not to reading maps.
-    static std::vector<std::unique_ptr<Mappack>> makePacks(int count) {
-        std::vector<std::unique_ptr<Mappack>> made;
-        for (int i = 0; i < count; ++i) {
-            made.push_back(std::make_unique<Mappack>());
-            made.back()->path = "maps/none/";
-            made.back()->name = "Pack " + std::to_string(i);
-            made.back()->unlocked = i % 2 == 0;
+    // The game's pack list replaced by the first entries of 10,000 packs of a
+    // folder without maps, every other one locked (the time goes to the page,
+    // not to reading maps); the shipped list comes back at the end.
+    class LongPackList {
+    public:
+        explicit LongPackList(std::vector<Mappack*>& packs) : packs(packs), shipped(packs) {
+            for (int i = 0; i < 10'000; ++i) {
+                made.push_back(std::make_unique<Mappack>());
+                made.back()->path = "maps/none/";
+                made.back()->name = "Pack " + std::to_string(i);
+                made.back()->unlocked = i % 2 == 0;
+            }
         }
-        return made;
-    }
+        ~LongPackList() { packs = shipped; }
+        LongPackList(const LongPackList&) = delete;
+        LongPackList& operator=(const LongPackList&) = delete;
+        void use(std::size_t entries) {
+            packs.clear();
+            for (std::size_t i = 0; i < entries; ++i) {
+                packs.push_back(made[i].get());
+            }
+        }
+
+    private:
+        std::vector<Mappack*>& packs;
+        std::vector<Mappack*> shipped;
+        std::vector<std::unique_ptr<Mappack>> made;
+    };
     // This thread's processor time: the work runs on it, and other processes of
     // a busy machine do not stretch it as they stretch the clock.
     static double threadSeconds() {
@@ -155,13 +171,7 @@ TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
     Game& game = Game::instance();
     MainMenu* menu = game.currentMainMenu();
     ASSERT_NE(menu, nullptr);
-    std::vector<Mappack*>& packs = game.statistics->mappacks.packs;
-    const std::vector<std::unique_ptr<Mappack>> made = makePacks(10'000);
-    struct Restore {
-        std::vector<Mappack*>& packs;
-        std::vector<Mappack*> shipped;
-        ~Restore() { packs = shipped; }
-    } restore{packs, packs};
+    LongPackList packs(game.statistics->mappacks.packs);
     zrui::Element* root = zr_Rocket::instance->getContext()->GetRootElement();
     const int documentsBefore = root->GetNumChildren();
 
@@ -170,10 +180,7 @@ TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
         double teardown;
     };
     const auto showAndLeave = [&](std::size_t entries) {
-        packs.clear();
-        for (std::size_t i = 0; i < entries; ++i) {
-            packs.push_back(made[i].get());
-        }
+        packs.use(entries);
         const double start = now();
         MainMenu::showPackList(nullptr, menu);
         game.update(); // styled and laid out
@@ -216,23 +223,14 @@ TEST_F(ListPagesGl, AShownIdlePackPageCostsAStepAndAFrameFarLessThanLinearInItsE
     Game& game = Game::instance();
     MainMenu* menu = game.currentMainMenu();
     ASSERT_NE(menu, nullptr);
-    std::vector<Mappack*>& packs = game.statistics->mappacks.packs;
-    const std::vector<std::unique_ptr<Mappack>> made = makePacks(10'000);
-    struct Restore {
-        std::vector<Mappack*>& packs;
-        std::vector<Mappack*> shipped;
-        ~Restore() { packs = shipped; }
-    } restore{packs, packs};
+    LongPackList packs(game.statistics->mappacks.packs);
 
     struct Costs {
         double step;
         double frame;
     };
     const auto measure = [&](std::size_t entries) {
-        packs.clear();
-        for (std::size_t i = 0; i < entries; ++i) {
-            packs.push_back(made[i].get());
-        }
+        packs.use(entries);
         MainMenu::showPackList(nullptr, menu);
         for (int step = 0; step < 3; ++step) {
             game.update(); // the old page goes, the new one is styled and laid out
