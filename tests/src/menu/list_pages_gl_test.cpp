@@ -266,9 +266,12 @@ TEST_F(ListPagesGl, AShownIdlePackPageCostsAStepAndAFrameFarLessThanLinearInItsE
     std::cout << "shown pack page of 1,000 entries: step " << small.step * 1e3 << " ms, frame " << small.frame * 1e3
               << " ms; of 10,000: step " << large.step * 1e3 << " ms, frame " << large.frame * 1e3 << " ms\n";
     // A step of the game lasts 1/60 s; ten times the entries cost a visit of
-    // every entry ten times as long.
-    EXPECT_LT(large.step, small.step * 3);
-    EXPECT_LT(large.frame, small.frame * 3);
+    // every entry ten times as long (in this sanitized build, milliseconds for a
+    // step and a good part of a second for a frame). A step of microseconds, and
+    // a frame mostly spent in the software renderer, vary by more than their
+    // ratio says: a little more than three times is allowed there.
+    EXPECT_LT(large.step, std::max(small.step * 3, small.step + 0.5e-3));
+    EXPECT_LT(large.frame, std::max(small.frame * 3, small.frame + 10e-3));
 }
 
 } // namespace
