@@ -1812,13 +1812,6 @@ TEST_F(ZandreloMenuE2e, AStrayBraceAfterTheMenuSheetsLastRuleIsAWarningAndTheMen
     EXPECT_EQ(output.find("Couldn't load"), std::string::npos) << output;
 }
 
-// A long pack list: SIGTERM while the pack page of 10,000 packs is built, and
-// while a page of 200 packs is shown (it is torn down in the shut-down) or
-// left, ends the game through the normal shut-down within a second. (In this
-// sanitized build a page of a thousand entries or more takes each step longer
-// than a step lasts, and the game, catching up, draws no frame of it; the
-// page's build and teardown are timed against its size in the list pages'
-// test.)
 // The pack list of a player with many packs, each the ball pack.
 std::string packListOf(int packs) {
     std::string list = "<?xml version=\"1.0\"?>\n<Mappacks>\n";
@@ -1848,31 +1841,25 @@ TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGameWithinAS
     EXPECT_LE(took, 1s);
 }
 
+// A long pack list: SIGTERM while the pack page of 10,000 packs is built,
+// shown (it is torn down in the shut-down) or left ends the game through the
+// normal shut-down within a second. (The page's build and teardown are timed
+// against its size, and its idle step and frame, in the list pages' test.)
 TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePromptly) {
-    const auto packList = [](int packs) {
-        std::string list = "<?xml version=\"1.0\"?>\n<Mappacks>\n";
-        for (int i = 0; i < packs; ++i) {
-            list += "\t<Mappack path=\"maps/ball/\" />\n";
-        }
-        return list + "</Mappacks>\n";
-    };
     const Button maps{640, 282};
     const Button back{640, 648};
-    struct Phase {
-        std::string name;
-        int packs;
-    } phases[] = {{"built", 10'000}, {"shown", 200}, {"left", 200}};
-    for (const Phase& phase : phases) {
-        SCOPED_TRACE(phase.name);
+    const int packs = 10'000;
+    for (const std::string phase : {"built", "shown", "left"}) {
+        SCOPED_TRACE(phase);
         fs::remove_all(scratch);
-        ScreenRecord screens(x.display, scratch / "screens", "long_pack_page_" + phase.name);
-        GameProcess game(gameFolderWith(scratch, {{"xml/maps/mappacks.xml", packList(phase.packs)}}), scratch / "home");
+        ScreenRecord screens(x.display, scratch / "screens", "long_pack_page_" + phase);
+        GameProcess game(gameFolderWith(scratch, {{"xml/maps/mappacks.xml", packListOf(packs)}}), scratch / "home");
         reachMenu(game);
         if (HasFatalFailure()) {
             return;
         }
         ASSERT_TRUE(clickButton(x.display, game, width, height, maps)) << "no maps button";
-        if (phase.name == "built") {
+        if (phase == "built") {
             // The click's step reads the packs and builds their page: many
             // seconds, in which no frame is drawn.
             std::this_thread::sleep_for(3s);
@@ -1881,7 +1868,7 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
             const bool shown = buttonShown(x.display, game, width, height, back, 120s);
             screens.take("pack_page");
             ASSERT_TRUE(shown) << "no pack page\n" << game.errorText();
-            if (phase.name == "left") {
+            if (phase == "left") {
                 ASSERT_TRUE(clickButton(x.display, game, width, height, back)) << "no back button";
                 // The click is held while the page slides out; then the page goes.
                 ASSERT_TRUE(waitUntil(game, 20s, [&] { return buttonLook(x.display, width, height, back) == Look::none; }));
@@ -1894,7 +1881,7 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
         const int status = game.waitFor(60s);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
         const auto work = game.processorTime() - workBefore;
-        std::cout << phase.packs << " packs, " << phase.name << ": ended " << took.count() << " ms after the signal, "
+        std::cout << packs << " packs, " << phase << ": ended " << took.count() << " ms after the signal, "
                   << work.count() << " ms of processor time\n";
         EXPECT_EQ(status, 0) << game.errorText();
         EXPECT_LE(took, 1s);

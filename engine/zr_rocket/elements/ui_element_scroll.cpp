@@ -37,6 +37,8 @@ UIElementScroll::UIElementScroll(const zrui::String& tag) : zrui::Element(tag), 
     SetProperty("overflow-y", "scroll");
     clickGuard.setDuration(0.5);
     clickGuard.start();
+    // Every update keeps the time of the last one, so that a glide starts from it.
+    SetWantsUpdates(true);
 }
 
 UIElementScroll::~UIElementScroll() {

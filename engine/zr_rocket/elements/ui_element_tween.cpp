@@ -82,6 +82,11 @@ void UIElementTween::start(bool out) {
     tweenManager.clear();
     tweenManager.create(tweenTime, TWEEN_DELAY, slideDelay, TWEEN_EASING, easingFunction, TWEEN_FLOAT, &offsetX,
                         static_cast<double>(target), TWEEN_END);
+    wantUpdatesWhileBusy();
+}
+
+void UIElementTween::wantUpdatesWhileBusy() {
+    SetWantsUpdates(!tweenManager.getTweens().empty() || pendingClick);
 }
 
 void UIElementTween::OnChildAdd(zrui::Element* child) {
@@ -119,6 +124,7 @@ void UIElementTween::ProcessEvent(zrui::Event& event) {
         // Keeps the element where it is until the slide-out below replaces it.
         tweenManager.create(tweenTime, TWEEN_DELAY, slideDelay, TWEEN_EASING, easingFunction, TWEEN_FLOAT, &offsetX,
                             static_cast<double>(offsetX), TWEEN_END);
+        wantUpdatesWhileBusy();
         zrui::Dictionary parameters;
         parameters.Set("type", "out");
         if (zrui::ElementDocument* document = GetOwnerDocument()) {
@@ -155,6 +161,7 @@ void UIElementTween::OnUpdate() {
         DispatchEvent(pendingClick->type, pendingClick->parameters, false);
         pendingClick.reset();
     }
+    wantUpdatesWhileBusy();
 }
 
 void UIElementTween::OnRender() { zrui::Element::OnRender(); }

@@ -57,6 +57,10 @@ private:
         zrui::Dictionary parameters;
     };
 
+    // The library updates the element only while it slides or holds a click: an
+    // idle element costs a step nothing, however many a page holds.
+    void wantUpdatesWhileBusy();
+
     zrui::Context* eventContext = nullptr;
     float offsetX = 0.0f;
     float offsetY = 0.0f;

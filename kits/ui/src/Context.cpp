@@ -350,12 +350,18 @@ void Context::UpdateLayout() {
 void Context::Update() {
     ProcessUnloads();
     UpdateLayout();
+    // Only the subtrees holding an element that wants updates are walked; the elements are
+    // told in document order.
     std::vector<Element*> elements;
     struct Collect {
         std::vector<Element*>& out;
         void operator()(Element* e) {
-            e->AddReference();
-            out.push_back(e);
+            if (e->updating_ == 0)
+                return;
+            if (e->wants_updates_) {
+                e->AddReference();
+                out.push_back(e);
+            }
             for (Element* child : e->children_)
                 (*this)(child);
         }

@@ -96,6 +96,7 @@ void Shutdown() {
     core.generic->RemoveReference();
     core.generic = nullptr;
     core.sheet_cache.clear();
+    core.recent_styles.clear();
     core.base_sheet.reset();
     core.fonts.reset();
     if (core.textures)

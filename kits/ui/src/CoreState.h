@@ -12,6 +12,7 @@ class StyleSheet;
 class FontFace;
 class TextureDatabase;
 class FontProvider;
+struct ComputedStyle;
 
 // Ids of the properties the kit itself reads.
 struct PropertyIds {
@@ -38,6 +39,9 @@ struct CoreState {
     std::shared_ptr<const StyleSheet> base_sheet;
     std::unique_ptr<FontProvider> fonts;
     std::unique_ptr<TextureDatabase> textures;
+    // The computed styles made last, most recent first: an element whose style equals one
+    // of them shares it (see StyleEngine).
+    std::vector<std::shared_ptr<const ComputedStyle>> recent_styles;
 };
 
 CoreState& Core();

@@ -124,27 +124,31 @@ Element* Element::GetTreeRoot() {
     return e;
 }
 
-void Element::DirtyStyle() {
+void Element::DirtyStyle(bool subtree) {
     Element* root = GetTreeRoot();
     root->style_dirty_ = true;
     if (this == root)
         root->styles_changed_ = true;
     else
-        root->QueueRestyle(this);
+        root->QueueRestyle(this, subtree);
 }
 
-void Element::QueueRestyle(Element* element) {
-    if (styles_changed_ || (!restyle_.empty() && restyle_.back() == element))
+void Element::QueueRestyle(Element* element, bool subtree) {
+    if (styles_changed_)
         return;
+    if (!restyle_.empty() && restyle_.back().element == element) {
+        restyle_.back().subtree = restyle_.back().subtree || subtree;
+        return;
+    }
     element->AddReference();
-    restyle_.push_back(element);
+    restyle_.push_back({element, subtree});
 }
 
 void Element::ReleaseRestyle() {
-    std::vector<Element*> queued = std::move(restyle_);
+    std::vector<Restyle> queued = std::move(restyle_);
     restyle_.clear();
-    for (Element* e : queued)
-        e->RemoveReference();
+    for (const Restyle& r : queued)
+        r.element->RemoveReference();
 }
 
 void Element::DirtyLayout() { GetTreeRoot()->structure_dirty_ = true; }
@@ -212,7 +216,9 @@ void Element::SetPseudoClass(const String& pseudo_class, bool activate) {
     if (next == pseudo_)
         return;
     pseudo_ = next;
-    DirtyStyle();
+    // Hovering over a list's entry hovers the list too: its entries are styled again only
+    // when a selector asks for it.
+    DirtyStyle(false);
 }
 
 void Element::ApplyStyleAttribute(const String& text) {
@@ -310,6 +316,8 @@ void Element::InsertBefore(Element* child, Element* adjacent_element) {
         child->parent_->RemoveChild(child);
     children_.insert(adjacent_element ? FindChild(children_, adjacent_element) : children_.end(), child);
     child->parent_ = this;
+    CountUpdating(child->updating_);
+    DirtyExtent();
     child->SetOwnerHint(nullptr);
     child->style_dirty_ = false;
     child->ReleaseRestyle(); // its whole subtree is computed as the inserted child
@@ -333,6 +341,8 @@ bool Element::RemoveChild(Element* child) {
     if (Context* context = GetContext(); context && this == context->GetRootElement())
         context->ForgetDocument(child);
     children_.erase(it);
+    CountUpdating(-child->updating_);
+    DirtyExtent();
     child->parent_ = nullptr;
     child->MarkDetached();
     DirtyStyle();
@@ -398,56 +408,74 @@ const String& Element::GetText() const {
     return empty;
 }
 
+Element::ListenerList* Element::FindListeners(const String& event) {
+    const auto list = std::find_if(listeners_.begin(), listeners_.end(),
+                                   [&event](const ListenerList& l) { return l.event == event; });
+    return list == listeners_.end() ? nullptr : &*list;
+}
+
 void Element::AddEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
     if (!listener)
         return;
-    listener_slots_[listener].push_back(listeners_.size());
-    listeners_.push_back({event, listener, in_capture_phase});
+    ListenerList* list = FindListeners(event);
+    if (!list)
+        list = &listeners_.emplace_back(ListenerList{event, {}, {}, 0});
+    list->slots.emplace(listener, list->entries.size());
+    list->entries.push_back({listener, in_capture_phase});
     listener->OnAttach(this);
 }
 
 void Element::RemoveEventListener(const String& event, EventListener* listener, bool in_capture_phase) {
-    const auto found = listener_slots_.find(listener);
-    if (found == listener_slots_.end())
+    ListenerList* list = FindListeners(event);
+    if (!list)
         return;
-    std::vector<std::size_t>& slots = found->second;
-    const auto slot = std::find_if(slots.begin(), slots.end(), [&](std::size_t i) {
-        return listeners_[i].capture == in_capture_phase && listeners_[i].event == event;
-    });
-    if (slot == slots.end())
+    // The first registration of the listener with the capture flag.
+    auto slot = list->slots.end();
+    const auto [begin, end] = list->slots.equal_range(listener);
+    for (auto it = begin; it != end; ++it) {
+        const bool earlier = slot == list->slots.end() || it->second < slot->second;
+        if (list->entries[it->second].capture == in_capture_phase && earlier)
+            slot = it;
+    }
+    if (slot == list->slots.end())
         return;
-    listeners_[*slot].listener = nullptr;
-    ++listeners_removed_;
-    slots.erase(slot);
-    if (slots.empty())
-        listener_slots_.erase(found);
+    list->entries[slot->second].listener = nullptr;
+    ++list->removed;
+    list->slots.erase(slot);
     if (dispatch_depth_ == 0)
         CompactListeners();
     listener->OnDetach(this);
 }
 
 void Element::CompactListeners() {
-    // Only once the removed entries outnumber the rest: each compaction then costs no more
-    // than the removals before it.
-    if (listeners_removed_ * 2 <= listeners_.size())
-        return;
-    std::erase_if(listeners_, [](const ListenerEntry& e) { return e.listener == nullptr; });
-    listeners_removed_ = 0;
-    listener_slots_.clear();
-    for (std::size_t i = 0; i < listeners_.size(); ++i)
-        listener_slots_[listeners_[i].listener].push_back(i);
+    for (ListenerList& list : listeners_) {
+        // Only once the removed entries outnumber the rest: each compaction then costs no
+        // more than the removals before it.
+        if (list.removed * 2 <= list.entries.size())
+            continue;
+        std::erase_if(list.entries, [](const ListenerEntry& e) { return e.listener == nullptr; });
+        list.removed = 0;
+        list.slots.clear();
+        for (std::size_t i = 0; i < list.entries.size(); ++i)
+            list.slots.emplace(list.entries[i].listener, i);
+    }
 }
 
 void Element::InvokeListeners(Event& event, bool capture_phase) {
+    const ListenerList* found = FindListeners(event.GetType());
+    if (!found)
+        return;
+    // Listeners (and lists of other types) added meanwhile may move the lists and their
+    // entries: each is found again by its index, and the new ones hear the next event.
+    const std::size_t index = static_cast<std::size_t>(found - listeners_.data());
     const bool at_target = event.GetPhase() == Event::PHASE_TARGET;
     ++dispatch_depth_;
-    const std::size_t count = listeners_.size();
+    const std::size_t count = found->entries.size();
     for (std::size_t i = 0; i < count && event.IsPropagating(); ++i) {
-        const ListenerEntry& entry = listeners_[i];
-        if (!entry.listener || entry.event != event.GetType() || (!at_target && entry.capture != capture_phase))
+        const ListenerEntry entry = listeners_[index].entries[i];
+        if (!entry.listener || (!at_target && entry.capture != capture_phase))
             continue;
-        EventListener* listener = entry.listener;
-        listener->ProcessEvent(event);
+        entry.listener->ProcessEvent(event);
     }
     if (--dispatch_depth_ == 0)
         CompactListeners();
@@ -515,6 +543,25 @@ void Element::Click() { DispatchEvent("click", Dictionary(), true); }
 
 void Element::OnPropertyChange(const PropertyNameList&) {}
 
+void Element::SetWantsUpdates(bool wants) {
+    if (wants == wants_updates_)
+        return;
+    wants_updates_ = wants;
+    CountUpdating(wants ? 1 : -1);
+}
+
+void Element::CountUpdating(int count) {
+    if (count == 0)
+        return;
+    for (Element* e = this; e; e = e->parent_)
+        e->updating_ += count;
+}
+
+void Element::DirtyExtent() {
+    for (Element* e = this; e && !e->extent_dirty_; e = e->parent_)
+        e->extent_dirty_ = true;
+}
+
 void Element::OnChildAdd(Element*) { pass_notice_on_ = true; }
 
 void Element::OnChildRemove(Element*) { pass_notice_on_ = true; }
@@ -549,6 +596,8 @@ void Element::SetOffset(const Vector2f& offset, Element* offset_parent, bool) {
         position_ = {target.x - base.x, target.y - base.y + parent_->scroll_top_};
     }
     held_offset_ = HeldOffset{position_, laid_position, size_};
+    if (parent_)
+        parent_->DirtyExtent();
 }
 
 float Element::GetScrollHeight() const {
@@ -558,6 +607,7 @@ float Element::GetScrollHeight() const {
 void Element::SetScrollTop(float scroll_top) {
     const float limit = std::max(0.0f, GetScrollHeight() - GetClientHeight());
     scroll_top_ = std::clamp(scroll_top, 0.0f, limit);
+    DirtyExtent();
 }
 
 bool Element::IsVisible() {

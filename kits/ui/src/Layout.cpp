@@ -593,6 +593,85 @@ void LayoutEngine::Layout(Element* root, const Vector2i& dimensions, RenderInter
             document->position_.y += top;
     }
     pass.RestoreHeldOffsets(root);
+    // Any box may have moved.
+    struct Dirty {
+        void operator()(Element* e) {
+            e->extent_dirty_ = true;
+            for (Element* child : e->children_)
+                (*this)(child);
+        }
+    } dirty;
+    dirty(root);
+}
+
+namespace {
+// Extents are met with this much room, so that rounding never keeps a box from a point.
+constexpr float kExtentSlack = 1.0f;
+} // namespace
+
+void LayoutEngine::UpdateExtent(Element* e) {
+    if (!e->extent_dirty_)
+        return;
+    e->extent_dirty_ = false;
+    e->extent_empty_ = true;
+    e->children_descend_ = false;
+    for (Element* child : e->children_)
+        UpdateExtent(child);
+    if (!e->laid_out_ || !e->computed_ || (*e->computed_)[Core().ids.display].keyword == DISPLAY_NONE)
+        return;
+    Vector2f lo{std::min(0.0f, e->size_.x), std::min(0.0f, e->size_.y)};
+    Vector2f hi{std::max(0.0f, e->size_.x), std::max(0.0f, e->size_.y)};
+    auto include = [&](Vector2f a, Vector2f b) {
+        lo = {std::min(lo.x, a.x), std::min(lo.y, a.y)};
+        hi = {std::max(hi.x, b.x), std::max(hi.y, b.y)};
+    };
+    if (e->geometry_)
+        for (const GeometryBatch& batch : e->geometry_->batches)
+            for (const Vertex& v : batch.vertices)
+                include(v.position, v.position);
+    bool descend = true;
+    float top = -kNone, bottom = -kNone;
+    const Vector2f scroll{0.0f, e->scroll_top_};
+    for (const Element* child : e->children_) {
+        if (child->extent_empty_) {
+            descend = false;
+            continue;
+        }
+        const Vector2f a = child->position_ - scroll + child->extent_min_;
+        const Vector2f b = child->position_ - scroll + child->extent_max_;
+        descend = descend && a.y >= top && b.y >= bottom;
+        top = a.y;
+        bottom = b.y;
+        include(a, b);
+    }
+    e->extent_min_ = lo;
+    e->extent_max_ = hi;
+    e->extent_empty_ = false;
+    e->children_descend_ = descend;
+}
+
+std::pair<std::size_t, std::size_t> LayoutEngine::ChildrenInBand(const Element* e, float top, float bottom) {
+    const std::vector<Element*>& children = e->children_;
+    if (!e->children_descend_)
+        return {0, children.size()};
+    // Tops and bottoms ascend: the children that reach below the band's top come after those
+    // that do not, and those that start below its bottom after those that do not.
+    const auto first = std::partition_point(children.begin(), children.end(), [top](const Element* c) {
+        return c->position_.y + c->extent_max_.y < top - kExtentSlack;
+    });
+    const auto last = std::partition_point(first, children.end(), [bottom](const Element* c) {
+        return c->position_.y + c->extent_min_.y <= bottom + kExtentSlack;
+    });
+    return {static_cast<std::size_t>(first - children.begin()), static_cast<std::size_t>(last - children.begin())};
+}
+
+bool LayoutEngine::ExtentMeets(const Element* e, Vector2f origin, Vector2f a, Vector2f b) {
+    if (e->extent_empty_)
+        return false;
+    const Vector2f lo = origin + e->extent_min_;
+    const Vector2f hi = origin + e->extent_max_;
+    return lo.x <= b.x + kExtentSlack && lo.y <= b.y + kExtentSlack && hi.x >= a.x - kExtentSlack &&
+           hi.y >= a.y - kExtentSlack;
 }
 
 Element* LayoutEngine::HitTest(Element* document, const Vector2f& point) {
@@ -603,20 +682,24 @@ Element* LayoutEngine::HitTest(Element* document, const Vector2f& point) {
             if (!e->laid_out_ || !e->computed_ || (*e->computed_)[ids.display].keyword == 0)
                 return nullptr;
             const Vector2f origin = parent_base + e->position_;
+            if (!ExtentMeets(e, origin, p, p))
+                return nullptr; // nothing of the subtree is there
             const bool inside = p.x >= origin.x && p.y >= origin.y && p.x < origin.x + e->size_.x &&
                                 p.y < origin.y + e->size_.y;
             const ComputedStyle& s = *e->computed_;
             if (!inside && (s[ids.overflow_x].keyword != 0 || s[ids.overflow_y].keyword != 0))
                 return nullptr;
             const Vector2f base{origin.x, origin.y - e->scroll_top_};
-            for (auto it = e->children_.rbegin(); it != e->children_.rend(); ++it)
-                if (Element* hit = (*this)(*it, base, p))
+            const auto [first, last] = ChildrenInBand(e, p.y - base.y, p.y - base.y);
+            for (std::size_t i = last; i-- > first;)
+                if (Element* hit = (*this)(e->children_[i], base, p))
                     return hit;
             if (e->tag_ == "#text" || !inside || s[ids.visibility].keyword != 0)
                 return nullptr;
             return e;
         }
     } hit{ids};
+    UpdateExtent(document);
     Element* parent = document->parent_;
     return hit(document, parent ? parent->GetAbsoluteOffset() : Vector2f{}, point);
 }

@@ -3,6 +3,9 @@
 #include "zrui/Element.h"
 #include "zrui/Interfaces.h"
 
+#include <cstddef>
+#include <utility>
+
 namespace zrui::detail {
 
 class LayoutEngine {
@@ -14,6 +17,16 @@ public:
     static Element* HitTest(Element* document, const Vector2f& point);
     // Rebuilds the quads of an element's background and picture for its current box.
     static void RebuildBoxGeometry(Element* element, RenderInterface* render);
+    // Brings the extents of element's subtree up to date where they are out of date.
+    static void UpdateExtent(Element* element);
+    // The children of element, as a range of indices, whose extents may reach into the band
+    // from top to bottom (in element's scrolled content, the coordinates of its children's
+    // offsets): by bisection when the children descend in order, else all of them. Extents
+    // up to date.
+    static std::pair<std::size_t, std::size_t> ChildrenInBand(const Element* element, float top, float bottom);
+    // Whether the extent of element, its border box at origin, reaches into the rectangle
+    // from a to b. Extents up to date.
+    static bool ExtentMeets(const Element* element, Vector2f origin, Vector2f a, Vector2f b);
 };
 
 } // namespace zrui::detail

@@ -44,10 +44,13 @@ void SetClip(RenderInterface* render, const std::optional<Clip>& clip) {
 void Renderer::Render(Element* root, const std::vector<ElementDocument*>& documents, RenderInterface* render) {
     if (!render)
         return;
+    // Only what reaches into the context's area is drawn: a long list mostly outside it
+    // costs a frame little. Clipping is left to the render interface, which may not clip.
     struct RenderWalk {
         RenderInterface* render;
         const PropertyIds& ids;
-    
+        Vector2f area_min, area_max;
+
         void operator()(Element* e, Vector2f parent_base, const std::optional<Clip>& clip) {
             if (!e->laid_out_)
                 return;
@@ -55,6 +58,8 @@ void Renderer::Render(Element* root, const std::vector<ElementDocument*>& docume
             if (style[ids.display].keyword == 0)
                 return;
             const Vector2f origin = parent_base + e->position_;
+            if (!LayoutEngine::ExtentMeets(e, origin, area_min, area_max))
+                return;
             if (e->box_geometry_dirty_)
                 LayoutEngine::RebuildBoxGeometry(e, render);
             e->OnRender();
@@ -80,16 +85,20 @@ void Renderer::Render(Element* root, const std::vector<ElementDocument*>& docume
                 SetClip(render, inner);
             }
             const Vector2f base{origin.x, origin.y - e->scroll_top_};
-            for (Element* child : e->children_)
-                (*this)(child, base, inner);
+            const auto [first, last] = LayoutEngine::ChildrenInBand(e, area_min.y - base.y, area_max.y - base.y);
+            for (std::size_t i = first; i < last; ++i)
+                (*this)(e->children_[i], base, inner);
             if (clips)
                 SetClip(render, clip);
         }
     };
-    RenderWalk walk{render, Core().ids};
-    for (ElementDocument* document : documents)
-        if (document->IsShown() && document->GetParentNode() == root)
+    RenderWalk walk{render, Core().ids, root->position_, root->position_ + root->size_};
+    for (ElementDocument* document : documents) {
+        if (document->IsShown() && document->GetParentNode() == root) {
+            LayoutEngine::UpdateExtent(document);
             walk(document, root->position_, std::nullopt);
+        }
+    }
 }
 
 } // namespace zrui::detail

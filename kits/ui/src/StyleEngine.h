@@ -13,8 +13,12 @@ struct ComputedStyle {
     std::vector<Property> values; // indexed by property id
     float font_size = 12.0f;      // context units
     float line_height = 14.4f;    // context units
+    std::size_t hash = 0;         // of the three above
 
     const Property& operator[](int id) const { return values[static_cast<std::size_t>(id)]; }
+    bool operator==(const ComputedStyle& o) const {
+        return hash == o.hash && font_size == o.font_size && line_height == o.line_height && values == o.values;
+    }
 };
 
 class StyleEngine {
@@ -31,7 +35,7 @@ private:
     // style sheets given, the others under their documents', and tells the elements
     // whose properties changed. False, with the later ones undone, at a start that
     // left root's tree or whose parent has no style yet.
-    static bool UpdateSubtrees(Element* root, const std::vector<Element*>& starts,
+    static bool UpdateSubtrees(Element* root, const std::vector<Element::Restyle>& starts,
                                const std::vector<std::shared_ptr<const StyleSheet>>* rootSheets);
 };
 

@@ -261,6 +261,9 @@ std::shared_ptr<StyleSheet> StyleSheet::Parse(const String& source, const String
         for (Selector& selector : parsed)
             sheet->rules.push_back({std::move(selector), declarations, order++});
     }
+    for (const Rule& rule : sheet->rules)
+        for (std::size_t i = 0; i + 1 < rule.selector.parts.size(); ++i)
+            sheet->pseudo_of_ancestors = sheet->pseudo_of_ancestors || rule.selector.parts[i].pseudo != 0;
     return sheet;
 }
 

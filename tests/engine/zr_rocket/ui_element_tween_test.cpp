@@ -144,4 +144,43 @@ TEST_F(UIElementTweenTest, TweenEventsSlideInAgain) {
     EXPECT_FLOAT_EQ(t->getOffsetX(), 0.0f);
 }
 
+// Only a sliding element or one holding a click asks the library for updates: a page of
+// thousands of idle buttons costs an update nothing, and the one element sliding among
+// them still slides to its end, and a held click is still delivered.
+TEST_F(UIElementTweenTest, OnlyASlidingElementOrAHeldClickWantsUpdates) {
+    std::string buttons; // each in an entry of its own, as the game's lists hold them
+    for (int i = 0; i < 2000; ++i) {
+        buttons += "<div><button id='b" + std::to_string(i) + "'>B</button></div>";
+    }
+    zrui::ElementDocument* document = load("<div id='list'/><tween id='t' style='tween-time: 5'>T</tween>"
+                                           "<button id='go' style='tween: 1; tween-time: 1'>Go</button>");
+    document->GetElementById("list")->SetInnerRML(buttons);
+    UIElementTween* t = tween(document, "t");
+    UIElementTween* go = tween(document, "go");
+    EXPECT_FALSE(tween(document, "b0")->WantsUpdates());
+    EXPECT_FALSE(tween(document, "b1999")->WantsUpdates());
+    EXPECT_TRUE(t->WantsUpdates()) << "sliding in";
+    updates(42);
+    EXPECT_TRUE(t->WantsUpdates());
+    EXPECT_NE(t->getOffsetX(), 0.0f);
+    updates(1);
+    EXPECT_FLOAT_EQ(t->getOffsetX(), 0.0f);
+    EXPECT_FLOAT_EQ(t->GetRelativeOffset().x, 0.0f);
+    EXPECT_FALSE(t->WantsUpdates()) << "arrived";
+    updates(30);
+    EXPECT_FALSE(go->WantsUpdates());
+
+    EventCounter clicks;
+    document->AddEventListener("click", &clicks);
+    go->Click();
+    EXPECT_TRUE(go->WantsUpdates()) << "holding the click";
+    EXPECT_TRUE(t->WantsUpdates()) << "sliding out";
+    updates(100);
+    EXPECT_EQ(clicks.count, 1);
+    EXPECT_FALSE(go->WantsUpdates());
+    EXPECT_FALSE(t->WantsUpdates());
+    EXPECT_FLOAT_EQ(t->getOffsetX(), 2560.0f);
+    document->RemoveEventListener("click", &clicks);
+}
+
 } // namespace

@@ -225,7 +225,7 @@ TEST_F(EventTest, UnloadedDocumentsGoWhenTheContextGoes) {
 
 // Records every OnChildAdd it hears, and (as "wrap") moves itself into a new div when placed.
 struct Probe : Element {
-    explicit Probe(const String& tag) : Element(tag) {}
+    explicit Probe(const String& tag) : Element(tag) { SetWantsUpdates(true); }
     void OnChildAdd(Element* child) override {
         if (Log)
             Log->push_back(GetId() + "<" + (child->GetId().empty() ? child->GetTagName() : child->GetId()));
@@ -287,7 +287,7 @@ TEST_F(EventTest, OnChildAddOrderAndSelfReparentingWhileParsed) {
     entry->RemoveReference();
     EXPECT_EQ(list->GetNumChildren(), 3);
 
-    // Update reaches every element of the context.
+    // Update reaches every element of the context that wants it.
     context->Update();
     context->Update();
     EXPECT_EQ(static_cast<Probe*>(doc->GetElementById("w2"))->updates, 2);
@@ -421,3 +421,61 @@ TEST_F(EventTest, FocusMovesThroughDocumentsAndBlurs) {
 }
 
 } // namespace
+
+// Counts its updates; wants them from the start when told to.
+struct Updated : Element {
+    explicit Updated(const String& tag) : Element(tag) {}
+    void OnUpdate() override {
+        if (Order)
+            Order->push_back(GetId());
+        ++updates;
+    }
+    static inline std::vector<String>* Order = nullptr;
+    int updates = 0;
+};
+
+// Among thousands of elements, the update reaches those that want it, in document order,
+// wherever they are moved, and no others.
+TEST_F(EventTest, UpdatesReachTheElementsThatWantThemWhereverTheyStand) {
+    auto* instancer = new ElementInstancerGeneric<Updated>();
+    Factory::RegisterElementInstancer("updated", instancer);
+    instancer->RemoveReference();
+    String items;
+    for (int i = 0; i < 3000; ++i)
+        items += "<div><updated id='u" + std::to_string(i) + "'/></div>";
+    ElementDocument* doc = LoadBody("<div id='list'>" + items + "</div><div id='other'/>");
+    const auto updated = [&](int i) { return static_cast<Updated*>(doc->GetElementById("u" + std::to_string(i))); };
+    std::vector<String> order;
+    Updated::Order = &order;
+    context->Update();
+    EXPECT_TRUE(order.empty()) << "no element wants updates";
+
+    for (int i : {2999, 17, 1500})
+        updated(i)->SetWantsUpdates(true);
+    context->Update();
+    EXPECT_EQ(order, (std::vector<String>{"u17", "u1500", "u2999"}));
+
+    // Moved elsewhere, taken out of the tree and put back, with what it wants kept.
+    Element* entry = updated(17)->GetParentNode();
+    entry->AddReference();
+    doc->GetElementById("list")->RemoveChild(entry);
+    order.clear();
+    context->Update();
+    EXPECT_EQ(order, (std::vector<String>{"u1500", "u2999"}));
+    doc->GetElementById("other")->AppendChild(entry);
+    entry->RemoveReference();
+    updated(2999)->SetWantsUpdates(false);
+    updated(2999)->SetWantsUpdates(false);
+    updated(1500)->SetWantsUpdates(true);
+    order.clear();
+    context->Update();
+    EXPECT_EQ(order, (std::vector<String>{"u1500", "u17"}));
+
+    updated(1500)->SetWantsUpdates(false);
+    updated(17)->SetWantsUpdates(false);
+    order.clear();
+    context->Update();
+    EXPECT_TRUE(order.empty());
+    EXPECT_EQ(updated(0)->updates, 0);
+    Updated::Order = nullptr;
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -212,8 +213,10 @@ TEST_F(LayoutTest, ScrollExtentsClippingAndWheel) {
     list->SetScrollTop(1000);
     EXPECT_FLOAT_EQ(list->GetScrollTop(), 150);
     std::vector<Quad> items = Draw(), drawn = render.QuadsOf("ui/btn.png");
-    ASSERT_EQ(drawn.size(), 5u);
-    EXPECT_FLOAT_EQ(drawn[4].top, 5 + 200 - 150);
+    // The two items scrolled above the context's top edge are not drawn at all.
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_FLOAT_EQ(drawn[0].top, 5 + 100 - 150);
+    EXPECT_FLOAT_EQ(drawn[2].top, 5 + 200 - 150);
     EXPECT_FLOAT_EQ(doc->GetElementById("last")->GetAbsoluteTop(), 55);
     // Clipped to the list's box while its children draw, unclipped after.
     bool set = false;
@@ -329,3 +332,75 @@ TEST_F(LayoutTest, InlineElementsFlowWithTheirText) {
 }
 
 } // namespace
+
+// A long list scrolled, with entries moved by SetOffset and one pulled out of order: the
+// element under any point is the one a look at every box finds, and only the entries
+// within the context's area are drawn.
+TEST_F(LayoutTest, HitTestsAndDrawingOfALongListFollowEveryMove) {
+    constexpr int count = 2000;
+    String items;
+    for (int i = 0; i < count; ++i)
+        items += "<div class='item' id='i" + std::to_string(i) + "'/>";
+    ElementDocument* doc = LoadBody("<div id='list'>" + items + "</div>",
+                                    "#list { overflow-y: scroll; height: 600px; width: 300px; }"
+                                    ".item { height: 20px; width: 200px; background-image: btn.png; }");
+    Draw();
+    Element* list = doc->GetElementById("list");
+    // The last item whose box holds the point (later ones are drawn over earlier ones),
+    // else the list itself, within the list's clipping box.
+    const auto lookedFor = [&](Vector2f p) -> Element* {
+        for (int i = count - 1; i >= 0; --i) {
+            Element* item = list->GetChild(i);
+            const Vector2f at = item->GetAbsoluteOffset();
+            if (p.x >= at.x && p.y >= at.y && p.x < at.x + item->GetOffsetWidth() &&
+                p.y < at.y + item->GetOffsetHeight())
+                return item;
+        }
+        return list;
+    };
+    const auto expectHits = [&](const char* what) {
+        for (float y = 0.5f; y < 600.0f; y += 7.0f)
+            for (float x : {10.5f, 199.5f, 220.5f, 260.5f}) {
+                const Vector2f p{x, y};
+                Element* hit = context->GetElementAtPoint(p);
+                EXPECT_EQ(hit, lookedFor(p)) << what << " at " << x << ", " << y << ": " << (hit ? hit->GetId() : "none");
+            }
+    };
+    // The render interface clips (or not) to the list; the kit leaves out what lies outside
+    // the context's 720 units: 36 items of 20 units, those touching its edges and the one
+    // moved among them.
+    const auto expectDrawn = [&](const char* what) {
+        Draw();
+        const std::vector<Quad> drawn = render.QuadsOf("ui/btn.png");
+        EXPECT_GE(drawn.size(), 36u) << what;
+        EXPECT_LE(drawn.size(), 39u) << what;
+        for (const Quad& q : drawn)
+            EXPECT_TRUE(q.bottom >= 0.0f && q.top <= 720.0f) << what << ": a quad at " << q.top;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> move;
+    } moves[] = {
+        {"at the top", [] {}},
+        {"scrolled", [&] { list->SetScrollTop(20 * 1000 + 7); }},
+        // Moved without a layout, as a sliding element is: sideways, and then one over the
+        // items in view, out of the list's order.
+        {"an item moved sideways", [&] { doc->GetElementById("i1010")->SetOffset({60, 20 * 1010}, list); }},
+        {"an item moved over others", [&] { doc->GetElementById("i1500")->SetOffset({40, 20 * 1005 + 3}, list); }},
+        {"scrolled back", [&] { list->SetScrollTop(20 * 990); }},
+        // Laid out far below the items after it.
+        {"an item pulled down", [&] {
+             Element* pulled = doc->GetElementById("i5");
+             pulled->SetProperty("position", "relative");
+             pulled->SetProperty("top", "30000px");
+             pulled->SetProperty("left", "250px");
+             list->SetScrollTop(30100 - 300);
+         }},
+    };
+    for (const auto& move : moves) {
+        move.move();
+        expectDrawn(move.what);
+        expectHits(move.what);
+    }
+    EXPECT_EQ(context->GetElementAtPoint({260, 305}), doc->GetElementById("i5"));
+}

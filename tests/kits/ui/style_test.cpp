@@ -86,6 +86,48 @@ TEST_F(StyleTest, PseudoClassesFollowElementState) {
     EXPECT_EQ(b->GetProperty("height")->ToString(), "4px");
 }
 
+// A pseudo-class change of a list restyles what restyling the whole tree would: the list,
+// what inherits from it, and the entries a selector picks by the list's pseudo-class.
+TEST_F(StyleTest, APseudoClassChangeRestylesWhatAWholeRestyleWould) {
+    const char* sheets[] = {
+        "#list:hover { width: 50px; } .item { width: 10px; }",
+        "#list:hover { font-size: 30px; line-height: 2; } .item { width: 10px; }",
+        "#list:hover .item { width: 20px; } #list:active > .item span { height: 7px; }",
+    };
+    for (const char* sheet : sheets) {
+        SCOPED_TRACE(sheet);
+        ElementDocument* doc = LoadBody("<div id='list'><div class='item'><span>a</span></div>"
+                                        "<div class='item'><span>b</span></div></div>",
+                                        sheet);
+        Element* list = doc->GetElementById("list");
+        // Width, height, font size and line height of every element of the list.
+        const auto styles = [&] {
+            std::vector<String> out;
+            struct Walk {
+                std::vector<String>& out;
+                void operator()(Element* e) {
+                    out.push_back(e->GetTagName() + " " + e->GetProperty("width")->ToString() + " " +
+                                  e->GetProperty("height")->ToString() + " " + std::to_string(e->GetFontSize()) +
+                                  " " + std::to_string(e->GetLineHeight()));
+                    for (int i = 0; i < e->GetNumChildren(); ++i)
+                        (*this)(e->GetChild(i));
+                }
+            } walk{out};
+            walk(list);
+            return out;
+        };
+        const std::vector<String> before = styles();
+        for (const auto& [pseudo, on] : {std::pair{"hover", true}, {"active", true}, {"active", false}, {"hover", false}}) {
+            list->SetPseudoClass(pseudo, on);
+            const std::vector<String> changed = styles();
+            // Marks the whole tree for its styles, without changing any.
+            context->GetRootElement()->RemoveProperty("visibility");
+            EXPECT_EQ(changed, styles()) << pseudo << " " << on;
+        }
+        EXPECT_EQ(styles(), before);
+    }
+}
+
 TEST_F(StyleTest, InheritanceOfInheritedPropertiesOnly) {
     ElementDocument* doc = LoadBody("<div id='p'><div id='c'><p id='g'>x</p></div></div>",
                                     "#p { font-size: 20px; text-align: center; width: 30px; }"

@@ -61,6 +61,42 @@ protected:
         return out;
     }
 
+    // The game's pack list replaced by the first entries of 10,000 packs of a
+    // folder without maps, every other one locked (the time goes to the page,
+    // not to reading maps); the shipped list comes back at the end.
+    class LongPackList {
+    public:
+        explicit LongPackList(std::vector<Mappack*>& packs) : packs(packs), shipped(packs) {
+            for (int i = 0; i < 10'000; ++i) {
+                made.push_back(std::make_unique<Mappack>());
+                made.back()->path = "maps/none/";
+                made.back()->name = "Pack " + std::to_string(i);
+                made.back()->unlocked = i % 2 == 0;
+            }
+        }
+        ~LongPackList() { packs = shipped; }
+        LongPackList(const LongPackList&) = delete;
+        LongPackList& operator=(const LongPackList&) = delete;
+        void use(std::size_t entries) {
+            packs.clear();
+            for (std::size_t i = 0; i < entries; ++i) {
+                packs.push_back(made[i].get());
+            }
+        }
+
+    private:
+        std::vector<Mappack*>& packs;
+        std::vector<Mappack*> shipped;
+        std::vector<std::unique_ptr<Mappack>> made;
+    };
+    // This thread's processor time: the work runs on it, and other processes of
+    // a busy machine do not stretch it as they stretch the clock.
+    static double threadSeconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+
     ScopedUserHome userHome{"list_pages_gl"};
     const fs::path& home = userHome.path;
     vexl::App app{"Zandrelo"};
@@ -130,31 +166,12 @@ TEST_F(ListPagesGl, PacksThenMapsFromTheShippedDocumentsAndAClickStartsAMap) {
 // linear in its entries: each entry's tween button listens at the UI's root,
 // and leaving the page once searched that list for every entry.
 TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
-    // This thread's processor time: the page is built and torn down on it, and
-    // other processes of a busy machine do not stretch it as they stretch the clock.
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    };
+    const auto now = threadSeconds;
     VEXLGame work;
     Game& game = Game::instance();
     MainMenu* menu = game.currentMainMenu();
     ASSERT_NE(menu, nullptr);
-    std::vector<Mappack*>& packs = game.statistics->mappacks.packs;
-    // Packs of a folder without maps: the time goes to the page, not to reading maps.
-    std::vector<std::unique_ptr<Mappack>> made;
-    for (int i = 0; i < 10'000; ++i) {
-        made.push_back(std::make_unique<Mappack>());
-        made.back()->path = "maps/none/";
-        made.back()->name = "Pack " + std::to_string(i);
-        made.back()->unlocked = i % 2 == 0;
-    }
-    struct Restore {
-        std::vector<Mappack*>& packs;
-        std::vector<Mappack*> shipped;
-        ~Restore() { packs = shipped; }
-    } restore{packs, packs};
+    LongPackList packs(game.statistics->mappacks.packs);
     zrui::Element* root = zr_Rocket::instance->getContext()->GetRootElement();
     const int documentsBefore = root->GetNumChildren();
 
@@ -163,10 +180,7 @@ TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
         double teardown;
     };
     const auto showAndLeave = [&](std::size_t entries) {
-        packs.clear();
-        for (std::size_t i = 0; i < entries; ++i) {
-            packs.push_back(made[i].get());
-        }
+        packs.use(entries);
         const double start = now();
         MainMenu::showPackList(nullptr, menu);
         game.update(); // styled and laid out
@@ -199,6 +213,65 @@ TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
     // through the entries for each entry, a hundred times.
     EXPECT_LT(large.build, small.build * 30);
     EXPECT_LT(large.teardown, small.teardown * 30);
+}
+
+// A page that is only shown (nothing slides, no input) costs a step of the UI
+// and a frame about the same whatever its length: the run loop catches up
+// without end, and draws nothing, once a step lasts longer than a step.
+TEST_F(ListPagesGl, AShownIdlePackPageCostsAStepAndAFrameFarLessThanLinearInItsEntries) {
+    VEXLGame work;
+    Game& game = Game::instance();
+    MainMenu* menu = game.currentMainMenu();
+    ASSERT_NE(menu, nullptr);
+    LongPackList packs(game.statistics->mappacks.packs);
+
+    struct Costs {
+        double step;
+        double frame;
+    };
+    const auto measure = [&](std::size_t entries) {
+        packs.use(entries);
+        MainMenu::showPackList(nullptr, menu);
+        for (int step = 0; step < 3; ++step) {
+            game.update(); // the old page goes, the new one is styled and laid out
+        }
+        // The median of several steps and frames: a busy machine, or the software
+        // renderer flushing its queue, stretches some of them.
+        std::vector<double> steps;
+        std::vector<double> frames;
+        for (int i = 0; i < 21; ++i) {
+            const double start = threadSeconds();
+            zr_Rocket::instance->update();
+            const double stepped = threadSeconds();
+            vexl::pushMatrix();
+            zr_Rocket::instance->draw();
+            vexl::popMatrix();
+            const double drawn = threadSeconds();
+            steps.push_back(stepped - start);
+            frames.push_back(drawn - stepped);
+        }
+        const auto median = [](std::vector<double>& times) {
+            std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+            return times[times.size() / 2];
+        };
+        const Costs typical{median(steps), median(frames)};
+        zrui::ElementDocument* page = ListPagesGl::page("mappacks.rml");
+        EXPECT_EQ(page ? static_cast<std::size_t>(buttons(page).size()) : 0u, entries);
+        MainMenu::showMainPage(nullptr, menu);
+        game.update();
+        return typical;
+    };
+    const Costs small = measure(1'000);
+    const Costs large = measure(10'000);
+    std::cout << "shown pack page of 1,000 entries: step " << small.step * 1e3 << " ms, frame " << small.frame * 1e3
+              << " ms; of 10,000: step " << large.step * 1e3 << " ms, frame " << large.frame * 1e3 << " ms\n";
+    // A step of the game lasts 1/60 s; ten times the entries cost a visit of
+    // every entry ten times as long (in this sanitized build, milliseconds for a
+    // step and a good part of a second for a frame). A step of microseconds, and
+    // a frame mostly spent in the software renderer, vary by more than their
+    // ratio says: a little more than three times is allowed there.
+    EXPECT_LT(large.step, std::max(small.step * 3, small.step + 0.5e-3));
+    EXPECT_LT(large.frame, std::max(small.frame * 3, small.frame + 10e-3));
 }
 
 } // namespace

@@ -50,7 +50,8 @@ public:
     Element* GetHoverElement() const { return hover_.empty() ? nullptr : hover_.front(); }
     Vector2i GetMousePosition() const { return mouse_; }
 
-    // Removes unloaded documents, lays out what changed and calls OnUpdate on every element.
+    // Removes unloaded documents, lays out what changed and calls OnUpdate on every element
+    // that wants updates (Element::SetWantsUpdates), in document order.
     void Update();
     // Lays out what changed and draws every shown document through the render interface.
     void Render();

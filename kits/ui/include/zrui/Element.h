@@ -147,7 +147,13 @@ public:
     bool IsVisible();
 
     // --- hooks for custom elements
+    // The context's update calls OnUpdate only on the elements that want it, so that a long
+    // page with nothing to do costs an update nothing per element. Off by default.
+    void SetWantsUpdates(bool wants);
+    bool WantsUpdates() const { return wants_updates_; }
     virtual void OnUpdate() {}
+    // Called while the element is drawn; an element whose subtree lies wholly outside the
+    // context's area is not drawn.
     virtual void OnRender() {}
     virtual void OnLayout() {}
     // Called after a style change with the names of the properties whose value changed.
@@ -171,7 +177,7 @@ protected:
     void OnReferenceDeactivate() override;
     // Marks the style of the owning tree as out of date; the layout follows only when a changed
     // property forces it.
-    void DirtyStyle();
+    void DirtyStyle(bool subtree = true);
     void DirtyLayout();
 
 private:
@@ -183,10 +189,21 @@ private:
     friend class detail::Renderer;
 
     struct ListenerEntry {
-        String event;
         EventListener* listener;
         bool capture;
     };
+    // The listeners of one event type in the order added; a removed one leaves a null entry
+    // until the list is compacted. Each listener's entries are found through its slots
+    // (their indices), so that removing each of n listeners from one element (a list of n
+    // entries torn down, each leaving the context's root) is not a search through all of them.
+    struct ListenerList {
+        String event;
+        std::vector<ListenerEntry> entries;
+        std::unordered_multimap<EventListener*, std::size_t> slots;
+        std::size_t removed = 0;
+    };
+    // The list of the event type, or null.
+    ListenerList* FindListeners(const String& event);
 
     void SetParent(Element* parent);
     // Tells first, then each ancestor for as long as the base operation runs, in a loop: a
@@ -195,14 +212,21 @@ private:
     void ParseClassNames(const String& text);
     void ApplyStyleAttribute(const String& text);
     void InvokeListeners(Event& event, bool capture_phase);
-    // Drops the entries of removed listeners once no dispatch walks the list.
+    // Drops the entries of removed listeners once no dispatch walks the lists.
     void CompactListeners();
+    // Adds count to the elements wanting updates of this subtree and of every ancestor's.
+    void CountUpdating(int count);
+    // Marks the extent of this element and of its ancestors as out of date.
+    void DirtyExtent();
     Element* GetTreeRoot();
     // On an element just taken from its parent: a tree of its own now, its styles and
     // layout computed whole.
     void MarkDetached();
-    // On a tree's root: adds the element whose subtree needs its styles computed again.
-    void QueueRestyle(Element* element);
+    // On a tree's root: adds the element whose subtree needs its styles computed again, or
+    // (subtree false: a pseudo-class of it changed) the element whose style does, and its
+    // subtree's only when the sheets select by a pseudo-class of an ancestor or its style
+    // changed.
+    void QueueRestyle(Element* element, bool subtree = true);
     // Lets go of the root's list of subtrees to compute again.
     void ReleaseRestyle();
 
@@ -216,19 +240,19 @@ private:
     ElementDocument* owner_hint_ = nullptr; // holds a reference while the element is detached
     std::vector<Element*> children_;
     ElementInstancer* instancer_ = nullptr;
-    // Listeners in the order added; a removed one leaves a null entry until the list is
-    // compacted. Each listener's entries are found through its slots (indices in increasing
-    // order), so that removing each of n listeners from one element (a list of n entries
-    // torn down, each leaving the context's root) is not a search through all of them.
-    std::vector<ListenerEntry> listeners_;
-    std::unordered_map<EventListener*, std::vector<std::size_t>> listener_slots_;
-    std::size_t listeners_removed_ = 0;
+    // By event type: a dispatch walks the listeners of its own type only (the context's
+    // root may hold one listener of another type for each entry of a long list). Lists are
+    // never erased, so that a dispatch finds its list at the same index throughout.
+    std::vector<ListenerList> listeners_;
     int dispatch_depth_ = 0;
+    bool wants_updates_ = false;
+    int updating_ = 0; // elements of the subtree, this one included, that want updates
     bool pass_notice_on_ = false; // set by the base OnChildAdd / OnChildRemove
 
     // Inline properties in the order set: property id and value.
     std::vector<std::pair<int, Property>> inline_;
-    std::unique_ptr<detail::ComputedStyle> computed_;
+    // Shared by the elements whose computed styles are equal (most entries of a list).
+    std::shared_ptr<const detail::ComputedStyle> computed_;
     bool style_dirty_ = true;
     // On a tree's root: whether the whole tree needs its styles computed again, and
     // else the elements inserted or changed since the last style update, each held
@@ -237,7 +261,11 @@ private:
     // computed, and building a list of n entries does not recompute the whole
     // tree n times.
     bool styles_changed_ = true;
-    std::vector<Element*> restyle_;
+    struct Restyle {
+        Element* element;
+        bool subtree;
+    };
+    std::vector<Restyle> restyle_;
     bool structure_dirty_ = true;
 
     // Box model (context units).
@@ -256,6 +284,17 @@ private:
     };
     std::optional<HeldOffset> held_offset_;
     bool box_geometry_dirty_ = false; // a background changed without a layout
+    // Where the subtree lies, relative to the border box: the element's box and drawing and
+    // its descendants' extents (scrolled, not clipped). Computed again only after a box in
+    // the subtree moved, so that drawing and hit tests pass by subtrees away from the
+    // context's area or the point. An out-of-date extent has out-of-date ancestors.
+    Vector2f extent_min_;
+    Vector2f extent_max_;
+    bool extent_empty_ = true;
+    bool extent_dirty_ = true;
+    // Whether the children's extents follow each other downward (tops and bottoms each in
+    // ascending order), so that those reaching into a band are found by bisection.
+    bool children_descend_ = false;
     std::unique_ptr<detail::ElementGeometry> geometry_;
 };
 
