@@ -132,7 +132,8 @@ std::string zr_RocketContainerComponent::fillTemplate(const std::string& fragmen
             ZR_LOG(2, tag, "Replacement Array is too small.");
             continue;
         }
-        const std::string placeholder = "%" + unescape(parts[0]) + "%";
+        // Appended, not "%" + key: GCC 12 warns falsely (-Wrestrict) about the latter.
+        const std::string placeholder = std::string("%").append(unescape(parts[0])).append("%");
         const std::string value = unescape(parts[1]);
         for (std::size_t at = rml.find(placeholder); at != std::string::npos;
              at = rml.find(placeholder, at + value.size())) {
