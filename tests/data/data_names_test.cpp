@@ -250,7 +250,7 @@ TEST_F(DataFolderTest, DecorationTrophyAndCrownSkeletonsHaveTheSkinsTheirKindsPi
     const auto numbered = [](const std::string& prefix, int count) {
         std::vector<std::string> names;
         for (int i = 1; i <= count; ++i) {
-            char digits[8];
+            char digits[12]; // room for any int
             std::snprintf(digits, sizeof digits, "%03d", i);
             names.push_back(prefix + digits);
         }
