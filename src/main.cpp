@@ -15,15 +15,15 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// From the window to the end of the engine's run loop. The App is gone when
-// this returns, by either path.
-void runGame() {
-    vexl::App app("Zandrelo");
+// From the App and the window to the end of the engine's run loop.
+void runGame(std::optional<vexl::App>& app) {
+    app.emplace("Zandrelo");
     {
         // Nothing is loaded or saved yet, and making the window cannot be cut
         // short: a quit meanwhile ends the program at once.
@@ -48,7 +48,7 @@ void runGame() {
 
     // The intro's skip test builds the game when it first asks for jump or bark.
     vexl::setWork(std::make_shared<zr::Video>("intro/intro.ogv"));
-    app.mainLoop(); // releases the intro when it ends
+    app->mainLoop(); // releases the intro when it ends
     vexl::cancelQuit();
     vexl::setVolume(1.0f);
 
@@ -62,11 +62,14 @@ void runGame() {
 
 int main(int argc, char** argv) {
     vexl::setArgs(std::vector<std::string>(argv + 1, argv + argc));
-    // After the window, whose release ends the game: no message box it showed outlives it.
+    // Outlives the window, whose release ends the game and saves: a quit signal
+    // meanwhile is taken as a quit, not as the end of the process.
+    std::optional<vexl::App> app;
+    // After the window: no message box it showed outlives it.
     const vexl::Finally closeMessages([] { vexl::closeNotices(); });
     const vexl::Finally closeWindow([] { vexl::destroyWindow(); });
     try {
-        runGame();
+        runGame(app);
     } catch (const std::exception& error) {
         // Taking the window down releases the game and shuts the engine down
         // before the player sees the message.
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
             vexl::destroyWindow();
         } catch (...) {
         }
+        app.reset(); // a quit signal ends the message as it ends any program
         vexl::errorMessage(error.what());
     }
     // The game has saved and shut down as at any quit, but did not end as asked.
