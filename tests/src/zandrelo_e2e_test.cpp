@@ -1018,6 +1018,18 @@ TEST_F(ZandreloMenuE2e, ADamagedCreatureAtlasEndsTheGameAtTheFirstLevelNamingThe
     EXPECT_NE(error.find("(unreadable texture atlas: atlas/creatures.xml)"), std::string::npos) << error;
 }
 
+// Sends SIGTERM and expects the game to end with status 0 within the limit.
+void expectSigtermEndsTheGameWithinASecond(GameProcess& game, const std::string& state,
+                                           std::chrono::milliseconds limit = 1s) {
+    const auto signalled = Clock::now();
+    game.signal(SIGTERM);
+    const int status = game.waitFor(30s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+    EXPECT_EQ(status, 0) << game.errorText();
+    EXPECT_LE(took, limit) << state << ": ended " << took.count() << " ms after the signal\n" << game.errorText();
+    std::cout << "SIGTERM " << state << ": exit after " << took.count() << " ms\n";
+}
+
 TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinASecondThroughTheNormalShutDown) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
@@ -1030,13 +1042,7 @@ TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinASecondThroughTheNorma
     if (HasFatalFailure()) {
         return;
     }
-    const auto signalled = Clock::now();
-    game.signal(SIGTERM);
-    const int status = game.waitFor(30s);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
-    EXPECT_EQ(status, 0) << game.errorText();
-    EXPECT_LE(took, 1s) << "ended " << took.count() << " ms after the signal";
-    std::cout << "SIGTERM during the intro: exit after " << took.count() << " ms\n";
+    expectSigtermEndsTheGameWithinASecond(game, "during the intro");
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
 }
 
@@ -1067,17 +1073,6 @@ bool waitForWindowWithIcon(::Display* display, GameProcess& game) {
     return waitUntil(game, 60s, [display, &shown] { return windowHasIcon(display, shown); });
 }
 
-// Sends SIGTERM and expects the game to end with status 0 within the limit.
-void expectSigtermEndsTheGameWithinASecond(GameProcess& game, const std::string& state,
-                                           std::chrono::milliseconds limit = 1s) {
-    const auto signalled = Clock::now();
-    game.signal(SIGTERM);
-    const int status = game.waitFor(30s);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
-    EXPECT_EQ(status, 0) << game.errorText();
-    EXPECT_LE(took, limit) << state << ": ended " << took.count() << " ms after the signal\n" << game.errorText();
-    std::cout << "SIGTERM " << state << ": exit after " << took.count() << " ms\n";
-}
 
 // The window is shown, and its GL set-up (about a second of shader building
 // under software GL) is not done yet: nothing is loaded or saved so far.
@@ -1459,13 +1454,7 @@ TEST_F(ZandreloE2e, AMessageOfAFailedSaveHoldsNeitherTheGameNorASigterm) {
     screens.take("credits_with_message");
     ASSERT_EQ(messageBoxOf(game), box) << "the box is still up";
 
-    const auto signalled = Clock::now();
-    game.signal(SIGTERM);
-    const int status = game.waitFor(10s);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
-    EXPECT_EQ(status, 0) << game.errorText();
-    EXPECT_LE(took, 1s) << "ended " << took.count() << " ms after the signal";
-    std::cout << "SIGTERM with a message box up: exit after " << took.count() << " ms\n";
+    expectSigtermEndsTheGameWithinASecond(game, "with a message box up");
     EXPECT_TRUE(processesWith(5, box).empty()) << "the box and what drew it are gone";
     const std::string said = game.errorText();
     EXPECT_NE(said.find("Couldn't save to " + (home / "Zandrelo" / "xml").string()), std::string::npos) << said;
