@@ -101,7 +101,9 @@ void Window::updateInput() {
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event);
     }
+    // The queue was just looked at: a loop in the step looks again only once it ran a while.
     closeSeen = false;
+    lastCloseCheck = getTime();
     if (App::quitSignalled()) {
         quit(); // again after any cancelQuit: a signal ends the program from any state
     }
