@@ -1,5 +1,6 @@
-"""The settings group files the engine and the game read at start-up, in zr_persistence/, each
-holding the defaults its reader has in code, so a normal start finds every group it asks for."""
+"""The settings group files the engine and the game read at start-up, in zr_persistence/, so a
+normal start finds every group it asks for. Each holds the defaults its reader has in code, except
+the loading scene: the game's default is none, and the shipped file names the one it plays."""
 import os
 
 import menu

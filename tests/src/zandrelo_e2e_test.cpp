@@ -698,12 +698,12 @@ TEST_F(ZandreloE2e, PerUserFilesNestedTooDeepAreReadAsDefaultsAndTheGameRunsAndE
     }
 }
 
-// Pictures of each screen of a run, kept beside the test (in the folder it
-// runs in) only when the test failed.
+// Pictures of each screen of a run, kept in the build folder only when the
+// test failed.
 class ScreenRecord {
 public:
     ScreenRecord(::Display* display, fs::path scratch, std::string name)
-        : display(display), folder(std::move(scratch)), kept(fs::current_path() / "e2e_artefacts" / std::move(name)) {
+        : display(display), folder(std::move(scratch)), kept(fs::path(E2E_ARTEFACT_DIR) / std::move(name)) {
         fs::create_directories(folder);
     }
     ~ScreenRecord() {
