@@ -179,12 +179,13 @@ bool Context::SetFocus(Element* element) {
 }
 
 bool Context::FocusPreviousDocument(const Element* leaving) {
-    std::erase_if(focus_history_, [leaving](const ElementDocument* document) { return IsWithin(document, leaving); });
-    while (!focus_history_.empty()) {
-        ElementDocument* document = focus_history_.back();
-        if (document->IsShown() && SetFocus(document))
+    // Hidden documents keep their places: shown again, they are in line once more. Documents
+    // leave the history only when they leave the context.
+    const std::vector<ElementDocument*> history = focus_history_;
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        ElementDocument* document = *it;
+        if (document->IsShown() && !IsWithin(document, leaving) && SetFocus(document))
             return true;
-        focus_history_.pop_back();
     }
     return false;
 }
