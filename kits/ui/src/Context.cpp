@@ -340,8 +340,10 @@ bool Context::ProcessKeyDown(Input::KeyIdentifier key_identifier, int key_modifi
 }
 
 void Context::UpdateLayout() {
+    // Only the elements queued since the last pass are restyled (the whole tree when its
+    // sheets or root changed): a hover over a long list costs what it changes.
     if (root_->style_dirty_)
-        detail::StyleEngine::UpdateTree(root_);
+        detail::StyleEngine::Ensure(root_);
     if (root_->structure_dirty_) {
         root_->structure_dirty_ = false;
         detail::LayoutEngine::Layout(root_, dimensions_, render_);
