@@ -42,9 +42,13 @@ Character::Character(char32_t codePoint, unsigned int fontHeight, FT_Face face) 
         return;
     }
 
-    const std::optional<std::vector<unsigned char>> coverage = zrui::glyph::Coverage(bitmap);
+    // The game's glyphs are 1-bit or 8-bit grey, whichever way their rows run.
+    const std::optional<std::vector<unsigned char>> coverage =
+        bitmap.pixel_mode == FT_PIXEL_MODE_MONO || bitmap.pixel_mode == FT_PIXEL_MODE_GRAY
+            ? zrui::glyph::Coverage(bitmap)
+            : std::nullopt;
     if (!coverage) {
-        throw std::runtime_error(std::string("Unsupported pixel mode: ") + zrui::glyph::PixelModeName(bitmap.pixel_mode));
+        throw std::runtime_error("Unsupported pixel mode");
     }
     std::vector<unsigned char> pixels(coverage->size() * 4, 255);
     for (std::size_t i = 0; i < coverage->size(); ++i) {

@@ -36,7 +36,8 @@ std::optional<std::vector<unsigned char>> Coverage(const FT_Bitmap& bitmap) {
             }
             if (value >= static_cast<unsigned>(levels))
                 value = static_cast<unsigned>(levels - 1);
-            out[x] = static_cast<unsigned char>(levels == 256 ? value : value * 255u / static_cast<unsigned>(levels - 1));
+            const unsigned top_level = static_cast<unsigned>(levels - 1);
+            out[x] = static_cast<unsigned char>(top_level == 255 ? value : value * 255u / top_level);
         }
     }
     return coverage;

@@ -67,7 +67,8 @@ protected:
         };
         std::vector<Ink> ink;
         for (const auto& call : render.calls) {
-            if (call.kind != zrui::testing::RecordingRenderInterface::Call::GEOMETRY || !render.pixels.count(call.texture))
+            using Call = zrui::testing::RecordingRenderInterface::Call;
+            if (call.kind != Call::GEOMETRY || !render.pixels.count(call.texture))
                 continue;
             const std::vector<unsigned char>& atlas = render.pixels.at(call.texture);
             const Vector2i size = render.textures.at(call.texture).second;
