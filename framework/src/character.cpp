@@ -3,12 +3,14 @@
 #include FT_GLYPH_H
 
 #include <boost/numeric/conversion/cast.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "vexl/drawing_state.h"
 #include "vexl/text.h"
+#include "zrui/GlyphCoverage.h"
 
 namespace vexl {
 
@@ -40,21 +42,17 @@ Character::Character(char32_t codePoint, unsigned int fontHeight, FT_Face face) 
         return;
     }
 
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(bitmapWidth) * static_cast<std::size_t>(rows) * 4, 255);
-    for (int row = 0; row < rows; ++row) {
-        const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-        for (int column = 0; column < bitmapWidth; ++column) {
-            unsigned char alpha = 0;
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-                alpha = (source[column / 8] & (0x80 >> (column % 8))) ? 255 : 0;
-            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                // Rows are pitch bytes apart, which may exceed the width.
-                alpha = source[column];
-            } else {
-                throw std::runtime_error("Unsupported pixel mode");
-            }
-            pixels[(static_cast<std::size_t>(row) * static_cast<std::size_t>(bitmapWidth) + static_cast<std::size_t>(column)) * 4 + 3] = alpha;
-        }
+    // The game's glyphs are 1-bit or 8-bit grey, whichever way their rows run.
+    const std::optional<std::vector<unsigned char>> coverage =
+        bitmap.pixel_mode == FT_PIXEL_MODE_MONO || bitmap.pixel_mode == FT_PIXEL_MODE_GRAY
+            ? zrui::glyph::Coverage(bitmap)
+            : std::nullopt;
+    if (!coverage) {
+        throw std::runtime_error("Unsupported pixel mode");
+    }
+    std::vector<unsigned char> pixels(coverage->size() * 4, 255);
+    for (std::size_t i = 0; i < coverage->size(); ++i) {
+        pixels[i * 4 + 3] = (*coverage)[i];
     }
     std::vector<const GLubyte*> rowPointers(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row) {

@@ -63,6 +63,54 @@ bool runUiDocument(std::string_view input)
     return read && !failed;
 }
 
+// Font bytes loaded as the UI's one face, then a document of text in it laid out and drawn
+// at several sizes (kerning pairs, wrapped lines, characters the face may lack). The kit is
+// started anew for each input, so that no face of an earlier one stands in. A face FreeType
+// cannot read, or an error logged, counts as refused. Seeds: a subset of the shipped font (its
+// licence is data/font/LICENSE-DejaVu.txt) and the bitmap font of the kit's tests.
+bool runUiFont(std::string_view input)
+{
+    static zrui::testing::TestSystemInterface system;
+    static zrui::testing::MemoryFileInterface files;
+    static zrui::testing::RecordingRenderInterface render;
+    zrui::SetSystemInterface(&system);
+    zrui::SetFileInterface(&files);
+    zrui::SetRenderInterface(&render);
+    if (!zrui::Initialise()) {
+        return false;
+    }
+    files.Add("font/fuzz.ttf", std::string(input));
+    files.Add("ui/text.rml",
+              "<rml><head><style>"
+              "body { font-family: nothing; font-size: 16px; width: 300px; }"
+              "#big { font-size: 72px; line-height: 1.5; } #small { font-size: 5px; }"
+              "span { display: inline-block; font-size: 0.5em; }"
+              "</style></head><body>"
+              "<p>Hello World! AVAT Ty Wo, To.</p>"
+              "<p id='big'>Wave &amp; ÅÄÖ ß ∑ 字 ð</p>"
+              "<p id='small'>a line of small text long enough to wrap over several lines of the box</p>"
+              "<span>inline <span>block</span></span><br/>x"
+              "</body></rml>");
+    const bool loaded = zrui::FontDatabase::LoadFontFace("font/fuzz.ttf");
+    bool drawn = false;
+    if (loaded) {
+        zrui::Context* context = zrui::CreateContext("fuzz", {1280, 720});
+        if (zrui::ElementDocument* document = context->LoadDocument("ui/text.rml")) {
+            document->Show();
+            context->Update();
+            context->Render();
+            drawn = true;
+            document->RemoveReference();
+        }
+        context->RemoveReference();
+    }
+    zrui::Shutdown();
+    const bool failed = system.Logged("", zrui::Log::LT_ERROR);
+    system.messages.clear();
+    render.Clear();
+    return loaded && drawn && !failed;
+}
+
 namespace {
 
 // The game's UI module over a platform without input, with the entity modules its

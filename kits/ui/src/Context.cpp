@@ -179,12 +179,13 @@ bool Context::SetFocus(Element* element) {
 }
 
 bool Context::FocusPreviousDocument(const Element* leaving) {
-    std::erase_if(focus_history_, [leaving](const ElementDocument* document) { return IsWithin(document, leaving); });
-    while (!focus_history_.empty()) {
-        ElementDocument* document = focus_history_.back();
-        if (document->IsShown() && SetFocus(document))
+    // Hidden documents keep their places: shown again, they are in line once more. Documents
+    // leave the history only when they leave the context.
+    const std::vector<ElementDocument*> history = focus_history_;
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        ElementDocument* document = *it;
+        if (document->IsShown() && !IsWithin(document, leaving) && SetFocus(document))
             return true;
-        focus_history_.pop_back();
     }
     return false;
 }
@@ -339,8 +340,10 @@ bool Context::ProcessKeyDown(Input::KeyIdentifier key_identifier, int key_modifi
 }
 
 void Context::UpdateLayout() {
+    // Only the elements queued since the last pass are restyled (the whole tree when its
+    // sheets or root changed): a hover over a long list costs what it changes.
     if (root_->style_dirty_)
-        detail::StyleEngine::UpdateTree(root_);
+        detail::StyleEngine::Ensure(root_);
     if (root_->structure_dirty_) {
         root_->structure_dirty_ = false;
         detail::LayoutEngine::Layout(root_, dimensions_, render_);

@@ -42,6 +42,7 @@ struct CoreState {
     // The computed styles made last, most recent first: an element whose style equals one
     // of them shares it (see StyleEngine).
     std::vector<std::shared_ptr<const ComputedStyle>> recent_styles;
+    std::size_t styles_computed = 0; // element styles computed, for tests of the cost of a change
 };
 
 CoreState& Core();

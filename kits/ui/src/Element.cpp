@@ -124,24 +124,25 @@ Element* Element::GetTreeRoot() {
     return e;
 }
 
-void Element::DirtyStyle(bool subtree) {
+void Element::DirtyStyle(bool subtree, unsigned pseudo) {
     Element* root = GetTreeRoot();
     root->style_dirty_ = true;
     if (this == root)
         root->styles_changed_ = true;
     else
-        root->QueueRestyle(this, subtree);
+        root->QueueRestyle(this, subtree, pseudo);
 }
 
-void Element::QueueRestyle(Element* element, bool subtree) {
+void Element::QueueRestyle(Element* element, bool subtree, unsigned pseudo) {
     if (styles_changed_)
         return;
     if (!restyle_.empty() && restyle_.back().element == element) {
         restyle_.back().subtree = restyle_.back().subtree || subtree;
+        restyle_.back().pseudo |= pseudo;
         return;
     }
     element->AddReference();
-    restyle_.push_back({element, subtree});
+    restyle_.push_back({element, subtree, pseudo});
 }
 
 void Element::ReleaseRestyle() {
@@ -216,9 +217,9 @@ void Element::SetPseudoClass(const String& pseudo_class, bool activate) {
     if (next == pseudo_)
         return;
     pseudo_ = next;
-    // Hovering over a list's entry hovers the list too: its entries are styled again only
-    // when a selector asks for it.
-    DirtyStyle(false);
+    // Hovering over a list's entry hovers (and pressing it presses) the list too: its entries
+    // are styled again only when a selector asks for that pseudo-class of an ancestor.
+    DirtyStyle(false, bit);
 }
 
 void Element::ApplyStyleAttribute(const String& text) {

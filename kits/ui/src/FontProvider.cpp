@@ -2,12 +2,14 @@
 
 #include "CoreState.h"
 #include "StringUtil.h"
+#include "zrui/GlyphCoverage.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace zrui::detail {
 
@@ -17,13 +19,23 @@ constexpr int kGlyphPadding = 1;
 } // namespace
 
 FontFaceHandle::FontFaceHandle(FT_Library library, const std::shared_ptr<std::vector<unsigned char>>& data,
-                               float size)
-    : data_(data), size_(size) {
+                               const String& path, float size)
+    : data_(data), path_(path), size_(size) {
     if (FT_New_Memory_Face(library, data_->data(), static_cast<FT_Long>(data_->size()), 0, &face_) != 0) {
         face_ = nullptr;
         return;
     }
-    FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72);
+    if (FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72) != 0 &&
+        face_->num_fixed_sizes > 0) {
+        // A bitmap font has only the sizes it was drawn at: the nearest one stands in.
+        const long wanted = std::lround(size * 64.0f);
+        const auto distance = [&](int i) { return std::labs(face_->available_sizes[i].y_ppem - wanted); };
+        int nearest = 0;
+        for (int i = 1; i < face_->num_fixed_sizes; ++i)
+            if (distance(i) < distance(nearest))
+                nearest = i;
+        FT_Select_Size(face_, nearest);
+    }
     ascent_ = static_cast<float>(face_->size->metrics.ascender) / 64.0f;
     line_height_ = static_cast<float>(face_->size->metrics.height) / 64.0f;
     kerning_ = FT_HAS_KERNING(face_);
@@ -47,15 +59,19 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
         glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
-        glyph.width = static_cast<int>(slot->bitmap.width);
-        glyph.height = static_cast<int>(slot->bitmap.rows);
-        glyph.coverage.resize(static_cast<std::size_t>(glyph.width * glyph.height));
-        for (int y = 0; y < glyph.height; ++y) {
-            const unsigned char* row = slot->bitmap.buffer + y * slot->bitmap.pitch;
-            std::copy(row, row + glyph.width, glyph.coverage.begin() + y * glyph.width);
+        std::optional<std::vector<unsigned char>> coverage = glyph::Coverage(slot->bitmap);
+        if (coverage) {
+            glyph.width = static_cast<int>(slot->bitmap.width);
+            glyph.height = static_cast<int>(slot->bitmap.rows);
+            glyph.coverage = std::move(*coverage);
+            if (glyph.width > 0 && glyph.height > 0)
+                pending_.push_back(c);
+        } else if (!refused_mode_) {
+            // The glyph keeps its advance and draws nothing; told once a face and size.
+            refused_mode_ = true;
+            Log::Message(Log::LT_WARNING, "font face '%s': glyphs in pixel mode %s cannot be drawn", path_.c_str(),
+                         glyph::PixelModeName(slot->bitmap.pixel_mode));
         }
-        if (glyph.width > 0 && glyph.height > 0)
-            pending_.push_back(c);
     }
     return glyphs_.emplace(c, std::move(glyph)).first->second;
 }
@@ -203,7 +219,7 @@ bool FontProvider::LoadFace(const String& path) {
     }
     String family = face->family_name ? face->family_name : "";
     FT_Done_Face(face);
-    faces_.push_back({ToLower(family), data});
+    faces_.push_back({ToLower(family), path, data});
     family_cache_.clear();
     return true;
 }
@@ -235,7 +251,8 @@ FontFaceHandle* FontProvider::GetHandle(const String& family, float size) {
     const int key = static_cast<int>(std::lround(size * 64.0f));
     auto& handle = handles_[{index, key}];
     if (!handle) {
-        handle = std::make_unique<FontFaceHandle>(library_, faces_[index].data, static_cast<float>(key) / 64.0f);
+        handle = std::make_unique<FontFaceHandle>(library_, faces_[index].data, faces_[index].path,
+                                                  static_cast<float>(key) / 64.0f);
         if (!handle->IsValid()) {
             handle.reset();
             return nullptr;

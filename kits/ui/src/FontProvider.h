@@ -26,7 +26,9 @@ public:
         std::vector<unsigned char> coverage; // until packed
     };
 
-    FontFaceHandle(FT_Library library, const std::shared_ptr<std::vector<unsigned char>>& data, float size);
+    // path names the font file in messages.
+    FontFaceHandle(FT_Library library, const std::shared_ptr<std::vector<unsigned char>>& data, const String& path,
+                   float size);
     ~FontFaceHandle();
     bool IsValid() const { return face_ != nullptr; }
 
@@ -53,11 +55,13 @@ private:
     };
 
     std::shared_ptr<std::vector<unsigned char>> data_;
+    String path_;
     FT_Face face_ = nullptr;
     float size_;
     float ascent_ = 0.0f;
     float line_height_ = 0.0f;
     bool kerning_ = false;
+    bool refused_mode_ = false; // a glyph's pixel mode could not be read (logged once)
     mutable std::unordered_map<char32_t, Glyph> glyphs_;
     mutable std::vector<char32_t> pending_;
     mutable std::vector<Page> pages_;
@@ -75,6 +79,7 @@ public:
 private:
     struct Face {
         String family;
+        String path;
         std::shared_ptr<std::vector<unsigned char>> data;
     };
     FT_Library library_ = nullptr;

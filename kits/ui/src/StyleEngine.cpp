@@ -86,6 +86,7 @@ unsigned Compute(Element* e, const ComputedStyle* parent,
              const std::vector<std::pair<int, Property>>& inline_props,
              std::shared_ptr<const ComputedStyle>& slot) {
     CoreState& core = Core();
+    ++core.styles_computed;
     const std::size_t n = core.properties.size();
     std::vector<const Property*> chosen(n, nullptr);
 
@@ -199,11 +200,14 @@ bool StyleEngine::UpdateSubtrees(Element* root, const std::vector<Element::Resty
         }
     } walker{pending};
     const auto pseudoOfAncestors = [](const Sheets* sheets) {
-        return sheets && std::any_of(sheets->begin(), sheets->end(),
-                                     [](const auto& sheet) { return sheet->pseudo_of_ancestors; });
+        unsigned pseudo = 0;
+        if (sheets)
+            for (const auto& sheet : *sheets)
+                pseudo |= sheet->pseudo_of_ancestors;
+        return pseudo;
     };
     bool complete = true;
-    for (const auto& [start, subtree] : starts) {
+    for (const auto& [start, subtree, pseudo] : starts) {
         if (start == root) {
             walker(root, nullptr, rootSheets);
             continue;
@@ -221,7 +225,7 @@ bool StyleEngine::UpdateSubtrees(Element* root, const std::vector<Element::Resty
                 break;
             }
         }
-        if (subtree || pseudoOfAncestors(sheets))
+        if (subtree || (pseudo & pseudoOfAncestors(sheets)) != 0)
             walker(start, start->parent_->computed_.get(), sheets);
         else
             walker.Own(start, start->parent_->computed_.get(), sheets);
@@ -240,7 +244,7 @@ void StyleEngine::UpdateTree(Element* root) {
     root->styles_changed_ = false;
     root->ReleaseRestyle();
     // A detached subtree made for a document takes that document's style sheets.
-    UpdateSubtrees(root, {{root, true}}, root->owner_hint_ ? &root->owner_hint_->GetStyleSheets() : nullptr);
+    UpdateSubtrees(root, {{root, true, 0}}, root->owner_hint_ ? &root->owner_hint_->GetStyleSheets() : nullptr);
 }
 
 void StyleEngine::Ensure(Element* element) {

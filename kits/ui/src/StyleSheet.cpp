@@ -263,7 +263,7 @@ std::shared_ptr<StyleSheet> StyleSheet::Parse(const String& source, const String
     }
     for (const Rule& rule : sheet->rules)
         for (std::size_t i = 0; i + 1 < rule.selector.parts.size(); ++i)
-            sheet->pseudo_of_ancestors = sheet->pseudo_of_ancestors || rule.selector.parts[i].pseudo != 0;
+            sheet->pseudo_of_ancestors |= rule.selector.parts[i].pseudo;
     return sheet;
 }
 

@@ -45,9 +45,9 @@ public:
     static std::shared_ptr<StyleSheet> Parse(const String& text, const String& source_path);
 
     std::vector<Rule> rules;
-    // Whether a selector asks for a pseudo-class of an element other than the one it styles
-    // ("div:hover span"): a change of one then changes the styles of descendants.
-    bool pseudo_of_ancestors = false;
+    // The pseudo-classes a selector asks of an element other than the one it styles
+    // ("div:hover span": hover): a change of one of them changes the styles of descendants.
+    unsigned pseudo_of_ancestors = 0;
 };
 
 bool Matches(const Selector& selector, Element* element);

@@ -1,5 +1,7 @@
 #include "UiFixture.h"
 
+#include <map>
+
 using namespace zrui;
 
 namespace {
@@ -128,6 +130,53 @@ TEST_F(InputTest, WhenTheFocusedDocumentOrElementGoesTheKeysReachTheDocumentFocu
         if (way != Way::unloaded && way != Way::focusedButtonRemoved)
             context->UnloadDocument(over);
         EXPECT_EQ(context->GetFocusElement(), context->GetRootElement()) << "no document left to take it";
+        context->Update();
+    }
+}
+
+// Documents hidden while the focus falls back keep their places in the focus history: shown
+// again, they take the keys when the documents focused after them go. Each step: show with
+// the focus ('S') or without ('s'), or hide ('h'), a document; then where the keys go ('-':
+// the root).
+TEST_F(InputTest, TheFocusFallsBackToTheLatestShownDocumentHiddenOnesIncluded) {
+    struct Step {
+        char action, document, focus;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"three", {{'S', 'A', 'A'}, {'S', 'B', 'B'}, {'S', 'C', 'C'}, {'h', 'B', 'C'}, {'h', 'C', 'A'},
+                   {'s', 'B', 'A'}, {'h', 'A', 'B'}}},
+        {"two", {{'S', 'A', 'A'}, {'S', 'B', 'B'}, {'h', 'B', 'A'}, {'s', 'B', 'A'}, {'h', 'A', 'B'}}},
+        {"shown again after the one below took the keys",
+         {{'S', 'A', 'A'}, {'S', 'B', 'B'}, {'S', 'C', 'C'}, {'h', 'C', 'B'}, {'s', 'C', 'B'}, {'h', 'B', 'C'},
+          {'h', 'C', 'A'}}},
+        {"none shown", {{'S', 'A', 'A'}, {'S', 'B', 'B'}, {'h', 'A', 'B'}, {'h', 'B', '-'}, {'s', 'A', '-'}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<char, ElementDocument*> documents;
+        for (const char name : {'A', 'B', 'C'}) {
+            const String path = String("ui/") + name + ".rml";
+            files.Add(path, "<rml><body/></rml>");
+            documents[name] = context->LoadDocument(path); // loaded hidden
+            ASSERT_NE(documents[name], nullptr);
+            held.push_back(documents[name]);
+        }
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            ElementDocument* document = documents.at(step.document);
+            switch (step.action) {
+            case 'S': document->Show(); break;
+            case 's': document->Show(ElementDocument::NONE); break;
+            case 'h': document->Hide(); break;
+            }
+            Element* expected = step.focus == '-' ? context->GetRootElement() : documents.at(step.focus);
+            EXPECT_EQ(context->GetFocusElement(), expected) << "after step " << i + 1;
+        }
+        for (auto& [name, document] : documents)
+            context->UnloadDocument(document);
         context->Update();
     }
 }

@@ -1,6 +1,9 @@
+#include "StyleCount.h"
 #include "UiFixture.h"
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <string>
 
 using namespace zrui;
@@ -125,6 +128,47 @@ TEST_F(StyleTest, APseudoClassChangeRestylesWhatAWholeRestyleWould) {
             EXPECT_EQ(changed, styles()) << pseudo << " " << on;
         }
         EXPECT_EQ(styles(), before);
+    }
+}
+
+// A hover, press or focus change restyles the elements it changes (and what a selector picks
+// by them), not the whole page: the count is the same for a list of 50 entries as of 1,000.
+TEST_F(StyleTest, AHoverPressOrFocusChangeRestylesAsManyElementsWhateverTheListsLength) {
+    const auto restyledPerChange = [&](int entries) {
+        String items;
+        for (int i = 0; i < entries; ++i)
+            items += "<div class='item'><span>" + std::to_string(i) + "</span></div>";
+        ElementDocument* doc = LoadBody("<div id='list'>" + items + "</div>",
+                                        ".item { height: 10px; tab-index: auto; } .item:hover { width: 50px; }"
+                                        ".item:active { width: 60px; } .item:focus { width: 70px; }"
+                                        ".item:hover span { height: 5px; }");
+        context->Update();
+        context->Render();
+        std::map<String, std::size_t> counts;
+        const auto count = [&](const String& change, const std::function<void()>& make) {
+            const std::size_t before = zrui::testing::StylesComputed();
+            make();
+            context->Update();
+            context->Render();
+            counts[change] = zrui::testing::StylesComputed() - before;
+        };
+        context->ProcessMouseMove(5, 25, 0); // onto the page's third entry
+        context->Update();
+        count("hover", [&] { context->ProcessMouseMove(5, 35, 0); });
+        count("press", [&] { context->ProcessMouseButtonDown(0, 0); });
+        count("release", [&] { context->ProcessMouseButtonUp(0, 0); });
+        count("focus", [&] { doc->GetElementById("list")->GetChild(7)->Focus(); });
+        EXPECT_TRUE(doc->GetElementById("list")->GetChild(3)->IsPseudoClassSet("hover"));
+        context->UnloadDocument(doc);
+        context->Update();
+        return counts;
+    };
+    const auto shortList = restyledPerChange(50);
+    const auto longList = restyledPerChange(1000);
+    EXPECT_EQ(shortList, longList);
+    for (const auto& [change, restyled] : longList) {
+        EXPECT_GE(restyled, 1u) << change;
+        EXPECT_LE(restyled, 12u) << change; // the entries that changed, their contents and ancestors
     }
 }
 

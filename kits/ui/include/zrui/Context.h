@@ -83,9 +83,9 @@ private:
     std::vector<ElementDocument*> documents_;
     std::vector<ElementDocument*> unloaded_;
     Element* focus_ = nullptr;          // holds a reference
-    // The documents that held the focus, the latest last: when the focused
-    // document goes, keys go on to the one focused before it. No references:
-    // a document leaves the list when it leaves the context.
+    // The documents that held the focus, the latest last, hidden ones too: when
+    // the focused document goes, keys go on to the latest of them still shown.
+    // No references: a document leaves the list when it leaves the context.
     std::vector<ElementDocument*> focus_history_;
     std::vector<Element*> hover_;       // deepest first, each holds a reference
     Element* active_ = nullptr;         // the pressed element, holds a reference

@@ -41,8 +41,9 @@ public:
 
 class FontDatabase {
 public:
-    // Loads a TrueType/OpenType face through the FileInterface; its family name (as the face
-    // states it) is what "font-family" selects. false (and a log line) on failure.
+    // Loads a font face FreeType reads (outline or bitmap) through the FileInterface; its
+    // family name (as the face states it) is what "font-family" selects. false (and a log
+    // line) on failure.
     static bool LoadFontFace(const String& file_name);
 };
 

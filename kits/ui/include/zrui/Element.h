@@ -176,8 +176,8 @@ public:
 protected:
     void OnReferenceDeactivate() override;
     // Marks the style of the owning tree as out of date; the layout follows only when a changed
-    // property forces it.
-    void DirtyStyle(bool subtree = true);
+    // property forces it. subtree false: only the pseudo-classes pseudo of this element changed.
+    void DirtyStyle(bool subtree = true, unsigned pseudo = 0);
     void DirtyLayout();
 
 private:
@@ -223,10 +223,10 @@ private:
     // layout computed whole.
     void MarkDetached();
     // On a tree's root: adds the element whose subtree needs its styles computed again, or
-    // (subtree false: a pseudo-class of it changed) the element whose style does, and its
-    // subtree's only when the sheets select by a pseudo-class of an ancestor or its style
-    // changed.
-    void QueueRestyle(Element* element, bool subtree = true);
+    // (subtree false: its pseudo-classes pseudo changed) the element whose style does, and its
+    // subtree's only when the sheets select by one of those pseudo-classes of an ancestor or
+    // its style changed.
+    void QueueRestyle(Element* element, bool subtree = true, unsigned pseudo = 0);
     // Lets go of the root's list of subtrees to compute again.
     void ReleaseRestyle();
 
@@ -264,6 +264,7 @@ private:
     struct Restyle {
         Element* element;
         bool subtree;
+        unsigned pseudo; // the pseudo-classes whose change queued it
     };
     std::vector<Restyle> restyle_;
     bool structure_dirty_ = true;

@@ -1,0 +1,137 @@
+#include "UiFixture.h"
+#include "zrui/GlyphCoverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+using namespace zrui;
+
+namespace {
+
+// FreeType bitmaps made by hand: every pixel mode and row order the reader must take.
+TEST(GlyphCoverage, EveryPixelModeAndRowOrderReadsTopRowFirst) {
+    struct Case {
+        const char* name;
+        unsigned char mode;
+        unsigned width, rows;
+        int pitch;
+        std::vector<unsigned char> bytes; // as laid out in memory
+        std::vector<unsigned char> coverage;
+    };
+    const Case cases[] = {
+        // 10 pixels a row take two bytes, padded to four.
+        {"mono", FT_PIXEL_MODE_MONO, 10, 2, 4, {0xC0, 0x40, 0xAA, 0xAA, 0x01, 0x80, 0xAA, 0xAA},
+         {255, 255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 255, 255, 0}},
+        // Rows run upward: the last row in memory is the top one.
+        {"mono, negative pitch", FT_PIXEL_MODE_MONO, 3, 2, -1, {0x20, 0x80}, {255, 0, 0, 0, 0, 255}},
+        {"grey, padded rows", FT_PIXEL_MODE_GRAY, 2, 2, 3, {10, 20, 99, 30, 40, 99}, {10, 20, 30, 40}},
+        {"grey, negative pitch", FT_PIXEL_MODE_GRAY, 2, 3, -2, {5, 6, 3, 4, 1, 2}, {1, 2, 3, 4, 5, 6}},
+        {"2-bit grey", FT_PIXEL_MODE_GRAY2, 5, 1, 2, {0x1B, 0xC0}, {0, 85, 170, 255, 255}},
+        {"4-bit grey", FT_PIXEL_MODE_GRAY4, 3, 1, 2, {0x0F, 0x80}, {0, 255, 136}},
+        {"BGRA takes its alpha", FT_PIXEL_MODE_BGRA, 2, 1, 8, {1, 2, 3, 40, 5, 6, 7, 200}, {40, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> bytes = c.bytes;
+        FT_Bitmap bitmap{};
+        bitmap.pixel_mode = c.mode;
+        bitmap.width = c.width;
+        bitmap.rows = c.rows;
+        bitmap.pitch = c.pitch;
+        bitmap.num_grays = c.mode == FT_PIXEL_MODE_GRAY ? 256 : 0;
+        bitmap.buffer = bytes.data();
+        const auto coverage = glyph::Coverage(bitmap);
+        ASSERT_TRUE(coverage.has_value());
+        EXPECT_EQ(*coverage, c.coverage);
+    }
+    // Sub-pixel rows are not coverage: refused, and named for the message.
+    unsigned char lcd[6] = {};
+    FT_Bitmap bitmap{};
+    bitmap.pixel_mode = FT_PIXEL_MODE_LCD;
+    bitmap.width = 6;
+    bitmap.rows = 1;
+    bitmap.pitch = 6;
+    bitmap.buffer = lcd;
+    EXPECT_FALSE(glyph::Coverage(bitmap).has_value());
+    EXPECT_STREQ(glyph::PixelModeName(FT_PIXEL_MODE_LCD), "LCD");
+}
+
+class BitmapFontTest : public UiFixture {
+protected:
+    // The glyphs drawn, as '#' where their atlas texel is covered, cropped to the ink.
+    std::vector<String> Picture() const {
+        struct Ink {
+            int x, y;
+        };
+        std::vector<Ink> ink;
+        for (const auto& call : render.calls) {
+            using Call = zrui::testing::RecordingRenderInterface::Call;
+            if (call.kind != Call::GEOMETRY || !render.pixels.count(call.texture))
+                continue;
+            const std::vector<unsigned char>& atlas = render.pixels.at(call.texture);
+            const Vector2i size = render.textures.at(call.texture).second;
+            for (std::size_t q = 0; q + 3 < call.vertices.size(); q += 4) {
+                const Vertex& tl = call.vertices[q];
+                const Vertex& br = call.vertices[q + 2];
+                const int u0 = static_cast<int>(std::lround(tl.tex_coord.x * static_cast<float>(size.x)));
+                const int v0 = static_cast<int>(std::lround(tl.tex_coord.y * static_cast<float>(size.y)));
+                const int w = static_cast<int>(std::lround(br.position.x - tl.position.x));
+                const int h = static_cast<int>(std::lround(br.position.y - tl.position.y));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        if (atlas[static_cast<std::size_t>(((v0 + y) * size.x + u0 + x) * 4 + 3)] > 127)
+                            ink.push_back({static_cast<int>(std::lround(tl.position.x + call.translation.x)) + x,
+                                           static_cast<int>(std::lround(tl.position.y + call.translation.y)) + y});
+            }
+        }
+        if (ink.empty())
+            return {};
+        const auto [left, right] = std::minmax_element(ink.begin(), ink.end(), [](Ink a, Ink b) { return a.x < b.x; });
+        const auto [top, bottom] = std::minmax_element(ink.begin(), ink.end(), [](Ink a, Ink b) { return a.y < b.y; });
+        std::vector<String> picture(static_cast<std::size_t>(bottom->y - top->y + 1),
+                                    String(static_cast<std::size_t>(right->x - left->x + 1), '.'));
+        for (const Ink& i : ink)
+            picture[static_cast<std::size_t>(i.y - top->y)][static_cast<std::size_t>(i.x - left->x)] = '#';
+        return picture;
+    }
+};
+
+// A 1-bit bitmap font saved under the game's font name: its rows are whole bytes of 8 pixels
+// (two for "W"), not a byte a pixel. Its text lays out at the strike's advances and draws
+// pixel for pixel, also at a size the font was not drawn at (its one strike stands in).
+TEST_F(BitmapFontTest, ABitmapFontsTextIsLaidOutAndDrawnPixelForPixel) {
+    std::ifstream in(ZR_TEST_FIXTURE_DIR "/fonts/pixel.bdf", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream data;
+    data << in.rdbuf();
+    files.Add("font/Catamaran-Regular.ttf", data.str());
+    ASSERT_TRUE(FontDatabase::LoadFontFace("font/Catamaran-Regular.ttf"));
+    const std::vector<String> expected = {
+        "#...#.#.......#.......#",
+        "#...#.#.......#.......#",
+        "#...#.#...#...#.#...#.#",
+        "#####.#...#...#.#...#.#",
+        "#...#.#..#.#..#.#...#.#",
+        "#...#.#.#...#.#..####..",
+        "#...#..#.....#......#.#",
+        "................####...",
+    };
+    for (const char* size : {"8px", "20px"}) {
+        SCOPED_TRACE(size);
+        ElementDocument* doc = LoadBody("<span id='t'>HWy!</span>",
+                                        String("span { display: inline-block; font-family: Pixel; font-size: ") +
+                                            size + "; }");
+        render.Clear();
+        context->Update();
+        context->Render();
+        EXPECT_FLOAT_EQ(doc->GetElementById("t")->GetOffsetWidth(), 6 + 10 + 6 + 3);
+        EXPECT_EQ(Picture(), expected);
+        EXPECT_TRUE(system.messages.empty());
+        context->UnloadDocument(doc);
+        context->Update();
+    }
+}
+
+} // namespace
