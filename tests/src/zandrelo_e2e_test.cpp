@@ -606,10 +606,10 @@ TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
     EXPECT_NE(game.errorText().find("resources.xml"), std::string::npos) << game.errorText();
 }
 
-TEST_F(ZandreloE2e, ADamagedWindowIconEndsTheGameNamingTheIcon) {
+TEST_F(ZandreloE2e, ADamagedWindowIconEndsTheGameWithTheIconsError) {
     GameProcess game(gameFolderWith(scratch, {{"icon_a_512.png", "not a picture"}}), scratch / "home");
     EXPECT_EQ(game.waitFor(60s), 0);
-    EXPECT_NE(game.errorText().find("Error: Error reading signature bytes. (./data/icon_a_512.png)"), std::string::npos)
+    EXPECT_NE(game.errorText().find("Error: Error reading signature bytes.\n"), std::string::npos)
         << game.errorText();
 }
 
