@@ -12,6 +12,8 @@ packages=(
   libfontconfig-dev fonts-dejavu-core fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xdotool
+  # the X fonts that SDL's message box draws its text with
+  xfonts-base
 )
 
 missing=()

@@ -1,12 +1,40 @@
-// vexl-message-box TEXT: shows TEXT in a message box titled "Error" and ends
-// when the box is closed. errorNotice starts it as a process of its own, so
-// that the box's own event loop holds neither the program nor its quit.
+// vexl-message-box TEXT [PARENT]: shows TEXT in a message box titled "Error"
+// and ends when the box is closed. errorNotice starts it as a process of its
+// own, so that the box's own event loop holds neither the program nor its
+// quit. PARENT is the process id of the program that started it: the box ends
+// by itself when that program ends, however it ends, and does not come up at
+// all when it has ended already.
 
 #include <SDL.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+// SDL may draw the box from a child of this process, which leads its own
+// process group: ending the group ends whatever draws the box.
+void endTheGroup(int) { kill(0, SIGKILL); }
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    if (argc != 2 && argc != 3) {
         return 2;
+    }
+    if (argc == 3) {
+        struct sigaction action {};
+        action.sa_handler = endTheGroup;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, nullptr);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The parent may have ended before the line above: then nothing signals us.
+        if (getppid() != static_cast<pid_t>(std::atol(argv[2]))) {
+            return 0;
+        }
     }
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", argv[1], nullptr) == 0 ? 0 : 1;
 }

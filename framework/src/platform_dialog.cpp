@@ -1,15 +1,20 @@
 #include <SDL.h>
 
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <iostream>
-#include <vector>
+#include <mutex>
+#include <string>
+#include <thread>
 
+#include "notice_queue.h"
 #include "vexl/platform.h"
 
 namespace vexl {
@@ -30,12 +35,24 @@ void errorMessage(const std::string& text) {
 
 namespace {
 
-// The processes showing the boxes of errorNotice; each leads a process group of
-// its own, which holds whatever it starts to draw the box.
-std::vector<pid_t> noticeProcesses;
+// The one message box of errorNotice at a time. A thread of its own starts each
+// box process and waits for it, so an ended box is reaped at once and the texts
+// that came meanwhile get the next box. The box ends itself when the thread
+// that started it ends (its parent-death signal), which is at the latest when
+// the program ends, however it ends.
+struct Notices {
+    std::mutex mutex;
+    std::condition_variable changed;
+    NoticeQueue queue;
+    pid_t box = -1; // leads a process group that holds whatever draws the box
+    bool closing = false;
+    std::thread thread;
+};
 
-void reapEndedNotices() {
-    std::erase_if(noticeProcesses, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+// Never destroyed: the thread may still wait for a box while the program exits.
+Notices& notices() {
+    static auto* shared = new Notices;
+    return *shared;
 }
 
 // posix_spawn, unlike a plain fork, is safe while other threads run (sound,
@@ -59,7 +76,9 @@ pid_t spawnNotice(const std::string& program, const std::string& text) {
     posix_spawnattr_setsigdefault(&attributes, &reset);
     std::string name = program;
     std::string message = text;
-    char* arguments[] = {name.data(), message.data(), nullptr};
+    // The box checks that its parent is still this process once it watches for its end.
+    std::string parent = std::to_string(getpid());
+    char* arguments[] = {name.data(), message.data(), parent.data(), nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), nullptr, &attributes, arguments, environ) != 0) {
         pid = -1;
@@ -68,27 +87,71 @@ pid_t spawnNotice(const std::string& program, const std::string& text) {
     return pid;
 }
 
+void showNotices(const std::string& program) {
+    Notices& shared = notices();
+    std::unique_lock lock(shared.mutex);
+    while (!shared.closing) {
+        if (!shared.queue.waiting()) {
+            shared.changed.wait(lock);
+            continue;
+        }
+        // Spawned under the lock, so that closeNotices always finds the box it must close.
+        shared.box = spawnNotice(program, shared.queue.show());
+        const pid_t box = shared.box;
+        lock.unlock();
+        if (box > 0) {
+            while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        lock.lock();
+        shared.box = -1;
+        shared.queue.closed();
+    }
+}
+
 } // namespace
 
 void errorNotice(const std::string& text) {
     std::cerr << "Error: " << text << std::endl;
-    reapEndedNotices();
     const std::string folder = getBinaryPath();
     const std::string program = folder + "vexl-message-box";
     if (!dialogPossible() || folder.empty() || access(program.c_str(), X_OK) != 0) {
         return;
     }
-    if (const pid_t pid = spawnNotice(program, text); pid > 0) {
-        noticeProcesses.push_back(pid);
+    Notices& shared = notices();
+    const std::lock_guard lock(shared.mutex);
+    if (!shared.queue.add(text)) {
+        return;
     }
+    if (!shared.thread.joinable()) {
+        // Signals stay with the program's own threads: the box thread blocks them all.
+        sigset_t all;
+        sigset_t previous;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &previous);
+        shared.thread = std::thread(showNotices, program);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    shared.changed.notify_one();
 }
 
 void closeNotices() {
-    for (const pid_t pid : noticeProcesses) {
-        kill(-pid, SIGKILL); // the whole group: the box may be drawn by a child of the process
-        waitpid(pid, nullptr, 0);
+    Notices& shared = notices();
+    {
+        const std::lock_guard lock(shared.mutex);
+        if (!shared.thread.joinable()) {
+            return;
+        }
+        shared.closing = true;
+        if (shared.box > 0) {
+            kill(-shared.box, SIGKILL); // the whole group: the box may be drawn by a child of the process
+        }
+        shared.changed.notify_one();
     }
-    noticeProcesses.clear();
+    shared.thread.join();
+    const std::lock_guard lock(shared.mutex);
+    shared.closing = false;
+    shared.queue = NoticeQueue();
 }
 
 void debug(const std::string& text) {

@@ -144,14 +144,32 @@ void Window::calculateCanvasSize(std::pair<int, int> minAspectRatio, std::pair<i
     std::tie(canvasWidth, canvasHeight) = canvasSize(width, height, minAspectRatio, maxAspectRatio);
 }
 
+namespace {
+
+// The icon's errors are the PNG decoder's own texts, without the file name the
+// decoder adds to every one of them.
+DecodedImage decodeIcon(const std::string& filename, std::FILE* file) {
+    try {
+        return decodePNG(filename, file);
+    } catch (const std::runtime_error& error) {
+        std::string message = error.what();
+        const std::string named = " (" + filename + ")";
+        if (message.ends_with(named)) {
+            message.erase(message.size() - named.size());
+        }
+        throw std::runtime_error(message);
+    }
+}
+
+} // namespace
+
 void Window::SetIcon(const std::string& filename) {
     FILE* file = std::fopen(filename.c_str(), "rb");
     if (file == nullptr) {
         throw std::runtime_error("File not found: " + filename);
     }
     const Finally closeFile([file] { std::fclose(file); });
-    // The decoder's errors name the file: the game ends with one when its icon is damaged.
-    DecodedImage image = decodePNG(filename, file);
+    DecodedImage image = decodeIcon(filename, file);
 
     // Three-byte pixels carry no alpha.
     const int channels = image.channels();

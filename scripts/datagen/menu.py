@@ -252,7 +252,10 @@ p {
     top: 0px;
     line-height: 64px;
 }
+/* A locked pack or map takes no click and no Return: it takes no focus either,
+   so Tab goes from one entry that can be played to the next. */
 button.disabled {
+    tab-index: none;
     background-image: images/button_disabled.png;
 }
 .entry .info div {

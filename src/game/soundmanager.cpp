@@ -7,6 +7,8 @@
 #include "zr_resource/src/zr_resource.h"
 #include "zr_resource/src/zr_resourcetypes.h"
 
+#include <vexl/loop.h>
+
 #include <utility>
 
 namespace {
@@ -93,7 +95,8 @@ void Soundmanager::playMusic(const std::string& fileName) {
         return;
     }
     forgetMusic();
-    if (musicSilenced()) {
+    // Decoding a piece of music takes a while: a game that is ending does without.
+    if (musicSilenced() || vexl::quitPending()) {
         return;
     }
     zr_Resource::instance->getSound(fileName, music);

@@ -4,6 +4,7 @@
 #include <vexl/color.h>
 #include <vexl/drawing_state.h>
 #include <vexl/input.h>
+#include <vexl/loop.h>
 #include <vexl/opengl.h>
 #include <vexl/primitives.h>
 #include <vexl/sprite.h>
@@ -35,7 +36,9 @@ void showLevelFade() {
     picture.setPos(-screen.x / 2, -screen.y / 2);
     const float scaleX = static_cast<float>(screen.x / picture.getWidth());
     const float scaleY = static_cast<float>(screen.y / picture.getHeight());
-    for (int frame = 0; frame < frames; ++frame) {
+    // A quit asked for meanwhile ends the fade at its next frame: the caller
+    // asks vexl::quitPending before it starts the level.
+    for (int frame = 0; frame < frames && !vexl::quitPending(); ++frame) {
         const double start = vexl::getTime();
         const int alpha = std::clamp(static_cast<int>(frame * alphaStep * 255), 0, 255);
         vexl::setColor(0, 0, 0, 255);

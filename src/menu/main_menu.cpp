@@ -210,6 +210,9 @@ void MainMenu::onStart(zrui::Event*, void* menu) {
         return;
     }
     showLevelFade();
+    if (vexl::quitPending()) {
+        return; // the game ends: no level is started for it
+    }
     const StartPoint start = findStart(game.statistics->mappacks.packs);
     game.currentMappack = start.pack;
     if (start.map < 0) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <zrui/Zrui.h>
+
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +35,35 @@ TEST(ShippedUiDocuments, EveryPageLoadsThroughTheUiModule) {
             }
         }
         EXPECT_GT(pages, 0);
+    }
+    std::filesystem::current_path(previous);
+}
+
+// Tab goes round the entries of the shipped lists that can be played and the
+// "back" button: locked packs and maps, which take no click, take no focus.
+TEST(ShippedUiDocuments, LockedListEntriesTakeNoFocus) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(ZR_TEST_DATA_DIR);
+    {
+        zr_test::ScopedTraits traits;
+        zr_Rocket rocket(std::make_unique<zr_test::FakeRocketPlatform>());
+        zrui::ElementDocument* document = rocket.loadDocument(1, "mappacks.rml");
+        ASSERT_NE(document, nullptr);
+        // Entries as the pack list's and the map list's fragments make them.
+        document->GetElementById("container")->SetInnerRML(
+            "<div class='entry'><button id='mappack' class='a'>open pack</button></div>"
+            "<div class='entry'><button id='mappack' class='em1_5 disabled'>locked pack</button></div>"
+            "<div class='entry'><button id='map' class='a'>open map</button></div>"
+            "<div class='entry'><button id='nix' class='disabled'>locked map</button></div>");
+        rocket.getContext()->Update();
+        std::set<std::string> focused;
+        for (int tab = 0; tab < 8; ++tab) {
+            document->FocusNext(false);
+            const zrui::Element* focus = rocket.getContext()->GetFocusElement();
+            ASSERT_NE(focus, nullptr);
+            focused.insert(focus->GetInnerRML());
+        }
+        EXPECT_EQ(focused, (std::set<std::string>{"open pack", "open map", "Back"}));
     }
     std::filesystem::current_path(previous);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "notice_queue.h"
 #include "vexl/platform.h"
 
 namespace fs = std::filesystem;
@@ -118,4 +119,26 @@ TEST(Dialog, ErrorMessageWritesToStandardErrorWithoutADialog) {
     testing::internal::CaptureStderr();
     vexl::errorMessage("Couldn't load x.png");
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Couldn't load x.png"), std::string::npos);
+}
+
+// The one box of errorNotice: repeats of a text shown or waiting add nothing,
+// and what came while a box was up is shown whole in the next, in order.
+TEST(Dialog, NoticesWaitForTheShownBoxAndRepeatsAddNothing) {
+    vexl::NoticeQueue queue;
+    EXPECT_TRUE(queue.add("Couldn't load the map a."));
+    EXPECT_FALSE(queue.add("Couldn't load the map a.")) << "waiting already";
+    EXPECT_EQ(queue.show(), "Couldn't load the map a.");
+    EXPECT_FALSE(queue.waiting());
+    for (int click = 0; click < 10; ++click) {
+        EXPECT_FALSE(queue.add("Couldn't load the map a.")) << "shown";
+    }
+    EXPECT_FALSE(queue.waiting());
+    EXPECT_TRUE(queue.add("Couldn't save to b."));
+    EXPECT_TRUE(queue.add("Couldn't load the map c."));
+    EXPECT_FALSE(queue.add("Couldn't save to b."));
+    queue.closed();
+    EXPECT_TRUE(queue.add("Couldn't load the map a.")) << "its box was closed";
+    EXPECT_EQ(queue.show(), "Couldn't save to b.\n\nCouldn't load the map c.\n\nCouldn't load the map a.");
+    EXPECT_FALSE(queue.add("Couldn't load the map c.")) << "shown in the new box";
+    EXPECT_FALSE(queue.waiting());
 }

@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -606,10 +607,10 @@ TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
     EXPECT_NE(game.errorText().find("resources.xml"), std::string::npos) << game.errorText();
 }
 
-TEST_F(ZandreloE2e, ADamagedWindowIconEndsTheGameNamingTheIcon) {
+TEST_F(ZandreloE2e, ADamagedWindowIconEndsTheGameWithTheIconsError) {
     GameProcess game(gameFolderWith(scratch, {{"icon_a_512.png", "not a picture"}}), scratch / "home");
     EXPECT_EQ(game.waitFor(60s), 0);
-    EXPECT_NE(game.errorText().find("Error: Error reading signature bytes. (./data/icon_a_512.png)"), std::string::npos)
+    EXPECT_NE(game.errorText().find("Error: Error reading signature bytes.\n"), std::string::npos)
         << game.errorText();
 }
 
@@ -1384,9 +1385,9 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
 }
 
 // The live processes whose /proc/<pid>/stat field (4: the parent, 5: the
-// process group) is the number given, by name. Zombies are left out: where the
-// init process does not reap, an ended orphan stays one.
-std::map<pid_t, std::string> processesWith(int field, pid_t number) {
+// process group) is the number given, by name. Zombies are left out unless
+// asked for: where the init process does not reap, an ended orphan stays one.
+std::map<pid_t, std::string> processesWith(int field, pid_t number, bool zombiesToo = false) {
     std::map<pid_t, std::string> found;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
@@ -1404,7 +1405,7 @@ std::map<pid_t, std::string> processesWith(int field, pid_t number) {
         long parent = 0;
         long group = 0;
         rest >> state >> parent >> group;
-        if (state != "Z" && (field == 4 ? parent : group) == number) {
+        if ((zombiesToo || state != "Z") && (field == 4 ? parent : group) == number) {
             found[static_cast<pid_t>(std::stol(name))] = stat.substr(open + 1, close - open - 1);
         }
     }
@@ -1493,6 +1494,179 @@ TEST_F(ZandreloMenuE2e, ADamagedMapIsRefusedNamingItAndThePlayerIsBackAtTheMapLi
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
     EXPECT_EQ(fileText(record), older) << "the older record is kept byte for byte";
+}
+
+// SIGTERM while the click on "Start" is handled, its level-start fade on the
+// screen: the click's work stops at the signal, so the level's music is never
+// decoded (its file is never opened), and the game ends through the normal
+// shut-down.
+TEST_F(ZandreloMenuE2e, SigtermDuringTheStartClicksFadeEndsTheGameWithoutDecodingTheLevelsMusic) {
+    const std::string music = fileText(fs::path(PROJECT_DIR) / "data" / "sfx" / "bgm" / "game1.ogg");
+    ASSERT_FALSE(music.empty());
+    const fs::path home = scratch / "home";
+    GameProcess game(gameFolderWith(scratch, {{"sfx/bgm/game1.ogg", music}}), home);
+    reachMenu(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, 20s)) << "no start button";
+    struct Watch {
+        ~Watch() { close(fd); }
+        int fd;
+    } const watching{inotify_init1(IN_NONBLOCK | IN_CLOEXEC)};
+    const int watch = watching.fd;
+    ASSERT_GE(watch, 0);
+    const fs::path levelMusic = scratch / "game" / "data" / "sfx" / "bgm" / "game1.ogg";
+    ASSERT_GE(inotify_add_watch(watch, levelMusic.c_str(), IN_OPEN | IN_ACCESS), 0);
+
+    // The fade covers the menu's sky with black and the loading picture.
+    const WindowPoint sky = onWindow(width, height, 100, 100);
+    const std::array<double, 3> menuSky = patchColour(x.display, sky);
+    const auto covered = [&] {
+        const std::array<double, 3> now = patchColour(x.display, sky);
+        return std::abs(now[0] - menuSky[0]) + std::abs(now[1] - menuSky[1]) + std::abs(now[2] - menuSky[2]) > 60;
+    };
+    movePointer(onWindow(width, height, startButton.x, startButton.y));
+    std::this_thread::sleep_for(200ms); // the pointer has arrived before the click
+    xdotool("click 1");
+    const auto clicked = Clock::now();
+    bool fading = false;
+    while (!fading && Clock::now() < clicked + 20s && game.running()) {
+        fading = covered();
+    }
+    ASSERT_TRUE(fading) << "no fade after the click\n" << game.errorText();
+    const auto signalled = Clock::now();
+    game.signal(SIGTERM);
+    const int status = game.waitFor(60s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
+    std::cout << "fade seen " << std::chrono::duration_cast<std::chrono::milliseconds>(signalled - clicked).count()
+              << " ms after the click; exit " << took.count() << " ms after the signal\n";
+    EXPECT_EQ(status, 0) << game.errorText();
+    // Generous for a loaded machine: the fault is the work done anyway, which the file shows.
+    EXPECT_LE(took, 5s) << game.errorText();
+    char events[4096];
+    EXPECT_LT(read(watch, events, sizeof events), 0) << "the level's music was opened after the signal";
+    EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
+}
+
+// The game's message-box processes, ended ones that the game has not reaped included.
+std::map<pid_t, std::string> messageBoxesOf(GameProcess& game) {
+    std::map<pid_t, std::string> boxes;
+    for (const auto& [pid, name] : processesWith(4, game.id(), true)) {
+        if (name.rfind("vexl-message", 0) == 0) {
+            boxes[pid] = name;
+        }
+    }
+    return boxes;
+}
+
+// The shown window of SDL's message box, titled "Error", or 0.
+Window messageBoxWindow(::Display* display) {
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count);
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes{};
+        XTextProperty name{};
+        // SDL writes the name as UTF-8 text, which XFetchName does not read.
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            XGetWMName(display, children[i], &name) != 0 && name.value != nullptr) {
+            found = std::string(reinterpret_cast<const char*>(name.value), name.nitems) == "Error" ? children[i] : 0;
+        }
+        if (name.value) {
+            XFree(name.value);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+// A refused map clicked again and again: one box says it, and there is never
+// more than one box process; closed, the box is reaped at once, and the next
+// refusal shows a box again; the game killed outright takes that box with it.
+TEST_F(ZandreloMenuE2e, ARefusedMapClickedAgainAndAgainShowsOneBoxReapedWhenClosedAndEndedWithTheGame) {
+    const std::string told = "Couldn't load the map xml/maps/LP1/0001.xml (";
+    ScreenRecord screens(x.display, scratch / "screens", "one_message_box");
+    GameProcess game(gameFolderWith(scratch, {{"xml/maps/LP1/0001.xml", "<Map name=\"First\"><Quenviks><Quenvik x="}}),
+                     scratch / "home", {}, {{"ZANDRELO_NO_DIALOG", ""}});
+    reachMapList(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    const auto refusals = [&] {
+        const std::string output = game.errorText();
+        int count = 0;
+        for (std::size_t at = output.find(told); at != std::string::npos; at = output.find(told, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    // The box process and the child SDL may draw the box with are one box.
+    std::map<pid_t, std::string> seen;
+    std::size_t most = 0;
+    const auto look = [&] {
+        const auto boxes = messageBoxesOf(game);
+        most = std::max(most, boxes.size());
+        seen.insert(boxes.begin(), boxes.end());
+    };
+    constexpr int clicks = 8;
+    for (int click = 1; click <= clicks; ++click) {
+        ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "click " << click;
+        ASSERT_TRUE(waitUntil(game, 60s, [&] {
+            look();
+            return refusals() == click;
+        })) << "click " << click << "\n" << game.errorText();
+        // Whatever a refusal started is up by now.
+        ASSERT_TRUE(waitUntil(game, 10s, [&] {
+            look();
+            return messageBoxOf(game) != 0;
+        })) << "no message box after click " << click;
+    }
+    screens.take("map_list_with_one_box");
+    EXPECT_EQ(most, 1u) << "box processes at once";
+    EXPECT_EQ(seen.size(), 1u) << "boxes shown for " << clicks << " refusals of the same map";
+
+    // Closed as a player closes it, the box's process is reaped at once.
+    const pid_t first = messageBoxOf(game);
+    Window window = 0;
+    ASSERT_TRUE(waitUntil(game, 10s, [&] { return (window = messageBoxWindow(x.display)) != 0; })) << "no box shown";
+    xdotool("key --window " + std::to_string(window) + " Return");
+    EXPECT_TRUE(waitUntil(game, 10s, [&] { return messageBoxesOf(game).empty(); }))
+        << "the closed box's process is left unreaped";
+
+    // The next refusal shows a box again.
+    ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
+    pid_t second = 0;
+    ASSERT_TRUE(waitUntil(game, 60s, [&] { return (second = messageBoxOf(game)) != 0; })) << "no box after the close";
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(waitUntil(game, 10s, [&] { return messageBoxWindow(x.display) != 0; })) << "no box shown";
+    screens.take("map_list_with_the_next_box");
+
+    // Killed outright, the game closes nothing: the box ends by itself.
+    game.signal(SIGKILL);
+    game.waitFor(10s);
+    const auto killed = Clock::now();
+    const bool gone = [&] {
+        while (Clock::now() < killed + 10s) {
+            if (processesWith(5, second).empty() && messageBoxWindow(x.display) == 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }();
+    screens.take("after_the_kill");
+    EXPECT_TRUE(gone) << "the box outlives the killed game";
+    std::cout << "box gone " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count()
+              << " ms after the game was killed\n";
+    if (!gone) {
+        kill(-second, SIGKILL);
+    }
 }
 
 // An X server of the test's own, which it can take away under the game. The

@@ -18,10 +18,14 @@ void errorMessage(const std::string& text);
 // and, where errorMessage would show a box, into a message box titled "Error"
 // shown by a process of its own (the program "vexl-message-box" beside the
 // running one; without it, standard error alone). Returns at once: neither the
-// program's loop nor its quit waits for the box. Main thread only.
+// program's loop nor its quit waits for the box. One box at a time: a text that
+// comes while a box is up waits for it to be closed and is then shown together
+// with the others that came meanwhile; a text shown or waiting already adds
+// nothing. A box ends by itself when the program ends, however it ends.
+// Main thread only.
 void errorNotice(const std::string& text);
-// Closes the boxes of errorNotice still shown and reaps their processes, so
-// none outlives the program. Called at its end.
+// Closes the box of errorNotice still shown, drops the texts still waiting
+// and reaps the box's process. Called at the program's end.
 void closeNotices();
 // True once the X server of the window went away. Every later input update then
 // asks to quit, as a quit signal does (App::quitSignalled), the window's calls
