@@ -230,6 +230,30 @@ TEST_F(StateTest, HandlersMaySetAnimationsFromInsideReports)
     step(0.25f, 2);
 }
 
+TEST_F(StateTest, AnEntryAHandlerReplacesAtItsStartIsNotReturned)
+{
+    // The walk's start replaces it at once: it was never applied, so it is disposed of before the request
+    // returns, which answers null instead of the freed entry, on an empty track for add as for set.
+    onReport_ = [this](EventType type, TrackEntry* entry, const Event*) {
+        if (type == EventType::Start && entry->animation().name() == "walk")
+            state_.setAnimation(0, "jump", false);
+    };
+    EXPECT_EQ(state_.addAnimation(0, "walk", true, 0.5f), nullptr);
+    EXPECT_EQ(state_.getCurrent(0)->animation().name(), "jump");
+    state_.clearTracks();
+    EXPECT_EQ(state_.setAnimation(0, "walk", true), nullptr);
+    EXPECT_EQ(takeLog(), (Log{"start walk", "interrupt walk", "end walk", "dispose walk", "start jump", "end jump",
+                              "dispose jump", "start walk", "interrupt walk", "end walk", "dispose walk",
+                              "start jump"}));
+    // A request a handler makes during a delivery gets its entry: it is told later in that delivery.
+    onReport_ = [this](EventType type, TrackEntry* entry, const Event*) {
+        if (type == EventType::Start && entry->animation().name() == "left")
+            EXPECT_NE(state_.setAnimation(1, "right", true), nullptr);
+    };
+    EXPECT_NE(state_.setAnimation(0, "left", true), nullptr);
+    EXPECT_EQ(state_.getCurrent(1)->animation().name(), "right");
+}
+
 // jump, then idle and walk each asked for by a handler while the mix before is still running, the way the
 // engine's animation requests arrive: a chain of three entries mixing at once.
 class MixingChain : public StateTest {
