@@ -584,6 +584,8 @@ void AnimationState::planWeights()
         for (TrackEntry* entry = oldestOf(current); entry; entry = entry->incoming_) {
             if (!entry->incoming_ || entry->mixBlend != MixBlend::Add)
                 planEntry(*entry, keyedBelow);
+            else // keys nothing for the entries above; mixed out on the lowest track (not added), it fades
+                entry->weighting_.assign(entry->animation_->timelines().size(), TrackEntry::Weighting::Fade);
         }
     }
 }

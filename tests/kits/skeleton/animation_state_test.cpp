@@ -181,6 +181,19 @@ TEST_F(StateTest, MixingWeighsTheOldAnimationOutOverTheMixDuration)
     EXPECT_NEAR(arm.x, 100, 1e-4);
 }
 
+TEST_F(StateTest, AnAdditiveEntryMixedOutBeforeItWasEverAppliedFades)
+{
+    // A mix longer than the left's second starts the queued right at the first update, before the left was
+    // ever applied: mixed out on the lowest track, it fades with the mix like any other entry.
+    mixes_.setMix("left", "right", 3.0f);
+    state_.setAnimation(0, "left", false)->mixBlend = MixBlend::Add;
+    state_.addAnimation(0, "right", false, 0.0f);
+    step(1.5f);
+    EXPECT_EQ(state_.getCurrent(0)->animation().name(), "right");
+    // Half way through the mix; the right is the first to key the arm, so it mixes in from the set-up pose.
+    EXPECT_NEAR(skeleton_.findBone("arm")->x, 50, 1e-4);
+}
+
 TEST_F(StateTest, AnEntryNeverAppliedIsReplacedWithoutMixing)
 {
     state_.setAnimation(0, "walk", true);
