@@ -11,8 +11,8 @@
 # A small input that costs far more than its size fails the run too: every target runs with
 # these limits (options given to the script come later and win). Measured under ASan+UBSan:
 # every seed and kept input of every target reads in at most 0.13 s, with a process of at
-# most 80 MB; in CI's runs (3000 inputs) the processes peak at 56 to 400 MB, in ten-minute
-# runs near 550 MB, most of it the sanitizer's quarantine of freed memory, not live data.
+# most 80 MB; in CI's runs (3000 inputs) the processes peak at 56 to 430 MB, in ten-minute
+# runs at 440 to 540 MB, most of it the sanitizer's quarantine of freed memory, not live data.
 set -euo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: $0 <build folder> [libFuzzer options...]" >&2
