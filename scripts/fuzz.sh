@@ -5,8 +5,14 @@
 #   bash scripts/fuzz.sh build/test -runs=3000 -max_total_time=20   (what CI runs)
 #   bash scripts/fuzz.sh build/test -max_total_time=3600            (an hour per target)
 # An input that crashes, hangs or draws a sanitizer report is kept as
-# fuzz-failures/<target>/crash-* (or leak-*, timeout-*), and the script fails; once fixed,
-# it belongs in tests/fuzz/regressions/<target>/, which the unit tests read.
+# fuzz-failures/<target>/crash-* (or leak-*, timeout-*, oom-*), and the script fails; once
+# fixed, it belongs in tests/fuzz/regressions/<target>/, which the unit tests read.
+#
+# A small input that costs far more than its size fails the run too: every target runs with
+# these limits (options given to the script come later and win). Measured under ASan+UBSan:
+# every seed and kept input of every target reads in at most 0.13 s, with a process of at
+# most 80 MB; in CI's runs (3000 inputs) the processes peak at 56 to 430 MB, in ten-minute
+# runs at 440 to 540 MB, most of it the sanitizer's quarantine of freed memory, not live data.
 set -euo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: $0 <build folder> [libFuzzer options...]" >&2
@@ -15,6 +21,25 @@ fi
 build=$(realpath "$1")
 shift
 cd "$(dirname "$0")/.."
+
+# One input may take 5 seconds (ample room over 0.13 s on a loaded machine), one allocation
+# less than 100 MB, the whole process 1 GB (the quarantine included).
+limits=(-timeout=5 -malloc_limit_mb=100 -rss_limit_mb=1024)
+
+# Leaks that system libraries keep for the life of the process are not the readers' own.
+case "${LSAN_OPTIONS:-}" in
+  *suppressions=*) ;;
+  *) export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$PWD/tests/lsan.supp" ;;
+esac
+
+# The outer timeout keeps a stuck run from holding CI: half an hour, or the run's own time
+# and ten minutes more, so that longer runs (an hour per target) are not cut short.
+outer=1800
+for option in "$@"; do
+  case "$option" in
+    -max_total_time=*) outer=$((${option#-max_total_time=} + 600)) ;;
+  esac
+done
 
 status=0
 for corpus in tests/fuzz/corpus/*/; do
@@ -28,10 +53,9 @@ for corpus in tests/fuzz/corpus/*/; do
   found=$(mktemp -d)
   mkdir -p "fuzz-failures/$target"
   echo "fuzz: $target"
-  # -timeout ends an input that hangs; the outer timeout keeps a stuck run from holding CI.
   # Absolute folders: the readers change the working folder.
-  if ! timeout --kill-after=10 1800 "$executable" "$found" "$PWD/$corpus" \
-      -timeout=30 -rss_limit_mb=4096 -close_fd_mask=3 -print_final_stats=1 \
+  if ! timeout --kill-after=10 "$outer" "$executable" "$found" "$PWD/$corpus" \
+      "${limits[@]}" -close_fd_mask=3 -print_final_stats=1 \
       -artifact_prefix="$PWD/fuzz-failures/$target/" "$@"; then
     echo "fuzz: $target FAILED (input kept in fuzz-failures/$target/)" >&2
     status=1

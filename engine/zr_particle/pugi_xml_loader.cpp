@@ -10,7 +10,6 @@
 #include <zrfx/effects_library.h>
 #include <zrfx/emitter.h>
 
-#include <array>
 #include <cstdarg>
 #include <cstdio>
 
@@ -20,20 +19,6 @@ using zrfx::EffectCurve;
 using zrfx::EmitterCurve;
 
 constexpr const char* logTag = "ZR_PARTICLE";
-
-// Curve elements of an effect, in the order of the kit's effect curves.
-constexpr std::array<const char*, static_cast<std::size_t>(EffectCurve::Count)> effectCurves{
-    "AMOUNT", "LIFE", "SIZEX", "SIZEY", "VELOCITY", "WEIGHT", "SPIN", "ALPHA",
-    "EMISSIONANGLE", "EMISSIONRANGE", "AREA_WIDTH", "AREA_HEIGHT", "ANGLE", "STRETCH", "GLOBAL_ZOOM"};
-
-// Curve elements of an emitter, in the order of the kit's emitter curves.
-constexpr std::array<const char*, static_cast<std::size_t>(EmitterCurve::Count)> emitterCurves{
-    "LIFE", "AMOUNT", "BASE_SPEED", "BASE_WEIGHT", "BASE_SIZE_X", "BASE_SIZE_Y", "BASE_SPIN", "SPLATTER",
-    "LIFE_VARIATION", "AMOUNT_VARIATION", "VELOCITY_VARIATION", "WEIGHT_VARIATION", "SIZE_X_VARIATION",
-    "SIZE_Y_VARIATION", "SPIN_VARIATION", "DIRECTION_VARIATION", "ALPHA_OVERTIME", "VELOCITY_OVERTIME",
-    "WEIGHT_OVERTIME", "SCALE_X_OVERTIME", "SCALE_Y_OVERTIME", "SPIN_OVERTIME", "DIRECTION",
-    "DIRECTION_VARIATIONOT", "FRAMERATE_OVERTIME", "STRETCH_OVERTIME", "RED_OVERTIME", "GREEN_OVERTIME",
-    "BLUE_OVERTIME", "GLOBAL_VELOCITY", "EMISSION_ANGLE", "EMISSION_RANGE"};
 
 int intOf(pugi::xml_node node, const char* name) { return node.attribute(name).as_int(); }
 float floatOf(pugi::xml_node node, const char* name) { return node.attribute(name).as_float(); }
@@ -217,8 +202,9 @@ std::unique_ptr<zrfx::Effect> PugiXMLLoader::readEffect(pugi::xml_node node, con
         s.nextAnimation = s.looped ? 1 : 0;
     }
 
-    for (std::size_t i = 0; i < effectCurves.size(); ++i) {
-        readCurve(node, effectCurves[i], effect->curve(static_cast<EffectCurve>(i)), false);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(EffectCurve::Count); ++i) {
+        const auto which = static_cast<EffectCurve>(i);
+        readCurve(node, zrfx::curveName(which), effect->curve(which), false);
     }
     if (effect->curve(EffectCurve::Stretch).empty()) {
         effect->curve(EffectCurve::Stretch).addNode(0.0f, 1.0f);
@@ -288,11 +274,11 @@ std::unique_ptr<zrfx::Emitter> PugiXMLLoader::readEmitter(pugi::xml_node node, c
     overrideBool("ONE_SHOT", s.oneShot);
     overrideBool("HANDLE_CENTERED", s.handleCentered);
 
-    for (std::size_t i = 0; i < emitterCurves.size(); ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(EmitterCurve::Count); ++i) {
         const auto which = static_cast<EmitterCurve>(i);
         const bool colour = which == EmitterCurve::RedOvertime || which == EmitterCurve::GreenOvertime ||
                             which == EmitterCurve::BlueOvertime;
-        readCurve(node, emitterCurves[i], emitter->curve(which), colour);
+        readCurve(node, zrfx::curveName(which), emitter->curve(which), colour);
     }
 
     for (pugi::xml_node sub = node.child("EFFECT"); sub && depth < zr_XML_MAX_DEPTH; sub = sub.next_sibling("EFFECT")) {

@@ -32,6 +32,7 @@ bool runSkeletonAttachments(std::string_view input);
 bool runTrophies(std::string_view input);
 bool runVideoClip(std::string_view input);
 bool runUiFont(std::string_view input);
+bool runSkeletonAnimation(std::string_view input);
 
 const std::vector<Target>& targets()
 {
@@ -59,6 +60,7 @@ const std::vector<Target>& targets()
         {"trophies", runTrophies},
         {"video_clip", runVideoClip},
         {"ui_font", runUiFont},
+        {"skeleton_animation", runSkeletonAnimation},
     };
     return all;
 }

@@ -6,6 +6,7 @@
 #include "effect_values.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zrfx {
@@ -34,6 +35,14 @@ std::shared_ptr<EffectCurves> makeCurves()
 }
 
 } // namespace
+
+const char* curveName(EffectCurve curve)
+{
+    static constexpr std::array<const char*, static_cast<std::size_t>(EffectCurve::Count)> names{
+        "AMOUNT", "LIFE", "SIZEX", "SIZEY", "VELOCITY", "WEIGHT", "SPIN", "ALPHA",
+        "EMISSIONANGLE", "EMISSIONRANGE", "AREA_WIDTH", "AREA_HEIGHT", "ANGLE", "STRETCH", "GLOBAL_ZOOM"};
+    return names.at(static_cast<std::size_t>(curve));
+}
 
 Effect::Effect() : settings_(std::make_shared<EffectSettings>()), curves_(makeCurves()) {}
 

@@ -1,11 +1,15 @@
 #include <zrfx/effects_library.h>
 
 #include <zrfx/anim_image.h>
+#include <zrfx/curve.h>
 #include <zrfx/effect.h>
 #include <zrfx/emitter.h>
 #include <zrfx/xml_loader.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace zrfx {
 
@@ -40,11 +44,83 @@ std::string nonFiniteSetting(const Effect& effect)
     return {};
 }
 
+// A number as the file would write it, for messages.
+std::string numberText(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+// The first curve value of the curves (key values and control point values; not times) beyond
+// EffectsLibrary::kLargestCurveValue, or not a number, as "<NAME> value of <value>"; empty
+// when there is none.
+template <typename Which, std::size_t N>
+std::string valueBeyondBound(const std::array<Which, N>& which, const auto& curveOf)
+{
+    const auto beyond = [](float value) { return !(std::abs(value) <= EffectsLibrary::kLargestCurveValue); };
+    for (const Which curve : which) {
+        for (const AttributeNode& node : curveOf(curve).nodes()) {
+            for (const float value : {node.value, node.isCurve ? node.leftCurvePointY : 0.0f,
+                                      node.isCurve ? node.rightCurvePointY : 0.0f}) {
+                if (beyond(value)) {
+                    return std::string(curveName(curve)) + " value of " + numberText(value);
+                }
+            }
+        }
+    }
+    return {};
+}
+
+template <typename Which>
+std::array<Which, static_cast<std::size_t>(Which::Count)> allCurves()
+{
+    std::array<Which, static_cast<std::size_t>(Which::Count)> all{};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i] = static_cast<Which>(i);
+    }
+    return all;
+}
+
+// The first curve value of the effect, of its emitters, of the effects they carry or of its
+// parts that lies beyond the bound, as the path of its effect or emitter and the field
+// ("<NAME> value of <value>"); empty when all are within it.
+struct Beyond {
+    std::string path;
+    std::string field;
+};
+Beyond curveValueBeyondBound(const Effect& effect)
+{
+    if (std::string found = valueBeyondBound(allCurves<EffectCurve>(),
+                                             [&](EffectCurve c) -> const Curve& { return effect.curve(c); });
+        !found.empty()) {
+        return {effect.path(), found};
+    }
+    for (const auto& emitter : effect.emitters()) {
+        if (std::string found = valueBeyondBound(allCurves<EmitterCurve>(),
+                                                 [&](EmitterCurve c) -> const Curve& { return emitter->curve(c); });
+            !found.empty()) {
+            return {emitter->path(), found};
+        }
+        for (const auto& carried : emitter->subEffects()) {
+            if (Beyond found = curveValueBeyondBound(*carried); !found.field.empty()) {
+                return found;
+            }
+        }
+    }
+    for (const auto& part : effect.parts()) {
+        if (Beyond found = curveValueBeyondBound(*part); !found.field.empty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
 // A shape's width and height divide particle sizes into scales: 0 stands for "no size", but
-// a size below the smallest normal float (such as 1e-38) gives scales that are not finite.
+// a size below a pixel (such as 1e-37) gives scales far beyond anything drawable, or infinite.
 bool dividable(float size)
 {
-    return size == 0.0f || std::isnormal(size);
+    return size == 0.0f || (std::isfinite(size) && std::abs(size) >= EffectsLibrary::kSmallestShapeSize);
 }
 
 } // namespace
@@ -106,10 +182,16 @@ bool EffectsLibrary::readFile(XMLLoader& reader, const std::string& fileName, bo
         if (!reader.nextShape(*image)) {
             break;
         }
-        if (!dividable(image->width()) || !dividable(image->height()) || !std::isfinite(image->givenMaxRadius()) ||
-            !std::isfinite(image->maxRadius())) {
-            lastError_ = "Shape " + std::to_string(image->index()) + " in " + fileName +
-                         " has a size that is not finite or too small to divide by";
+        const std::string shape = "Shape " + std::to_string(image->index()) + " in " + fileName;
+        for (const auto& [name, size] : {std::pair{"width", image->width()}, std::pair{"height", image->height()}}) {
+            if (!dividable(size)) {
+                lastError_ = shape + " has a " + name + " of " + numberText(size) +
+                             ": sizes are 0 or at least " + numberText(kSmallestShapeSize);
+                return false;
+            }
+        }
+        if (!std::isfinite(image->givenMaxRadius()) || !std::isfinite(image->maxRadius())) {
+            lastError_ = shape + " has a radius that is not finite";
             return false;
         }
         image->loadPicture(image->fileName().c_str());
@@ -126,6 +208,11 @@ bool EffectsLibrary::readFile(XMLLoader& reader, const std::string& fileName, bo
     for (const auto& effect : read) {
         if (const std::string found = nonFiniteSetting(*effect); !found.empty()) {
             lastError_ = "Effect '" + found + " in " + fileName + " has a setting that is not finite";
+            return false;
+        }
+        if (const Beyond found = curveValueBeyondBound(*effect); !found.field.empty()) {
+            lastError_ = "Effect '" + found.path + "' in " + fileName + " has a " + found.field + ", beyond " +
+                         numberText(kLargestCurveValue);
             return false;
         }
         if (compile && !effect->compile(lookupFrequency_)) {

@@ -8,6 +8,7 @@
 #include "effect_values.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -65,6 +66,24 @@ unsigned char colourByte(float value)
     return static_cast<unsigned char>(std::clamp(value, 0.0f, 255.0f));
 }
 
+// Bounds of what a particle accumulates over its life, however long it lives: its position
+// (world units), the speed its weight gave it, and its scales. Far beyond any screen and any
+// sprite the game draws, and far below the float range, so that drawing stays finite.
+constexpr float kFarthest = 1e9f;
+constexpr float kLargestScale = 1e4f;
+
+// The value within ±limit; 0 for a value that is not a number.
+float bounded(float value, float limit)
+{
+    return std::isnan(value) ? 0.0f : std::clamp(value, -limit, limit);
+}
+
+// The angle within a turn of 0, the same angle on screen; 0 for one that is not finite.
+float wrapped(float degrees)
+{
+    return std::isfinite(degrees) ? std::fmod(degrees, 360.0f) : 0.0f;
+}
+
 // Degrees of the direction (dx, dy): 0 up, 90 right (y grows downwards).
 float headingOf(float dx, float dy)
 {
@@ -93,6 +112,18 @@ bool isOverLife(EmitterCurve curve)
     default:
         return false;
     }
+}
+
+const char* curveName(EmitterCurve curve)
+{
+    static constexpr std::array<const char*, static_cast<std::size_t>(EmitterCurve::Count)> names{
+        "LIFE", "AMOUNT", "BASE_SPEED", "BASE_WEIGHT", "BASE_SIZE_X", "BASE_SIZE_Y", "BASE_SPIN", "SPLATTER",
+        "LIFE_VARIATION", "AMOUNT_VARIATION", "VELOCITY_VARIATION", "WEIGHT_VARIATION", "SIZE_X_VARIATION",
+        "SIZE_Y_VARIATION", "SPIN_VARIATION", "DIRECTION_VARIATION", "ALPHA_OVERTIME", "VELOCITY_OVERTIME",
+        "WEIGHT_OVERTIME", "SCALE_X_OVERTIME", "SCALE_Y_OVERTIME", "SPIN_OVERTIME", "DIRECTION",
+        "DIRECTION_VARIATIONOT", "FRAMERATE_OVERTIME", "STRETCH_OVERTIME", "RED_OVERTIME", "GREEN_OVERTIME",
+        "BLUE_OVERTIME", "GLOBAL_VELOCITY", "EMISSION_ANGLE", "EMISSION_RANGE"};
+    return names.at(static_cast<std::size_t>(curve));
 }
 
 Emitter::Emitter() : settings_(std::make_shared<EmitterSettings>()), curves_(makeCurves()) {}
@@ -373,10 +404,12 @@ bool Emitter::advance(ParticleManager& manager, Particle& p, const EffectValues&
     const float speed = p.speed * over(EmitterCurve::VelocityOvertime, life) * values[EffectCurve::Velocity] *
                         curve(EmitterCurve::GlobalVelocity).lookup(values.time);
     if (p.wander != 0.0f && dt > 0.0f) {
-        p.direction += (manager.random(2.0f) - 1.0f) * p.wander * over(EmitterCurve::DirectionVariationOvertime, life) * dt;
+        p.direction = wrapped(p.direction + (manager.random(2.0f) - 1.0f) * p.wander *
+                                                over(EmitterCurve::DirectionVariationOvertime, life) * dt);
     }
     const float heading = (p.direction + over(EmitterCurve::Direction, life)) * kDegrees;
-    p.fall += p.weight * over(EmitterCurve::WeightOvertime, life) * values[EffectCurve::Weight] * dt;
+    p.fall = bounded(p.fall + p.weight * over(EmitterCurve::WeightOvertime, life) * values[EffectCurve::Weight] * dt,
+                     kFarthest);
 
     const float zoom = values[EffectCurve::GlobalZoom];
     const float dx = std::sin(heading) * speed * dt * effect.scaleX() * zoom;
@@ -384,13 +417,13 @@ bool Emitter::advance(ParticleManager& manager, Particle& p, const EffectValues&
     p.oldX = p.x;
     p.oldY = p.y;
     if (s.relative) {
-        p.localX += dx;
-        p.localY += dy;
+        p.localX = bounded(p.localX + dx, kFarthest);
+        p.localY = bounded(p.localY + dy, kFarthest);
         p.x = effect.x() + p.localX;
         p.y = effect.y() + p.localY;
     } else {
-        p.x += dx;
-        p.y += dy;
+        p.x = bounded(p.x + dx, kFarthest);
+        p.y = bounded(p.y + dy, kFarthest);
     }
 
     if (s.angleType == AngleType::Align && s.lockAngle) {
@@ -398,7 +431,7 @@ bool Emitter::advance(ParticleManager& manager, Particle& p, const EffectValues&
             p.rotation = headingOf(dx, dy);
         }
     } else {
-        p.rotation += p.spin * over(EmitterCurve::SpinOvertime, life) * values[EffectCurve::Spin] * dt;
+        p.rotation = wrapped(p.rotation + p.spin * over(EmitterCurve::SpinOvertime, life) * values[EffectCurve::Spin] * dt);
     }
 
     const float sizeX = values[EffectCurve::SizeX] * effect.scaleX() * zoom;
@@ -413,6 +446,8 @@ bool Emitter::advance(ParticleManager& manager, Particle& p, const EffectValues&
         // Lengthen along the direction of travel by the distance covered this update.
         p.scaleY += std::hypot(dx, dy) * stretch / shape_->height();
     }
+    p.scaleX = bounded(p.scaleX, kLargestScale);
+    p.scaleY = bounded(p.scaleY, kLargestScale);
 
     p.alpha = std::clamp(over(EmitterCurve::AlphaOvertime, repeated(life, s.alphaRepeat)) * values[EffectCurve::Alpha],
                          0.0f, 1.0f);

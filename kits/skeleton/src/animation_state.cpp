@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 // A track plays its current entry. When another entry replaces it, the old one is not dropped at once: it
 // stays below the new one and is mixed out over the new entry's mix duration, and a further replacement
@@ -468,8 +469,7 @@ TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation& animat
     }
     TrackEntry* entry = makeEntry(trackIndex, animation, loop, previous);
     makeCurrent(trackIndex, entry, interrupt);
-    deliver();
-    return entry;
+    return deliverKeeping(entry);
 }
 
 TrackEntry* AnimationState::addAnimation(int trackIndex, std::string_view animationName, bool loop, float delay)
@@ -487,10 +487,10 @@ TrackEntry* AnimationState::addAnimation(int trackIndex, const Animation& animat
         last = last->queued_;
     TrackEntry* entry = makeEntry(trackIndex, animation, loop, last);
     if (!last) {
-        makeCurrent(trackIndex, entry, true);
-        deliver();
+        // Set before the start is reported: a listener may replace the entry at once.
         entry->delay = delay;
-        return entry;
+        makeCurrent(trackIndex, entry, true);
+        return deliverKeeping(entry);
     }
     last->queued_ = entry;
     if (delay <= 0.0f) {
@@ -562,6 +562,15 @@ void AnimationState::dropQueued(TrackEntry* entry)
     entry->queued_ = nullptr;
 }
 
+TrackEntry* AnimationState::deliverKeeping(TrackEntry* entry)
+{
+    if (delivering_)
+        return entry; // told later by the delivery under way
+    kept_ = entry;
+    deliver();
+    return std::exchange(kept_, nullptr);
+}
+
 // --- weighting of entries mixing out
 
 void AnimationState::planWeights()
@@ -575,6 +584,8 @@ void AnimationState::planWeights()
         for (TrackEntry* entry = oldestOf(current); entry; entry = entry->incoming_) {
             if (!entry->incoming_ || entry->mixBlend != MixBlend::Add)
                 planEntry(*entry, keyedBelow);
+            else // keys nothing for the entries above; mixed out on the lowest track (not added), it fades
+                entry->weighting_.assign(entry->animation_->timelines().size(), TrackEntry::Weighting::Fade);
         }
     }
 }
@@ -646,6 +657,8 @@ void AnimationState::deliver()
             if (current.type == EventType::End)
                 tell(EventType::End, current.entry, nullptr);
             tell(EventType::Dispose, current.entry, nullptr);
+            if (current.entry == kept_)
+                kept_ = nullptr;
             delete current.entry;
         } else {
             tell(current.type, current.entry, current.event);

@@ -12,7 +12,7 @@ void AttachmentTimeline::setFrame(std::size_t frame, float time, std::string att
 
 const std::string* AttachmentTimeline::nameAt(float time) const
 {
-    if (time < times_[0])
+    if (beforeFirstKey(time))
         return nullptr;
     return &names_[frameAt(time)];
 }

@@ -23,7 +23,7 @@ void ColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<con
     if (!slot.bone().active)
         return;
     const Color& setup = slot.data().color;
-    if (time < times_[0]) {
+    if (beforeFirstKey(time)) {
         if (blend == MixBlend::Setup) {
             slot.color = setup;
         } else if (blend == MixBlend::First) {

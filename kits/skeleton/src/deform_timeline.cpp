@@ -35,7 +35,7 @@ void DeformTimeline::apply(Skeleton& skeleton, float, float time, std::vector<co
     const std::vector<float>& setupVertices = vertexAttachment->vertices;
     auto setupAt = [&](std::size_t i) { return weighted || i >= setupVertices.size() ? 0.0f : setupVertices[i]; };
 
-    if (time < times_[0]) {
+    if (beforeFirstKey(time)) {
         if (blend == MixBlend::Setup) {
             deform.clear();
         } else if (blend == MixBlend::First) {

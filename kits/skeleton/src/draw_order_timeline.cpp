@@ -28,7 +28,7 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float, float time, std::vector
             setupOrder(skeleton);
         return;
     }
-    if (time < times_[0]) {
+    if (beforeFirstKey(time)) {
         if (blend == MixBlend::Setup || blend == MixBlend::First)
             setupOrder(skeleton);
         return;

@@ -23,7 +23,7 @@ void EventTimeline::apply(Skeleton& skeleton, float lastTime, float time, std::v
     } else if (lastTime >= times_[count - 1]) {
         return;
     }
-    if (time < times_[0])
+    if (beforeFirstKey(time))
         return;
     std::size_t frame;
     if (lastTime < times_[0]) {

@@ -23,7 +23,7 @@ void IkConstraintTimeline::apply(Skeleton& skeleton, float, float time, std::vec
     if (!ik.active)
         return;
     const IkConstraintData& data = ik.data();
-    if (time < times_[0]) {
+    if (beforeFirstKey(time)) {
         if (blend == MixBlend::Setup) {
             ik.setToSetupPose();
         } else if (blend == MixBlend::First) {

@@ -33,7 +33,7 @@ void RotateTimeline::apply(Skeleton& skeleton, float, float time, std::vector<co
     if (!bone.active)
         return;
     const float setup = bone.data().rotation;
-    if (time < times_[0]) {
+    if (beforeFirstKey(time)) {
         if (blend == MixBlend::Setup)
             bone.rotation = setup;
         else if (blend == MixBlend::First)

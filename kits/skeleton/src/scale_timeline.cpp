@@ -17,7 +17,7 @@ void ScaleTimeline::apply(Skeleton& skeleton, float, float time, std::vector<con
     if (!bone.active)
         return;
     const BoneData& data = bone.data();
-    if (time < times_[0]) {
+    if (beforeFirstKey(time)) {
         mixToSetupBeforeFirstKey(bone.scaleX, bone.scaleY, data.scaleX, data.scaleY, alpha, blend);
         return;
     }

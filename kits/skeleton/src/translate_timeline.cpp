@@ -26,7 +26,7 @@ void TranslateTimeline::mixToSetupBeforeFirstKey(float& x, float& y, float setup
 void TranslateTimeline::applyOffsets(float& x, float& y, float setupX, float setupY, float time, float alpha,
                                      MixBlend blend) const
 {
-    if (time < times_[0]) {
+    if (beforeFirstKey(time)) {
         mixToSetupBeforeFirstKey(x, y, setupX, setupY, alpha, blend);
         return;
     }

@@ -28,7 +28,7 @@ void TwoColorTimeline::apply(Skeleton& skeleton, float, float time, std::vector<
         return;
     const Color& setup = slot.data().color;
     const Color setupDark = slot.data().darkColor.value_or(Color{0.0f, 0.0f, 0.0f, 1.0f});
-    if (time < times_[0]) {
+    if (beforeFirstKey(time)) {
         if (blend == MixBlend::Setup) {
             slot.color = setup;
             slot.darkColor = setupDark;

@@ -255,15 +255,17 @@ TEST_F(ReaderTest, UnknownElementsAndWordsForNumbersAreHarmless)
 
 // Every real number the file gives, field by field: one that is not finite (it would put
 // particles at positions, angles and sizes that are not finite) fails the whole load and says
-// where, in which file; so does a shape's width or height too small to divide sizes by. Small
-// values elsewhere, and 0 for "no size", are settings like any other.
-TEST_F(ReaderTest, EachRealFieldRefusesANumberThatIsNotFinite)
+// where, in which file; so does a curve value beyond the library's bound (their products would
+// overflow) and a shape's width or height below a pixel (sizes are divided by it). Small values
+// elsewhere, and 0 for "no size", are settings like any other.
+TEST_F(ReaderTest, EachRealFieldRefusesANumberThatIsNotFiniteOrBeyondItsBound)
 {
     struct Field {
         std::string body; // "@" stands for the value
         std::string named;
         bool divides;     // particle sizes are divided by it
         bool time = false; // a curve key's time: the curve is tabulated up to it
+        std::string curve = {}; // a curve's value (key or control point), bounded: the curve's name
     };
     std::vector<Field> fields{
         {R"(<SHAPES><IMAGE URL="a.png" WIDTH="@" HEIGHT="8" INDEX="3"/></SHAPES><EFFECT NAME="bark"/>)", "Shape 3",
@@ -285,21 +287,24 @@ TEST_F(ReaderTest, EachRealFieldRefusesANumberThatIsNotFinite)
          "fx/bark/p/puff", false},
         {R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><PARTICLE NAME="p"><EFFECT NAME="puff"><LIFE FRAME="0" VALUE="@"/>)"
          R"(</EFFECT></PARTICLE></EFFECT></FOLDER>)",
-         "fx/bark", false},
+         "fx/bark", false, false, "LIFE"},
     };
     // Each key of each curve: its time, its value and, but for the colours, its control points.
     const auto curveFields = [&](const std::string& name, const std::string& open, const std::string& close,
                                  bool controlPoints) {
-        std::vector<std::string> keys{"<" + name + R"( FRAME="@" VALUE="1"/>)", "<" + name + R"( FRAME="0" VALUE="@"/>)"};
+        // Each key with whether it holds a value (not a time).
+        std::vector<std::pair<std::string, bool>> keys{{"<" + name + R"( FRAME="@" VALUE="1"/>)", false},
+                                                       {"<" + name + R"( FRAME="0" VALUE="@"/>)", true}};
         if (controlPoints) {
             for (const char* point : {"LEFT_CURVE_POINT_X", "LEFT_CURVE_POINT_Y", "RIGHT_CURVE_POINT_X",
                                       "RIGHT_CURVE_POINT_Y"}) {
-                keys.push_back("<" + name + R"( FRAME="0" VALUE="1"><CURVE )" + point + R"(="@"/></)" + name + ">");
+                keys.push_back({"<" + name + R"( FRAME="0" VALUE="1"><CURVE )" + point + R"(="@"/></)" + name + ">",
+                                std::string(point).ends_with("_Y")});
             }
         }
-        for (const std::string& key : keys) {
+        for (const auto& [key, value] : keys) {
             fields.push_back({R"(<FOLDER NAME="fx"><EFFECT NAME="bark">)" + open + key + close + "</EFFECT></FOLDER>",
-                              "fx/bark", false, key == keys.front()});
+                              "fx/bark", false, key == keys.front().first, value ? name : ""});
         }
     };
     for (const char* name : {"AMOUNT", "LIFE", "SIZEX", "SIZEY", "VELOCITY", "WEIGHT", "SPIN", "ALPHA",
@@ -333,6 +338,10 @@ TEST_F(ReaderTest, EachRealFieldRefusesANumberThatIsNotFinite)
             const bool loaded = fresh.load("particles/data.xml");
             if (!loaded) {
                 EXPECT_NE(fresh.lastError().find(field.named), std::string::npos) << fresh.lastError();
+                if (!field.curve.empty()) {
+                    EXPECT_NE(fresh.lastError().find(field.curve + " value of "), std::string::npos)
+                        << fresh.lastError();
+                }
                 EXPECT_NE(fresh.lastError().find("particles/data.xml"), std::string::npos) << fresh.lastError();
                 EXPECT_TRUE(fresh.images().empty()) << value;
                 EXPECT_EQ(fresh.getEffect("fx/bark"), nullptr) << value;
@@ -340,34 +349,74 @@ TEST_F(ReaderTest, EachRealFieldRefusesANumberThatIsNotFinite)
             }
             return loaded;
         };
+        const bool bounded = !field.curve.empty();
         for (const char* value : {"inf", "-nan", "1e39", "-1e40"}) {
             EXPECT_FALSE(loads(value)) << value;
         }
-        for (const char* value : {"1e-38", "-1e-45"}) {
+        for (const char* value : {"1e-38", "-1e-45", "0.5", "-0.999"}) {
             EXPECT_EQ(loads(value), !field.divides) << value;
         }
-        for (const char* value : {"0", "0.5", "-3e38"}) {
+        for (const char* value : {"0", "1", "-1"}) {
             EXPECT_TRUE(loads(value)) << value;
         }
+        if (!field.time) { // times have a bound of their own, below
+            EXPECT_TRUE(loads("1e6"));
+            EXPECT_TRUE(loads("-1e6"));
+            EXPECT_EQ(loads("1.01e6"), !bounded);
+        }
+        EXPECT_EQ(loads("-3e38"), !bounded);
         // A table up to that time would be too long.
-        EXPECT_EQ(loads("3e38"), !field.time);
+        EXPECT_EQ(loads("3e38"), !field.time && !bounded);
     }
 }
 
-// Keys at the ends of the float range, of either sign, give finite values in between, in
-// straight and in curved segments.
-TEST_F(ReaderTest, ValuesBetweenLargeKeysStayFinite)
+// The overflows an effects file could cause, each refused naming the field and its value.
+TEST_F(ReaderTest, ValuesThatWouldOverflowASpriteAreRefusedByFieldAndValue)
 {
-    ASSERT_TRUE(load(effects(R"(<EFFECT NAME="bark">
-        <SIZEX FRAME="0" VALUE="-3.4e38"/><SIZEX FRAME="1000" VALUE="3.4e38"/>
-        <SIZEY FRAME="0" VALUE="-3e38"><CURVE RIGHT_CURVE_POINT_X="500" RIGHT_CURVE_POINT_Y="3e38"/></SIZEY>
-        <SIZEY FRAME="1000" VALUE="3e38"/></EFFECT>)")))
-        << library.lastError();
-    for (const EffectCurve which : {EffectCurve::SizeX, EffectCurve::SizeY}) {
-        for (const float frame : {0.0f, 1.0f, 333.3f, 500.0f, 999.0f, 1000.0f}) {
-            EXPECT_TRUE(std::isfinite(effect("bark").curve(which).lookup(frame))) << frame;
-            EXPECT_TRUE(std::isfinite(effect("bark").curve(which).valueAt(frame))) << frame;
-        }
+    struct Case {
+        std::string body;
+        std::string error;
+    };
+    const auto shape = [](const char* width) {
+        return std::string(R"(<SHAPES><IMAGE URL="a.png" WIDTH=")") + width +
+               R"(" HEIGHT="8" INDEX="2"/></SHAPES><EFFECT NAME="bark"/>)";
+    };
+    const auto effectKey = [](const char* name, const char* value) {
+        return std::string(R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><)") + name + R"( FRAME="0" VALUE=")" + value +
+               R"("/></EFFECT></FOLDER>)";
+    };
+    const auto emitterKey = [](const char* name, const char* value) {
+        return std::string(R"(<FOLDER NAME="fx"><EFFECT NAME="bark"><PARTICLE NAME="p"><)") + name +
+               R"( FRAME="0.5" VALUE=")" + value + R"("/></PARTICLE></EFFECT></FOLDER>)";
+    };
+    const std::string file = " in particles/data.xml";
+    const std::vector<Case> cases{
+        // Sizes are divided by the shape's: a width just above the subnormal range made infinite scales.
+        {shape("1.17549435e-38"), "Shape 2" + file + " has a width of 1.17549e-38: sizes are 0 or at least 1"},
+        {shape("1.2e-38"), "Shape 2" + file + " has a width of 1.2e-38: sizes are 0 or at least 1"},
+        {shape("2e-38"), "Shape 2" + file + " has a width of 2e-38: sizes are 0 or at least 1"},
+        {shape("1e-37"), "Shape 2" + file + " has a width of 1e-37: sizes are 0 or at least 1"},
+        // Huge finite values: infinite rotations, positions and scales.
+        {effectKey("SPIN", "1e38"), "Effect 'fx/bark'" + file + " has a SPIN value of 1e+38, beyond 1e+06"},
+        {emitterKey("VELOCITY_OVERTIME", "1e38"),
+         "Effect 'fx/bark/p'" + file + " has a VELOCITY_OVERTIME value of 1e+38, beyond 1e+06"},
+        {emitterKey("VELOCITY_OVERTIME", "-1e38"),
+         "Effect 'fx/bark/p'" + file + " has a VELOCITY_OVERTIME value of -1e+38, beyond 1e+06"},
+        {effectKey("GLOBAL_ZOOM", "1e38"), "Effect 'fx/bark'" + file + " has a GLOBAL_ZOOM value of 1e+38, beyond 1e+06"},
+        {effectKey("GLOBAL_ZOOM", "-1e38"),
+         "Effect 'fx/bark'" + file + " has a GLOBAL_ZOOM value of -1e+38, beyond 1e+06"},
+        {effectKey("SIZEX", "3.4e38"), "Effect 'fx/bark'" + file + " has a SIZEX value of 3.4e+38, beyond 1e+06"},
+        {emitterKey("BASE_SPEED", "-3.4e38"),
+         "Effect 'fx/bark/p'" + file + " has a BASE_SPEED value of -3.4e+38, beyond 1e+06"},
+        {emitterKey("SCALE_X_OVERTIME", "3.4e38"),
+         "Effect 'fx/bark/p'" + file + " has a SCALE_X_OVERTIME value of 3.4e+38, beyond 1e+06"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        FileLibrary fresh;
+        dir.write("particles/data.xml", effects(c.body));
+        EXPECT_FALSE(fresh.load("particles/data.xml"));
+        EXPECT_EQ(fresh.lastError(), c.error);
     }
 }
 

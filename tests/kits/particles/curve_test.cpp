@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -46,6 +47,29 @@ TEST(Curve, BezierControlPointsBendTheSegmentButKeepTheKeys)
     half.addNode(0, 0);
     half.addNode(100, 100).setCurvePoints(100, 0, 100, 0);
     EXPECT_LT(half.valueAt(50), 50.0f) << "eases in below the straight line";
+}
+
+// Keys at the ends of the float range, of either sign, give finite values in between, in
+// straight and in curved segments, compiled or not.
+TEST(Curve, ValuesBetweenLargeKeysStayFinite)
+{
+    Curve straight;
+    straight.addNode(0, -3.4e38f);
+    straight.addNode(1000, 3.4e38f);
+    Curve curved;
+    curved.addNode(0, -3e38f).setCurvePoints(0, 0, 500, 3e38f);
+    curved.addNode(1000, 3e38f);
+    for (Curve* curve : {&straight, &curved}) {
+        for (const bool compiled : {false, true}) {
+            if (compiled) {
+                ASSERT_TRUE(curve->compile(1000.0f / 30.0f));
+            }
+            for (const float frame : {0.0f, 1.0f, 333.3f, 500.0f, 999.0f, 1000.0f}) {
+                EXPECT_TRUE(std::isfinite(curve->lookup(frame))) << frame;
+                EXPECT_TRUE(std::isfinite(curve->valueAt(frame))) << frame;
+            }
+        }
+    }
 }
 
 TEST(Curve, CompiledLookupFollowsTheCurve)

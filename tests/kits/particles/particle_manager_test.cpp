@@ -1,3 +1,4 @@
+#include <zrfx/anim_image.h>
 #include <zrfx/effect.h>
 #include <zrfx/emitter.h>
 #include <zrfx/particle_manager.h>
@@ -253,6 +254,76 @@ TEST(Overrides, NonFiniteAndHugeValuesNeverReachSpawningOrDrawing)
             EXPECT_GE(sprite.alpha, 0.0f);
             EXPECT_LE(sprite.alpha, 1.0f);
         }
+    }
+}
+
+// Values far beyond what an effects file may hold (its reader refuses them), set through the
+// kit itself, and what a particle accumulates over a long life: every sprite stays finite, its
+// angles within a turn, its position and scale within bounds far beyond any screen.
+TEST(Bounds, HugeValuesAndLongLivesGiveFiniteSprites)
+{
+    struct Case {
+        const char* name;
+        void (*set)(Effect& effect, Emitter& emitter, AnimImage& shape);
+    };
+    const Case cases[] = {
+        {"shape width 1e-37", [](Effect&, Emitter& e, AnimImage& shape) {
+             shape.setWidth(1e-37f);
+             e.curve(EmitterCurve::BaseSizeX).addNode(0, 80);
+         }},
+        {"SPIN 1e38", [](Effect& fx, Emitter& e, AnimImage&) {
+             fx.curve(EffectCurve::Spin).addNode(0, 1e38f);
+             e.curve(EmitterCurve::BaseSpin).addNode(0, 100);
+         }},
+        {"VELOCITY_OVERTIME -1e38", [](Effect&, Emitter& e, AnimImage&) {
+             e.curve(EmitterCurve::BaseSpeed).addNode(0, 60);
+             e.curve(EmitterCurve::VelocityOvertime).addNode(0.5f, -1e38f);
+         }},
+        {"GLOBAL_ZOOM 1e38", [](Effect& fx, Emitter& e, AnimImage&) {
+             fx.curve(EffectCurve::GlobalZoom).addNode(0, 1e38f);
+             e.curve(EmitterCurve::BaseSpeed).addNode(0, 60);
+         }},
+        {"SIZEX 3.4e38", [](Effect& fx, Emitter&, AnimImage&) { fx.curve(EffectCurve::SizeX).addNode(0, 3.4e38f); }},
+        {"BASE_SPEED -3.4e38 with stretch", [](Effect& fx, Emitter& e, AnimImage&) {
+             e.curve(EmitterCurve::BaseSpeed).addNode(0, -3.4e38f);
+             e.curve(EmitterCurve::StretchOvertime).addNode(0, 1);
+             fx.curve(EffectCurve::Stretch).addNode(0, 1);
+         }},
+        {"SCALE_X_OVERTIME 3.4e38", [](Effect&, Emitter& e, AnimImage&) {
+             e.curve(EmitterCurve::ScaleXOvertime).addNode(0, 3.4e38f);
+         }},
+        // Within the file's bounds, but falling and spinning for a long life.
+        {"weight and spin at the bounds", [](Effect& fx, Emitter& e, AnimImage&) {
+             for (const EmitterCurve c : {EmitterCurve::BaseWeight, EmitterCurve::WeightOvertime,
+                                          EmitterCurve::BaseSpin, EmitterCurve::SpinOvertime}) {
+                 e.curve(c).addNode(0, 1e6f);
+             }
+             fx.curve(EffectCurve::Weight).addNode(0, 1e6f);
+             fx.curve(EffectCurve::GlobalZoom).addNode(0, 1e6f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shape = testShape();
+        RecordingManager manager(100, 1);
+        auto templ = pointEffect(*shape, 10, 1e6f);
+        c.set(*templ, *templ->emitters().front(), *shape);
+        manager.addEffect(std::make_shared<Effect>(*templ, manager));
+        std::size_t drawn = 0;
+        for (int second = 0; second < 20; ++second) {
+            manager.run(60);
+            for (const SpriteDraw& sprite : manager.drawLayer(0)) {
+                ++drawn;
+                for (const float value : {sprite.x, sprite.y, sprite.scaleX, sprite.scaleY, sprite.handleX,
+                                          sprite.handleY, sprite.frame}) {
+                    ASSERT_TRUE(std::isfinite(value)) << "after " << second << " s";
+                }
+                ASSERT_LT(std::abs(sprite.rotation), 360.0f);
+                ASSERT_LE(std::abs(sprite.scaleX), 1e4f);
+                ASSERT_LE(std::abs(sprite.scaleY), 1e4f);
+            }
+        }
+        EXPECT_GT(drawn, 0u);
     }
 }
 

@@ -181,6 +181,19 @@ TEST_F(StateTest, MixingWeighsTheOldAnimationOutOverTheMixDuration)
     EXPECT_NEAR(arm.x, 100, 1e-4);
 }
 
+TEST_F(StateTest, AnAdditiveEntryMixedOutBeforeItWasEverAppliedFades)
+{
+    // A mix longer than the left's second starts the queued right at the first update, before the left was
+    // ever applied: mixed out on the lowest track, it fades with the mix like any other entry.
+    mixes_.setMix("left", "right", 3.0f);
+    state_.setAnimation(0, "left", false)->mixBlend = MixBlend::Add;
+    state_.addAnimation(0, "right", false, 0.0f);
+    step(1.5f);
+    EXPECT_EQ(state_.getCurrent(0)->animation().name(), "right");
+    // Half way through the mix; the right is the first to key the arm, so it mixes in from the set-up pose.
+    EXPECT_NEAR(skeleton_.findBone("arm")->x, 50, 1e-4);
+}
+
 TEST_F(StateTest, AnEntryNeverAppliedIsReplacedWithoutMixing)
 {
     state_.setAnimation(0, "walk", true);
@@ -228,6 +241,30 @@ TEST_F(StateTest, HandlersMaySetAnimationsFromInsideReports)
     state_.clearTracks();
     EXPECT_EQ(state_.getCurrent(0), nullptr);
     step(0.25f, 2);
+}
+
+TEST_F(StateTest, AnEntryAHandlerReplacesAtItsStartIsNotReturned)
+{
+    // The walk's start replaces it at once: it was never applied, so it is disposed of before the request
+    // returns, which answers null instead of the freed entry, on an empty track for add as for set.
+    onReport_ = [this](EventType type, TrackEntry* entry, const Event*) {
+        if (type == EventType::Start && entry->animation().name() == "walk")
+            state_.setAnimation(0, "jump", false);
+    };
+    EXPECT_EQ(state_.addAnimation(0, "walk", true, 0.5f), nullptr);
+    EXPECT_EQ(state_.getCurrent(0)->animation().name(), "jump");
+    state_.clearTracks();
+    EXPECT_EQ(state_.setAnimation(0, "walk", true), nullptr);
+    EXPECT_EQ(takeLog(), (Log{"start walk", "interrupt walk", "end walk", "dispose walk", "start jump", "end jump",
+                              "dispose jump", "start walk", "interrupt walk", "end walk", "dispose walk",
+                              "start jump"}));
+    // A request a handler makes during a delivery gets its entry: it is told later in that delivery.
+    onReport_ = [this](EventType type, TrackEntry* entry, const Event*) {
+        if (type == EventType::Start && entry->animation().name() == "left")
+            EXPECT_NE(state_.setAnimation(1, "right", true), nullptr);
+    };
+    EXPECT_NE(state_.setAnimation(0, "left", true), nullptr);
+    EXPECT_EQ(state_.getCurrent(1)->animation().name(), "right");
 }
 
 // jump, then idle and walk each asked for by a handler while the mix before is still running, the way the

@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace zrspine {
 namespace {
@@ -63,6 +65,30 @@ TEST(Animation, SamplesCurvesAtChosenTimes)
         expectNear(slot.color.r, s.colorR, "red");
         EXPECT_EQ(slot.attachment() ? slot.attachment()->name() : std::string(), s.attachment);
         EXPECT_EQ(skeleton.drawOrder()[0]->data().name, s.firstDrawn);
+    }
+}
+
+// A clock that overflowed gives a looping animation a time that is not a number: every kind of
+// timeline then poses as before its first key instead of reading past its keys.
+TEST(Animation, ATimeThatIsNotANumberPosesAsBeforeTheFirstKey)
+{
+    auto data = test::loadFixture("animations.json");
+    Skeleton skeleton(*data);
+    const Animation& curves = *data->findAnimation("curves");
+    const Bone& arm = *skeleton.findBone("arm");
+    for (const bool loop : {false, true}) {
+        for (const float time : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+            if (!loop && std::isinf(time))
+                continue; // a time past the end, not a fault
+            SCOPED_TRACE(std::to_string(time) + (loop ? " looped" : ""));
+            curves.apply(skeleton, -1, 1, false, nullptr, 1, MixBlend::Setup, MixDirection::In);
+            std::vector<const Event*> events;
+            curves.apply(skeleton, 0.5f, time, loop, &events, 1, MixBlend::Setup, MixDirection::In);
+            EXPECT_EQ(arm.rotation, arm.data().rotation);
+            EXPECT_EQ(arm.x, arm.data().x);
+            EXPECT_EQ(arm.scaleX, arm.data().scaleX);
+            EXPECT_TRUE(events.empty());
+        }
     }
 }
 

@@ -88,6 +88,9 @@ enum class EffectCurve : std::size_t {
     Count
 };
 
+// The curve's element name in an effects file ("SIZEX").
+const char* curveName(EffectCurve curve);
+
 // A particle effect: a template filled by the effects file reader, or a live copy of one that
 // a ParticleManager runs. An effect made only of parts (other effects) is a super effect.
 class Effect {

@@ -22,12 +22,21 @@ public:
     EffectsLibrary(const EffectsLibrary&) = delete;
     EffectsLibrary& operator=(const EffectsLibrary&) = delete;
 
+    // Largest magnitude of a curve's values (key values and control point values) in a file:
+    // far beyond any effect's sizes, speeds, spins, amounts or lives, and far enough below the
+    // float range that their products stay finite.
+    static constexpr float kLargestCurveValue = 1e6f;
+    // Smallest width or height of a shape other than 0 ("no size"): one pixel. Particle sizes
+    // are divided by it.
+    static constexpr float kSmallestShapeSize = 1.0f;
+
     // Reads the file through createReader(): its shapes (each loaded with loadPicture), its
     // effects, then its super effects; with `compile`, their curves are tabulated at the lookup
     // frequency. False when the reader cannot open the file, a curve is malformed, a real
-    // setting of a shape or an effect is not finite or a shape's width or height is too small
-    // to divide by; the library is unchanged then and
-    // lastError() says why. An exception from loadPicture leaves it unchanged too.
+    // setting of a shape or an effect is not finite, a curve value lies beyond
+    // kLargestCurveValue or a shape's width or height is below kSmallestShapeSize; the library
+    // is unchanged then and lastError() says why, naming the field and its value. An
+    // exception from loadPicture leaves it unchanged too.
     bool load(const std::string& fileName, bool compile = true);
     // Why the last load() failed; empty after a load that succeeded.
     const std::string& lastError() const { return lastError_; }

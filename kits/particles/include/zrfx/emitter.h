@@ -91,6 +91,8 @@ enum class EmitterCurve : std::size_t {
 
 // Whether a curve runs over a particle's life (rather than over the effect's time).
 bool isOverLife(EmitterCurve curve);
+// The curve's element name in an effects file ("BASE_SPEED").
+const char* curveName(EmitterCurve curve);
 
 // One emitter of an effect: its settings, curves, shape and the effects its particles carry,
 // and in a live effect its particles.

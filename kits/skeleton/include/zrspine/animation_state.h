@@ -38,11 +38,13 @@ public:
     bool apply(Skeleton& skeleton);
 
     // Plays the animation on the track at once, mixing from the current entry; anything queued is dropped.
+    // The new entry, or null when a listener told of its start already replaced and disposed of it.
     TrackEntry* setAnimation(int trackIndex, const Animation& animation, bool loop);
     // Null (nothing changes) when the skeleton data has no animation of that name.
     TrackEntry* setAnimation(int trackIndex, std::string_view animationName, bool loop);
     // Queues the animation after the last entry of the track. A delay of 0 or less starts it when the last
-    // entry's animation ends (for a looping one, its current loop), less the mix duration.
+    // entry's animation ends (for a looping one, its current loop), less the mix duration. On an empty track
+    // it starts at once, and the result is null as for setAnimation when a listener disposed of it.
     TrackEntry* addAnimation(int trackIndex, const Animation& animation, bool loop, float delay);
     TrackEntry* addAnimation(int trackIndex, std::string_view animationName, bool loop, float delay);
 
@@ -85,12 +87,15 @@ private:
 
     void report(EventType type, TrackEntry* entry, const Event* event = nullptr);
     void deliver();
+    // Delivers the reports; the entry, or null when it was disposed of meanwhile.
+    TrackEntry* deliverKeeping(TrackEntry* entry);
 
     const AnimationStateData& data_;
     std::vector<TrackEntry*> tracks_;
     std::vector<const Event*> firedKeys_; // event keys passed in the timeline being applied
     std::vector<Report> reports_;
     bool delivering_ = false;
+    TrackEntry* kept_ = nullptr;          // the entry deliverKeeping watches
     bool weightsStale_ = false;           // entries started or ended since the weighting was planned
     int attachmentRound_ = 0;             // advances by two every apply; see Slot::attachmentMark
 };

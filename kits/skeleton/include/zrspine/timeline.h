@@ -47,6 +47,9 @@ protected:
     }
     // Index of the last key at or before `time`; `time` must not lie before the first key.
     std::size_t frameAt(float time) const;
+    // Whether `time` lies before the first key. A time that is not a number (an infinite clock
+    // wrapped into a loop) counts as before it too: no key can be sampled there.
+    bool beforeFirstKey(float time) const { return !(time >= times_[0]); }
 
     std::vector<float> times_;
 };
