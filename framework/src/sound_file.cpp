@@ -15,7 +15,7 @@ namespace {
 
 // Sounds are decoded whole and kept until exit, so a small file must not make us hold
 // gigabytes, nor more bytes than an OpenAL buffer size can count.
-static_assert(SoundFile::maxDecodedBytes <= std::numeric_limits<ALsizei>::max());
+static_assert(SoundFile::maxDecodedBytes <= static_cast<std::size_t>(std::numeric_limits<ALsizei>::max()));
 
 constexpr int bytesPerSample = 2;
 
@@ -44,10 +44,9 @@ SoundFile::SoundFile(const std::string& path) : format_(std::make_unique<Sound::
     format_->format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     format_->sampleRate = static_cast<ALsizei>(ov_info(&vorbis, -1)->rate);
 
-    const std::size_t maxBytes = maxDecodedBytes;
     // Unknown (negative) when the stream cannot seek; the loop below bounds it then.
     const ogg_int64_t frames = ov_pcm_total(&vorbis, -1);
-    if (frames > static_cast<ogg_int64_t>(maxBytes / static_cast<std::size_t>(channels * bytesPerSample))) {
+    if (frames > static_cast<ogg_int64_t>(maxDecodedBytes / static_cast<std::size_t>(channels * bytesPerSample))) {
         fail("OGG file too long to decode");
     }
     if (frames > 0) {
@@ -69,7 +68,7 @@ SoundFile::SoundFile(const std::string& path) : format_(std::make_unique<Sound::
         if (link == nullptr || link->channels != channels) {
             fail("Unsupported number of channels");
         }
-        if (static_cast<std::size_t>(read) > maxBytes - samples_.size()) {
+        if (static_cast<std::size_t>(read) > maxDecodedBytes - samples_.size()) {
             fail("OGG file too long to decode");
         }
         samples_.insert(samples_.end(), buffer, buffer + read);

@@ -63,18 +63,18 @@ TEST_F(SoundTest, DecodesMonoAndStereoAndRefusesMoreChannels) {
         const char* name;
         int channels;   // of the first stream
         int chainedTo;  // channels of a second stream joined to it, or 0
+        long rate;
         ALenum format;  // 0 when refused
     };
     const std::string prefix = dir.path("");
-    for (const Case& c : {Case{"mono.ogg", 1, 0, AL_FORMAT_MONO16}, Case{"stereo.ogg", 2, 0, AL_FORMAT_STEREO16},
-                          Case{"3ch.ogg", 3, 0, 0}, Case{"6ch.ogg", 6, 0, 0},
-                          Case{"mono_then_6ch.ogg", 1, 6, 0}}) {
+    for (const Case& c : {Case{"mono.ogg", 1, 0, 22050, AL_FORMAT_MONO16},
+                          Case{"stereo.ogg", 2, 0, 44100, AL_FORMAT_STEREO16}, Case{"3ch.ogg", 3, 0, 44100, 0},
+                          Case{"6ch.ogg", 6, 0, 48000, 0}, Case{"mono_then_6ch.ogg", 1, 6, 22050, 0}}) {
         SCOPED_TRACE(c.name);
-        const long rate = 22050;
         const long frames = 5000;
-        writeOgg(dir.path(c.name), c.channels, rate, frames);
+        writeOgg(dir.path(c.name), c.channels, c.rate, frames);
         if (c.chainedTo != 0) {
-            writeOgg(dir.path("link.ogg"), c.chainedTo, rate, frames, 0.25f, 2);
+            writeOgg(dir.path("link.ogg"), c.chainedTo, c.rate, frames, 0.25f, 2);
             std::vector<unsigned char> bytes = testimages::readBytes(dir.path(c.name));
             const std::vector<unsigned char> link = testimages::readBytes(dir.path("link.ogg"));
             bytes.insert(bytes.end(), link.begin(), link.end());
@@ -87,7 +87,7 @@ TEST_F(SoundTest, DecodesMonoAndStereoAndRefusesMoreChannels) {
         }
         const vexl::SoundFile& file = vexl::getSoundFile(c.name);
         EXPECT_EQ(file.getFormat(), c.format);
-        EXPECT_EQ(file.getSampleRate(), rate);
+        EXPECT_EQ(file.getSampleRate(), c.rate);
         EXPECT_EQ(file.getSamples().size(), static_cast<std::size_t>(frames * c.channels * 2));
         EXPECT_FALSE(file.isPlaying());
     }
@@ -97,7 +97,7 @@ TEST_F(SoundTest, DecodesMonoAndStereoAndRefusesMoreChannels) {
 TEST_F(SoundTest, TooLongSoundsAreRefused) {
     const long rate = 48000;
     const long boundFrames = static_cast<long>(vexl::SoundFile::maxDecodedBytes / 4);
-    // Silence: a few kilobytes, encoded in a second, decoding to more than the bound.
+    // Silence: some 30 KB, encoded in a second or two, decoding to more than the bound.
     writeOgg(dir.path("long.ogg"), 2, rate, boundFrames + rate, 0.0f);
     writeOgg(dir.path("tenth.ogg"), 2, rate, boundFrames / 10, 0.0f);
     const std::string prefix = dir.path("");
@@ -110,7 +110,8 @@ TEST_F(SoundTest, TooLongSoundsAreRefused) {
     EXPECT_EQ(vexl::getSoundFile("tenth.ogg").getSamples().size(), static_cast<std::size_t>(boundFrames / 10 * 4));
     EXPECT_LT(refusing, decoding) << "the length is checked before decoding";
 
-    // Through a pipe the length is unknown until the end: decoding stops at the bound.
+    // Through a pipe the length is unknown until the end: decoding stops at the bound. The
+    // file fits in the pipe's buffer, so the writer is done before the reader gives up.
     const std::string pipe = dir.path("pipe.ogg");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::thread writer([&] {
