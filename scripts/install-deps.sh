@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang lld
+  # llvm-symbolizer: sanitizer reports name functions, and leak suppressions match by them
+  llvm
   libsdl2-dev libepoxy-dev libopenal-dev
   libvorbis-dev libogg-dev libtheora-dev
   libfreetype-dev libpng-dev libjpeg62-turbo-dev libwebp-dev

@@ -30,7 +30,7 @@ void drain(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream,
 }
 } // namespace
 
-void writeOgg(const std::string& path, int channels, long rate, long frames) {
+void writeOgg(const std::string& path, int channels, long rate, long frames, float amplitude, int serial) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         throw std::runtime_error("cannot write " + path);
@@ -47,7 +47,7 @@ void writeOgg(const std::string& path, int channels, long rate, long frames) {
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, serial);
 
     ogg_packet header;
     ogg_packet headerComment;
@@ -64,7 +64,7 @@ void writeOgg(const std::string& path, int channels, long rate, long frames) {
         float** buffers = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
         for (long i = 0; i < count; ++i) {
             for (int c = 0; c < channels; ++c) {
-                buffers[c][i] = 0.25f * std::sin(static_cast<float>(written + i) * 0.05f * static_cast<float>(c + 1));
+                buffers[c][i] = amplitude * std::sin(static_cast<float>(written + i) * 0.05f * static_cast<float>(c + 1));
             }
         }
         vorbis_analysis_wrote(&dsp, static_cast<int>(count));

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
-#include <stdexcept>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 #include "image_files.h"
@@ -24,6 +28,17 @@ std::string errorOf(const std::function<void()>& call) {
     return "(no error)";
 }
 
+double threadSeconds(const std::function<void()>& call) {
+    const auto now = [] {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+    };
+    const double start = now();
+    call();
+    return now() - start;
+}
+
 float gainOf(const vexl::Sound& sound) {
     float gain = -1.0f;
     alGetSourcef(sound.getSource(), AL_GAIN, &gain);
@@ -43,24 +58,70 @@ protected:
 
 } // namespace
 
-TEST_F(SoundTest, DecodesToFormatRateAndByteCount) {
+TEST_F(SoundTest, DecodesMonoAndStereoAndRefusesMoreChannels) {
     struct Case {
-        int channels;
+        const char* name;
+        int channels;   // of the first stream
+        int chainedTo;  // channels of a second stream joined to it, or 0
         long rate;
-        long frames;
-        ALenum format;
+        ALenum format;  // 0 when refused
     };
-    for (const Case& c : {Case{1, 22050, 10000, AL_FORMAT_MONO16}, Case{2, 44100, 5000, AL_FORMAT_STEREO16},
-                          Case{3, 44100, 4000, AL_FORMAT_STEREO16}}) {
-        SCOPED_TRACE(c.channels);
-        const std::string name = std::to_string(c.channels) + "ch.ogg";
-        writeOgg(dir.path(name), c.channels, c.rate, c.frames);
-        const vexl::SoundFile& file = vexl::getSoundFile(name);
+    const std::string prefix = dir.path("");
+    for (const Case& c : {Case{"mono.ogg", 1, 0, 22050, AL_FORMAT_MONO16},
+                          Case{"stereo.ogg", 2, 0, 44100, AL_FORMAT_STEREO16}, Case{"3ch.ogg", 3, 0, 44100, 0},
+                          Case{"6ch.ogg", 6, 0, 48000, 0}, Case{"mono_then_6ch.ogg", 1, 6, 22050, 0}}) {
+        SCOPED_TRACE(c.name);
+        const long frames = 5000;
+        writeOgg(dir.path(c.name), c.channels, c.rate, frames);
+        if (c.chainedTo != 0) {
+            writeOgg(dir.path("link.ogg"), c.chainedTo, c.rate, frames, 0.25f, 2);
+            std::vector<unsigned char> bytes = testimages::readBytes(dir.path(c.name));
+            const std::vector<unsigned char> link = testimages::readBytes(dir.path("link.ogg"));
+            bytes.insert(bytes.end(), link.begin(), link.end());
+            testimages::writeBytes(dir.path(c.name), bytes);
+        }
+        if (c.format == 0) {
+            EXPECT_EQ(errorOf([&] { vexl::loadSound(c.name); }),
+                      "Unsupported number of channels (" + prefix + c.name + ").");
+            continue;
+        }
+        const vexl::SoundFile& file = vexl::getSoundFile(c.name);
         EXPECT_EQ(file.getFormat(), c.format);
         EXPECT_EQ(file.getSampleRate(), c.rate);
-        EXPECT_EQ(file.getSamples().size(), static_cast<std::size_t>(c.frames * c.channels * 2));
+        EXPECT_EQ(file.getSamples().size(), static_cast<std::size_t>(frames * c.channels * 2));
         EXPECT_FALSE(file.isPlaying());
     }
+}
+
+// Sounds stay decoded in memory, so a small file may not decode to more than the bound.
+TEST_F(SoundTest, TooLongSoundsAreRefused) {
+    const long rate = 48000;
+    const long boundFrames = static_cast<long>(vexl::SoundFile::maxDecodedBytes / 4);
+    // Silence: some 30 KB, encoded in a second or two, decoding to more than the bound.
+    writeOgg(dir.path("long.ogg"), 2, rate, boundFrames + rate, 0.0f);
+    writeOgg(dir.path("tenth.ogg"), 2, rate, boundFrames / 10, 0.0f);
+    const std::string prefix = dir.path("");
+
+    const double refusing = threadSeconds([&] {
+        EXPECT_EQ(errorOf([] { vexl::loadSound("long.ogg"); }),
+                  "OGG file too long to decode (" + prefix + "long.ogg).");
+    });
+    const double decoding = threadSeconds([] { vexl::loadSound("tenth.ogg"); });
+    EXPECT_EQ(vexl::getSoundFile("tenth.ogg").getSamples().size(), static_cast<std::size_t>(boundFrames / 10 * 4));
+    EXPECT_LT(refusing, decoding) << "the length is checked before decoding";
+
+    // Through a pipe the length is unknown until the end: decoding stops at the bound. The
+    // file fits in the pipe's buffer, so the writer is done before the reader gives up.
+    const std::string pipe = dir.path("pipe.ogg");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const std::vector<unsigned char> bytes = testimages::readBytes(dir.path("long.ogg"));
+        std::FILE* out = std::fopen(pipe.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    });
+    EXPECT_EQ(errorOf([] { vexl::loadSound("pipe.ogg"); }), "OGG file too long to decode (" + prefix + "pipe.ogg).");
+    writer.join();
 }
 
 TEST_F(SoundTest, FileErrorsNameThePathAndCacheNothing) {

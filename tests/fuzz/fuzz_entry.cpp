@@ -5,6 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "lsan_suppressions.h"
+
+// The project's leak suppressions (tests/lsan.supp), also when LSAN_OPTIONS names none.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return lsanSuppressions;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const zr_fuzz::Target* target = [] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,13 @@ namespace vexl {
 // Sound, so plays overlap; only the last one started is reachable from here.
 class SoundFile {
 public:
-    // path already carries the asset prefix. Throws "File not found (" ,
-    // "Could not open OGG file (" or "Error decoding OGG file (" + path + ").".
+    // The most a file may decode to: five minutes of 48 kHz stereo (57.6 MB).
+    static constexpr std::size_t maxDecodedBytes = 5 * 60 * 48000 * 2 * 2;
+
+    // path already carries the asset prefix. Throws "File not found (",
+    // "Could not open OGG file (", "Unsupported number of channels (" (more
+    // than two), "OGG file too long to decode (" (over maxDecodedBytes) or
+    // "Error decoding OGG file (" + path + ").".
     explicit SoundFile(const std::string& path);
 
     void play();
