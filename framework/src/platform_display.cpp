@@ -93,6 +93,9 @@ void watchDisplay(SDL_Window* window) {
     watched = info.info.x11.display;
     watchedWindow = info.info.x11.window;
     destroyed = false; // a new window
+}
+
+void watchWindowEvents() {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(onSdlEvent, nullptr);
 }

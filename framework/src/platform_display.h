@@ -12,6 +12,9 @@ namespace vexl::detail {
 // The same holds for the window alone destroyed by another program: its
 // requests' errors and its DestroyNotify are taken as the window's loss.
 void watchDisplay(SDL_Window* window);
+// Lets the watch see the X events SDL reads. Once, right after SDL's start:
+// setting SDL's event filter drops the events already queued.
+void watchWindowEvents();
 
 // Before the program releases the window itself: its own DestroyNotify is no loss.
 void unwatchWindow();

@@ -269,6 +269,7 @@ void initSdl() {
         SDL_Quit();
         throw std::runtime_error(error);
     }
+    detail::watchWindowEvents();
     sdlInitialised = true;
     std::atexit(shutDownAtExit);
 }
