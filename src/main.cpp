@@ -70,6 +70,12 @@ int main(int argc, char** argv) {
     const vexl::Finally closeWindow([] { vexl::destroyWindow(); });
     try {
         runGame(app);
+    } catch (const vexl::NoDisplay& error) {
+        // Nothing was made or written; unlike the game's own errors, this one
+        // is a failure to start.
+        app.reset();
+        vexl::errorMessage(error.what());
+        return 1;
     } catch (const std::exception& error) {
         // Taking the window down releases the game and shuts the engine down
         // before the player sees the message.
@@ -81,5 +87,5 @@ int main(int argc, char** argv) {
         vexl::errorMessage(error.what());
     }
     // The game has saved and shut down as at any quit, but did not end as asked.
-    return vexl::displayLost() ? 1 : 0;
+    return vexl::displayLost() || vexl::windowDestroyed() ? 1 : 0;
 }

@@ -62,7 +62,7 @@ App::~App() {
 App::QuitEndsAtOnce::QuitEndsAtOnce() { quitEndsAtOnce = 1; }
 App::QuitEndsAtOnce::~QuitEndsAtOnce() { quitEndsAtOnce = 0; }
 
-bool App::quitSignalled() { return currentApp != nullptr && (quitSignal != 0 || displayLost()); }
+bool App::quitSignalled() { return currentApp != nullptr && (quitSignal != 0 || displayLost() || windowDestroyed()); }
 
 App& App::instance() {
     if (currentApp == nullptr) {

@@ -7,8 +7,10 @@
 
 #include "platform_display.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace vexl {
@@ -40,6 +42,36 @@ void shutDownAtExit() {
     }
 }
 
+// Drivers SDL falls back to when no display answers: a game on them runs
+// unseen. They count only when asked for by name (SDL_VIDEODRIVER).
+bool showsNothing(const std::string& driver) {
+    if (driver != "offscreen" && driver != "dummy") {
+        return false;
+    }
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string names = asked != nullptr ? asked : "";
+    std::replace(names.begin(), names.end(), ',', ' ');
+    std::istringstream list(names);
+    for (std::string name; list >> name;) {
+        if (SDL_strcasecmp(name.c_str(), driver.c_str()) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Names the display that did not answer, else what SDL said.
+std::string noDisplayText(const std::string& sdlError) {
+    const char* display = std::getenv("DISPLAY");
+    std::string cause;
+    if (display != nullptr && *display != '\0') {
+        cause = std::string("the X display \"") + display + "\" cannot be opened; ";
+    } else if (!sdlError.empty()) {
+        cause = sdlError + "; ";
+    }
+    return "No display: " + cause + "set DISPLAY or start the game from a desktop session.";
+}
+
 SDL_DisplayMode desktopMode() {
     initSdl();
     SDL_DisplayMode mode{};
@@ -60,7 +92,9 @@ Window::Sdl::~Sdl() {
         SDL_GL_DeleteContext(context);
     }
     if (window != nullptr) {
+        detail::unwatchWindow();
         SDL_DestroyWindow(window);
+        detail::settleWindowRelease();
     }
 }
 
@@ -130,7 +164,7 @@ void Window::setFullscreen(bool value) {
 }
 
 void Window::swapBuffers() {
-    if (!displayLost()) {
+    if (detail::windowPresentable()) {
         SDL_GL_SwapWindow(sdl->window);
     }
 }
@@ -240,9 +274,20 @@ void initSdl() {
     if (sdlInitialised) {
         return;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) < 0) {
-        throw std::runtime_error(SDL_GetError());
+    // Video first: its failure means there is no display to show the game.
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        throw NoDisplay(noDisplayText(SDL_GetError()));
     }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && showsNothing(driver)) {
+        SDL_Quit();
+        throw NoDisplay(noDisplayText(""));
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) < 0) {
+        const std::string error = SDL_GetError();
+        SDL_Quit();
+        throw std::runtime_error(error);
+    }
+    detail::watchWindowEvents();
     sdlInitialised = true;
     std::atexit(shutDownAtExit);
 }

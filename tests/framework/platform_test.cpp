@@ -3,13 +3,18 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "notice_queue.h"
 #include "vexl/platform.h"
+#include "vexl/window.h"
 
 namespace fs = std::filesystem;
 
@@ -141,4 +146,42 @@ TEST(Dialog, NoticesWaitForTheShownBoxAndRepeatsAddNothing) {
     EXPECT_EQ(queue.show(), "Couldn't save to b.\n\nCouldn't load the map c.\n\nCouldn't load the map a.");
     EXPECT_FALSE(queue.add("Couldn't load the map c.")) << "shown in the new box";
     EXPECT_FALSE(queue.waiting());
+}
+
+// In a process of its own (SDL starts once per process): the video start-up
+// under the given environment, ending with 0 when a driver was taken, else with
+// 1 and the refusal's text.
+[[noreturn]] void startVideoWith(const std::vector<std::pair<const char*, const char*>>& environment) {
+    for (const auto& [name, value] : environment) {
+        if (value == nullptr) {
+            unsetenv(name);
+        } else {
+            setenv(name, value, 1);
+        }
+    }
+    try {
+        vexl::initSdl();
+    } catch (const vexl::NoDisplay& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        std::_Exit(1);
+    }
+    std::_Exit(0);
+}
+
+// Without a display SDL falls back to drivers that show nothing; the start-up
+// refuses them, naming the cause, unless SDL_VIDEODRIVER asks for one by name.
+TEST(NoDisplay, VideoWithoutADisplayIsRefusedUnlessADriverThatShowsNothingWasAskedFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string advice = "; set DISPLAY or start the game from a desktop session.";
+    EXPECT_EXIT(startVideoWith({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}}),
+                ::testing::ExitedWithCode(1), "No display: set DISPLAY or start the game from a desktop session.");
+    EXPECT_EXIT(startVideoWith({{"DISPLAY", ":4093"}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}}),
+                ::testing::ExitedWithCode(1), "No display: the X display \":4093\" cannot be opened" + advice);
+    EXPECT_EXIT(startVideoWith({{"DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"}}), ::testing::ExitedWithCode(1),
+                "No display: x11 not available" + advice);
+    for (const char* asked : {"offscreen", "x11,offscreen", "OFFSCREEN"}) {
+        EXPECT_EXIT(startVideoWith({{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", asked}}),
+                    ::testing::ExitedWithCode(0), "")
+            << asked;
+    }
 }

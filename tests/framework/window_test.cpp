@@ -1,4 +1,7 @@
+#include "vexl/app.h"
 #include "vexl/drawing_state.h"
+#include "vexl/input.h"
+#include "vexl/loop.h"
 #include "vexl/opengl.h"
 #include "vexl/primitives.h"
 #include "vexl/shader_program.h"
@@ -6,6 +9,7 @@
 #include "vexl/window.h"
 
 #include "x11_icon.h"
+#include "x11_other_client.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -295,6 +299,39 @@ TEST_F(WindowTest, ProgramsOutlivingTheContextDoNotCallIntoGl) {
                                                  vexl::Shader::Vertex);
     vexl::destroyWindow();
     EXPECT_NO_FATAL_FAILURE(vertex.reset());
+}
+
+// Another program destroying the window (xdotool windowclose): the next swap
+// or the next look at the events takes it as the window's loss, and nothing
+// drawn, swapped or released afterwards raises an X error, which would end
+// the process. With an App, the next input update asks to quit.
+TEST_F(WindowTest, AWindowDestroyedByAnotherProgramIsTakenAsLostWithoutAnXError) {
+    for (const bool bySwap : {true, false}) {
+        SCOPED_TRACE(bySwap ? "found by the swap" : "found among the events");
+        open(200, 100);
+        ASSERT_FALSE(vexl::windowDestroyed());
+        destroyFromAnotherClient(vexl::windowPointer->sdl->window);
+        if (bySwap) {
+            vexl::swapBuffers();
+        } else {
+            for (int i = 0; i < 200 && !vexl::windowDestroyed(); ++i) {
+                SDL_Delay(10);
+                SDL_PumpEvents();
+            }
+        }
+        EXPECT_TRUE(vexl::windowDestroyed());
+        {
+            vexl::App app("test");
+            vexl::updateInput();
+            EXPECT_FALSE(vexl::running());
+        }
+        vexl::drawRect(0, 0, 10, 10);
+        vexl::swapBuffers();
+        vexl::destroyWindow();
+    }
+    open(200, 100);
+    EXPECT_FALSE(vexl::windowDestroyed()) << "a new window is not lost";
+    vexl::swapBuffers();
 }
 
 TEST(WindowExit, ProcessExitTakesTheWindowDownBeforeSdl) {

@@ -1784,6 +1784,96 @@ TEST_F(ZandreloE2e, AKilledXServerUnderTheMenuOrALevelEndsTheGameWithStatusOneAn
     }
 }
 
+// The window destroyed by another program (xdotool windowclose destroys it)
+// in the intro, under the main menu and in a level: the game says so in one
+// line, saves as at any quit and ends on its own with status 1, with no X error
+// report, abort or crash.
+TEST_F(ZandreloMenuE2e, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusOneAndItsFilesWhole) {
+    enum class Stage { intro, menu, level };
+    for (const Stage stage : {Stage::intro, Stage::menu, Stage::level}) {
+        const std::string name = stage == Stage::intro ? "intro" : stage == Stage::menu ? "menu" : "level";
+        SCOPED_TRACE(name);
+        ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+        ScreenRecord screens(x.display, scratch / "screens", "window_destroyed_" + name);
+        const fs::path home = scratch / name;
+        const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
+        writeOldProgress(persistence);
+        GameProcess game(PROJECT_DIR, home);
+        Picture shot;
+        if (stage == Stage::intro) {
+            waitForIntro(x.display, game, shot, width, height);
+        } else {
+            reachMenu(game);
+        }
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (stage == Stage::level) {
+            ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
+            ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s))
+                << "no level\n" << game.errorText();
+        }
+        screens.take(name);
+        const Window window = gameWindow(x.display, width, height);
+        ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+        ASSERT_TRUE(game.running()) << game.errorText();
+        const auto closed = Clock::now();
+        xdotool("windowclose " + std::to_string(window));
+        const int status = game.waitFor(10s);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
+        const std::string said = game.errorText();
+        ASSERT_NE(status, -1) << "still running 10 s after the window went\n" << said;
+        std::cerr << name << ": ended " << took.count() << " ms after the window went\n";
+        EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
+        EXPECT_NE(said.find("The window was destroyed by another program; shutting down."), std::string::npos) << said;
+        for (const char* alarm : {"X Error", "Assertion", "Sanitizer", "runtime error"}) {
+            EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
+        }
+        for (const char* file : {"config.xml", "persistence.xml", "maps/LP1/0001.xml"}) {
+            EXPECT_TRUE(fs::exists(persistence / file)) << file;
+        }
+        EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+    }
+}
+
+// A display number no X server holds here.
+std::string unusedDisplay() {
+    for (int number = 1999;; ++number) {
+        const std::string n = std::to_string(number);
+        if (!fs::exists("/tmp/.X11-unix/X" + n) && !fs::exists("/tmp/.X" + n + "-lock")) {
+            return ":" + n;
+        }
+    }
+}
+
+// Without a display (none named, or one that does not answer) the game does
+// not fall back to a video driver that shows nothing: it stops at once, says
+// why and fails, and leaves the per-user folder alone.
+TEST_F(ZandreloE2e, WithoutADisplayTheGameStopsAtOnceNamingTheCauseAndWritesNothing) {
+    const std::string absent = unusedDisplay();
+    const std::string advice = "set DISPLAY or start the game from a desktop session.";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "No display: " + advice},
+        {absent, "No display: the X display \"" + absent + "\" cannot be opened; " + advice},
+    };
+    for (const auto& [display, message] : cases) {
+        SCOPED_TRACE(display.empty() ? "no DISPLAY" : display);
+        const fs::path home = scratch / "home";
+        fs::remove_all(home);
+        const auto started = Clock::now();
+        GameProcess game(PROJECT_DIR, home, scratch / "output.txt",
+                         {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+        const int status = game.waitFor(10s);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+        const std::string said = game.errorText();
+        ASSERT_NE(status, -1) << "still running after 10 s\n" << said;
+        std::cerr << "ended after " << took.count() << " ms\n";
+        EXPECT_EQ(status, 1) << said;
+        EXPECT_NE(said.find(message), std::string::npos) << said;
+        EXPECT_TRUE(fs::is_empty(home)) << "the per-user folder is left alone";
+    }
+}
+
 // Frames over several seconds, each as the window shows it: none may show a
 // one-pixel line across it. A picture edge that stops at a fraction of a pixel
 // is multisampled, and a sample there must not reach the opposite edge.

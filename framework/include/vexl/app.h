@@ -25,7 +25,8 @@ public:
     // Runs the current window's main loop until the running flag is cleared.
     void mainLoop();
 
-    // True once SIGTERM or SIGINT arrived, or the X server went away, while an App lived.
+    // True once SIGTERM or SIGINT arrived, or the X server or the window went away,
+    // while an App lived.
     static bool quitSignalled();
 
     // While one lives, SIGTERM and SIGINT end the process at once with status 0

@@ -32,6 +32,11 @@ void closeNotices();
 // that would wait for the server are left out, and the program should end with
 // a non-zero status.
 bool displayLost();
+// True once the window was destroyed by another program while its X server
+// stayed (xdotool windowclose, a window manager's kill): as with a lost display,
+// every later input update asks to quit, nothing more is presented and the
+// program should end with a non-zero status.
+bool windowDestroyed();
 
 // Writes the text to standard output and flushes it.
 void debug(const std::string& text);

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -244,8 +245,16 @@ void setIcon(const std::string& filename);
 // Size of display 0 in pixels; initialises SDL when needed, needs no window.
 int getDesktopWidth();
 int getDesktopHeight();
+// Thrown by initSdl when no display can show a window.
+class NoDisplay : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // SDL's video, game-controller and haptic subsystems, once per process. Throws
-// std::runtime_error with SDL's text on failure (the next call tries again).
+// std::runtime_error with SDL's text on failure (the next call tries again), and
+// NoDisplay when SDL found no display and fell back to a driver that shows
+// nothing (offscreen, dummy) that SDL_VIDEODRIVER did not ask for by name.
 void initSdl();
 
 // Runs while vexl::destroyWindow tears a window down, after the plain-colour
