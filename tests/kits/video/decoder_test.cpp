@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -303,6 +304,53 @@ TEST_F(DecoderTest, UnreadableOrBrokenFiles) {
         out = drain(*decoder);
         EXPECT_LT(out.frames.size(), 30u);
         EXPECT_TRUE(decoder->threadDone());
+    }
+}
+
+// Peak memory of the process so far, in kilobytes.
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The picture size comes from a few bytes of header: one larger than the
+// bound is refused there, before the decoder makes its buffers, so a tiny
+// file cannot make the worker allocate (or fill a queue with) gigabytes.
+TEST_F(DecoderTest, PicturesLargerThanTheBoundAreRefusedFromTheirHeader) {
+    struct Case {
+        std::uint32_t width, height;
+        bool taken;
+    };
+    const Case cases[] = {
+        {8192, 8192, false},   // 100 MB a picture, 15 GB a full queue
+        {65520, 65520, false}, // the largest Theora's 16-bit block counts allow in practice
+        {1920, 1088, true},    // the pixel bound itself
+        {1936, 1088, false},
+        {2048, 16, true},      // the side bound itself
+        {2064, 16, false},
+        {16, 2064, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const fs::path path = dir_ / "declared.ogv";
+        zrvideo::test::writeDeclaredSizeClip(path, c.width, c.height, c.taken ? 3 : 150);
+        const long peakBefore = peakKilobytes();
+        auto decoder = Decoder::start(path.string(), 150, FrameFormat::Yuv420Planar);
+        ASSERT_NE(decoder, nullptr);
+        if (c.taken) {
+            Decoded out = drain(*decoder);
+            ASSERT_EQ(out.frames.size(), 3u);
+            EXPECT_EQ(out.frames[0]->width, c.width);
+            EXPECT_EQ(out.frames[0]->height, c.height);
+            continue;
+        }
+        // Refused at once (tens of milliseconds); the limit leaves room for a loaded machine.
+        EXPECT_TRUE(waitUntil([&] { return decoder->threadDone(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(decoder->queuedFrames(), 0u);
+        EXPECT_FALSE(decoder->isDecoding());
+        // Room for the sanitizers' own bookkeeping; one such picture alone is 100 MB or more.
+        EXPECT_LT(peakKilobytes() - peakBefore, 32 * 1024);
     }
 }
 
