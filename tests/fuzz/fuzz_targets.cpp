@@ -31,6 +31,7 @@ bool runUiFragment(std::string_view input);
 bool runSkeletonAttachments(std::string_view input);
 bool runTrophies(std::string_view input);
 bool runVideoClip(std::string_view input);
+bool runVideoPlayer(std::string_view input);
 
 const std::vector<Target>& targets()
 {
@@ -57,6 +58,7 @@ const std::vector<Target>& targets()
         {"skeleton_attachments", runSkeletonAttachments},
         {"trophies", runTrophies},
         {"video_clip", runVideoClip},
+        {"video_player", runVideoPlayer},
     };
     return all;
 }
