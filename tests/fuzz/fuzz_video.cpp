@@ -17,10 +17,16 @@
 
 namespace zr_fuzz {
 
+// A repeat of the previous picture costs one byte of the file and a whole picture of
+// decoding, so a few kilobytes can hold minutes of full-HD pictures, each some
+// milliseconds' work under the sanitizers: past this many bytes of pictures an input has
+// shown what it can, and its reading ends there.
+constexpr std::size_t pictureBudget = std::size_t(512) << 20;
+
 // The intro clip, read as the decoder's worker reads it: headers, then every picture and
-// sound packet to the end of the stream. The seeds are tiny clips of the kit tests' clip
-// writer (tests/kits/video/test_clip.h): picture and sound, picture only with a repeated
-// picture, sound only.
+// sound packet to the end of the stream (or of the picture budget). The seeds are tiny clips
+// of the kit tests' clip writer (tests/kits/video/test_clip.h): picture and sound, picture
+// only with a repeated picture, sound only.
 bool runVideoClip(std::string_view input)
 {
     std::istringstream in{std::string(input)};
@@ -28,12 +34,18 @@ bool runVideoClip(std::string_view input)
     if (!reader.readHeaders()) {
         return false;
     }
+    std::size_t pictureBytes = 0;
     do {
         while (reader.nextPacket()) {
         }
-        while (reader.nextFrame()) {
+        while (pictureBytes < pictureBudget) {
+            const auto frame = reader.nextFrame();
+            if (!frame) {
+                break;
+            }
+            pictureBytes += frame->pixels.size();
         }
-    } while (reader.feed());
+    } while (pictureBytes < pictureBudget && reader.feed());
     return true;
 }
 
@@ -67,12 +79,16 @@ bool runVideoPlayer(std::string_view input)
     // Seconds between drawn frames: steady frames, a repeat at the same instant, and stalls
     // long enough to drop late pictures.
     constexpr double steps[] = {1.0 / 60, 1.0 / 60, 0.0, 0.5, 1.0 / 30, 3.0};
-    for (std::size_t frame = 0; frame < 600 && !player->finished(); ++frame) {
+    // The worker decodes as fast as pictures are taken, and a clip of repeated full-HD
+    // pictures takes some milliseconds a picture (see pictureBudget): two seconds of play
+    // show what an input can do.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (std::size_t frame = 0; frame < 600 && !player->finished() && std::chrono::steady_clock::now() < end;
+         ++frame) {
         // The worker runs on its own; waiting for its next picture (or its end) keeps what a
         // step sees from depending on how fast the machine decodes.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (Probe::queuedFrames(*player) == 0 && !Probe::decoderDone(*player) &&
-               std::chrono::steady_clock::now() < giveUp) {
+               std::chrono::steady_clock::now() < end) {
             std::this_thread::yield();
         }
         Probe::advanceWithoutDrawing(*player);

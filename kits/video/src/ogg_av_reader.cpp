@@ -319,6 +319,11 @@ std::unique_ptr<VideoFrame> OggAvReader::picture(const th_ycbcr_buffer& planes, 
     for (int plane = 1; plane <= 2; ++plane) {
         for (std::uint32_t y = 0; y < chromaHeight; ++y) {
             const unsigned char* in = planes[plane].data + std::ptrdiff_t((top + 2 * y) >> shiftY) * planes[plane].stride;
+            if (shiftX == 1 && left % 2 == 0) {
+                // Halved across and aligned: the row's samples lie side by side.
+                out = std::copy(in + left / 2, in + left / 2 + chromaWidth, out);
+                continue;
+            }
             for (std::uint32_t x = 0; x < chromaWidth; ++x) {
                 *out++ = in[(left + 2 * x) >> shiftX];
             }
