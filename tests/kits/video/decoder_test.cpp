@@ -138,6 +138,46 @@ TEST_F(DecoderTest, PlanesAreCroppedToThePicture) {
     }
 }
 
+// A picture set off by an even or an odd number of columns in its coded frame:
+// each output sample, luma and chroma, comes from under its own picture
+// column. The halves meet at the frame's middle, on a block edge, so the
+// coding keeps them flat and every sample is checked.
+TEST_F(DecoderTest, EachSampleComesFromUnderItsPictureColumn) {
+    for (int width : {56, 58}) {  // in a frame 64 wide: 4 or 3 columns to the left
+        SCOPED_TRACE(width);
+        TestClip clip;
+        clip.width = width;
+        clip.height = 32;
+        clip.frames = 1;
+        clip.channels = 0;
+        const auto red = zrvideo::test::ycbcrFromRgb(220, 40, 40);
+        const auto blue = zrvideo::test::ycbcrFromRgb(40, 60, 200);
+        clip.colour = [&](int) { return red; };
+        clip.rightColour = [&](int) { return blue; };
+        auto decoder = Decoder::start(make("offset.ogv", clip), 150, FrameFormat::Yuv420Planar);
+        ASSERT_NE(decoder, nullptr);
+        Decoded out = drain(*decoder);
+        ASSERT_EQ(out.frames.size(), 1u);
+        const std::vector<std::uint8_t>& pixels = out.frames[0]->pixels;
+        const int left = (64 - width) / 2;
+        const int chromaWidth = width / 2;
+        ASSERT_EQ(pixels.size(), std::size_t(width * 32 + 2 * chromaWidth * 16));
+        for (int x = 0; x < width; ++x) {
+            const auto& colour = left + x < 32 ? red : blue;
+            ASSERT_NEAR(pixels[std::size_t(5 * width + x)], colour[0], 4) << "luma column " << x;
+        }
+        for (int plane = 1; plane <= 2; ++plane) {
+            const std::size_t start = std::size_t(width * 32 + (plane - 1) * chromaWidth * 16 + 5 * chromaWidth);
+            for (int x = 0; x < chromaWidth; ++x) {
+                // Sample x sits over luma column left + 2x of the frame.
+                const auto& colour = left + 2 * x < 32 ? red : blue;
+                ASSERT_NEAR(pixels[start + std::size_t(x)], colour[std::size_t(plane)], 4)
+                    << "plane " << plane << ", column " << x;
+            }
+        }
+    }
+}
+
 TEST_F(DecoderTest, SoundComesAsInterleavedFloatPackets) {
     struct Case {
         int channels, rate;
