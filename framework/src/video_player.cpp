@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 namespace vexl {
@@ -62,6 +63,9 @@ struct VideoPlayer::Impl {
     Impl(const std::string& filename, std::function<double()> clock);
     ~Impl();
 
+    // One drawn frame's playback: starts the clock when it is due, hands each
+    // picture to show (the first one at once, then the due ones) and feeds the sound.
+    void advance(const std::function<void(const zrvideo::VideoFrame&)>& show);
     void buildGlObjects();
     void upload(const zrvideo::VideoFrame& frame);
     void feedSound();
@@ -73,6 +77,7 @@ struct VideoPlayer::Impl {
     double constructionTime = 0; // clock seconds
     double startTime = 0;        // clock seconds at which playback started
     bool started = false;
+    bool firstShown = false;
     bool quitBeforeFirstPicture = false; // nothing to show; finished at once
     double frameTime = 0;        // seconds per picture
     std::uint32_t width = 0;     // picture size in pixels, from the first picture
@@ -262,30 +267,45 @@ std::size_t detail::VideoPlayerProbe::queuedFrames(const VideoPlayer& player) {
     return player.impl_->decoder->queuedFrames();
 }
 
+void detail::VideoPlayerProbe::advanceWithoutDrawing(VideoPlayer& player) {
+    if (!player.impl_->quitBeforeFirstPicture) {
+        player.impl_->advance([](const zrvideo::VideoFrame&) {});
+    }
+}
+
+void VideoPlayer::Impl::advance(const std::function<void(const zrvideo::VideoFrame&)>& show) {
+    const double now = clock();
+    if (!started && videoShouldStart(now - constructionTime, decoder->queuedFrames(), decoder->threadDone())) {
+        started = true;
+        startTime = now;
+    }
+    const double elapsed = now - startTime;
+
+    if (!firstShown) {
+        show(*currentFrame);
+        currentFrame.reset();
+        firstShown = true;
+    }
+
+    if (started) {
+        if (auto frame = takeDueFrame(currentFrame, elapsed, frameTime, [this] { return decoder->takeFrame(); })) {
+            show(*frame);
+        }
+        feedSound();
+    }
+}
+
 void VideoPlayer::draw() {
     Impl& p = *impl_;
     if (p.quitBeforeFirstPicture) {
         return;
     }
-    const double now = p.clock();
-    if (!p.started && videoShouldStart(now - p.constructionTime, p.decoder->queuedFrames(), p.decoder->threadDone())) {
-        p.started = true;
-        p.startTime = now;
-    }
-    const double elapsed = now - p.startTime;
-
-    if (!p.program) {
-        p.buildGlObjects();
-        p.upload(*p.currentFrame);
-        p.currentFrame.reset();
-    }
-
-    if (p.started) {
-        if (auto frame = takeDueFrame(p.currentFrame, elapsed, p.frameTime, [&p] { return p.decoder->takeFrame(); })) {
-            p.upload(*frame);
+    p.advance([&p](const zrvideo::VideoFrame& frame) {
+        if (!p.program) {
+            p.buildGlObjects(); // sized by the first picture
         }
-        p.feedSound();
-    }
+        p.upload(frame);
+    });
 
     const auto context = p.program->use();
     glUniformMatrix3fv(p.modelviewLocation, 1, GL_TRUE, modelview.m.data());

@@ -11,6 +11,9 @@ namespace vexl::detail {
 struct VideoPlayerProbe {
     static bool decoderDone(const VideoPlayer& player);
     static std::size_t queuedFrames(const VideoPlayer& player);
+    // One draw's playback (clock, picture choice, sound) without a GL context:
+    // the pictures due are dropped instead of shown.
+    static void advanceWithoutDrawing(VideoPlayer& player);
 };
 
 } // namespace vexl::detail

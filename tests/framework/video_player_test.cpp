@@ -324,6 +324,10 @@ TEST_F(VideoPlayerTest, ClipsThatCannotPlayThrowTheirMessages) {
     // An endless stream with no page in it: the reader gives up after a bounded length.
     fs::create_symlink("/dev/zero", dir_ / "endless.ogv");
     EXPECT_EQ(message("endless.ogv"), "Failed to start decoding endless.ogv!");
+
+    // A picture larger than the decoder takes: refused from its header.
+    zrvideo::test::writeDeclaredSizeClip(dir_ / "huge.ogv", 8192, 8192, 150);
+    EXPECT_EQ(message("huge.ogv"), "Failed to start decoding huge.ogv!");
 }
 
 // A stream that trickles in without a picture holds the constructor's wait; a

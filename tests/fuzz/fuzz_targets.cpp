@@ -33,6 +33,7 @@ bool runTrophies(std::string_view input);
 bool runVideoClip(std::string_view input);
 bool runUiFont(std::string_view input);
 bool runSkeletonAnimation(std::string_view input);
+bool runVideoPlayer(std::string_view input);
 
 const std::vector<Target>& targets()
 {
@@ -61,6 +62,7 @@ const std::vector<Target>& targets()
         {"video_clip", runVideoClip},
         {"ui_font", runUiFont},
         {"skeleton_animation", runSkeletonAnimation},
+        {"video_player", runVideoPlayer},
     };
     return all;
 }

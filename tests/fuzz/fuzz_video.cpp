@@ -1,16 +1,32 @@
 #include "fuzz_targets.h"
 
 #include "ogg_av_reader.h"
+#include "video_player_probe.h"
 
+#include <vexl/assets.h>
+#include <vexl/video_player.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace zr_fuzz {
 
+// A repeat of the previous picture costs one byte of the file and a whole picture of
+// decoding, so a few kilobytes can hold minutes of full-HD pictures, each some
+// milliseconds' work under the sanitizers: past this many bytes of pictures an input has
+// shown what it can, and its reading ends there.
+constexpr std::size_t pictureBudget = std::size_t(512) << 20;
+
 // The intro clip, read as the decoder's worker reads it: headers, then every picture and
-// sound packet to the end of the stream. The seeds are tiny clips of the kit tests' clip
-// writer (tests/kits/video/test_clip.h): picture and sound, picture only with a repeated
-// picture, sound only.
+// sound packet to the end of the stream (or of the picture budget). The seeds are tiny clips
+// of the kit tests' clip writer (tests/kits/video/test_clip.h): picture and sound, picture
+// only with a repeated picture, sound only.
 bool runVideoClip(std::string_view input)
 {
     std::istringstream in{std::string(input)};
@@ -18,12 +34,66 @@ bool runVideoClip(std::string_view input)
     if (!reader.readHeaders()) {
         return false;
     }
+    std::size_t pictureBytes = 0;
     do {
         while (reader.nextPacket()) {
         }
-        while (reader.nextFrame()) {
+        while (pictureBytes < pictureBudget) {
+            const auto frame = reader.nextFrame();
+            if (!frame) {
+                break;
+            }
+            pictureBytes += frame->pixels.size();
         }
-    } while (reader.feed());
+    } while (pictureBytes < pictureBudget && reader.feed());
+    return true;
+}
+
+// The intro clip played as the intro plays it, without a window: the player is made over
+// the clip (the decoder's worker starts, the first picture and sound are awaited, the
+// sound source opens on OpenAL's null output), then each drawn frame's playback runs on a
+// clock of its own (the start rule, the choice of due pictures, which are dropped instead of
+// uploaded, and the sound fed to OpenAL) until the player reports the end or a bounded
+// number of frames has passed; the player then goes, stopping a worker that may still be
+// decoding or waiting with a full queue. Only the GL upload and drawing are left out. The
+// seeds are those of video_clip that have a picture (a clip without one cannot start).
+bool runVideoPlayer(std::string_view input)
+{
+    // OpenAL's null output needs no sound card; a setting of the caller's own stays.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    const std::filesystem::path folder = scratch() / "video";
+    writeFile(folder / "clip.ogv", input);
+    vexl::setPrefix(folder.string() + "/");
+
+    double now = 0;
+    std::optional<vexl::VideoPlayer> player;
+    try {
+        player.emplace("clip.ogv", [&now] { return now; });
+    } catch (const std::runtime_error&) {
+        return false; // a clip that cannot start, or sound neither mono nor stereo
+    }
+    (void)player->getWidth();
+    (void)player->getHeight();
+
+    using Probe = vexl::detail::VideoPlayerProbe;
+    // Seconds between drawn frames: steady frames, a repeat at the same instant, and stalls
+    // long enough to drop late pictures.
+    constexpr double steps[] = {1.0 / 60, 1.0 / 60, 0.0, 0.5, 1.0 / 30, 3.0};
+    // The worker decodes as fast as pictures are taken, and a clip of repeated full-HD
+    // pictures takes some milliseconds a picture (see pictureBudget): two seconds of play
+    // show what an input can do.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (std::size_t frame = 0; frame < 600 && !player->finished() && std::chrono::steady_clock::now() < end;
+         ++frame) {
+        // The worker runs on its own; waiting for its next picture (or its end) keeps what a
+        // step sees from depending on how fast the machine decodes.
+        while (Probe::queuedFrames(*player) == 0 && !Probe::decoderDone(*player) &&
+               std::chrono::steady_clock::now() < end) {
+            std::this_thread::yield();
+        }
+        Probe::advanceWithoutDrawing(*player);
+        now += steps[frame % std::size(steps)];
+    }
     return true;
 }
 

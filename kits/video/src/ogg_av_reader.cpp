@@ -13,6 +13,14 @@ constexpr long chunkBytes = 8192;
 // Theora and Vorbis each start with three header packets.
 constexpr int headerPackets = 3;
 
+// The decoder's buffers, and each queued picture, grow with the coded frame,
+// which holds the picture.
+bool pictureFits(const th_info& info) {
+    const std::uint32_t width = std::max(info.frame_width, info.pic_width);
+    const std::uint32_t height = std::max(info.frame_height, info.pic_height);
+    return width <= maxFrameSide && height <= maxFrameSide && std::uint64_t(width) * height <= maxFramePixels;
+}
+
 std::uint32_t frameTimeMs(std::int64_t index, double fps) {
     if (fps <= 0.0 || index <= 0) {
         return 0;
@@ -116,6 +124,7 @@ void OggAvReader::identifyStream(ogg_page& page) {
             theoraStream_ = probe;  // takes over the probe's buffers
             hasTheora_ = true;
             theoraHeaders_ = 1;
+            tooLarge_ = !pictureFits(theoraInfo_);
             return;
         }
         th_info_clear(&theoraInfo_);
@@ -230,6 +239,9 @@ bool OggAvReader::readHeaders() {
             break;
         }
         identifyStream(page);
+        if (tooLarge_) {
+            return false;
+        }
     }
     return completeHeaders();
 }
@@ -307,6 +319,11 @@ std::unique_ptr<VideoFrame> OggAvReader::picture(const th_ycbcr_buffer& planes, 
     for (int plane = 1; plane <= 2; ++plane) {
         for (std::uint32_t y = 0; y < chromaHeight; ++y) {
             const unsigned char* in = planes[plane].data + std::ptrdiff_t((top + 2 * y) >> shiftY) * planes[plane].stride;
+            if (shiftX == 1 && left % 2 == 0) {
+                // Halved across and aligned: the row's samples lie side by side.
+                out = std::copy(in + left / 2, in + left / 2 + chromaWidth, out);
+                continue;
+            }
             for (std::uint32_t x = 0; x < chromaWidth; ++x) {
                 *out++ = in[(left + 2 * x) >> shiftX];
             }

@@ -33,7 +33,9 @@ public:
     ~OggAvReader();
 
     // Reads up to the end of the stream headers. False when the file holds
-    // neither a complete Theora nor a complete Vorbis stream.
+    // neither a complete Theora nor a complete Vorbis stream, or when its
+    // Theora picture is larger than maxFrameSide or maxFramePixels allow: that
+    // is known from the stream's first header, and nothing is decoded then.
     bool readHeaders();
     // After readHeaders: whether a complete Vorbis stream was found.
     bool hasSound() const { return vorbisReady_; }
@@ -73,6 +75,7 @@ private:
     th_comment theoraComment_{};
     th_setup_info* theoraSetup_ = nullptr;
     th_dec_ctx* theora_ = nullptr;
+    bool tooLarge_ = false;
     std::int64_t framesDecoded_ = 0;
 
     bool hasVorbis_ = false;

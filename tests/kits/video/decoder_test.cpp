@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +134,46 @@ TEST_F(DecoderTest, PlanesAreCroppedToThePicture) {
         for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
             int plane = i < luma ? 0 : (i < luma + chroma ? 1 : 2);
             ASSERT_NEAR(frame.pixels[i], expected[std::size_t(plane)], 4) << "byte " << i << " of plane " << plane;
+        }
+    }
+}
+
+// A picture set off by an even or an odd number of columns in its coded frame:
+// each output sample, luma and chroma, comes from under its own picture
+// column. The halves meet at the frame's middle, on a block edge, so the
+// coding keeps them flat and every sample is checked.
+TEST_F(DecoderTest, EachSampleComesFromUnderItsPictureColumn) {
+    for (int width : {56, 58}) {  // in a frame 64 wide: 4 or 3 columns to the left
+        SCOPED_TRACE(width);
+        TestClip clip;
+        clip.width = width;
+        clip.height = 32;
+        clip.frames = 1;
+        clip.channels = 0;
+        const auto red = zrvideo::test::ycbcrFromRgb(220, 40, 40);
+        const auto blue = zrvideo::test::ycbcrFromRgb(40, 60, 200);
+        clip.colour = [&](int) { return red; };
+        clip.rightColour = [&](int) { return blue; };
+        auto decoder = Decoder::start(make("offset.ogv", clip), 150, FrameFormat::Yuv420Planar);
+        ASSERT_NE(decoder, nullptr);
+        Decoded out = drain(*decoder);
+        ASSERT_EQ(out.frames.size(), 1u);
+        const std::vector<std::uint8_t>& pixels = out.frames[0]->pixels;
+        const int left = (64 - width) / 2;
+        const int chromaWidth = width / 2;
+        ASSERT_EQ(pixels.size(), std::size_t(width * 32 + 2 * chromaWidth * 16));
+        for (int x = 0; x < width; ++x) {
+            const auto& colour = left + x < 32 ? red : blue;
+            ASSERT_NEAR(pixels[std::size_t(5 * width + x)], colour[0], 4) << "luma column " << x;
+        }
+        for (int plane = 1; plane <= 2; ++plane) {
+            const std::size_t start = std::size_t(width * 32 + (plane - 1) * chromaWidth * 16 + 5 * chromaWidth);
+            for (int x = 0; x < chromaWidth; ++x) {
+                // Sample x sits over luma column left + 2x of the frame.
+                const auto& colour = left + 2 * x < 32 ? red : blue;
+                ASSERT_NEAR(pixels[start + std::size_t(x)], colour[std::size_t(plane)], 4)
+                    << "plane " << plane << ", column " << x;
+            }
         }
     }
 }
@@ -303,6 +344,53 @@ TEST_F(DecoderTest, UnreadableOrBrokenFiles) {
         out = drain(*decoder);
         EXPECT_LT(out.frames.size(), 30u);
         EXPECT_TRUE(decoder->threadDone());
+    }
+}
+
+// Peak memory of the process so far, in kilobytes.
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The picture size comes from a few bytes of header: one larger than the
+// bound is refused there, before the decoder makes its buffers, so a tiny
+// file cannot make the worker allocate (or fill a queue with) gigabytes.
+TEST_F(DecoderTest, PicturesLargerThanTheBoundAreRefusedFromTheirHeader) {
+    struct Case {
+        std::uint32_t width, height;
+        bool taken;
+    };
+    const Case cases[] = {
+        {8192, 8192, false},   // 100 MB a picture, 15 GB a full queue
+        {65520, 65520, false}, // the largest Theora's 16-bit block counts allow in practice
+        {1920, 1088, true},    // the pixel bound itself
+        {1936, 1088, false},
+        {2048, 16, true},      // the side bound itself
+        {2064, 16, false},
+        {16, 2064, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const fs::path path = dir_ / "declared.ogv";
+        zrvideo::test::writeDeclaredSizeClip(path, c.width, c.height, c.taken ? 3 : 150);
+        const long peakBefore = peakKilobytes();
+        auto decoder = Decoder::start(path.string(), 150, FrameFormat::Yuv420Planar);
+        ASSERT_NE(decoder, nullptr);
+        if (c.taken) {
+            Decoded out = drain(*decoder);
+            ASSERT_EQ(out.frames.size(), 3u);
+            EXPECT_EQ(out.frames[0]->width, c.width);
+            EXPECT_EQ(out.frames[0]->height, c.height);
+            continue;
+        }
+        // Refused at once (tens of milliseconds); the limit leaves room for a loaded machine.
+        EXPECT_TRUE(waitUntil([&] { return decoder->threadDone(); }, std::chrono::seconds(10)));
+        EXPECT_EQ(decoder->queuedFrames(), 0u);
+        EXPECT_FALSE(decoder->isDecoding());
+        // Room for the sanitizers' own bookkeeping; one such picture alone is 100 MB or more.
+        EXPECT_LT(peakKilobytes() - peakBefore, 32 * 1024);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -210,6 +211,73 @@ void writeTestClip(const std::filesystem::path& path, const TestClip& clip) {
     for (const Page& page : data) {
         out << page.bytes;
     }
+    if (!out) {
+        throw std::runtime_error("could not write " + path.string());
+    }
+}
+
+void writeDeclaredSizeClip(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height, int repeats) {
+    th_info info;
+    th_info_init(&info);
+    info.frame_width = info.pic_width = 16;
+    info.frame_height = info.pic_height = 16;
+    info.fps_numerator = 24;
+    info.fps_denominator = 1;
+    info.pixel_fmt = TH_PF_420;
+    info.quality = 48;
+    th_enc_ctx* encoder = th_encode_alloc(&info);
+    th_info_clear(&info);
+    if (encoder == nullptr) {
+        throw std::runtime_error("theora encoder refused the clip settings");
+    }
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    th_comment comment;
+    th_comment_init(&comment);
+    std::string bytes;
+    auto flush = [&] {
+        ogg_page page;
+        while (ogg_stream_flush(&stream, &page)) {
+            bytes += pageBytes(page);
+        }
+    };
+    ogg_packet packet;
+    for (bool first = true; th_encode_flushheader(encoder, &comment, &packet) > 0; first = false) {
+        std::vector<unsigned char> data(packet.packet, packet.packet + packet.bytes);
+        if (first) {
+            // The identification header: sizes in macroblocks (16 bits each),
+            // then the picture's (24 bits each) and its offsets (8 bits each).
+            const std::uint32_t blocksWide = (width + 15) / 16;
+            const std::uint32_t blocksHigh = (height + 15) / 16;
+            const std::uint32_t fields[] = {blocksWide >> 8, blocksWide, blocksHigh >> 8, blocksHigh,
+                                            width >> 16,     width >> 8, width,           height >> 16,
+                                            height >> 8,     height,     0,               0};
+            for (std::size_t i = 0; i < std::size(fields); ++i) {
+                data[10 + i] = static_cast<unsigned char>(fields[i] & 0xff);
+            }
+        }
+        packet.packet = data.data();
+        ogg_stream_packetin(&stream, &packet);
+        if (first) {
+            flush();  // the stream's first page holds its first header alone
+        }
+    }
+    flush();
+    th_comment_clear(&comment);
+    th_encode_free(encoder);
+
+    for (int i = 0; i < repeats; ++i) {
+        ogg_packet repeat{};
+        repeat.packetno = 3 + i;
+        repeat.granulepos = -1;
+        repeat.e_o_s = i == repeats - 1;
+        ogg_stream_packetin(&stream, &repeat);
+    }
+    flush();
+    ogg_stream_clear(&stream);
+
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
     if (!out) {
         throw std::runtime_error("could not write " + path.string());
     }

@@ -33,4 +33,10 @@ struct TestClip {
 // Writes the clip as an interleaved Ogg file; throws on failure.
 void writeTestClip(const std::filesystem::path& path, const TestClip& clip);
 
+// A picture-only clip whose header declares a picture (and coded frame) of
+// width x height, made without encoding a picture that size: valid headers,
+// then `repeats` zero-length packets, each a repeat of the previous picture
+// (before any picture, the decoder's blank one). A few kilobytes at any size.
+void writeDeclaredSizeClip(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height, int repeats);
+
 }  // namespace zrvideo::test

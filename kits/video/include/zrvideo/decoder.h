@@ -24,7 +24,9 @@ enum class FrameFormat {
 // worker thread into a bounded queue of frames and an unbounded queue of
 // sound packets. Every member may be called from any thread; one mutex guards
 // both queues. A file without one of the two streams yields only the other;
-// a file that is not Ogg, or is cut short, ends the decoding early. A named
+// a file that is not Ogg, or is cut short, ends the decoding early, and one
+// whose picture is larger than maxFrameSide or maxFramePixels (video_frame.h)
+// ends it as soon as its picture's header is read, with nothing queued. A named
 // pipe is read as it delivers, also one whose writer has not come yet, until
 // its writer closes it; a stop ends a wait for its data within 50 ms.
 class Decoder {
