@@ -2,18 +2,19 @@
 
 #include <vexl/image_decoders.h>
 #include <vexl/webp_decoding.h>
+#include <zr_rocket/tga_image.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+// The decoders run with the bounds the game gives them: a side of the default texture size
+// (what the GL contexts here offer) and their own pixel budget refuse what is too large.
 namespace zr_fuzz {
 namespace {
-
-// Pictures larger than this are refused from their header, so the fuzzer's memory limit is
-// never what ends a run.
-constexpr int kMaxSide = 2048;
 
 // The bytes in a regular file with a descriptor, as the sprite loader opens one and the WebP
 // reader checks before it reads (a memory stream has none). One file, rewritten per input,
@@ -43,17 +44,17 @@ bool decodeFile(std::string_view input, Decode decode)
 
 bool runPng(std::string_view input)
 {
-    return decodeFile(input, [](std::FILE* f) { vexl::decodePNG("fuzz.png", f, kMaxSide); });
+    return decodeFile(input, [](std::FILE* f) { vexl::decodePNG("fuzz.png", f); });
 }
 
 bool runJpeg(std::string_view input)
 {
-    return decodeFile(input, [](std::FILE* f) { vexl::decodeJPG(f, kMaxSide); });
+    return decodeFile(input, [](std::FILE* f) { vexl::decodeJPG(f); });
 }
 
 bool runBmp(std::string_view input)
 {
-    return decodeFile(input, [](std::FILE* f) { vexl::decodeBMP("fuzz.bmp", f, kMaxSide); });
+    return decodeFile(input, [](std::FILE* f) { vexl::decodeBMP("fuzz.bmp", f); });
 }
 
 // The first byte picks the scale the game decodes at (its screen's height over 720), from
@@ -65,9 +66,18 @@ bool runWebp(std::string_view input)
     }
     const double scale = (static_cast<unsigned char>(input[0]) + 1) / 64.0;
     return decodeFile(input.substr(1), [scale](std::FILE* f) {
-        vexl::WebPDecoding decoding("fuzz.webp", f, scale, kMaxSide);
+        vexl::WebPDecoding decoding("fuzz.webp", f, scale);
         decoding.finish();
     });
+}
+
+// The UI's TGA pictures, read whole from memory as the UI's file interface serves them.
+bool runUiTga(std::string_view input)
+{
+    const std::vector<unsigned char> file(input.begin(), input.end());
+    TgaImage image;
+    std::string error;
+    return TgaImage::decode(file, "fuzz.tga", image, error);
 }
 
 } // namespace zr_fuzz
