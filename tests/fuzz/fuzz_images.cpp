@@ -5,7 +5,9 @@
 #include <zr_rocket/tga_image.h>
 
 #include <unistd.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -42,9 +44,31 @@ bool decodeFile(std::string_view input, Decode decode)
 
 } // namespace
 
+// libpng refuses a chunk whose checksum is wrong, as nearly every mutation leaves it: the
+// checksums are made right first, so that inputs reach what the chunks hold.
+std::string withPngChecksums(std::string_view input)
+{
+    std::string bytes(input);
+    const auto byteAt = [&](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])); };
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = byteAt(at) << 24 | byteAt(at + 1) << 16 | byteAt(at + 2) << 8 | byteAt(at + 3);
+        if (length > bytes.size() - at - 12) {
+            break;
+        }
+        const auto* typeAndData = reinterpret_cast<const Bytef*>(bytes.data() + at + 4);
+        const auto crc = static_cast<std::uint32_t>(crc32(0, typeAndData, static_cast<uInt>(length) + 4));
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + 8 + length + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
+        }
+        at += 12 + length;
+    }
+    return bytes;
+}
+
 bool runPng(std::string_view input)
 {
-    return decodeFile(input, [](std::FILE* f) { vexl::decodePNG("fuzz.png", f); });
+    return decodeFile(withPngChecksums(input), [](std::FILE* f) { vexl::decodePNG("fuzz.png", f); });
 }
 
 bool runJpeg(std::string_view input)
