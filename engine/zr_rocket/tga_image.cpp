@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "vexl/image_decoders.h"
+
 namespace {
 constexpr std::size_t headerSize = 18;
 
@@ -29,6 +31,12 @@ bool TgaImage::decode(const std::vector<unsigned char>& file, const std::string&
     const int height = readInt16(file, 14);
     if (width <= 0 || height <= 0) {
         error = "TGA file '" + name + "' has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")";
+        return false;
+    }
+    // A texture takes no more, and the pixels to allocate stay bounded.
+    if (!vexl::imageFits(width, height)) {
+        error = "TGA file '" + name + "' is too large (" + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels)";
         return false;
     }
     // Sizes fit easily in size_t: at most 32767 x 32767 pixels of 15 bytes.

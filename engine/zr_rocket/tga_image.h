@@ -7,7 +7,8 @@
 // row first. Image IDs and colour maps are not skipped (our files have none).
 struct TgaImage {
     // Decodes the whole file named name. false with an empty error for a file of
-    // at most the 18-byte header; false with the reason otherwise.
+    // at most the 18-byte header; false with the reason otherwise, also for a
+    // picture the framework's decoders would refuse for its size (vexl::imageFits).
     static bool decode(const std::vector<unsigned char>& file, const std::string& name, TgaImage& image,
                        std::string& error);
 

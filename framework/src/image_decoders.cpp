@@ -6,7 +6,7 @@
 
 #include <csetjmp>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -20,6 +20,10 @@ std::vector<const unsigned char*> DecodedImage::rowPointers() const {
     return rows;
 }
 
+bool imageFits(long long width, long long height, int maxSide) {
+    return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide && width * height <= maxImagePixels;
+}
+
 namespace {
 
 std::runtime_error fileError(const char* prefix, const std::string& filename) {
@@ -28,23 +32,51 @@ std::runtime_error fileError(const char* prefix, const std::string& filename) {
 
 // --- PNG -------------------------------------------------------------------
 // libpng reports errors by longjmp: the frame holding the setjmp must own no
-// C++ object with a destructor, so the read lives in a function of its own.
-bool readPngImage(png_structp png, png_infop info, std::FILE* file, int maxSide) {
+// C++ object with a destructor, so the read lives in functions of their own.
+// Reads up to the first image data and sets up the transforms; false on an
+// error or a picture beyond the bounds.
+bool startPng(png_structp png, png_infop info, std::FILE* file, int maxSide) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     // libpng checks the header against these before it allocates any row.
     png_set_user_limits(png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
+    // Every chunk but the header, palette, transparency and image data is
+    // skipped unread. libpng would otherwise allocate (and clear) whatever
+    // length a text or profile chunk declares: its chunk size limit only warns.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_init_io(png, file);
     png_set_sig_bytes(png, 4);
+    png_read_info(png, info);
+    if (!imageFits(png_get_image_width(png, info), png_get_image_height(png, info), maxSide)) {
+        png_error(png, "picture too large");
+    }
     png_set_gray_to_rgb(png);
-    png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_EXPAND, nullptr);
+    png_set_strip_16(png);
+    png_set_expand(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return true;
+}
+
+bool readPngRows(png_structp png, png_infop info, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_read_image(png, rows);
+    png_read_end(png, info);
     return true;
 }
 
 // --- JPEG ------------------------------------------------------------------
+// A progressive file passes over the whole picture once per scan, and a scan
+// can be a dozen bytes: this bounds the work a small file can ask for. Encoders
+// write about ten scans.
+constexpr int maxJpegScans = 64;
+
 struct JpegErrorManager {
     jpeg_error_mgr base;
+    jpeg_progress_mgr progress;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
 };
@@ -55,6 +87,22 @@ void jpegErrorExit(j_common_ptr info) {
     std::longjmp(manager->jump, 1);
 }
 
+// Ends the read with a message of our own, as the library ends it with its own.
+// No frame it jumps over may own an object with a destructor.
+template <typename... Values>
+[[noreturn]] void jpegRefuse(j_common_ptr info, const char* format, Values... values) {
+    auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    std::snprintf(manager->message, sizeof manager->message, format, values...);
+    std::longjmp(manager->jump, 1);
+}
+
+void jpegProgress(j_common_ptr info) {
+    const int scan = reinterpret_cast<j_decompress_ptr>(info)->input_scan_number;
+    if (scan > maxJpegScans) {
+        jpegRefuse(info, "Scan number %d exceeds maximum scans (%d)", scan, maxJpegScans);
+    }
+}
+
 // Reads the header and starts decompression. Grey and colour images come out
 // as RGB; CMYK and YCCK only as CMYK, which the caller converts.
 bool startJpeg(jpeg_decompress_struct* jpeg, JpegErrorManager* errors, std::FILE* file, int maxSide) {
@@ -62,11 +110,17 @@ bool startJpeg(jpeg_decompress_struct* jpeg, JpegErrorManager* errors, std::FILE
         return false;
     }
     jpeg_create_decompress(jpeg);
+    errors->progress.progress_monitor = jpegProgress;
+    jpeg->progress = &errors->progress;
     jpeg_stdio_src(jpeg, file);
     jpeg_read_header(jpeg, TRUE);
     const auto limit = static_cast<JDIMENSION>(maxSide);
     if (jpeg->image_width > limit || jpeg->image_height > limit) {
         ERREXIT1(jpeg, JERR_IMAGE_TOO_BIG, limit);
+    }
+    if (!imageFits(jpeg->image_width, jpeg->image_height, maxSide)) {
+        jpegRefuse(reinterpret_cast<j_common_ptr>(jpeg), "Image of %u x %u pixels exceeds the maximum of %lld pixels",
+                   jpeg->image_width, jpeg->image_height, maxImagePixels);
     }
     const bool cmyk = jpeg->jpeg_color_space == JCS_CMYK || jpeg->jpeg_color_space == JCS_YCCK;
     jpeg->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -111,24 +165,33 @@ DecodedImage decodePNG(const std::string& filename, std::FILE* file, int maxSide
         png_destroy_read_struct(&png, nullptr, nullptr);
         throw fileError("libpng error while reading (", filename);
     }
-    if (!readPngImage(png, info, file, maxSide)) {
+    const auto fail = [&](const char* prefix) {
         png_destroy_read_struct(&png, &info, nullptr);
-        throw fileError("Error reading file. (", filename);
+        return fileError(prefix, filename);
+    };
+    if (!startPng(png, info, file, maxSide)) {
+        throw fail("Error reading file. (");
     }
 
     DecodedImage image;
     const int channels = png_get_channels(png, info);
     if (channels != 3 && channels != 4) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        throw fileError("Unsupported number of channels. (", filename);
+        throw fail("Unsupported number of channels. (");
     }
     image.format = channels == 4 ? PixelFormat::RGBA : PixelFormat::RGB;
     image.width = static_cast<int>(png_get_image_width(png, info));
     image.height = static_cast<int>(png_get_image_height(png, info));
+    if (png_get_rowbytes(png, info) != image.rowBytes()) {
+        throw fail("Error reading file. (");
+    }
+    // libpng writes the rows straight into the image.
     image.pixels.resize(image.rowBytes() * static_cast<std::size_t>(image.height));
-    png_bytepp rows = png_get_rows(png, info);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
     for (int r = 0; r < image.height; ++r) {
-        std::memcpy(image.pixels.data() + image.rowBytes() * static_cast<std::size_t>(r), rows[r], image.rowBytes());
+        rows[static_cast<std::size_t>(r)] = image.pixels.data() + image.rowBytes() * static_cast<std::size_t>(r);
+    }
+    if (!readPngRows(png, info, rows.data())) {
+        throw fail("Error reading file. (");
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return image;
@@ -203,12 +266,10 @@ DecodedImage decodeBMP(const std::string& filename, std::FILE* file, int maxSide
     // Sizes come from the file: refuse those that would make the row
     // arithmetic below overflow, that no texture takes, or that would allocate
     // for an image that is not there.
-    if (width <= 0 || height == 0 || height == std::numeric_limits<std::int32_t>::min() ||
-        width > std::numeric_limits<std::int32_t>::max() / 3 - 3 || width > maxSide || height > maxSide ||
-        height < -maxSide) {
+    const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    if (!imageFits(width, rows, maxSide) || width > std::numeric_limits<std::int32_t>::max() / 3 - 3) {
         throw fileError("Error reading file. (", filename);
     }
-    const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
     const std::int64_t rowBytes = static_cast<std::int64_t>(width) * 3;
     const std::int64_t stride = (rowBytes + 3) / 4 * 4;
     if (std::fseek(file, 0, SEEK_END) != 0) {

@@ -46,7 +46,7 @@ WebPDecoding::WebPDecoding(const std::string& filename, std::FILE* file, double 
     if (!WebPGetInfo(bytes->data(), bytes->size(), &width, &height)) {
         throw std::runtime_error("Invalid WebP file. (" + filename + ")");
     }
-    if (width > maxSide || height > maxSide) {
+    if (!imageFits(width, height, maxSide)) {
         throw openError();
     }
     scaledWidth_ = static_cast<float>(width * scaleFactor);

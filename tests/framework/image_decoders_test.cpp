@@ -2,12 +2,19 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "image_files.h"
 #include "vexl/image_decoders.h"
@@ -371,4 +378,157 @@ TEST(ImageSizeLimit, WithoutALimitGivenNoSideBeyond16384IsTaken) {
     writePng(dir.path("wide.png"), 16385, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<unsigned char>(16385, 0));
     FilePtr file = open(dir.path("wide.png"));
     EXPECT_EQ(errorOf([&] { vexl::decodePNG("wide.png", file.get()); }), "Error reading file. (wide.png)");
+}
+
+// --- hostile headers -------------------------------------------------------------
+
+namespace {
+
+// What one call costs, measured in a child process so that the peak is the
+// call's own: how far the resident memory grew, and the calling thread's
+// processor time. The call returns the error it met.
+struct Cost {
+    long growthKb = -1;
+    double seconds = -1;
+    std::string error;
+};
+
+Cost costOf(const std::function<std::string()>& call) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        timespec start{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        const std::string error = call();
+        timespec end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        const double seconds = static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
+        dprintf(channel[1], "%ld %.9f %s", after.ru_maxrss - before.ru_maxrss, seconds, error.c_str());
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Cost cost;
+    std::istringstream fields(report);
+    fields >> cost.growthKb >> cost.seconds;
+    std::getline(fields >> std::ws, cost.error);
+    return cost;
+}
+
+using Decode = std::function<void(const std::string& name, FILE* file)>;
+
+// Decodes the file as the game does, without a limit of its own; the error, or "(no error)".
+std::string errorDecoding(const std::string& path, const std::string& name, const Decode& decode) {
+    FilePtr file = open(path);
+    return errorOf([&] { decode(name, file.get()); });
+}
+
+const Decode png = [](const std::string& n, FILE* f) { vexl::decodePNG(n, f); };
+const Decode jpeg = [](const std::string&, FILE* f) { vexl::decodeJPG(f); };
+const Decode bmp = [](const std::string& n, FILE* f) { vexl::decodeBMP(n, f); };
+const Decode webp = [](const std::string& n, FILE* f) { vexl::WebPDecoding(n, f, 1.0).finish(); };
+
+std::vector<unsigned char> bmpHeader(std::int32_t width, std::int32_t height) {
+    TempDir dir;
+    writeBmp(dir.path("h.bmp"), {40, width, height, 24, 0}, {});
+    return readBytes(dir.path("h.bmp"));
+}
+
+} // namespace
+
+TEST(HostileHeaders, AreRefusedBeforeTheyCostMemoryOrTime) {
+    TempDir dir;
+    // What refusing may cost at most: loading a real picture, twice the icon's size.
+    std::vector<unsigned char> varied(1024 * 1024 * 4);
+    for (std::size_t i = 0; i < varied.size(); ++i) {
+        varied[i] = static_cast<unsigned char>(i * i >> 7);
+    }
+    writePng(dir.path("real.png"), 1024, 1024, PNG_COLOR_TYPE_RGB_ALPHA, 8, varied);
+    const Cost real = costOf([&] { return errorDecoding(dir.path("real.png"), "real.png", png); });
+    ASSERT_EQ(real.error, "(no error)");
+
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        Decode decode;
+        std::string error;
+    };
+    const std::string tooManyPixels = "Image of 16384 x 16384 pixels exceeds the maximum of 16777216 pixels";
+    const Case cases[] = {
+        // Text and profile chunks are skipped, whatever length they declare.
+        {"itxt.png", pngWithChunk(4, 2, "iTXt", 0x7ffffff0, 3), png, "Error reading file. (itxt.png)"},
+        {"itxt_filled.png", pngWithChunk(4, 2, "iTXt", 0x30000000, 73), png, "Error reading file. (itxt_filled.png)"},
+        {"ztxt.png", pngWithChunk(4, 2, "zTXt", 0x7ffffff0, 3), png, "Error reading file. (ztxt.png)"},
+        {"iccp.png", pngWithChunk(4, 2, "iCCP", 0x7ffffff0, 3), png, "Error reading file. (iccp.png)"},
+        {"unknown.png", pngWithChunk(4, 2, "zzZz", 0x7ffffff0, 3), png, "Error reading file. (unknown.png)"},
+        {"square.png", pngWithChunk(16384, 16384, "IDAT", 0x7ffffff0, 3), png, "Error reading file. (square.png)"},
+        {"wide.png", pngWithChunk(0x7fffffff, 1, "IDAT", 0x7ffffff0, 3), png, "Error reading file. (wide.png)"},
+        {"square.jpg", jpegWithEmptyScans(16384, 16384, 1), jpeg, tooManyPixels},
+        {"wide.jpg", jpegWithEmptyScans(16385, 1, 1), jpeg, "Maximum supported image dimension is 16384 pixels"},
+        {"scans.jpg", jpegWithEmptyScans(256, 256, 5000), jpeg, "Scan number 65 exceeds maximum scans (64)"},
+        {"square.bmp", bmpHeader(16384, -16384), bmp, "Error reading file. (square.bmp)"},
+        {"wide.bmp", bmpHeader(0x7fffffff, 1), bmp, "Error reading file. (wide.bmp)"},
+        {"square.webp", webpLosslessHeader(16384, 16384), webp, "Couldn't open WebP file. (square.webp)"},
+        {"canvas.webp", webpExtendedHeader(20000, 20000), webp, "Couldn't open WebP file. (canvas.webp)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir.path(c.name), c.bytes);
+        const Cost cost = costOf([&] { return errorDecoding(dir.path(c.name), c.name, c.decode); });
+        EXPECT_EQ(cost.error, c.error);
+        EXPECT_GE(cost.growthKb, 0);
+        EXPECT_LT(cost.growthKb, 16 * 1024) << "kB beyond the process's size";
+        EXPECT_LT(cost.seconds, real.seconds) << "seconds against " << real.seconds << " for a real picture";
+    }
+}
+
+TEST(HostileHeaders, PicturesWithinTheBoundsAreTakenAsBefore) {
+    TempDir dir;
+    // As many pixels as allowed, in a strip as wide as a texture; one row more is too many.
+    writePng(dir.path("strip.png"), 16384, 1024, PNG_COLOR_TYPE_GRAY, 8, std::vector<unsigned char>(16384 * 1024, 5));
+    EXPECT_EQ(errorDecoding(dir.path("strip.png"), "strip.png", png), "(no error)");
+    writePng(dir.path("over.png"), 16384, 1025, PNG_COLOR_TYPE_GRAY, 8, std::vector<unsigned char>(16384 * 1025, 5));
+    EXPECT_EQ(errorDecoding(dir.path("over.png"), "over.png", png), "Error reading file. (over.png)");
+
+    // Skipped text, gamma and colour profile chunks leave the pixels as they are.
+    const std::vector<unsigned char> pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    writePng(dir.path("plain.png"), 2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, pixels);
+    std::vector<unsigned char> bytes = readBytes(dir.path("plain.png"));
+    bytes = withPngChunk(bytes, "tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'});
+    bytes = withPngChunk(bytes, "gAMA", {0, 0, 0x3a, 0x98});
+    bytes = withPngChunk(bytes, "sRGB", {0});
+    writeBytes(dir.path("tagged.png"), bytes);
+    FilePtr tagged = open(dir.path("tagged.png"));
+    EXPECT_EQ(vexl::decodePNG("tagged.png", tagged.get()).pixels, pixels);
+
+    // An encoder's progressive file has some ten scans.
+    std::vector<unsigned char> rgb(64 * 48 * 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        rgb[i] = static_cast<unsigned char>(i * 13);
+    }
+    writeJpeg(dir.path("progressive.jpg"), 64, 48, JCS_RGB, rgb, 90, true);
+    writeJpeg(dir.path("baseline.jpg"), 64, 48, JCS_RGB, rgb, 90, false);
+    FilePtr progressive = open(dir.path("progressive.jpg"));
+    FilePtr baseline = open(dir.path("baseline.jpg"));
+    const DecodedImage fromProgressive = vexl::decodeJPG(progressive.get());
+    const DecodedImage fromBaseline = vexl::decodeJPG(baseline.get());
+    ASSERT_EQ(fromProgressive.pixels.size(), fromBaseline.pixels.size());
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        ASSERT_NEAR(fromProgressive.pixels[i], fromBaseline.pixels[i], 2) << "byte " << i;
+    }
 }

@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <webp/encode.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +63,7 @@ void writePng(const std::string& path, int width, int height, int colorType, int
 }
 
 void writeJpeg(const std::string& path, int width, int height, int colorSpace,
-               const std::vector<unsigned char>& pixels, int quality) {
+               const std::vector<unsigned char>& pixels, int quality, bool progressive) {
     FILE* file = std::fopen(path.c_str(), "wb");
     jpeg_compress_struct jpeg{};
     jpeg_error_mgr errors{};
@@ -75,6 +76,9 @@ void writeJpeg(const std::string& path, int width, int height, int colorSpace,
     jpeg.input_components = colorSpace == JCS_GRAYSCALE ? 1 : colorSpace == JCS_CMYK ? 4 : 3;
     jpeg_set_defaults(&jpeg);
     jpeg_set_quality(&jpeg, quality, TRUE);
+    if (progressive) {
+        jpeg_simple_progression(&jpeg);
+    }
     jpeg_start_compress(&jpeg, TRUE);
     const std::size_t rowBytes = static_cast<std::size_t>(width * jpeg.input_components);
     while (jpeg.next_scanline < jpeg.image_height) {
@@ -123,6 +127,100 @@ void writeBmp(const std::string& path, const BmpHeader& header, const std::vecto
     put32(out, 0);
     out.insert(out.end(), data.begin(), data.end());
     writeBytes(path, out);
+}
+
+namespace {
+void putBig32(std::vector<unsigned char>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<unsigned char>(value >> shift));
+    }
+}
+void putBig16(std::vector<unsigned char>& out, unsigned value) {
+    out.push_back(static_cast<unsigned char>(value >> 8));
+    out.push_back(static_cast<unsigned char>(value));
+}
+void pngChunk(std::vector<unsigned char>& out, const char* type, const std::vector<unsigned char>& data) {
+    putBig32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBig32(out, static_cast<std::uint32_t>(crc32(0, out.data() + typeAt, static_cast<uInt>(out.size() - typeAt))));
+}
+} // namespace
+
+std::vector<unsigned char> withPngChunk(const std::vector<unsigned char>& png, const char* type,
+                                        const std::vector<unsigned char>& data) {
+    constexpr std::size_t afterHeader = 8 + 25;
+    std::vector<unsigned char> out(png.begin(), png.begin() + afterHeader);
+    pngChunk(out, type, data);
+    out.insert(out.end(), png.begin() + afterHeader, png.end());
+    return out;
+}
+
+std::vector<unsigned char> pngWithChunk(std::uint32_t width, std::uint32_t height, const char* type,
+                                        std::uint32_t declaredLength, std::size_t present) {
+    std::vector<unsigned char> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<unsigned char> header;
+    putBig32(header, width);
+    putBig32(header, height);
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, not interlaced
+    pngChunk(out, "IHDR", header);
+    putBig32(out, declaredLength);
+    out.insert(out.end(), type, type + 4);
+    out.resize(out.size() + present, 0);
+    return out;
+}
+
+std::vector<unsigned char> jpegWithEmptyScans(int width, int height, int scans) {
+    std::vector<unsigned char> out{0xff, 0xd8};
+    // One quantisation table of ones.
+    out.insert(out.end(), {0xff, 0xdb, 0, 67, 0});
+    out.resize(out.size() + 64, 1);
+    // Progressive frame, one 8-bit component.
+    out.insert(out.end(), {0xff, 0xc2, 0, 11, 8});
+    putBig16(out, static_cast<unsigned>(height));
+    putBig16(out, static_cast<unsigned>(width));
+    out.insert(out.end(), {1, 1, 0x11, 0});
+    // A DC table with the one code "0" for difference class 0.
+    out.insert(out.end(), {0xff, 0xc4, 0, 20, 0x00, 1});
+    out.resize(out.size() + 15, 0);
+    out.push_back(0);
+    for (int i = 0; i < scans; ++i) {
+        out.insert(out.end(), {0xff, 0xda, 0, 8, 1, 1, 0x00, 0, 0, 0});  // DC first scan
+    }
+    out.insert(out.end(), {0xff, 0xd9});
+    return out;
+}
+
+namespace {
+std::vector<unsigned char> riff(const char* chunk, const std::vector<unsigned char>& data) {
+    std::vector<unsigned char> out{'R', 'I', 'F', 'F'};
+    put32(out, static_cast<std::uint32_t>(4 + 8 + data.size()));
+    out.insert(out.end(), {'W', 'E', 'B', 'P'});
+    out.insert(out.end(), chunk, chunk + 4);
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+} // namespace
+
+std::vector<unsigned char> webpLosslessHeader(int width, int height) {
+    // Signature, then width - 1 and height - 1 in 14 bits each, no alpha, version 0.
+    const std::uint32_t bits = static_cast<std::uint32_t>(width - 1) | static_cast<std::uint32_t>(height - 1) << 14;
+    std::vector<unsigned char> data{0x2f};
+    put32(data, bits);
+    data.resize(data.size() + 3, 0);
+    return riff("VP8L", data);
+}
+
+std::vector<unsigned char> webpExtendedHeader(int width, int height) {
+    std::vector<unsigned char> data(4, 0);
+    for (const int side : {width - 1, height - 1}) {
+        for (int i = 0; i < 3; ++i) {
+            data.push_back(static_cast<unsigned char>(side >> (8 * i)));
+        }
+    }
+    return riff("VP8X", data);
 }
 
 } // namespace testimages

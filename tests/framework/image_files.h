@@ -3,6 +3,7 @@
 // Writers of small image files for tests, made with the image libraries'
 // own encoders (bitmaps by hand).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ void writePng(const std::string& path, int width, int height, int colorType, int
 
 // colorSpace: a J_COLOR_SPACE value (JCS_RGB, JCS_GRAYSCALE, JCS_CMYK).
 void writeJpeg(const std::string& path, int width, int height, int colorSpace,
-               const std::vector<unsigned char>& pixels, int quality = 100);
+               const std::vector<unsigned char>& pixels, int quality = 100, bool progressive = false);
 
 // Lossless WebP from RGBA pixels.
 void writeWebp(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);
@@ -50,5 +51,27 @@ struct BmpHeader {
 };
 // A bitmap whose pixel data (as given, rows with their padding) follows the headers.
 void writeBmp(const std::string& path, const BmpHeader& header, const std::vector<unsigned char>& data);
+
+// The PNG file with one more chunk of the four-letter type right after its header.
+std::vector<unsigned char> withPngChunk(const std::vector<unsigned char>& png, const char* type,
+                                        const std::vector<unsigned char>& data);
+
+// Hostile files, whose headers declare far more than the file holds.
+
+// A PNG header (8-bit RGB, width x height), then one chunk of the four-letter type
+// that declares declaredLength bytes of which `present` zero bytes follow, and no more.
+std::vector<unsigned char> pngWithChunk(std::uint32_t width, std::uint32_t height, const char* type,
+                                        std::uint32_t declaredLength, std::size_t present);
+
+// A progressive greyscale JPEG of width x height (each below 65536) whose `scans`
+// scans hold no data.
+std::vector<unsigned char> jpegWithEmptyScans(int width, int height, int scans);
+
+// The header of a lossless WebP of width x height (each 1 to 16384), without its pixels.
+std::vector<unsigned char> webpLosslessHeader(int width, int height);
+
+// The header of an extended WebP whose canvas is width x height (each 1 to 2^24),
+// without any image.
+std::vector<unsigned char> webpExtendedHeader(int width, int height);
 
 } // namespace testimages

@@ -13,6 +13,7 @@ bool runPng(std::string_view input);
 bool runJpeg(std::string_view input);
 bool runBmp(std::string_view input);
 bool runWebp(std::string_view input);
+bool runUiTga(std::string_view input);
 bool runSkeletonJson(std::string_view input);
 bool runUiDocument(std::string_view input);
 bool runEffects(std::string_view input);
@@ -42,6 +43,7 @@ const std::vector<Target>& targets()
         {"jpeg", runJpeg},
         {"bmp", runBmp},
         {"webp", runWebp},
+        {"ui_tga", runUiTga},
         {"skeleton_json", runSkeletonJson},
         {"ui_document", runUiDocument},
         {"effects", runEffects},

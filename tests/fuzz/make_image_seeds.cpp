@@ -1,6 +1,8 @@
 // Writes the picture seeds of the image decoders' fuzz targets with the test suite's own
-// writers: a few small files of each colour type and layout the decoders take.
-//   cmake --build build/test --target zr_fuzz_image_seeds && build/test/tests/fuzz/zr_fuzz_image_seeds tests/fuzz/corpus
+// writers: a few small files of each colour type and layout the decoders take; with a
+// second folder, also the hostile headers kept there as regressions.
+//   cmake --build build/test --target zr_fuzz_image_seeds &&
+//   build/test/tests/fuzz/zr_fuzz_image_seeds tests/fuzz/corpus tests/fuzz/regressions
 #include "image_files.h"
 
 #include <jpeglib.h>
@@ -12,10 +14,34 @@
 
 using namespace testimages;
 
+namespace {
+// An uncompressed true-colour TGA: the 18-byte header, then B, G, R (, A) pixels from
+// RGBA ones.
+std::vector<unsigned char> tga(int width, int height, int bits, unsigned char descriptor,
+                               const std::vector<unsigned char>& rgba)
+{
+    std::vector<unsigned char> file(18, 0);
+    file[2] = 2;
+    file[12] = static_cast<unsigned char>(width);
+    file[13] = static_cast<unsigned char>(width >> 8);
+    file[14] = static_cast<unsigned char>(height);
+    file[15] = static_cast<unsigned char>(height >> 8);
+    file[16] = static_cast<unsigned char>(bits);
+    file[17] = descriptor;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        file.insert(file.end(), {rgba[i + 2], rgba[i + 1], rgba[i]});
+        if (bits == 32) {
+            file.push_back(rgba[i + 3]);
+        }
+    }
+    return file;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <corpus folder> [<regressions folder>]\n", argv[0]);
         return 2;
     }
     const std::string corpus = argv[1];
@@ -53,5 +79,24 @@ int main(int argc, char** argv)
     }
     writeBmp(corpus + "/bmp/bottom_up.bmp", {40, 3, 2, 24, 0}, rows);
     writeBmp(corpus + "/bmp/top_down.bmp", {40, 3, -2, 24, 0}, rows);
+
+    writeBytes(corpus + "/ui_tga/rgba_top_first.tga", tga(5, 3, 32, 0x20, rgba));
+    writeBytes(corpus + "/ui_tga/rgb_bottom_first.tga", tga(5, 3, 24, 0x00, rgba));
+
+    if (argc == 3) {
+        const std::string kept = argv[2];
+        // Text chunks that declare up to 2 GB, in files of 44 and 114 bytes.
+        writeBytes(kept + "/png/itxt_2g.png", pngWithChunk(4, 2, "iTXt", 0x7ffffff0, 3));
+        writeBytes(kept + "/png/itxt_768m.png", pngWithChunk(4, 2, "iTXt", 0x30000000, 73));
+        writeBytes(kept + "/png/ztxt_2g.png", pngWithChunk(4, 2, "zTXt", 0x7ffffff0, 3));
+        writeBytes(kept + "/png/square_16384.png", pngWithChunk(16384, 16384, "IDAT", 0x7ffffff0, 3));
+        writeBytes(kept + "/jpeg/square_16384.jpg", jpegWithEmptyScans(16384, 16384, 1));
+        writeBytes(kept + "/jpeg/scans_1000.jpg", jpegWithEmptyScans(256, 256, 1000));
+        // The webp target's first byte is the scale: 63 is 1.
+        std::vector<unsigned char> webp = webpLosslessHeader(16384, 16384);
+        webp.insert(webp.begin(), 63);
+        writeBytes(kept + "/webp/square_16384.webp", webp);
+        writeBytes(kept + "/ui_tga/square_32767.tga", tga(32767, 32767, 32, 0x20, rgba));
+    }
     return 0;
 }

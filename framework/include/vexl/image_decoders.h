@@ -27,11 +27,22 @@ struct DecodedImage {
 // texture size every GL context of ours offers. Sprites pass the context's own.
 inline constexpr int defaultMaxImageSide = 16384;
 
+// The most pixels one picture may have, whatever its sides: a full 4096 x 4096
+// texture, 64 MiB as RGBA, eight times the game's largest picture. It bounds the
+// memory and time a file's header can ask of a decoder.
+inline constexpr long long maxImagePixels = 4096LL * 4096LL;
+
+// Whether a picture of these sides is one the decoders take: each side from 1 to
+// maxSide, and at most maxImagePixels in all.
+bool imageFits(long long width, long long height, int maxSide = defaultMaxImageSide);
+
 // Decoders for files already open for reading ("rb") at their start. Every
 // error is a std::runtime_error whose text ends with " (" + filename + ")",
 // except JPEG, which carries the JPEG library's own message. They run on any
-// thread and touch no GL state. A picture wider or higher than maxSide is
-// refused from its header, before its pixels are allocated, with the read error.
+// thread and touch no GL state. A picture wider or higher than maxSide, or of
+// more than maxImagePixels pixels, is refused from its header, before its pixels
+// are allocated, with the read error. Metadata (text, colour profiles and the
+// like) is skipped unread, so no declared length of it costs memory.
 
 // PNG of any colour type and depth: 16-bit channels become 8-bit, palettes and
 // grey become RGB, transparency becomes alpha.

@@ -14,7 +14,7 @@ class WebPDecoding {
 public:
     // scaleFactor: pixels per image pixel. Below 1 the image is decoded
     // directly at the reduced size. Throws "Couldn't open WebP file. (" (also
-    // for anything but a regular file, and for a picture wider or higher than
+    // for anything but a regular file, and for a picture imageFits refuses with
     // maxSide) or "Invalid WebP file. (" + filename + ")"; Boost's rounding
     // errors pass through.
     WebPDecoding(const std::string& filename, std::FILE* file, double scaleFactor,

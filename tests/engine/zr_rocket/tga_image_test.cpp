@@ -66,8 +66,12 @@ TEST(TgaImage, RefusesWhatItCannotRead) {
          "TGA file 't.tga' is shorter than its 2x2 pixels"},
         {"zero width", tga(2, 0, 2, 32, 0x20, bgra), "TGA file 't.tga' has no pixels (0x2)"},
         {"negative height", tga(2, 2, -2, 32, 0x20, bgra), "TGA file 't.tga' has no pixels (2x-2)"},
-        // 32767 x 32767 x 4 does not fit 32 bits; the data is far too short anyway.
-        {"huge", tga(2, 32767, 32767, 32, 0x20, bgra), "TGA file 't.tga' is shorter than its 32767x32767 pixels"},
+        // Sides and pixel counts beyond what a texture of ours takes, refused from the header.
+        {"huge", tga(2, 32767, 32767, 32, 0x20, bgra), "TGA file 't.tga' is too large (32767x32767 pixels)"},
+        {"wider than a texture", tga(2, 16385, 1, 32, 0x20, bgra), "TGA file 't.tga' is too large (16385x1 pixels)"},
+        {"too many pixels", tga(2, 16384, 1025, 24, 0x20, bgr), "TGA file 't.tga' is too large (16384x1025 pixels)"},
+        {"as many pixels as allowed", tga(2, 16384, 1024, 24, 0x20, bgr),
+         "TGA file 't.tga' is shorter than its 16384x1024 pixels"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
