@@ -28,6 +28,7 @@
 #include <array>
 #include <chrono>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1690,11 +1691,23 @@ public:
             _exit(92);
         }
         close(ends[1]);
-        char number[16] = {};
-        const ssize_t got = read(ends[0], number, sizeof number - 1);
+        // The server writes the number and its line end apart, and dies when the
+        // pipe is closed between the two: read up to the line end.
+        std::string number;
+        char piece[16];
+        while (number.find('\n') == std::string::npos) {
+            const ssize_t got = read(ends[0], piece, sizeof piece);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            number.append(piece, static_cast<std::size_t>(got));
+        }
         close(ends[0]);
-        if (got > 0) {
-            name = ":" + std::string(number, std::strcspn(number, "\n"));
+        if (number.find('\n') != std::string::npos) {
+            name = ":" + number.substr(0, number.find('\n'));
             setenv("DISPLAY", name.c_str(), 1);
         }
     }
