@@ -1043,7 +1043,8 @@ QuitCost quitCost(GameProcess& game, Ask ask) {
 // only after a long loop, seconds to minutes of the game's work: the time on
 // the clock is held to a bound with room for a busy machine of two cores, and
 // the game's processor time, which other processes hardly stretch, to one
-// that a loop left running would pass.
+// that a loop left running would pass (a running game, drawing under software
+// GL, works about a second each second).
 constexpr std::chrono::milliseconds quitClockLimit = 10s;
 
 void expectQuitTaken(const QuitCost& cost, const std::string& what, std::chrono::milliseconds workLimit) {
@@ -1057,7 +1058,7 @@ void expectQuitTaken(const QuitCost& cost, const std::string& what, std::chrono:
 // Sends SIGTERM and expects the game to end with status 0 promptly, with at
 // most the given processor time of its own.
 void expectSigtermEndsTheGameWithinASecond(GameProcess& game, const std::string& state,
-                                           std::chrono::milliseconds workLimit = 3s) {
+                                           std::chrono::milliseconds workLimit = 2s) {
     const QuitCost cost = quitCost(game, [&] { game.signal(SIGTERM); });
     EXPECT_EQ(cost.status, 0) << game.errorText();
     expectQuitTaken(cost, "SIGTERM " + state, workLimit);
