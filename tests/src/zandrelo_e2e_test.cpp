@@ -30,7 +30,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -1551,11 +1550,16 @@ public:
             _exit(92);
         }
         close(ends[1]);
-        char number[16] = {};
-        const ssize_t got = read(ends[0], number, sizeof number - 1);
+        // The server writes the number and its line end apart, and ends if
+        // the pipe is closed between them: read up to the line end.
+        std::string number;
+        char c = 0;
+        while (read(ends[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
         close(ends[0]);
-        if (got > 0) {
-            name = ":" + std::string(number, std::strcspn(number, "\n"));
+        if (!number.empty() && c == '\n') {
+            name = ":" + number;
             setenv("DISPLAY", name.c_str(), 1);
         }
     }
