@@ -1903,8 +1903,8 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
             }
         }
         screens.take("signalled");
-        // The sanitized shut-down of a page of 10,000 entries is about a
-        // second of work; the rest of its build, several.
+        // The sanitized shut-down of a page of 10,000 entries is under a
+        // second of work; the rest of its build, several seconds.
         expectSigtermEndsTheGameWithinASecond(game, std::to_string(packs) + " packs, " + phase, 3s);
     }
 }
