@@ -14,6 +14,8 @@ function(zr_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main zr_compile_options)
+  # Helpers every test may use (the thread's processor clock).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE ZR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/data"
                                              ZR_TEST_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   # Unit tests keep leak checking on; the suppressions of system libraries'

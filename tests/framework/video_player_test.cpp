@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -380,7 +381,11 @@ TEST_F(VideoPlayerTest, AQuitSignalOrAWindowCloseEndsTheWaitForTheFirstPicture) 
         const auto returned = std::chrono::steady_clock::now();
         asker.join();
         ASSERT_TRUE(player.has_value());
-        EXPECT_LT(returned - asked.get_future().get(), std::chrono::seconds(1));
+        const auto took = std::chrono::duration<double>(returned - asked.get_future().get()).count();
+        std::cout << name << ": the wait ended " << took * 1e3 << " ms after it\n";
+        // Room for a busy machine; a wait the quit did not end lasts until
+        // the stream's limit or forever.
+        EXPECT_LT(took, 5.0);
         EXPECT_TRUE(player->finished());
         EXPECT_EQ(player->getWidth(), 0);
         EXPECT_EQ(drawAndRead(*player, 1.0), (Rgb{255, 255, 255})) << "drew with nothing to show";

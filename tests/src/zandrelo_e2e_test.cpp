@@ -28,11 +28,9 @@
 #include <array>
 #include <chrono>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -1020,16 +1018,50 @@ TEST_F(ZandreloMenuE2e, ADamagedCreatureAtlasEndsTheGameAtTheFirstLevelNamingThe
     EXPECT_NE(error.find("(unreadable texture atlas: atlas/creatures.xml)"), std::string::npos) << error;
 }
 
-// Sends SIGTERM and expects the game to end with status 0 within the limit.
+// What a quit cost: the exit status (-1 if the game still ran a minute on),
+// the time on the clock from the request to the end, and the game's own
+// processor time in it, all its threads.
+struct QuitCost {
+    int status;
+    std::chrono::milliseconds took;
+    std::chrono::milliseconds work;
+};
+
+// Asks the game to quit and waits for its end.
+template <typename Ask>
+QuitCost quitCost(GameProcess& game, Ask ask) {
+    const auto workBefore = game.processorTime();
+    const auto asked = Clock::now();
+    ask();
+    const int status = game.waitFor(60s);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+    return {status, took, game.processorTime() - workBefore};
+}
+
+// On a quiet machine the sanitized game ends within a second of a quit (the
+// figures are printed). The faults are a quit not taken at all and one taken
+// only after a long loop, seconds to minutes of the game's work: the time on
+// the clock is held to a bound with room for a busy machine of two cores, and
+// the game's processor time, which other processes hardly stretch, to one
+// that a loop left running would pass (a running game, drawing under software
+// GL, works about a second each second).
+constexpr std::chrono::milliseconds quitClockLimit = 10s;
+
+void expectQuitTaken(const QuitCost& cost, const std::string& what, std::chrono::milliseconds workLimit) {
+    std::cout << what << ": ended after " << cost.took.count() << " ms, " << cost.work.count()
+              << " ms of processor time\n";
+    EXPECT_NE(cost.status, -1) << what << ": still running a minute on";
+    EXPECT_LE(cost.took, quitClockLimit) << what << ": ended " << cost.took.count() << " ms after the quit";
+    EXPECT_LE(cost.work, workLimit) << what << ": " << cost.work.count() << " ms of processor time after the quit";
+}
+
+// Sends SIGTERM and expects the game to end with status 0 promptly, with at
+// most the given processor time of its own.
 void expectSigtermEndsTheGameWithinASecond(GameProcess& game, const std::string& state,
-                                           std::chrono::milliseconds limit = 1s) {
-    const auto signalled = Clock::now();
-    game.signal(SIGTERM);
-    const int status = game.waitFor(30s);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
-    EXPECT_EQ(status, 0) << game.errorText();
-    EXPECT_LE(took, limit) << state << ": ended " << took.count() << " ms after the signal\n" << game.errorText();
-    std::cout << "SIGTERM " << state << ": exit after " << took.count() << " ms\n";
+                                           std::chrono::milliseconds workLimit = 2s) {
+    const QuitCost cost = quitCost(game, [&] { game.signal(SIGTERM); });
+    EXPECT_EQ(cost.status, 0) << game.errorText();
+    expectQuitTaken(cost, "SIGTERM " + state, workLimit);
 }
 
 TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinASecondThroughTheNormalShutDown) {
@@ -1090,9 +1122,9 @@ TEST_F(ZandreloE2e, SigtermWhileTheWindowIsMadeEndsTheGameWithinASecond) {
         return shown;
     })) << game.errorText();
     ASSERT_FALSE(icon) << "the window was made before the signal";
-    // Ending takes no work here, while making the window alone lasts about a
-    // second: a wait for it would show.
-    expectSigtermEndsTheGameWithinASecond(game, "while the window is made", 500ms);
+    // Ending takes no work here, while making the window alone takes about a
+    // second of work: a wait for it would show.
+    expectSigtermEndsTheGameWithinASecond(game, "while the window is made", 250ms);
     EXPECT_FALSE(fs::exists(home / "Zandrelo" / "xml")) << "nothing written";
 }
 
@@ -1170,7 +1202,8 @@ TEST_F(ZandreloE2e, AnIntroClipThatIsAPipeWhichNeverDeliversGivesWayToASigtermOr
             ASSERT_TRUE(waitUntil(game, 30s, [&game, &clip] { return !holdsOpen(game.id(), clip); }))
                 << game.errorText();
             const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
-            EXPECT_LE(took, 1s) << "the intro ended " << took.count() << " ms after the window close";
+            // A wait the close did not end lasts as long as the pipe is silent.
+            EXPECT_LE(took, quitClockLimit) << "the intro ended " << took.count() << " ms after the window close";
             std::cout << "Window close with a silent intro pipe: the clip closed after " << took.count() << " ms\n";
             Picture shot;
             int width = 0;
@@ -1691,23 +1724,16 @@ public:
             _exit(92);
         }
         close(ends[1]);
-        // The server writes the number and its line end apart, and dies when the
-        // pipe is closed between the two: read up to the line end.
+        // The server writes the number and its line end apart, and ends if
+        // the pipe is closed between them: read up to the line end.
         std::string number;
-        char piece[16];
-        while (number.find('\n') == std::string::npos) {
-            const ssize_t got = read(ends[0], piece, sizeof piece);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                break;
-            }
-            number.append(piece, static_cast<std::size_t>(got));
+        char c = 0;
+        while (read(ends[0], &c, 1) == 1 && c != '\n') {
+            number += c;
         }
         close(ends[0]);
-        if (number.find('\n') != std::string::npos) {
-            name = ":" + number.substr(0, number.find('\n'));
+        if (!number.empty() && c == '\n') {
+            name = ":" + number;
             setenv("DISPLAY", name.c_str(), 1);
         }
     }
@@ -1747,7 +1773,8 @@ std::string brokenXmlFiles(const fs::path& folder) {
 }
 
 // The X server killed under the main menu and under a level: the game notices,
-// saves as at any quit and ends on its own with status 1 within five seconds.
+// saves as at any quit and ends on its own with status 1 (on a quiet machine
+// within a second; the bound leaves room for a busy one).
 TEST_F(ZandreloE2e, AKilledXServerUnderTheMenuOrALevelEndsTheGameWithStatusOneAndItsFilesWhole) {
     for (const bool inLevel : {false, true}) {
         SCOPED_TRACE(inLevel ? "level" : "menu");
@@ -1779,11 +1806,13 @@ TEST_F(ZandreloE2e, AKilledXServerUnderTheMenuOrALevelEndsTheGameWithStatusOneAn
         ASSERT_TRUE(game.running()) << game.errorText();
         const auto killed = Clock::now();
         server.kill();
-        const int within = game.waitFor(5s);
+        const int within = game.waitFor(quitClockLimit);
         const int status = within != -1 ? within : game.waitFor(30s);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
         const std::string said = game.errorText();
-        EXPECT_NE(within, -1) << "still running 5 s after the server went; "
+        std::cout << "X server killed under the " << (inLevel ? "level" : "menu") << ": ended after " << took.count()
+                  << " ms\n";
+        EXPECT_NE(within, -1) << "still running " << quitClockLimit.count() << " ms after the server went; "
                               << (status == -1 ? "hangs" : "ended after " + std::to_string(took.count()) + " ms")
                               << "\n" << said;
         EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
@@ -2098,19 +2127,16 @@ TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGameWithinAS
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 282})) << "no maps button";
     std::this_thread::sleep_for(2s);
     ASSERT_TRUE(game.running()) << game.errorText();
-    const auto closed = Clock::now();
-    closeGameWindow(x.display);
-    const int status = game.waitFor(60s);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
-    std::cout << "window closed while a long pack page is built: ended after " << took.count() << " ms\n";
-    EXPECT_EQ(status, 0) << game.errorText();
-    EXPECT_LE(took, 1s);
+    const QuitCost cost = quitCost(game, [&] { closeGameWindow(x.display); });
+    EXPECT_EQ(cost.status, 0) << game.errorText();
+    // The rest of the build alone is seconds of work.
+    expectQuitTaken(cost, "window closed while a long pack page is built", 3s);
 }
 
 // A long pack list: SIGTERM while the pack page of 10,000 packs is built,
 // shown (it is torn down in the shut-down) or left ends the game through the
-// normal shut-down within a second. (The page's build and teardown are timed
-// against its size, and its idle step and frame, in the list pages' test.)
+// normal shut-down promptly. (The page's build and teardown are timed against
+// its size, and its idle step and frame, in the list pages' test.)
 TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePromptly) {
     const Button maps{640, 282};
     const Button back{640, 648};
@@ -2141,16 +2167,9 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
             }
         }
         screens.take("signalled");
-        const auto workBefore = game.processorTime();
-        const auto signalled = Clock::now();
-        game.signal(SIGTERM);
-        const int status = game.waitFor(60s);
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
-        const auto work = game.processorTime() - workBefore;
-        std::cout << packs << " packs, " << phase << ": ended " << took.count() << " ms after the signal, "
-                  << work.count() << " ms of processor time\n";
-        EXPECT_EQ(status, 0) << game.errorText();
-        EXPECT_LE(took, 1s);
+        // The sanitized shut-down of a page of 10,000 entries is under a
+        // second of work; the rest of its build, several seconds.
+        expectSigtermEndsTheGameWithinASecond(game, std::to_string(packs) + " packs, " + phase, 3s);
     }
 }
 

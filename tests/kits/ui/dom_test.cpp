@@ -1,6 +1,7 @@
 #include "UiFixture.h"
+#include "thread_time.h"
 
-#include <chrono>
+#include <iostream>
 #include <string>
 
 using namespace zrui;
@@ -77,9 +78,10 @@ TEST_F(DomTest, AnElementWithManyAttributesIsBuiltInLinearTime) {
     for (int i = 0; i < kAttributes; ++i)
         body += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
     body += "/>";
-    const auto start = std::chrono::steady_clock::now();
+    const double start = zr_test::threadSeconds();
     ElementDocument* doc = LoadBody(body);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = zr_test::threadSeconds() - start;
+    std::cout << "65,536 attributes: " << seconds << " s of processor time\n";
     ASSERT_NE(doc, nullptr);
     Element* many = doc->GetElementById("many");
     ASSERT_NE(many, nullptr);

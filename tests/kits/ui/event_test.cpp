@@ -1,8 +1,9 @@
 #include "UiFixture.h"
+#include "thread_time.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 using namespace zrui;
@@ -168,17 +169,20 @@ TEST_F(EventTest, TearingDownAListOfRootListenersTakesLinearTime) {
             listeners.push_back(std::make_unique<Recorder>(log, "entry"));
             context->AddEventListener("tween", listeners.back().get());
         }
-        const auto start = std::chrono::steady_clock::now();
+        const double start = zr_test::threadSeconds();
         for (int i = 0; i < entries; ++i)
             context->RemoveEventListener("tween", listeners[static_cast<std::size_t>(reversed ? entries - 1 - i : i)].get());
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return zr_test::threadSeconds() - start;
     };
     for (const bool reversed : {false, true}) {
+        // The least of several runs: a busy machine still slows a run that shares its core.
         double small = 1e9, large = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             small = std::min(small, tearDown(1000, reversed));
             large = std::min(large, tearDown(20000, reversed));
         }
+        std::cout << (reversed ? "reversed: " : "in order: ") << "1,000 listeners " << small * 1e3
+                  << " ms, 20,000 " << large * 1e3 << " ms (ratio " << large / small << ")\n";
         // 20 times the entries: linear gives about 20 times the time, a search through the
         // list for each removal 400 times.
         EXPECT_LT(large, std::max(small, 1e-4) * 80) << (reversed ? "reversed: " : "in order: ") << small << " s, "

@@ -1,9 +1,10 @@
 #include "StyleCount.h"
 #include "UiFixture.h"
+#include "thread_time.h"
 
-#include <chrono>
 #include <functional>
 #include <map>
+#include <iostream>
 #include <string>
 
 using namespace zrui;
@@ -290,9 +291,10 @@ TEST_F(StyleTest, ALargeSheetIsReadInOnePassWithEveryLineNumberRight) {
         rcss += i == 1000 ? "p > { width: 9px; }\n" : "#r" + std::to_string(i) + " { width: 1px; }\n";
     }
     rcss += "/* left open";
-    const auto start = std::chrono::steady_clock::now();
+    const double start = zr_test::threadSeconds();
     ElementDocument* doc = LoadBody("<p id='r7'>x</p>", rcss);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = zr_test::threadSeconds() - start;
+    std::cout << "131,072 rules: " << seconds << " s of processor time\n";
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(system.Logged(":1001: invalid selector"));
     EXPECT_TRUE(system.Logged(":" + std::to_string(kRules + 1) + ": unterminated comment"));

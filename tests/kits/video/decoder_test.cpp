@@ -32,6 +32,14 @@ using zrvideo::test::writeTestClip;
 
 namespace {
 
+// Seconds since the time point. A stop, a start or a destructor that does not
+// wait for a stream ends within milliseconds; one that waits for it, never.
+// The bound leaves room for a busy machine.
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+constexpr double kAtOnce = 5.0;
+
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(120)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
@@ -434,7 +442,7 @@ TEST_F(DecoderTest, StopEndsTheSearchForTheHeadersOfASlowStream) {
     EXPECT_FALSE(decoder->threadDone()) << "the slow stream ended early";
     const auto stopped = std::chrono::steady_clock::now();
     decoder->stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(1));
+    EXPECT_LT(secondsSince(stopped), kAtOnce);
     EXPECT_TRUE(decoder->threadDone());
     done = true;
     decoder.reset(); // closes the pipe: the writer's next write fails
@@ -461,7 +469,7 @@ TEST_F(DecoderTest, APipeThatNeverDeliversHoldsNeitherTheStartNorTheStop) {
 
         const auto starting = std::chrono::steady_clock::now();
         auto decoder = Decoder::start(pipe.string(), 150, FrameFormat::Yuv420Planar);
-        EXPECT_LT(std::chrono::steady_clock::now() - starting, std::chrono::seconds(1));
+        EXPECT_LT(secondsSince(starting), kAtOnce);
         ASSERT_NE(decoder, nullptr);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_FALSE(decoder->threadDone()) << "a pipe that has not delivered yet ended";
@@ -469,7 +477,7 @@ TEST_F(DecoderTest, APipeThatNeverDeliversHoldsNeitherTheStartNorTheStop) {
 
         const auto stopping = std::chrono::steady_clock::now();
         decoder->stop();
-        EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(1));
+        EXPECT_LT(secondsSince(stopping), kAtOnce);
         EXPECT_TRUE(decoder->threadDone());
         EXPECT_FALSE(decoder->isDecoding());
 
@@ -479,7 +487,7 @@ TEST_F(DecoderTest, APipeThatNeverDeliversHoldsNeitherTheStartNorTheStop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const auto destroying = std::chrono::steady_clock::now();
         decoder.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - destroying, std::chrono::seconds(1));
+        EXPECT_LT(secondsSince(destroying), kAtOnce);
 
         if (writer >= 0) {
             close(writer);

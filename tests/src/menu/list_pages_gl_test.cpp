@@ -8,6 +8,7 @@
 #include "zr_rocket/zr_rocket.h"
 #include "zr_property/zr_string_hash.h"
 #include "scoped_user_home.h"
+#include "thread_time.h"
 
 #include <vexl/app.h>
 #include <vexl/drawing_state.h>
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -89,14 +89,6 @@ protected:
         std::vector<Mappack*> shipped;
         std::vector<std::unique_ptr<Mappack>> made;
     };
-    // This thread's processor time: the work runs on it, and other processes of
-    // a busy machine do not stretch it as they stretch the clock.
-    static double threadSeconds() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
-
     ScopedUserHome userHome{"list_pages_gl"};
     const fs::path& home = userHome.path;
     vexl::App app{"Zandrelo"};
@@ -166,7 +158,7 @@ TEST_F(ListPagesGl, PacksThenMapsFromTheShippedDocumentsAndAClickStartsAMap) {
 // linear in its entries: each entry's tween button listens at the UI's root,
 // and leaving the page once searched that list for every entry.
 TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
-    const auto now = threadSeconds;
+    const auto now = zr_test::threadSeconds;
     VEXLGame work;
     Game& game = Game::instance();
     MainMenu* menu = game.currentMainMenu();
@@ -240,13 +232,13 @@ TEST_F(ListPagesGl, AShownIdlePackPageCostsAStepAndAFrameFarLessThanLinearInItsE
         std::vector<double> steps;
         std::vector<double> frames;
         for (int i = 0; i < 21; ++i) {
-            const double start = threadSeconds();
+            const double start = zr_test::threadSeconds();
             zr_Rocket::instance->update();
-            const double stepped = threadSeconds();
+            const double stepped = zr_test::threadSeconds();
             vexl::pushMatrix();
             zr_Rocket::instance->draw();
             vexl::popMatrix();
-            const double drawn = threadSeconds();
+            const double drawn = zr_test::threadSeconds();
             steps.push_back(stepped - start);
             frames.push_back(drawn - stepped);
         }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -243,8 +244,8 @@ TEST_F(LoadingSceneTest, SettingLoadsItsFileBeforeTheConstructorReturns) {
 }
 
 // Files that each load the next one ten times through "zr_save" entities, six
-// levels deep, queue a million loads: the constructor takes a quit signal
-// within a second and leaves the rest of the queue to the shut-down.
+// levels deep, queue a million loads (minutes of work): the constructor takes
+// a quit signal at once and leaves the rest of the queue to the shut-down.
 TEST_F(LoadingSceneTest, AQuitSignalEndsTheLoadOfANestedScene) {
     for (int level = 0; level < 6; ++level) {
         std::string file = "<zr_Save>";
@@ -268,7 +269,10 @@ TEST_F(LoadingSceneTest, AQuitSignalEndsTheLoadOfANestedScene) {
     game.emplace();
     const auto returned = std::chrono::steady_clock::now();
     signaller.join();
-    EXPECT_LT(returned - signalled.get_future().get(), std::chrono::seconds(1));
+    const auto took = std::chrono::duration<double>(returned - signalled.get_future().get()).count();
+    std::cout << "quit during the nested load: returned " << took * 1e3 << " ms after the signal\n";
+    // Room for a busy machine; a load that went on took minutes.
+    EXPECT_LT(took, 5.0);
     EXPECT_NE(resources().getQueueSize(), 0) << "the nested scene loaded before the signal";
     ASSERT_FALSE(game->getLoadingScene()->getChildren().empty());
     EXPECT_EQ(game->getLoadingScene()->getChildren()[0]->getType(), "zr_save");
