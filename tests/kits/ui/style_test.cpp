@@ -3,8 +3,8 @@
 #include "thread_time.h"
 
 #include <functional>
-#include <map>
 #include <iostream>
+#include <map>
 #include <string>
 
 using namespace zrui;
