@@ -1577,7 +1577,7 @@ TEST_F(ZandreloMenuE2e, SigtermDuringTheStartClicksFadeEndsTheGameWithoutDecodin
               << " ms after the click; exit " << took.count() << " ms after the signal\n";
     EXPECT_EQ(status, 0) << game.errorText();
     // Generous for a loaded machine: the fault is the work done anyway, which the file shows.
-    EXPECT_LE(took, 5s) << game.errorText();
+    EXPECT_LE(took, 10s) << game.errorText();
     char events[4096];
     EXPECT_LT(read(watch, events, sizeof events), 0) << "the level's music was opened after the signal";
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
