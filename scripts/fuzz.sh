@@ -26,12 +26,6 @@ cd "$(dirname "$0")/.."
 # less than 100 MB, the whole process 1 GB (the quarantine included).
 limits=(-timeout=5 -malloc_limit_mb=100 -rss_limit_mb=1024)
 
-# Leaks that system libraries keep for the life of the process are not the readers' own.
-case "${LSAN_OPTIONS:-}" in
-  *suppressions=*) ;;
-  *) export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$PWD/tests/lsan.supp" ;;
-esac
-
 # The outer timeout keeps a stuck run from holding CI: half an hour, or the run's own time
 # and ten minutes more, so that longer runs (an hour per target) are not cut short.
 outer=1800

@@ -267,7 +267,7 @@ DecodedImage decodeBMP(const std::string& filename, std::FILE* file, int maxSide
     // arithmetic below overflow, that no texture takes, or that would allocate
     // for an image that is not there.
     const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
-    if (!imageFits(width, rows, maxSide) || width > std::numeric_limits<std::int32_t>::max() / 3 - 3) {
+    if (!imageFits(width, rows, maxSide)) {
         throw fileError("Error reading file. (", filename);
     }
     const std::int64_t rowBytes = static_cast<std::int64_t>(width) * 3;

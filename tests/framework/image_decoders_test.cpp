@@ -8,7 +8,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "image_files.h"
+#include "thread_time.h"
 #include "vexl/image_decoders.h"
 #include "vexl/webp_decoding.h"
 
@@ -403,14 +403,11 @@ Cost costOf(const std::function<std::string()>& call) {
         close(channel[0]);
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
-        timespec start{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        const double start = zr_test::threadSeconds();
         const std::string error = call();
-        timespec end{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        const double seconds = zr_test::threadSeconds() - start;
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
-        const double seconds = static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
         dprintf(channel[1], "%ld %.9f %s", after.ru_maxrss - before.ru_maxrss, seconds, error.c_str());
         _exit(0);
     }

@@ -4,13 +4,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <stdexcept>
 #include <thread>
 
 #include "image_files.h"
 #include "ogg_files.h"
+#include "thread_time.h"
 #include "vexl/assets.h"
 #include "vexl/audio.h"
 
@@ -28,15 +28,11 @@ std::string errorOf(const std::function<void()>& call) {
     return "(no error)";
 }
 
-double threadSeconds(const std::function<void()>& call) {
-    const auto now = [] {
-        timespec time{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
-    };
-    const double start = now();
+// The thread's processor time a call takes.
+double secondsOf(const std::function<void()>& call) {
+    const double start = zr_test::threadSeconds();
     call();
-    return now() - start;
+    return zr_test::threadSeconds() - start;
 }
 
 float gainOf(const vexl::Sound& sound) {
@@ -102,11 +98,11 @@ TEST_F(SoundTest, TooLongSoundsAreRefused) {
     writeOgg(dir.path("tenth.ogg"), 2, rate, boundFrames / 10, 0.0f);
     const std::string prefix = dir.path("");
 
-    const double refusing = threadSeconds([&] {
+    const double refusing = secondsOf([&] {
         EXPECT_EQ(errorOf([] { vexl::loadSound("long.ogg"); }),
                   "OGG file too long to decode (" + prefix + "long.ogg).");
     });
-    const double decoding = threadSeconds([] { vexl::loadSound("tenth.ogg"); });
+    const double decoding = secondsOf([] { vexl::loadSound("tenth.ogg"); });
     EXPECT_EQ(vexl::getSoundFile("tenth.ogg").getSamples().size(), static_cast<std::size_t>(boundFrames / 10 * 4));
     EXPECT_LT(refusing, decoding) << "the length is checked before decoding";
 

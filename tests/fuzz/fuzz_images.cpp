@@ -42,8 +42,6 @@ bool decodeFile(std::string_view input, Decode decode)
     return true;
 }
 
-} // namespace
-
 // libpng refuses a chunk whose checksum is wrong, as nearly every mutation leaves it: the
 // checksums are made right first, so that inputs reach what the chunks hold.
 std::string withPngChecksums(std::string_view input)
@@ -65,6 +63,8 @@ std::string withPngChecksums(std::string_view input)
     }
     return bytes;
 }
+
+} // namespace
 
 bool runPng(std::string_view input)
 {

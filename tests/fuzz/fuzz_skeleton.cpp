@@ -39,10 +39,6 @@ bool runSkeletonJson(std::string_view input)
     return true;
 }
 
-} // namespace zr_fuzz
-
-namespace zr_fuzz {
-
 namespace {
 
 // Reads the script's bytes one at a time; past its end every read is 0.
@@ -198,7 +194,7 @@ bool runSkeletonAnimation(std::string_view input)
     }
     step(1.0f / 60);
     // Kept, so that the reads of the reports are not optimised away.
-    static volatile std::size_t sink;
+    [[maybe_unused]] static volatile std::size_t sink;
     sink = heard;
     return true;
 }

@@ -1569,15 +1569,13 @@ TEST_F(ZandreloMenuE2e, SigtermDuringTheStartClicksFadeEndsTheGameWithoutDecodin
         fading = covered();
     }
     ASSERT_TRUE(fading) << "no fade after the click\n" << game.errorText();
-    const auto signalled = Clock::now();
-    game.signal(SIGTERM);
-    const int status = game.waitFor(60s);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalled);
-    std::cout << "fade seen " << std::chrono::duration_cast<std::chrono::milliseconds>(signalled - clicked).count()
-              << " ms after the click; exit " << took.count() << " ms after the signal\n";
-    EXPECT_EQ(status, 0) << game.errorText();
+    std::cout << "fade seen " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count()
+              << " ms after the click\n";
+    const QuitCost cost = quitCost(game, [&] { game.signal(SIGTERM); });
+    std::cout << "exit " << cost.took.count() << " ms after the signal\n";
+    EXPECT_EQ(cost.status, 0) << game.errorText();
     // Generous for a loaded machine: the fault is the work done anyway, which the file shows.
-    EXPECT_LE(took, 10s) << game.errorText();
+    EXPECT_LE(cost.took, quitClockLimit) << game.errorText();
     char events[4096];
     EXPECT_LT(read(watch, events, sizeof events), 0) << "the level's music was opened after the signal";
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";

@@ -6,7 +6,6 @@
 #include <zrfx/emitter.h>
 #include <zrfx/xml_loader.h>
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -55,11 +54,12 @@ std::string numberText(float value)
 // The first curve value of the curves (key values and control point values; not times) beyond
 // EffectsLibrary::kLargestCurveValue, or not a number, as "<NAME> value of <value>"; empty
 // when there is none.
-template <typename Which, std::size_t N>
-std::string valueBeyondBound(const std::array<Which, N>& which, const auto& curveOf)
+template <typename Which>
+std::string valueBeyondBound(const auto& curveOf)
 {
     const auto beyond = [](float value) { return !(std::abs(value) <= EffectsLibrary::kLargestCurveValue); };
-    for (const Which curve : which) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Which::Count); ++i) {
+        const auto curve = static_cast<Which>(i);
         for (const AttributeNode& node : curveOf(curve).nodes()) {
             for (const float value : {node.value, node.isCurve ? node.leftCurvePointY : 0.0f,
                                       node.isCurve ? node.rightCurvePointY : 0.0f}) {
@@ -72,16 +72,6 @@ std::string valueBeyondBound(const std::array<Which, N>& which, const auto& curv
     return {};
 }
 
-template <typename Which>
-std::array<Which, static_cast<std::size_t>(Which::Count)> allCurves()
-{
-    std::array<Which, static_cast<std::size_t>(Which::Count)> all{};
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        all[i] = static_cast<Which>(i);
-    }
-    return all;
-}
-
 // The first curve value of the effect, of its emitters, of the effects they carry or of its
 // parts that lies beyond the bound, as the path of its effect or emitter and the field
 // ("<NAME> value of <value>"); empty when all are within it.
@@ -91,14 +81,13 @@ struct Beyond {
 };
 Beyond curveValueBeyondBound(const Effect& effect)
 {
-    if (std::string found = valueBeyondBound(allCurves<EffectCurve>(),
-                                             [&](EffectCurve c) -> const Curve& { return effect.curve(c); });
+    if (std::string found = valueBeyondBound<EffectCurve>([&](EffectCurve c) -> const Curve& { return effect.curve(c); });
         !found.empty()) {
         return {effect.path(), found};
     }
     for (const auto& emitter : effect.emitters()) {
-        if (std::string found = valueBeyondBound(allCurves<EmitterCurve>(),
-                                                 [&](EmitterCurve c) -> const Curve& { return emitter->curve(c); });
+        if (std::string found = valueBeyondBound<EmitterCurve>(
+                [&](EmitterCurve c) -> const Curve& { return emitter->curve(c); });
             !found.empty()) {
             return {emitter->path(), found};
         }

@@ -81,6 +81,9 @@ float bounded(float value, float limit)
 // The angle within a turn of 0, the same angle on screen; 0 for one that is not finite.
 float wrapped(float degrees)
 {
+    if (std::abs(degrees) < 360.0f) {
+        return degrees; // the common case, and NaN fails the test
+    }
     return std::isfinite(degrees) ? std::fmod(degrees, 360.0f) : 0.0f;
 }
 

@@ -181,9 +181,9 @@ bool Context::SetFocus(Element* element) {
 bool Context::FocusPreviousDocument(const Element* leaving) {
     // Hidden documents keep their places: shown again, they are in line once more. Documents
     // leave the history only when they leave the context.
-    const std::vector<ElementDocument*> history = focus_history_;
-    for (auto it = history.rbegin(); it != history.rend(); ++it) {
-        ElementDocument* document = *it;
+    // SetFocus changes the history only when it takes the focus, and then the walk ends.
+    for (std::size_t i = focus_history_.size(); i-- > 0;) {
+        ElementDocument* document = focus_history_[i];
         if (document->IsShown() && !IsWithin(document, leaving) && SetFocus(document))
             return true;
     }

@@ -124,7 +124,6 @@ void OggAvReader::identifyStream(ogg_page& page) {
             theoraStream_ = probe;  // takes over the probe's buffers
             hasTheora_ = true;
             theoraHeaders_ = 1;
-            tooLarge_ = !pictureFits(theoraInfo_);
             return;
         }
         th_info_clear(&theoraInfo_);
@@ -239,7 +238,7 @@ bool OggAvReader::readHeaders() {
             break;
         }
         identifyStream(page);
-        if (tooLarge_) {
+        if (hasTheora_ && !pictureFits(theoraInfo_)) {
             return false;
         }
     }

@@ -75,7 +75,6 @@ private:
     th_comment theoraComment_{};
     th_setup_info* theoraSetup_ = nullptr;
     th_dec_ctx* theora_ = nullptr;
-    bool tooLarge_ = false;
     std::int64_t framesDecoded_ = 0;
 
     bool hasVorbis_ = false;
