@@ -7,7 +7,6 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <stdexcept>
 
 namespace vexl {
@@ -263,27 +262,28 @@ DecodedImage decodeBMP(const std::string& filename, std::FILE* file, int maxSide
     if (compression != 0) {
         throw fileError("Compression not supported. (", filename);
     }
-    // Sizes come from the file: refuse those that would make the row
-    // arithmetic below overflow, that no texture takes, or that would allocate
-    // for an image that is not there.
+    // A file too short for its rows fails as reading its last row would, whatever
+    // size it declares; only a file that holds its rows meets the size budget, which
+    // keeps the row arithmetic below in range and refuses what no texture takes.
     const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
-    if (!imageFits(width, rows, maxSide)) {
-        throw fileError("Error reading file. (", filename);
-    }
     const std::int64_t rowBytes = static_cast<std::int64_t>(width) * 3;
     const std::int64_t stride = (rowBytes + 3) / 4 * 4;
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        throw fileError("Error reading file. (", filename);
+    if (width >= 1 && rows >= 1) {
+        if (std::fseek(file, 0, SEEK_END) != 0) {
+            throw fileError("Error reading file. (", filename);
+        }
+        const std::int64_t fileSize = std::ftell(file);
+        if (fileSize < 0) {
+            throw fileError("Error reading file. (", filename);
+        }
+        // dataOffset + (rows - 1) * stride + rowBytes <= fileSize, without overflow.
+        const std::int64_t firstRowEnd = static_cast<std::int64_t>(dataOffset) + rowBytes;
+        if (firstRowEnd > fileSize || rows - 1 > (fileSize - firstRowEnd) / stride) {
+            throw fileError("Error reading data. (", filename);
+        }
     }
-    const std::int64_t fileSize = std::ftell(file);
-    const std::int64_t lastRowEnd = static_cast<std::int64_t>(dataOffset) + (rows - 1) * stride + rowBytes;
-    if (fileSize < 0 || rows > std::numeric_limits<std::int32_t>::max() / stride) {
+    if (!imageFits(width, rows, maxSide)) {
         throw fileError("Error reading file. (", filename);
-    }
-    if (lastRowEnd > fileSize) {
-        // The same outcome a read of the last row would have, without
-        // allocating the image first.
-        throw fileError("Error reading data. (", filename);
     }
 
     DecodedImage image;

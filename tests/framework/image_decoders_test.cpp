@@ -221,28 +221,39 @@ TEST(DecodeBmp, NegativeHeightIsTopDown) {
 
 TEST(DecodeBmp, BadHeadersAndSizesAreRefused) {
     TempDir dir;
-    const std::vector<unsigned char> fourPixels(16, 0);
-    const std::vector<std::pair<BmpHeader, std::string>> cases = {
-        {{12, 2, 2, 24, 0}, "Unsupported header size. (b.bmp)"},
-        {{40, 2, 2, 32, 0}, "Bpp not supported. (b.bmp)"},
-        {{40, 2, 2, 24, 1}, "Compression not supported. (b.bmp)"},
-        {{40, 0, 2, 24, 0}, "Error reading file. (b.bmp)"},
-        {{40, -2, 2, 24, 0}, "Error reading file. (b.bmp)"},
-        {{40, 2, 0, 24, 0}, "Error reading file. (b.bmp)"},
-        {{40, 2, INT_MIN, 24, 0}, "Error reading file. (b.bmp)"},
-        {{40, INT_MAX, 2, 24, 0}, "Error reading file. (b.bmp)"},
-        {{40, 800000000, 1, 24, 0}, "Error reading file. (b.bmp)"},
-        {{40, 700000000, 1, 24, 0}, "Error reading file. (b.bmp)"}, // wider than any texture
-        {{40, 16384, 1, 24, 0}, "Error reading data. (b.bmp)"},     // as wide as one, without its pixels
-        {{40, 65536, 65536, 24, 0}, "Error reading file. (b.bmp)"},
-        {{40, 2, 3, 24, 0}, "Error reading data. (b.bmp)"},
-        {{40, 1000, -1000, 24, 0}, "Error reading data. (b.bmp)"},
+    struct Case {
+        BmpHeader header;
+        std::size_t dataBytes; // pixel data the file holds
+        std::string error;
     };
-    for (const auto& [header, message] : cases) {
-        SCOPED_TRACE(testing::Message() << header.width << " x " << header.height << ": " << message);
-        writeBmp(dir.path("b.bmp"), header, fourPixels);
+    const Case cases[] = {
+        {{12, 2, 2, 24, 0}, 16, "Unsupported header size. (b.bmp)"},
+        {{40, 2, 2, 32, 0}, 16, "Bpp not supported. (b.bmp)"},
+        {{40, 2, 2, 24, 1}, 16, "Compression not supported. (b.bmp)"},
+        // No rows to read: sizes no picture has.
+        {{40, 0, 2, 24, 0}, 16, "Error reading file. (b.bmp)"},
+        {{40, -2, 2, 24, 0}, 16, "Error reading file. (b.bmp)"},
+        {{40, 2, 0, 24, 0}, 16, "Error reading file. (b.bmp)"},
+        // Rows the file does not hold, whatever size they declare: the last row cannot be read.
+        {{40, 2, 3, 24, 0}, 16, "Error reading data. (b.bmp)"},
+        {{40, 1000, -1000, 24, 0}, 16, "Error reading data. (b.bmp)"},
+        {{40, 16384, 1, 24, 0}, 16, "Error reading data. (b.bmp)"},
+        {{40, 2, INT_MIN, 24, 0}, 16, "Error reading data. (b.bmp)"},
+        {{40, INT_MAX, 2, 24, 0}, 16, "Error reading data. (b.bmp)"},
+        {{40, INT_MAX, INT_MIN, 24, 0}, 16, "Error reading data. (b.bmp)"},
+        {{40, 800000000, 1, 24, 0}, 16, "Error reading data. (b.bmp)"},
+        {{40, 65536, 65536, 24, 0}, 16, "Error reading data. (b.bmp)"},
+        {{40, 2, 3, 24, 0}, 8 + 8 + 5, "Error reading data. (b.bmp)"}, // one byte short of the last row
+        // Rows the file holds, beyond what a texture takes.
+        {{40, 16385, 1, 24, 0}, 16385 * 3, "Error reading file. (b.bmp)"},
+        {{40, 2, 3, 24, 0}, 8 + 8 + 6, "(no error)"}, // the last row needs no padding
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.header.width << " x " << c.header.height << ", " << c.dataBytes
+                                        << " bytes: " << c.error);
+        writeBmp(dir.path("b.bmp"), c.header, std::vector<unsigned char>(c.dataBytes, 0));
         FilePtr file = open(dir.path("b.bmp"));
-        EXPECT_EQ(errorOf([&] { vexl::decodeBMP("b.bmp", file.get()); }), message);
+        EXPECT_EQ(errorOf([&] { vexl::decodeBMP("b.bmp", file.get()); }), c.error);
     }
 
     writeBytes(dir.path("b.bmp"), {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0});
@@ -478,8 +489,8 @@ TEST(HostileHeaders, AreRefusedBeforeTheyCostMemoryOrTime) {
         {"square.jpg", jpegWithEmptyScans(16384, 16384, 1), jpeg, tooManyPixels},
         {"wide.jpg", jpegWithEmptyScans(16385, 1, 1), jpeg, "Maximum supported image dimension is 16384 pixels"},
         {"scans.jpg", jpegWithEmptyScans(256, 256, 5000), jpeg, "Scan number 65 exceeds maximum scans (64)"},
-        {"square.bmp", bmpHeader(16384, -16384), bmp, "Error reading file. (square.bmp)"},
-        {"wide.bmp", bmpHeader(0x7fffffff, 1), bmp, "Error reading file. (wide.bmp)"},
+        {"square.bmp", bmpHeader(16384, -16384), bmp, "Error reading data. (square.bmp)"},
+        {"wide.bmp", bmpHeader(0x7fffffff, 1), bmp, "Error reading data. (wide.bmp)"},
         {"square.webp", webpLosslessHeader(16384, 16384), webp, "Couldn't open WebP file. (square.webp)"},
         {"canvas.webp", webpExtendedHeader(20000, 20000), webp, "Couldn't open WebP file. (canvas.webp)"},
     };

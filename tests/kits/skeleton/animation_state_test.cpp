@@ -267,6 +267,38 @@ TEST_F(StateTest, AnEntryAHandlerReplacesAtItsStartIsNotReturned)
     EXPECT_EQ(state_.getCurrent(1)->animation().name(), "right");
 }
 
+// A mix to a pose exactly half a turn away turns backward, as the format's runtimes turn it, and keeps that
+// way to the end of the mix. The arm's set-up rotation is 30; the mix lasts a second.
+TEST(Mixing, AHalfTurnAwayTurnsBackwardThroughTheMix)
+{
+    auto data = test::loadFixture("half_turns.json");
+    struct Case {
+        const char* to;
+        float rotations[4]; // after 0.25, 0.5, 0.75 and 1 s
+    };
+    const Case cases[] = {
+        {"turned", {-15, -60, -105, -150}},
+        {"turned_back", {-15, -60, -105, -150}},
+        {"quarter", {52.5f, 75, 97.5f, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        Skeleton skeleton(*data);
+        AnimationStateData mixes(*data);
+        mixes.defaultMix = 1;
+        AnimationState state(mixes);
+        state.setAnimation(0, "still", true);
+        state.update(0);
+        state.apply(skeleton);
+        state.setAnimation(0, c.to, true);
+        for (const float expected : c.rotations) {
+            state.update(0.25f);
+            state.apply(skeleton);
+            EXPECT_NEAR(skeleton.findBone("arm")->rotation, expected, 1e-3);
+        }
+    }
+}
+
 // jump, then idle and walk each asked for by a handler while the mix before is still running, the way the
 // engine's animation requests arrive: a chain of three entries mixing at once.
 class MixingChain : public StateTest {

@@ -113,6 +113,41 @@ TEST(Animation, AlphaAndBlendWeighTheKeysAgainstThePose)
     EXPECT_NEAR(arm.x, -50, 1e-4);
 }
 
+// Keys exactly half a turn apart turn the way the format's runtimes turn them: a half turn either way
+// goes backward, and so does a pose half a turn from the bone's. The arm's set-up rotation is 30.
+TEST(Animation, AHalfTurnBetweenKeysTurnsBackward)
+{
+    auto data = test::loadFixture("half_turns.json");
+    Skeleton skeleton(*data);
+    Bone& arm = *skeleton.findBone("arm");
+    struct Case {
+        const char* animation;
+        float time;
+        MixBlend blend;
+        float alpha;
+        float rotation;
+    };
+    const Case cases[] = {
+        {"half", 0.25f, MixBlend::Setup, 1, -15},
+        {"half", 0.5f, MixBlend::Setup, 1, -60},
+        {"minus_half", 0.5f, MixBlend::Setup, 1, -60},
+        {"one_and_a_half", 0.5f, MixBlend::Setup, 1, -60},
+        {"from_quarter", 0.5f, MixBlend::Setup, 1, 30},
+        {"short_of_half", 0.5f, MixBlend::Setup, 1, 119.5f},
+        {"past_half", 0.5f, MixBlend::Setup, 1, -59.5f},
+        {"turned", 0.5f, MixBlend::Replace, 0.5f, -60},
+        {"turned_back", 0.5f, MixBlend::Replace, 0.5f, -60},
+        {"turned", 0.5f, MixBlend::Setup, 0.5f, -60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.animation << " at " << c.time << ", alpha " << c.alpha);
+        skeleton.setToSetupPose();
+        data->findAnimation(c.animation)->apply(skeleton, -1, c.time, false, nullptr, c.alpha, c.blend,
+                                                MixDirection::In);
+        EXPECT_NEAR(arm.rotation, c.rotation, 1e-3);
+    }
+}
+
 TEST(Animation, EventKeysFireOnceBetweenTheLastAndTheCurrentTime)
 {
     auto data = test::loadFixture("animations.json");
