@@ -7,8 +7,12 @@
 namespace {
 constexpr std::size_t headerSize = 18;
 
+int readUint16(const std::vector<unsigned char>& file, std::size_t offset) {
+    return file[offset] | (file[offset + 1] << 8);
+}
+
 int readInt16(const std::vector<unsigned char>& file, std::size_t offset) {
-    return static_cast<std::int16_t>(file[offset] | (file[offset + 1] << 8));
+    return static_cast<std::int16_t>(readUint16(file, offset));
 }
 } // namespace
 
@@ -43,7 +47,14 @@ bool TgaImage::decode(const std::vector<unsigned char>& file, const std::string&
     const std::size_t bytesPerPixel = static_cast<std::size_t>(bitsPerPixel / 8);
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t h = static_cast<std::size_t>(height);
-    if (file.size() - headerSize < w * h * bytesPerPixel) {
+    // An image ID and a colour map may stand between the header and the pixels: a true-colour picture
+    // draws nothing from either, so both are skipped. They come to at most 255 bytes and 65535 entries of
+    // 32 bytes; the file must hold them and the pixels after them.
+    const std::size_t idBytes = file[0];
+    const std::size_t mapEntries = file[1] == 1 ? static_cast<std::size_t>(readUint16(file, 5)) : 0;
+    const std::size_t mapEntryBytes = (static_cast<std::size_t>(file[7]) + 7) / 8;
+    const std::size_t pixelsAt = headerSize + idBytes + mapEntries * mapEntryBytes;
+    if (file.size() < pixelsAt || file.size() - pixelsAt < w * h * bytesPerPixel) {
         error = "TGA file '" + name + "' is shorter than its " + std::to_string(width) + "x" + std::to_string(height) +
                 " pixels";
         return false;
@@ -53,7 +64,7 @@ bool TgaImage::decode(const std::vector<unsigned char>& file, const std::string&
     image.height = height;
     image.rgba.assign(w * h * 4, 0);
     for (std::size_t row = 0; row < h; ++row) {
-        const unsigned char* source = file.data() + headerSize + row * w * bytesPerPixel;
+        const unsigned char* source = file.data() + pixelsAt + row * w * bytesPerPixel;
         unsigned char* target = image.rgba.data() + (topFirst ? row : h - 1 - row) * w * 4;
         for (std::size_t x = 0; x < w; ++x) {
             target[0] = source[2];

@@ -4,7 +4,7 @@
 #include <vector>
 
 // An uncompressed 24- or 32-bit true-colour TGA file decoded to RGBA rows, top
-// row first. Image IDs and colour maps are not skipped (our files have none).
+// row first. An image ID and a colour map that the header declares are skipped.
 struct TgaImage {
     // Decodes the whole file named name. false with an empty error for a file of
     // at most the 18-byte header; false with the reason otherwise, also for a

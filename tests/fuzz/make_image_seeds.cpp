@@ -36,6 +36,20 @@ std::vector<unsigned char> tga(int width, int height, int bits, unsigned char de
     }
     return file;
 }
+
+// The file with an image ID of idBytes and a colour map of mapEntries entries of mapBits declared in its
+// header, and heldBytes of them between the header and the pixels.
+std::vector<unsigned char> withIdAndMap(std::vector<unsigned char> file, int idBytes, int mapEntries, int mapBits,
+                                        std::size_t heldBytes)
+{
+    file[0] = static_cast<unsigned char>(idBytes);
+    file[1] = 1;
+    file[5] = static_cast<unsigned char>(mapEntries);
+    file[6] = static_cast<unsigned char>(mapEntries >> 8);
+    file[7] = static_cast<unsigned char>(mapBits);
+    file.insert(file.begin() + 18, heldBytes, 0x5a);
+    return file;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,6 +96,7 @@ int main(int argc, char** argv)
 
     writeBytes(corpus + "/ui_tga/rgba_top_first.tga", tga(5, 3, 32, 0x20, rgba));
     writeBytes(corpus + "/ui_tga/rgb_bottom_first.tga", tga(5, 3, 24, 0x00, rgba));
+    writeBytes(corpus + "/ui_tga/id_and_map.tga", withIdAndMap(tga(5, 3, 24, 0x20, rgba), 3, 2, 24, 3 + 2 * 3));
 
     if (argc == 3) {
         const std::string kept = argv[2];
@@ -97,6 +112,10 @@ int main(int argc, char** argv)
         webp.insert(webp.begin(), 63);
         writeBytes(kept + "/webp/square_16384.webp", webp);
         writeBytes(kept + "/ui_tga/square_32767.tga", tga(32767, 32767, 32, 0x20, rgba));
+        // The longest image ID and colour map a header declares (2 MB), in a file of 78 bytes.
+        writeBytes(kept + "/ui_tga/id_and_map_2m.tga", withIdAndMap(tga(5, 3, 24, 0x20, rgba), 255, 65535, 255, 15));
+        // A square of 2 G pixels, in a file of its headers.
+        writeBmp(kept + "/bmp/square_46341.bmp", {40, 46341, -46341, 24, 0}, {});
     }
     return 0;
 }
