@@ -6,8 +6,9 @@
 #include <zrfx/emitter.h>
 #include <zrfx/xml_loader.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string_view>
 #include <utility>
 
 namespace zrfx {
@@ -43,12 +44,23 @@ std::string nonFiniteSetting(const Effect& effect)
     return {};
 }
 
-// A number as the file would write it, for messages.
+// A number for messages, in the fewest digits that read back as the same float, so that a value
+// just past a bound never prints as the bound: plain from 0.0001 to 1e16, with an exponent beyond.
 std::string numberText(float value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
+    char text[64];
+    const float size = std::abs(value);
+    const bool plain = size == 0.0f || (size >= 1e-4f && size < 1e16f);
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, plain ? std::chars_format::fixed : std::chars_format::scientific);
+    return std::string(text, written.ptr);
+}
+
+// The noun with its indefinite article: "an ALPHA_OVERTIME value", "a width".
+std::string withArticle(const std::string& noun)
+{
+    const bool vowel = !noun.empty() && std::string_view("AEIOUaeiou").find(noun.front()) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + noun;
 }
 
 // The first curve value of the curves (key values and control point values; not times) beyond
@@ -174,7 +186,7 @@ bool EffectsLibrary::readFile(XMLLoader& reader, const std::string& fileName, bo
         const std::string shape = "Shape " + std::to_string(image->index()) + " in " + fileName;
         for (const auto& [name, size] : {std::pair{"width", image->width()}, std::pair{"height", image->height()}}) {
             if (!dividable(size)) {
-                lastError_ = shape + " has a " + name + " of " + numberText(size) +
+                lastError_ = shape + " has " + withArticle(name) + " of " + numberText(size) +
                              ": sizes are 0 or at least " + numberText(kSmallestShapeSize);
                 return false;
             }
@@ -200,7 +212,7 @@ bool EffectsLibrary::readFile(XMLLoader& reader, const std::string& fileName, bo
             return false;
         }
         if (const Beyond found = curveValueBeyondBound(*effect); !found.field.empty()) {
-            lastError_ = "Effect '" + found.path + "' in " + fileName + " has a " + found.field + ", beyond " +
+            lastError_ = "Effect '" + found.path + "' in " + fileName + " has " + withArticle(found.field) + ", beyond " +
                          numberText(kLargestCurveValue);
             return false;
         }

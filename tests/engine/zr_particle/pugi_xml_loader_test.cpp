@@ -392,24 +392,36 @@ TEST_F(ReaderTest, ValuesThatWouldOverflowASpriteAreRefusedByFieldAndValue)
     const std::string file = " in particles/data.xml";
     const std::vector<Case> cases{
         // Sizes are divided by the shape's: a width just above the subnormal range made infinite scales.
-        {shape("1.17549435e-38"), "Shape 2" + file + " has a width of 1.17549e-38: sizes are 0 or at least 1"},
+        {shape("1.17549435e-38"), "Shape 2" + file + " has a width of 1.1754944e-38: sizes are 0 or at least 1"},
         {shape("1.2e-38"), "Shape 2" + file + " has a width of 1.2e-38: sizes are 0 or at least 1"},
         {shape("2e-38"), "Shape 2" + file + " has a width of 2e-38: sizes are 0 or at least 1"},
         {shape("1e-37"), "Shape 2" + file + " has a width of 1e-37: sizes are 0 or at least 1"},
         // Huge finite values: infinite rotations, positions and scales.
-        {effectKey("SPIN", "1e38"), "Effect 'fx/bark'" + file + " has a SPIN value of 1e+38, beyond 1e+06"},
+        {effectKey("SPIN", "1e38"), "Effect 'fx/bark'" + file + " has a SPIN value of 1e+38, beyond 1000000"},
         {emitterKey("VELOCITY_OVERTIME", "1e38"),
-         "Effect 'fx/bark/p'" + file + " has a VELOCITY_OVERTIME value of 1e+38, beyond 1e+06"},
+         "Effect 'fx/bark/p'" + file + " has a VELOCITY_OVERTIME value of 1e+38, beyond 1000000"},
         {emitterKey("VELOCITY_OVERTIME", "-1e38"),
-         "Effect 'fx/bark/p'" + file + " has a VELOCITY_OVERTIME value of -1e+38, beyond 1e+06"},
-        {effectKey("GLOBAL_ZOOM", "1e38"), "Effect 'fx/bark'" + file + " has a GLOBAL_ZOOM value of 1e+38, beyond 1e+06"},
+         "Effect 'fx/bark/p'" + file + " has a VELOCITY_OVERTIME value of -1e+38, beyond 1000000"},
+        {effectKey("GLOBAL_ZOOM", "1e38"), "Effect 'fx/bark'" + file + " has a GLOBAL_ZOOM value of 1e+38, beyond 1000000"},
         {effectKey("GLOBAL_ZOOM", "-1e38"),
-         "Effect 'fx/bark'" + file + " has a GLOBAL_ZOOM value of -1e+38, beyond 1e+06"},
-        {effectKey("SIZEX", "3.4e38"), "Effect 'fx/bark'" + file + " has a SIZEX value of 3.4e+38, beyond 1e+06"},
+         "Effect 'fx/bark'" + file + " has a GLOBAL_ZOOM value of -1e+38, beyond 1000000"},
+        {effectKey("SIZEX", "3.4e38"), "Effect 'fx/bark'" + file + " has a SIZEX value of 3.4e+38, beyond 1000000"},
         {emitterKey("BASE_SPEED", "-3.4e38"),
-         "Effect 'fx/bark/p'" + file + " has a BASE_SPEED value of -3.4e+38, beyond 1e+06"},
+         "Effect 'fx/bark/p'" + file + " has a BASE_SPEED value of -3.4e+38, beyond 1000000"},
         {emitterKey("SCALE_X_OVERTIME", "3.4e38"),
-         "Effect 'fx/bark/p'" + file + " has a SCALE_X_OVERTIME value of 3.4e+38, beyond 1e+06"},
+         "Effect 'fx/bark/p'" + file + " has a SCALE_X_OVERTIME value of 3.4e+38, beyond 1000000"},
+        // Values just past a bound print with the digits that tell them from it; names that begin with a
+        // vowel take "an".
+        {shape("0.9999999"), "Shape 2" + file + " has a width of 0.9999999: sizes are 0 or at least 1"},
+        {shape("0.00001"), "Shape 2" + file + " has a width of 1e-05: sizes are 0 or at least 1"},
+        {emitterKey("BASE_SPEED", "1000001"),
+         "Effect 'fx/bark/p'" + file + " has a BASE_SPEED value of 1000001, beyond 1000000"},
+        {effectKey("AMOUNT", "-1000000.06"),
+         "Effect 'fx/bark'" + file + " has an AMOUNT value of -1000000.06, beyond 1000000"},
+        {emitterKey("ALPHA_OVERTIME", "1e7"),
+         "Effect 'fx/bark/p'" + file + " has an ALPHA_OVERTIME value of 10000000, beyond 1000000"},
+        {emitterKey("EMISSION_RANGE", "1e16"),
+         "Effect 'fx/bark/p'" + file + " has an EMISSION_RANGE value of 1e+16, beyond 1000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
