@@ -36,8 +36,9 @@ void showLevelFade() {
     picture.setPos(-screen.x / 2, -screen.y / 2);
     const float scaleX = static_cast<float>(screen.x / picture.getWidth());
     const float scaleY = static_cast<float>(screen.y / picture.getHeight());
-    // A quit asked for meanwhile ends the fade at its next frame: the caller
-    // asks vexl::quitPending before it starts the level.
+    // A quit asked for meanwhile ends the fade at its next frame. The main
+    // menu's Start then starts no level (MainMenu::onStart asks
+    // vexl::quitPending); the level menus go on as after a whole fade.
     for (int frame = 0; frame < frames && !vexl::quitPending(); ++frame) {
         const double start = vexl::getTime();
         const int alpha = std::clamp(static_cast<int>(frame * alphaStep * 255), 0, 255);
