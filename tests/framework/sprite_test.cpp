@@ -111,7 +111,7 @@ TEST_F(SpriteWithoutWindow, LoadByKindSendsEverythingButOggToSprites) {
 
 TEST_F(SpriteWithoutWindow, ImagesNoTextureCanHoldAreRefusedBeforeDecoding) {
     writePng(dir.path("wide.png"), 16385, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<unsigned char>(16385, 0));
-    writeBmp(dir.path("tall.bmp"), {40, 1, 16385, 24, 0}, {});
+    writeBmp(dir.path("tall.bmp"), {40, 1, 16385, 24, 0}, std::vector<unsigned char>(16385 * 4, 0)); // its rows
     EXPECT_EQ(errorOf([] { vexl::getWidth("wide.png"); }), "Error reading file. (wide.png)");
     EXPECT_EQ(errorOf([] { vexl::getWidth("tall.bmp"); }), "Error reading file. (tall.bmp)");
 }
