@@ -49,7 +49,8 @@ bool imageFits(long long width, long long height, int maxSide = defaultMaxImageS
 DecodedImage decodePNG(const std::string& filename, std::FILE* file, int maxSide = defaultMaxImageSide);
 // JPEG as RGB, whatever the file's colour space (grey, YCbCr, CMYK, YCCK).
 DecodedImage decodeJPG(std::FILE* file, int maxSide = defaultMaxImageSide);
-// Uncompressed 24-bit Windows bitmap, bottom-up or top-down, as BGR.
+// Uncompressed 24-bit Windows bitmap, bottom-up or top-down, as BGR. A file too
+// short for the rows it declares fails with the data error whatever their size.
 DecodedImage decodeBMP(const std::string& filename, std::FILE* file, int maxSide = defaultMaxImageSide);
 
 } // namespace vexl
