@@ -1,4 +1,4 @@
-#include "openal_video_sink.h"
+#include "pcm16.h"
 #include "video_sound_queue.h"
 
 #include <gtest/gtest.h>
