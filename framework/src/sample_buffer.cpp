@@ -23,7 +23,7 @@ void SampleBuffer::append(const char* bytes, std::size_t count) {
     if (count > capacity_ - size_) {
         // Half as much again: few moves where the library must copy (a small
         // block, or a sanitizer's allocator).
-        reallocate(std::max(size_ + count, capacity_ + capacity_ / 2));
+        reallocate(std::max(size_ + count, 2 * capacity_));
     }
     std::memcpy(data_.get() + size_, bytes, count);
     size_ += count;

@@ -272,6 +272,10 @@ bool detail::VideoPlayerProbe::decoderDone(const VideoPlayer& player) {
     return player.impl_->decoder->threadDone();
 }
 
+bool detail::VideoPlayerProbe::decoderWaiting(const VideoPlayer& player) {
+    return player.impl_->decoder->waiting();
+}
+
 std::size_t detail::VideoPlayerProbe::queuedFrames(const VideoPlayer& player) {
     return player.impl_->decoder->queuedFrames();
 }
