@@ -21,8 +21,8 @@ void SampleBuffer::append(const char* bytes, std::size_t count) {
         return;
     }
     if (count > capacity_ - size_) {
-        // Half as much again: few moves where the library must copy (a small
-        // block, or a sanitizer's allocator).
+        // Doubled: few moves where the library must copy (a small block, or a
+        // sanitizer's allocator); the room ahead is only address space.
         reallocate(std::max(size_ + count, 2 * capacity_));
     }
     std::memcpy(data_.get() + size_, bytes, count);
