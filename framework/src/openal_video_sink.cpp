@@ -1,26 +1,8 @@
 #include "openal_video_sink.h"
 
-#include <cmath>
-#include <stdexcept>
+#include "pcm16.h"
 
 namespace vexl {
-
-std::vector<std::int16_t> toPcm16(const std::vector<float>& samples) {
-    std::vector<std::int16_t> out;
-    out.reserve(samples.size());
-    for (float sample : samples) {
-        if (std::isnan(sample)) {
-            out.push_back(0);
-        } else if (sample < -1.0f) {
-            out.push_back(-32767);
-        } else if (sample > 1.0f) {
-            out.push_back(32767);
-        } else {
-            out.push_back(static_cast<std::int16_t>(sample * 32767.0f));
-        }
-    }
-    return out;
-}
 
 OpenAlVideoSink::OpenAlVideoSink() {
     alGenSources(1, &source_);
@@ -36,14 +18,15 @@ OpenAlVideoSink::~OpenAlVideoSink() {
     alGetError();
 }
 
-void OpenAlVideoSink::setChannels(int channels) {
+bool OpenAlVideoSink::setChannels(int channels) {
     if (channels == 1) {
         format_ = AL_FORMAT_MONO16;
     } else if (channels == 2) {
         format_ = AL_FORMAT_STEREO16;
     } else {
-        throw std::runtime_error("Unsupported number of channels.");
+        return false;
     }
+    return true;
 }
 
 VideoSoundSink::State OpenAlVideoSink::state() {

@@ -5,7 +5,7 @@
 namespace vexl {
 
 // OpenAL's error state is cleared after every call and never reported.
-Sound::Sound(const Format& format, const std::vector<char>& samples) : handles_(std::make_unique<Handles>()) {
+Sound::Sound(const Format& format, std::span<const char> samples) : handles_(std::make_unique<Handles>()) {
     alGenBuffers(1, &handles_->buffer);
     alGetError();
     alGenSources(1, &handles_->source);

@@ -1,85 +1,111 @@
 #include "vexl/sound_file.h"
 
 #include <vorbis/vorbisfile.h>
+#include <zrvideo/stereo_mix.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
+#include "counted_ogg_file.h"
+#include "pcm16.h"
 #include "vexl/audio.h"
 
 namespace vexl {
 
 namespace {
 
-// Sounds are decoded whole and kept until exit, so a small file must not make us hold
-// gigabytes, nor more bytes than an OpenAL buffer size can count.
-static_assert(SoundFile::maxDecodedBytes <= static_cast<std::size_t>(std::numeric_limits<ALsizei>::max()));
-
 constexpr int bytesPerSample = 2;
+constexpr int readBytes = 32768;
 
 } // namespace
 
-SoundFile::SoundFile(const std::string& path) : format_(std::make_unique<Sound::Format>()) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+SoundFile::SoundFile(const std::string& path, const SoundLimits& limits) : format_(std::make_unique<Sound::Format>()) {
+    std::FILE* opened = std::fopen(path.c_str(), "rb");
+    if (opened == nullptr) {
         throw std::runtime_error("File not found (" + path + ").");
     }
+    CountedOggFile file(opened, limits.maxStreams);
+    const auto refuse = [&](const char* what) { throw std::runtime_error(what + (" (" + path + ").")); };
     OggVorbis_File vorbis;
-    if (ov_open(file, &vorbis, nullptr, 0) != 0) {
-        // A failed open leaves the file to us.
-        std::fclose(file);
-        throw std::runtime_error("Could not open OGG file (" + path + ").");
+    if (file.open(vorbis) != 0) {
+        refuse(file.tooManyStreams() ? "OGG file chains too many streams" : "Could not open OGG file");
     }
     const auto fail = [&](const char* what) {
         ov_clear(&vorbis);
-        throw std::runtime_error(what + (" (" + path + ")."));
+        refuse(what);
     };
-    // OpenAL takes mono or stereo only: more channels handed over as stereo play garbled.
+    // OpenAL plays mono and stereo; Vorbis orders up to 8 channels, which mix to stereo.
     const int channels = ov_info(&vorbis, -1)->channels;
-    if (channels > 2) {
+    if (channels > zrvideo::maxMixedChannels) {
         fail("Unsupported number of channels");
     }
     format_->format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     format_->sampleRate = static_cast<ALsizei>(ov_info(&vorbis, -1)->rate);
 
-    // Unknown (negative) when the stream cannot seek; the loop below bounds it then.
-    const ogg_int64_t frames = ov_pcm_total(&vorbis, -1);
-    if (frames > static_cast<ogg_int64_t>(maxDecodedBytes / static_cast<std::size_t>(channels * bytesPerSample))) {
-        fail("OGG file too long to decode");
-    }
-    if (frames > 0) {
-        samples_.reserve(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels * bytesPerSample));
-    }
+    // Silence and other long runs that take a few bytes of the file each stop
+    // far short of gigabytes; so does anything beyond what OpenAL can count.
+    const auto allowed = [&] {
+        const std::uint64_t bytes = limits.freeBytes + limits.bytesPerFileByte * file.size();
+        return std::min<std::uint64_t>(bytes, std::numeric_limits<ALsizei>::max());
+    };
 
-    char buffer[32768];
-    int bitstream = 0;
+    char buffer[readBytes];
+    std::vector<float> stereo;
+    std::vector<std::int16_t> mixed;
+    long lastSerial = ov_serialnumber(&vorbis, -1);
     for (;;) {
-        const long read = ov_read(&vorbis, buffer, sizeof buffer, 0, bytesPerSample, 1, &bitstream);
+        int bitstream = 0;
+        const char* bytes = buffer;
+        long read = 0;
+        float** planes = nullptr;
+        if (channels <= 2) {
+            read = ov_read(&vorbis, buffer, readBytes, 0, bytesPerSample, 1, &bitstream);
+        } else {
+            read = ov_read_float(&vorbis, &planes, readBytes / (2 * bytesPerSample), &bitstream);
+        }
+        if (file.tooManyStreams()) {
+            fail("OGG file chains too many streams");
+        }
+        // A chained file may change its channel count between its streams.
+        const vorbis_info* link = ov_info(&vorbis, -1);
+        if (link == nullptr || link->channels != channels) {
+            fail("Unsupported number of channels");
+        }
+        // Read as a stream, the step into the next link of a chain reads as a hole.
+        const long serial = ov_serialnumber(&vorbis, -1);
+        const bool nextLink = serial != lastSerial;
+        lastSerial = serial;
+        if (read == OV_HOLE && nextLink) {
+            continue;
+        }
         if (read < 0) {
             fail("Error decoding OGG file");
         }
         if (read == 0) {
             break;
         }
-        // A chained file may change its channel count between its streams.
-        const vorbis_info* link = ov_info(&vorbis, bitstream);
-        if (link == nullptr || link->channels != channels) {
-            fail("Unsupported number of channels");
+        if (channels > 2) {
+            stereo.resize(static_cast<std::size_t>(read) * 2);
+            zrvideo::mixToStereo(planes, channels, static_cast<int>(read), stereo.data());
+            mixed = toPcm16(stereo);
+            bytes = reinterpret_cast<const char*>(mixed.data());
+            read *= 2 * bytesPerSample;
         }
-        if (static_cast<std::size_t>(read) > maxDecodedBytes - samples_.size()) {
-            fail("OGG file too long to decode");
+        if (static_cast<std::uint64_t>(read) > allowed() - samples_.size()) {
+            fail("OGG file decodes to far more than its size");
         }
-        samples_.insert(samples_.end(), buffer, buffer + read);
+        samples_.append(bytes, static_cast<std::size_t>(read));
     }
     ov_clear(&vorbis);
-    // Only a file that claims more than it holds leaves room unused; it is kept until exit.
-    samples_.shrink_to_fit();
+    samples_.shrinkToFit();
 }
 
 void SoundFile::play() {
-    auto sound = std::make_shared<Sound>(*format_, samples_);
+    auto sound = std::make_shared<Sound>(*format_, samples_.bytes());
     current_ = sound;
     auto& sounds = getAudio().sounds;
     std::erase_if(sounds, [](const std::shared_ptr<Sound>& started) { return started->isStopped(); });

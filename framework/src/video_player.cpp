@@ -69,7 +69,10 @@ struct VideoPlayer::Impl {
     void buildGlObjects();
     void upload(const zrvideo::VideoFrame& frame);
     void feedSound();
+    // Throws for a channel count the sink cannot play.
+    void setSoundChannels(int channels);
 
+    std::string name; // as the caller gave it
     std::function<double()> clock;
     std::unique_ptr<zrvideo::Decoder> decoder;
     std::unique_ptr<zrvideo::VideoFrame> currentFrame; // next picture to show, not yet uploaded
@@ -96,7 +99,7 @@ struct VideoPlayer::Impl {
 };
 
 VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clockFunction)
-    : clock(std::move(clockFunction)) {
+    : name(filename), clock(std::move(clockFunction)) {
     decoder = zrvideo::Decoder::start(getPrefix() + filename, videoQueueFrames, zrvideo::FrameFormat::Yuv420Planar);
     if (!decoder) {
         throw std::runtime_error("Failed to start decoding " + filename + "!");
@@ -108,7 +111,7 @@ VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clo
     // (a signal or the window's close) ends them too: the player then has
     // nothing to show and is finished.
     while (!(currentFrame = decoder->takeFrame())) {
-        if (decoder->threadDone()) {
+        if (!decoder->morePictures()) {
             currentFrame = decoder->takeFrame();
             break;
         }
@@ -139,7 +142,13 @@ VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clo
         }
     }
     if (currentPacket) {
-        sink->setChannels(currentPacket->channels);
+        setSoundChannels(currentPacket->channels);
+    }
+}
+
+void VideoPlayer::Impl::setSoundChannels(int channels) {
+    if (!sink->setChannels(channels)) {
+        throw std::runtime_error("Unsupported number of channels (" + name + ").");
     }
 }
 
@@ -235,7 +244,7 @@ void VideoPlayer::Impl::feedSound() {
         if (!currentPacket) {
             return;
         }
-        sink->setChannels(currentPacket->channels);
+        setSoundChannels(currentPacket->channels);
     }
     sound->feed(currentPacket, [this] { return decoder->takePacket(); });
 }
@@ -261,6 +270,10 @@ bool VideoPlayer::finished() const {
 
 bool detail::VideoPlayerProbe::decoderDone(const VideoPlayer& player) {
     return player.impl_->decoder->threadDone();
+}
+
+bool detail::VideoPlayerProbe::decoderWaiting(const VideoPlayer& player) {
+    return player.impl_->decoder->waiting();
 }
 
 std::size_t detail::VideoPlayerProbe::queuedFrames(const VideoPlayer& player) {

@@ -10,6 +10,8 @@ namespace vexl::detail {
 // for it rather than guess how long decoding takes.
 struct VideoPlayerProbe {
     static bool decoderDone(const VideoPlayer& player);
+    // True while the decoder waits for its queued pictures or sound to be taken.
+    static bool decoderWaiting(const VideoPlayer& player);
     static std::size_t queuedFrames(const VideoPlayer& player);
     // One draw's playback (clock, picture choice, sound) without a GL context:
     // the pictures due are dropped instead of shown.

@@ -1,5 +1,6 @@
 #include "video_sound_queue.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vexl {
@@ -25,19 +26,30 @@ void VideoSoundQueue::feed(std::unique_ptr<zrvideo::AudioPacket>& held, const Ne
         // Ran dry: everything on the queue has played.
         while (!buffers_.empty()) {
             sink_.unqueueBuffer();
-            spare.push_back(buffers_.front());
+            spare.push_back(buffers_.front().buffer);
             buffers_.pop_front();
         }
     }
+    double ahead = 0;
+    for (std::size_t i = std::size_t(std::max(recyclable, 0)); i < buffers_.size(); ++i) {
+        ahead += buffers_[i].seconds;
+    }
 
-    while (held) {
+    bool queued = false;
+    while (ahead < maxAheadSeconds) {
+        if (!held) {
+            held = next();
+        }
+        if (!held) {
+            break;
+        }
         VideoSoundSink::Buffer buffer;
         if (!spare.empty()) {
             buffer = spare.front();
             spare.erase(spare.begin());
         } else if (recyclable > 0 && !buffers_.empty()) {
             sink_.unqueueBuffer();
-            buffer = buffers_.front();
+            buffer = buffers_.front().buffer;
             buffers_.pop_front();
             --recyclable;
         } else {
@@ -45,13 +57,15 @@ void VideoSoundQueue::feed(std::unique_ptr<zrvideo::AudioPacket>& held, const Ne
         }
         sink_.fillBuffer(buffer, *held);
         sink_.queueBuffer(buffer);
-        buffers_.push_back(buffer);
-        held = next();
+        buffers_.push_back({buffer, held->seconds()});
+        ahead += held->seconds();
+        held.reset();
+        queued = true;
     }
     for (VideoSoundSink::Buffer buffer : spare) {
         sink_.deleteBuffer(buffer);
     }
-    if (state != State::Playing) {
+    if (queued && state != State::Playing) {
         sink_.play();
     }
 }
@@ -60,7 +74,7 @@ void VideoSoundQueue::clear() {
     sink_.stop();
     while (!buffers_.empty()) {
         sink_.unqueueBuffer();
-        sink_.deleteBuffer(buffers_.front());
+        sink_.deleteBuffer(buffers_.front().buffer);
         buffers_.pop_front();
     }
 }

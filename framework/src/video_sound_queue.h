@@ -10,18 +10,22 @@
 namespace vexl {
 
 // Streams decoded sound packets into a sink, one buffer per packet, reusing
-// the buffers that have played.
+// the buffers that have played. At most maxAheadSeconds of sound wait on the
+// source: the rest stays with the decoder, whose queue then holds its reading
+// back.
 class VideoSoundQueue {
 public:
     using NextPacket = std::function<std::unique_ptr<zrvideo::AudioPacket>()>;
+    static constexpr double maxAheadSeconds = 2.0;
 
     explicit VideoSoundQueue(VideoSoundSink& sink);
     VideoSoundQueue(const VideoSoundQueue&) = delete;
     VideoSoundQueue& operator=(const VideoSoundQueue&) = delete;
 
-    // Queues held (taken from next when empty) and every packet next gives
-    // after it; held ends empty. Played buffers are taken off the source
-    // before new ones go on, and a source that is not playing is started
+    // Queues held (taken from next when empty) and the packets next gives
+    // after it until the source has maxAheadSeconds still to play; held ends
+    // empty unless that was reached first. Played buffers are taken off the
+    // source before new ones go on, and a source that is not playing is started
     // afterwards, so nothing queued is lost or played twice when it ran dry.
     void feed(std::unique_ptr<zrvideo::AudioPacket>& held, const NextPacket& next);
 
@@ -33,7 +37,11 @@ public:
 
 private:
     VideoSoundSink& sink_;
-    std::deque<VideoSoundSink::Buffer> buffers_; // queued on the source, oldest first
+    struct Queued {
+        VideoSoundSink::Buffer buffer;
+        double seconds;
+    };
+    std::deque<Queued> buffers_; // on the source, oldest first
 };
 
 } // namespace vexl

@@ -30,7 +30,8 @@ void drain(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream,
 }
 } // namespace
 
-void writeOgg(const std::string& path, int channels, long rate, long frames, float amplitude, int serial) {
+void writeOgg(const std::string& path, int channels, long rate, long frames, float amplitude, int serial,
+              int sounding) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         throw std::runtime_error("cannot write " + path);
@@ -64,7 +65,8 @@ void writeOgg(const std::string& path, int channels, long rate, long frames, flo
         float** buffers = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
         for (long i = 0; i < count; ++i) {
             for (int c = 0; c < channels; ++c) {
-                buffers[c][i] = amplitude * std::sin(static_cast<float>(written + i) * 0.05f * static_cast<float>(c + 1));
+                const float level = sounding < 0 || sounding == c ? amplitude : 0.0f;
+                buffers[c][i] = level * std::sin(static_cast<float>(written + i) * 0.05f * static_cast<float>(c + 1));
             }
         }
         vorbis_analysis_wrote(&dsp, static_cast<int>(count));

@@ -5,8 +5,9 @@
 namespace testsounds {
 
 // Writes an Ogg Vorbis file of a tone with libvorbisenc (silence at amplitude 0,
-// which encodes fast and small). Files of different serials chain when joined.
+// which encodes fast and small), on every channel or only on channel sounding.
+// Files of different serials chain when joined.
 void writeOgg(const std::string& path, int channels, long rate, long frames, float amplitude = 0.25f,
-              int serial = 1);
+              int serial = 1, int sounding = -1);
 
 } // namespace testsounds

@@ -3,14 +3,16 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
 #include "image_files.h"
 #include "ogg_files.h"
-#include "thread_time.h"
 #include "vexl/assets.h"
 #include "vexl/audio.h"
 
@@ -26,13 +28,6 @@ std::string errorOf(const std::function<void()>& call) {
         return error.what();
     }
     return "(no error)";
-}
-
-// The thread's processor time a call takes.
-double secondsOf(const std::function<void()>& call) {
-    const double start = zr_test::threadSeconds();
-    call();
-    return zr_test::threadSeconds() - start;
 }
 
 float gainOf(const vexl::Sound& sound) {
@@ -54,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(SoundTest, DecodesMonoAndStereoAndRefusesMoreChannels) {
+TEST_F(SoundTest, MonoStaysMonoUpToEightChannelsBecomeStereoAndMoreAreRefused) {
     struct Case {
         const char* name;
         int channels;   // of the first stream
@@ -64,8 +59,11 @@ TEST_F(SoundTest, DecodesMonoAndStereoAndRefusesMoreChannels) {
     };
     const std::string prefix = dir.path("");
     for (const Case& c : {Case{"mono.ogg", 1, 0, 22050, AL_FORMAT_MONO16},
-                          Case{"stereo.ogg", 2, 0, 44100, AL_FORMAT_STEREO16}, Case{"3ch.ogg", 3, 0, 44100, 0},
-                          Case{"6ch.ogg", 6, 0, 48000, 0}, Case{"mono_then_6ch.ogg", 1, 6, 22050, 0}}) {
+                          Case{"stereo.ogg", 2, 0, 44100, AL_FORMAT_STEREO16},
+                          Case{"3ch.ogg", 3, 0, 44100, AL_FORMAT_STEREO16},
+                          Case{"6ch.ogg", 6, 0, 48000, AL_FORMAT_STEREO16},
+                          Case{"8ch.ogg", 8, 0, 48000, AL_FORMAT_STEREO16}, Case{"9ch.ogg", 9, 0, 48000, 0},
+                          Case{"mono_then_6ch.ogg", 1, 6, 22050, 0}, Case{"6ch_then_stereo.ogg", 6, 2, 22050, 0}}) {
         SCOPED_TRACE(c.name);
         const long frames = 5000;
         writeOgg(dir.path(c.name), c.channels, c.rate, frames);
@@ -84,40 +82,100 @@ TEST_F(SoundTest, DecodesMonoAndStereoAndRefusesMoreChannels) {
         const vexl::SoundFile& file = vexl::getSoundFile(c.name);
         EXPECT_EQ(file.getFormat(), c.format);
         EXPECT_EQ(file.getSampleRate(), c.rate);
-        EXPECT_EQ(file.getSamples().size(), static_cast<std::size_t>(frames * c.channels * 2));
+        EXPECT_EQ(file.getSamples().size(), static_cast<std::size_t>(frames * std::min(c.channels, 2) * 2));
         EXPECT_FALSE(file.isPlaying());
     }
 }
 
-// Sounds stay decoded in memory, so a small file may not decode to more than the bound.
-TEST_F(SoundTest, TooLongSoundsAreRefused) {
+// Each channel of a surround file sounds where Vorbis places it.
+TEST_F(SoundTest, SurroundChannelsMixToTheirSide) {
+    enum Side { Left, Right, Both, Neither };
+    struct Case {
+        int channels;
+        int sounding;
+        Side side;
+    };
+    for (const Case& c : {Case{6, 0, Left}, Case{6, 2, Right}, Case{6, 1, Both}, Case{6, 3, Left}, Case{6, 4, Right},
+                          Case{6, 5, Neither}, Case{3, 2, Right}, Case{4, 1, Right}, Case{4, 2, Left},
+                          Case{5, 4, Right}, Case{7, 5, Both}, Case{7, 3, Left}, Case{8, 6, Right},
+                          Case{8, 7, Neither}}) {
+        const std::string name = std::to_string(c.channels) + "ch_" + std::to_string(c.sounding) + ".ogg";
+        SCOPED_TRACE(name);
+        writeOgg(dir.path(name), c.channels, 48000, 8000, 0.5f, 1, c.sounding);
+        const vexl::SoundFile file(dir.path(name));
+        ASSERT_EQ(file.getFormat(), AL_FORMAT_STEREO16);
+        const std::span<const char> bytes = file.getSamples();
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        double energy[2] = {0, 0};
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            energy[i % 2] += double(samples[i]) * samples[i];
+        }
+        const double full = double(samples.size() / 2) * 1000.0 * 1000.0; // a level of 1000 throughout
+        const bool left = c.side == Left || c.side == Both;
+        const bool right = c.side == Right || c.side == Both;
+        EXPECT_EQ(energy[0] > full, left) << energy[0] / full;
+        EXPECT_EQ(energy[1] > full, right) << energy[1] / full;
+        if (c.side == Both) {
+            EXPECT_NEAR(energy[0] / energy[1], 1.0, 0.01);
+        }
+    }
+}
+
+// Sounds stay decoded in memory: what a file may decode to grows with its own size, so that a
+// recording of any length plays while a few bytes of silence cannot take gigabytes.
+TEST_F(SoundTest, DecodingFarBeyondTheFileSizeIsRefused) {
     const long rate = 48000;
-    const long boundFrames = static_cast<long>(vexl::SoundFile::maxDecodedBytes / 4);
-    // Silence: some 30 KB, encoded in a second or two, decoding to more than the bound.
-    writeOgg(dir.path("long.ogg"), 2, rate, boundFrames + rate, 0.0f);
-    writeOgg(dir.path("tenth.ogg"), 2, rate, boundFrames / 10, 0.0f);
+    const long frames = 20 * rate;
+    writeOgg(dir.path("silence.ogg"), 2, rate, frames, 0.0f);
+    writeOgg(dir.path("tone.ogg"), 2, rate, frames, 0.25f);
+    const std::size_t decoded = static_cast<std::size_t>(frames * 4);
     const std::string prefix = dir.path("");
+    // The ratios the rule tells apart.
+    ASSERT_GT(decoded, 400 * testimages::readBytes(dir.path("silence.ogg")).size());
+    ASSERT_LT(decoded, 100 * testimages::readBytes(dir.path("tone.ogg")).size());
 
-    const double refusing = secondsOf([&] {
-        EXPECT_EQ(errorOf([] { vexl::loadSound("long.ogg"); }),
-                  "OGG file too long to decode (" + prefix + "long.ogg).");
-    });
-    const double decoding = secondsOf([] { vexl::loadSound("tenth.ogg"); });
-    EXPECT_EQ(vexl::getSoundFile("tenth.ogg").getSamples().size(), static_cast<std::size_t>(boundFrames / 10 * 4));
-    EXPECT_LT(refusing, decoding) << "the length is checked before decoding";
+    // At a small scale: nothing free beyond 200 times the file's size.
+    vexl::SoundLimits noFreeMinute;
+    noFreeMinute.freeBytes = 0;
+    EXPECT_EQ(errorOf([&] { vexl::SoundFile(dir.path("silence.ogg"), noFreeMinute); }),
+              "OGG file decodes to far more than its size (" + prefix + "silence.ogg).");
+    EXPECT_EQ(vexl::SoundFile(dir.path("tone.ogg"), noFreeMinute).getSamples().size(), decoded);
+    // A minute of anything is free.
+    EXPECT_EQ(vexl::SoundFile(dir.path("silence.ogg")).getSamples().size(), decoded);
 
-    // Through a pipe the length is unknown until the end: decoding stops at the bound. The
-    // file fits in the pipe's buffer, so the writer is done before the reader gives up.
+    // Through a pipe the size is what has been read so far. The file fits in the pipe's buffer, so
+    // the writer is done before the reader gives up.
     const std::string pipe = dir.path("pipe.ogg");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_LT(testimages::readBytes(dir.path("silence.ogg")).size(), 65536u);
     std::thread writer([&] {
-        const std::vector<unsigned char> bytes = testimages::readBytes(dir.path("long.ogg"));
+        const std::vector<unsigned char> bytes = testimages::readBytes(dir.path("silence.ogg"));
         std::FILE* out = std::fopen(pipe.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), out);
         std::fclose(out);
     });
-    EXPECT_EQ(errorOf([] { vexl::loadSound("pipe.ogg"); }), "OGG file too long to decode (" + prefix + "pipe.ogg).");
+    EXPECT_EQ(errorOf([&] { vexl::SoundFile(pipe, noFreeMinute); }),
+              "OGG file decodes to far more than its size (" + pipe + ").");
     writer.join();
+}
+
+// Each stream begun costs the decoding of its headers: beyond the bound the file is refused.
+TEST_F(SoundTest, ChainsOfMoreStreamsThanTheBoundAreRefused) {
+    const int bound = vexl::SoundLimits{}.maxStreams;
+    std::vector<unsigned char> chain;
+    for (int link = 1; link <= bound + 1; ++link) {
+        writeOgg(dir.path("link.ogg"), 1, 8000, 100, 0.25f, link);
+        const std::vector<unsigned char> bytes = testimages::readBytes(dir.path("link.ogg"));
+        chain.insert(chain.end(), bytes.begin(), bytes.end());
+        if (link == bound) {
+            testimages::writeBytes(dir.path("bound.ogg"), chain);
+        }
+    }
+    testimages::writeBytes(dir.path("beyond.ogg"), chain);
+    EXPECT_EQ(vexl::getSoundFile("bound.ogg").getSamples().size(), static_cast<std::size_t>(bound * 100 * 2));
+    EXPECT_EQ(errorOf([] { vexl::loadSound("beyond.ogg"); }),
+              "OGG file chains too many streams (" + dir.path("") + "beyond.ogg).");
 }
 
 TEST_F(SoundTest, FileErrorsNameThePathAndCacheNothing) {

@@ -155,13 +155,14 @@ TEST_F(VideoPlayerTest, SlowDecoderShowsTheFirstPictureAndStartsAfterTwoAndAHalf
         EXPECT_FALSE(player.finished());
 
         letThrough();
+        // The decoder finishes once the sound beyond what waits on the source has been taken,
+        // which takes as long as it plays.
         double t = 3.15;
-        for (int i = 0; i < 1000 && !player.finished(); ++i) {
+        EXPECT_TRUE(waitUntil([&] {
             t += 0.01;
             drawAndRead(player, t);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_TRUE(player.finished());
+            return player.finished();
+        }));
         EXPECT_EQ(pictureShown(drawAndRead(player, t + 1.0)), 29) << "the last picture stays";
     }
 }
@@ -298,6 +299,23 @@ TEST_F(VideoPlayerTest, ClipWithoutSoundWaitsForNoMorePicturesThanTheFirst) {
     EXPECT_EQ(player.getWidth(), 64);
 }
 
+// Surround sound plays, mixed to stereo by the decoder.
+TEST_F(VideoPlayerTest, SurroundSoundPlaysToTheEnd) {
+    TestClip surround;
+    surround.channels = 6;
+    surround.frames = 5;
+    surround.seconds = 0.5;
+    make("surround.ogv", surround);
+    VideoPlayer player("surround.ogv", clock());
+    double t = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        t += 0.01;
+        drawAndRead(player, t);
+        return player.finished();
+    }));
+    EXPECT_EQ(pictureShown(drawAndRead(player, t + 1.0)), 4);
+}
+
 TEST_F(VideoPlayerTest, ClipsThatCannotPlayThrowTheirMessages) {
     auto message = [&](const std::string& name) -> std::string {
         try {
@@ -316,11 +334,17 @@ TEST_F(VideoPlayerTest, ClipsThatCannotPlayThrowTheirMessages) {
     soundOnly.frames = 0;
     make("sound.ogg", soundOnly);
     EXPECT_EQ(message("sound.ogg"), "Failed to start decoding sound.ogg!");
+    // Longer than the decoder holds ahead: the wait for a picture ends all the same.
+    soundOnly.seconds = 30.0;
+    soundOnly.level = 0.0f;
+    make("long_sound.ogg", soundOnly);
+    EXPECT_EQ(message("long_sound.ogg"), "Failed to start decoding long_sound.ogg!");
 
+    // Vorbis orders up to 8 channels; beyond, there is nothing to mix them by.
     TestClip surround;
-    surround.channels = 3;
+    surround.channels = 9;
     make("surround.ogv", surround);
-    EXPECT_EQ(message("surround.ogv"), "Unsupported number of channels.");
+    EXPECT_EQ(message("surround.ogv"), "Unsupported number of channels (surround.ogv).");
 
     // An endless stream with no page in it: the reader gives up after a bounded length.
     fs::create_symlink("/dev/zero", dir_ / "endless.ogv");

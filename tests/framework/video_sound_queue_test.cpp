@@ -1,4 +1,4 @@
-#include "openal_video_sink.h"
+#include "pcm16.h"
 #include "video_sound_queue.h"
 
 #include <gtest/gtest.h>
@@ -84,10 +84,12 @@ struct Packets {
         --available;
         auto packet = std::make_unique<AudioPacket>();
         packet->frames = ++tag;
+        packet->rate = 2 * packet->frames * rateTimesSeconds;
         return packet;
     }
     int available = 0;
     int tag = 0;
+    int rateTimesSeconds = 0; // 1: each packet plays half a second; 0: no rate, no length
 };
 
 struct SoundQueueTest : ::testing::Test {
@@ -149,6 +151,27 @@ TEST_F(SoundQueueTest, BufferCountStaysBoundedOverALongClip) {
         ASSERT_EQ(sink.heard[i], int(i) + 1);
     }
     EXPECT_LE(sink.liveBuffers(), 6u);
+}
+
+// The rest waits with the decoder, whose queue then holds its reading back.
+TEST_F(SoundQueueTest, NoMoreThanTwoSecondsWaitOnTheSource) {
+    source.rateTimesSeconds = 1;
+    source.available = 10;
+    queue.feed(held, [this] { return source.next(); });
+    EXPECT_EQ(queue.bufferCount(), 4u);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(source.available, 6) << "taken and not queued";
+    sink.playOut(1);
+    queue.feed(held, [this] { return source.next(); });
+    EXPECT_EQ(queue.bufferCount(), 4u);
+    EXPECT_EQ(source.available, 5);
+    sink.playOut(1000);
+    queue.feed(held, [this] { return source.next(); });
+    EXPECT_EQ(queue.bufferCount(), 4u);
+    sink.playOut(1000);
+    queue.feed(held, [this] { return source.next(); });
+    sink.playOut(1000);
+    EXPECT_EQ(sink.heard, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST_F(SoundQueueTest, ClearStopsAndDeletesEveryBuffer) {

@@ -70,7 +70,7 @@ bool runVideoPlayer(std::string_view input)
     try {
         player.emplace("clip.ogv", [&now] { return now; });
     } catch (const std::runtime_error&) {
-        return false; // a clip that cannot start, or sound neither mono nor stereo
+        return false; // a clip that cannot start, or sound of more than 8 channels
     }
     (void)player->getWidth();
     (void)player->getHeight();
@@ -85,9 +85,9 @@ bool runVideoPlayer(std::string_view input)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (std::size_t frame = 0; frame < 600 && !player->finished() && std::chrono::steady_clock::now() < end;
          ++frame) {
-        // The worker runs on its own; waiting for its next picture (or its end) keeps what a
-        // step sees from depending on how fast the machine decodes.
-        while (Probe::queuedFrames(*player) == 0 && !Probe::decoderDone(*player) &&
+        // The worker runs on its own; waiting for its next picture (or its end, or its wait for
+        // sound to be taken) keeps what a step sees from depending on how fast the machine decodes.
+        while (Probe::queuedFrames(*player) == 0 && !Probe::decoderDone(*player) && !Probe::decoderWaiting(*player) &&
                std::chrono::steady_clock::now() < end) {
             std::this_thread::yield();
         }

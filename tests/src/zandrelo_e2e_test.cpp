@@ -4,6 +4,7 @@
 
 #include "support/keyboard_runs.h"
 #include "support/played_sound.h"
+#include "test_clip.h"
 
 #include <gtest/gtest.h>
 
@@ -2169,6 +2170,58 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
         // second of work; the rest of its build, several seconds.
         expectSigtermEndsTheGameWithinASecond(game, std::to_string(packs) + " packs, " + phase, 3s);
     }
+}
+
+// The intro clip and the menu music with 6-channel sound of which only the front left sounds:
+// the game plays both, mixed down to stereo with the sound on the left.
+TEST_F(ZandreloE2e, SixChannelIntroAndMenuMusicPlayWithTheirFrontLeftOnTheLeft) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    zrvideo::test::TestClip clip;
+    clip.width = 160;
+    clip.height = 90;
+    clip.frames = 20;
+    clip.colour = [](int) { return zrvideo::test::ycbcrFromRgb(200, 120, 40); };
+    clip.channels = 6;
+    clip.soundingChannel = 0;
+    clip.seconds = 2.0;
+    zrvideo::test::writeTestClip(scratch / "intro.ogv", clip);
+    clip.frames = 0;
+    clip.seconds = 4.0;
+    zrvideo::test::writeTestClip(scratch / "menu.ogg", clip);
+    const fs::path recording = scratch / "played.wav";
+    GameProcess game(gameFolderWith(scratch, {{"intro/intro.ogv", fileText(scratch / "intro.ogv")},
+                                              {"sfx/bgm/menu.ogg", fileText(scratch / "menu.ogg")}}),
+                     scratch / "home", {}, soundRecordedTo(recording, scratch / "alsoft.conf"));
+    Picture shot;
+    int width = 0;
+    int height = 0;
+    waitForIntro(x.display, game, shot, width, height);
+    if (HasFatalFailure()) {
+        return;
+    }
+    waitForMainMenu(x.display, game, shot, width, height, false);
+    if (HasFatalFailure()) {
+        return;
+    }
+    std::this_thread::sleep_for(2s); // the music plays on
+
+    std::string error;
+    const zr_test::Sound left = zr_test::readRecording(recording, error, 0);
+    const zr_test::Sound right = zr_test::readRecording(recording, error, 1);
+    ASSERT_FALSE(left.samples.empty()) << error;
+    const auto energy = [](const zr_test::Sound& sound) {
+        double sum = 0;
+        for (float sample : sound.samples) {
+            sum += double(sample) * sample;
+        }
+        return sum;
+    };
+    // The intro's 2 seconds and the music's at a level of 0.5, mixed with the other channels.
+    EXPECT_GT(energy(left), 0.01 * double(left.rate) * 3.0);
+    EXPECT_LT(energy(right), 0.01 * energy(left));
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <AL/al.h>
 
 #include <memory>
-#include <vector>
+#include <span>
 
 namespace vexl {
 
@@ -18,7 +18,7 @@ public:
 
     // samples: 16-bit signed little-endian PCM, channels interleaved.
     // Starts with the master volume as its gain.
-    Sound(const Format& format, const std::vector<char>& samples);
+    Sound(const Format& format, std::span<const char> samples);
     ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;

@@ -24,7 +24,8 @@ public:
     // picture yet the player is finished at once, has size 0 x 0 and draws
     // nothing. Throws std::runtime_error "Failed to start decoding "
     // + filename + "!" when the file cannot be read or holds no picture,
-    // "Unsupported number of channels." for sound neither mono nor stereo, and
+    // "Unsupported number of channels (" + filename + ")." for sound of more
+    // than 8 channels (3 to 8 play mixed to stereo), and
     // the audio device's errors.
     explicit VideoPlayer(const std::string& filename);
     // The same with clock (seconds) in place of vexl::getTime.

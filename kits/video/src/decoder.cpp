@@ -3,12 +3,23 @@
 #include "ogg_av_reader.h"
 #include "stoppable_file_buf.h"
 
+#include <algorithm>
 #include <exception>
 #include <istream>
 #include <system_error>
 #include <utility>
 
 namespace zrvideo {
+
+namespace {
+
+// A frame's share of the time the queued pictures cover; a clip claiming
+// minutes between pictures must not buy room for minutes of sound.
+double pictureSeconds(const VideoFrame& frame) {
+    return frame.fps > 0 ? std::min(1.0 / frame.fps, 1.0) : 0.0;
+}
+
+}  // namespace
 
 std::unique_ptr<Decoder> Decoder::start(const std::string& path, std::size_t maxFrames, FrameFormat format) {
     // 4:2:0 planar is the only layout there is; the parameter names it at the call site.
@@ -40,7 +51,7 @@ void Decoder::stop() {
         std::lock_guard lock(mutex_);
         stopRequested_ = true;
     }
-    frameTaken_.notify_all();
+    roomMade_.notify_all();
     if (worker_.joinable()) {
         worker_.join();
     }
@@ -71,6 +82,16 @@ bool Decoder::hasSound() const {
     return hasSound_;
 }
 
+bool Decoder::morePictures() const {
+    std::lock_guard lock(mutex_);
+    return morePictures_;
+}
+
+bool Decoder::waiting() const {
+    std::lock_guard lock(mutex_);
+    return waiting_;
+}
+
 std::unique_ptr<VideoFrame> Decoder::takeFrame() {
     std::unique_ptr<VideoFrame> frame;
     {
@@ -80,34 +101,73 @@ std::unique_ptr<VideoFrame> Decoder::takeFrame() {
         }
         frame = std::move(frames_.front());
         frames_.pop_front();
+        queuedPictureSeconds_ = frames_.empty() ? 0.0 : queuedPictureSeconds_ - pictureSeconds(*frame);
     }
-    frameTaken_.notify_all();
+    roomMade_.notify_all();
     return frame;
 }
 
 std::unique_ptr<AudioPacket> Decoder::takePacket() {
-    std::lock_guard lock(mutex_);
-    if (packets_.empty()) {
-        return nullptr;
+    std::unique_ptr<AudioPacket> packet;
+    {
+        std::lock_guard lock(mutex_);
+        if (packets_.empty()) {
+            return nullptr;
+        }
+        packet = std::move(packets_.front());
+        packets_.pop_front();
+        queuedSoundSeconds_ = packets_.empty() ? 0.0 : queuedSoundSeconds_ - packet->seconds();
+        queuedSoundSamples_ -= packet->samples.size();
     }
-    std::unique_ptr<AudioPacket> packet = std::move(packets_.front());
-    packets_.pop_front();
+    roomMade_.notify_all();
     return packet;
+}
+
+bool Decoder::soundFull() const {
+    return queuedSoundSeconds_ >= maxSoundAheadSeconds + queuedPictureSeconds_ ||
+           queuedSoundSamples_ >= maxQueuedSoundSamples;
+}
+
+bool Decoder::holdSound() const {
+    std::lock_guard lock(mutex_);
+    return !picturePushed_ && morePictures_ && soundFull();
+}
+
+void Decoder::setMorePictures(bool more) {
+    {
+        std::lock_guard lock(mutex_);
+        morePictures_ = more;
+    }
+    roomMade_.notify_all();
 }
 
 bool Decoder::pushFrame(std::unique_ptr<VideoFrame> frame) {
     std::unique_lock lock(mutex_);
-    frameTaken_.wait(lock, [this] { return stopRequested_ || frames_.size() < maxFrames_; });
+    waiting_ = true;
+    roomMade_.wait(lock, [this] { return stopRequested_ || frames_.size() < maxFrames_; });
+    waiting_ = false;
     if (stopRequested_) {
         return false;
     }
+    queuedPictureSeconds_ += pictureSeconds(*frame);
     frames_.push_back(std::move(frame));
+    picturePushed_ = true;
     return true;
 }
 
-void Decoder::pushPacket(std::unique_ptr<AudioPacket> packet) {
-    std::lock_guard lock(mutex_);
+bool Decoder::pushPacket(std::unique_ptr<AudioPacket> packet) {
+    std::unique_lock lock(mutex_);
+    // Before the first picture the sound is held back undecoded instead (holdSound).
+    waiting_ = true;
+    roomMade_.wait(lock, [this] { return stopRequested_ || !(picturePushed_ || !morePictures_) || !soundFull(); });
+    waiting_ = false;
+    if (stopRequested_) {
+        return false;
+    }
+    queuedSoundSeconds_ += packet->seconds();
+    queuedSoundSamples_ += packet->samples.size();
     packets_.push_back(std::move(packet));
+    return true;
 }
 
 void Decoder::run() {
@@ -120,6 +180,7 @@ void Decoder::run() {
     file_.reset();  // a pipe's writer learns at once that nobody reads
     std::lock_guard lock(mutex_);
     done_ = true;
+    morePictures_ = false;
 }
 
 void Decoder::decodeAll() {
@@ -133,18 +194,36 @@ void Decoder::decodeAll() {
         std::lock_guard lock(mutex_);
         hasSound_ = reader.hasSound();
     }
-    // Sound is drained as it arrives; pictures wait for room in their queue,
-    // which also holds back reading and so bounds the memory used.
+    setMorePictures(reader.morePictures());
+    // Pictures wait for room in their queue, which also holds back reading and
+    // so bounds the memory used; sound waits for room in its own (see above).
     for (;;) {
-        while (auto packet = reader.nextPacket()) {
-            pushPacket(std::move(packet));
+        while (!holdSound()) {
+            auto packet = reader.nextPacket();
+            if (!packet) {
+                break;
+            }
+            if (!pushPacket(std::move(packet))) {
+                return;
+            }
         }
         while (auto frame = reader.nextFrame()) {
             if (!pushFrame(std::move(frame))) {
                 return;
             }
         }
+        setMorePictures(reader.morePictures());
         if (!reader.feed() || stopAsked()) {
+            break;
+        }
+    }
+    if (stopAsked()) {
+        return;
+    }
+    // The end of the file: no picture can come, so sound held back for one is decoded now.
+    setMorePictures(false);
+    while (auto packet = reader.nextPacket()) {
+        if (!pushPacket(std::move(packet))) {
             return;
         }
     }

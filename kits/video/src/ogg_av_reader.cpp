@@ -1,5 +1,7 @@
 #include "ogg_av_reader.h"
 
+#include <zrvideo/stereo_mix.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -263,6 +265,7 @@ std::unique_ptr<VideoFrame> OggAvReader::nextFrame() {
         ogg_packet packet;
         int result = ogg_stream_packetout(&theoraStream_, &packet);
         if (result == 0) {
+            picturesEnded_ = theoraStream_.e_o_s != 0;
             return nullptr;
         }
         if (result < 0) {
@@ -340,14 +343,20 @@ std::unique_ptr<AudioPacket> OggAvReader::nextPacket() {
         int frames = vorbis_synthesis_pcmout(&vorbisDsp_, &pcm);
         if (frames > 0) {
             auto packet = std::make_unique<AudioPacket>();
-            packet->channels = vorbisInfo_.channels;
+            const int channels = vorbisInfo_.channels;
+            const bool mixed = channels > 2 && channels <= maxMixedChannels;
+            packet->channels = mixed ? 2 : channels;
             packet->rate = static_cast<int>(vorbisInfo_.rate);
             packet->frames = frames;
             packet->samples.resize(std::size_t(frames) * std::size_t(packet->channels));
             float* out = packet->samples.data();
-            for (int i = 0; i < frames; ++i) {
-                for (int channel = 0; channel < packet->channels; ++channel) {
-                    *out++ = pcm[channel][i];
+            if (mixed) {
+                mixToStereo(pcm, channels, frames, out);
+            } else {
+                for (int i = 0; i < frames; ++i) {
+                    for (int channel = 0; channel < channels; ++channel) {
+                        *out++ = pcm[channel][i];
+                    }
                 }
             }
             vorbis_synthesis_read(&vorbisDsp_, frames);

@@ -40,8 +40,13 @@ public:
     // After readHeaders: whether a complete Vorbis stream was found.
     bool hasSound() const { return vorbisReady_; }
 
+    // After readHeaders: false once no further picture can come (no Theora
+    // stream, or its last page has been read and its pictures taken).
+    bool morePictures() const { return theora_ != nullptr && !picturesEnded_; }
+
     // The next frame or packet from the data read so far; null when more data
-    // is needed. Undecodable packets are skipped.
+    // is needed. Undecodable packets are skipped. Sound of 3 to 8 channels
+    // comes mixed to stereo (stereo_mix.h); of more, as it is.
     std::unique_ptr<VideoFrame> nextFrame();
     std::unique_ptr<AudioPacket> nextPacket();
 
@@ -76,6 +81,7 @@ private:
     th_setup_info* theoraSetup_ = nullptr;
     th_dec_ctx* theora_ = nullptr;
     std::int64_t framesDecoded_ = 0;
+    bool picturesEnded_ = false;
 
     bool hasVorbis_ = false;
     int vorbisHeaders_ = 0;

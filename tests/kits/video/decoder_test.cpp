@@ -217,6 +217,94 @@ TEST_F(DecoderTest, SoundComesAsInterleavedFloatPackets) {
     }
 }
 
+// Vorbis orders up to 8 channels: they come mixed to stereo, each on its side.
+TEST_F(DecoderTest, SurroundSoundComesMixedToStereo) {
+    enum Side { Left, Right, Neither };
+    struct Case {
+        int channels;
+        int sounding;
+        Side side;
+    };
+    for (Case c : {Case{6, 0, Left}, Case{6, 2, Right}, Case{6, 5, Neither}, Case{3, 0, Left}, Case{8, 6, Right}}) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.sounding) + " sounding");
+        TestClip clip;
+        clip.frames = 2;
+        clip.seconds = 1.0;
+        clip.channels = c.channels;
+        clip.soundingChannel = c.sounding;
+        auto decoder = Decoder::start(make("surround.ogv", clip), 150, FrameFormat::Yuv420Planar);
+        ASSERT_NE(decoder, nullptr);
+        Decoded out = drain(*decoder);
+        ASSERT_FALSE(out.packets.empty());
+        double energy[2] = {0, 0};
+        long frames = 0;
+        for (const auto& packet : out.packets) {
+            ASSERT_EQ(packet->channels, 2);
+            ASSERT_EQ(packet->samples.size(), std::size_t(packet->frames) * 2);
+            frames += packet->frames;
+            for (std::size_t i = 0; i < packet->samples.size(); ++i) {
+                energy[i % 2] += double(packet->samples[i]) * packet->samples[i];
+            }
+        }
+        EXPECT_NEAR(double(frames), double(clip.rate), 2048);
+        const double audible = 0.001 * double(frames); // a mean level of about 0.03
+        EXPECT_EQ(energy[0] > audible, c.side == Left) << energy[0] / audible;
+        EXPECT_EQ(energy[1] > audible, c.side == Right) << energy[1] / audible;
+    }
+
+    // Beyond 8 channels the order is undefined: they come as they are, for the player to refuse.
+    TestClip nine;
+    nine.frames = 2;
+    nine.seconds = 0.2;
+    nine.channels = 9;
+    auto decoder = Decoder::start(make("nine.ogv", nine), 150, FrameFormat::Yuv420Planar);
+    ASSERT_NE(decoder, nullptr);
+    Decoded out = drain(*decoder);
+    ASSERT_FALSE(out.packets.empty());
+    EXPECT_EQ(out.packets[0]->channels, 9);
+}
+
+// Sound the player has not taken holds the reading back a few seconds ahead of the
+// pictures, as a full picture queue does, with or without pictures; all of it still comes.
+TEST_F(DecoderTest, SoundWaitsAFewSecondsAheadOfThePictures) {
+    for (int pictures : {2, 0}) {
+        SCOPED_TRACE(std::to_string(pictures) + " pictures");
+        TestClip clip;
+        clip.frames = pictures;
+        clip.seconds = 60.0;
+        clip.level = 0.0f;
+        const auto queuedSeconds = [](Decoder& decoder) {
+            double seconds = 0;
+            while (auto packet = decoder.takePacket()) {
+                seconds += packet->seconds();
+            }
+            return seconds;
+        };
+
+        auto decoder = Decoder::start(make("long.ogv", clip), 150, FrameFormat::Yuv420Planar);
+        ASSERT_NE(decoder, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return decoder->waiting(); }));
+        EXPECT_FALSE(decoder->threadDone());
+        std::unique_ptr<VideoFrame> first = decoder->takeFrame();
+        EXPECT_EQ(first != nullptr, pictures > 0);
+        decoder->stop(); // what is queued stays
+        const double held = queuedSeconds(*decoder);
+        // The bound, the queued pictures (a tenth of a second each) and the packet that reached it.
+        EXPECT_GE(held, Decoder::maxSoundAheadSeconds);
+        EXPECT_LE(held, Decoder::maxSoundAheadSeconds + 0.1 * pictures + 0.1);
+
+        decoder = Decoder::start(make("long.ogv", clip), 150, FrameFormat::Yuv420Planar);
+        ASSERT_NE(decoder, nullptr);
+        Decoded out = drain(*decoder);
+        double total = 0;
+        for (const auto& packet : out.packets) {
+            total += packet->seconds();
+        }
+        EXPECT_NEAR(total, 60.0, 0.1);
+        EXPECT_EQ(out.frames.size(), std::size_t(pictures));
+    }
+}
+
 TEST_F(DecoderTest, ClipsWithOneStreamOnly) {
     TestClip videoOnly;
     videoOnly.channels = 0;

@@ -180,7 +180,9 @@ void writeTestClip(const std::filesystem::path& path, const TestClip& clip) {
                 double t = double(written + i) / clip.rate;
                 for (int channel = 0; channel < clip.channels; ++channel) {
                     double frequency = channel == 0 ? 440.0 : 660.0;
-                    buffer[channel][i] = float(0.5 * std::sin(2 * std::numbers::pi * frequency * t));
+                    bool sounding = clip.soundingChannel < 0 || clip.soundingChannel == channel;
+                    float level = sounding ? clip.level : 0.0f;
+                    buffer[channel][i] = level * float(std::sin(2 * std::numbers::pi * frequency * t));
                 }
             }
             vorbis_analysis_wrote(&dsp, count);

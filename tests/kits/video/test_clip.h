@@ -28,6 +28,8 @@ struct TestClip {
     int channels = 2;         // 0: no Vorbis stream
     int rate = 22050;
     double seconds = 3.0;     // length of the sound: a 440 Hz tone (660 Hz on the second channel)
+    int soundingChannel = -1; // when set, the other channels are silent
+    float level = 0.5f;       // the tone's amplitude; 0 gives silence
 };
 
 // Writes the clip as an interleaved Ogg file; throws on failure.

@@ -122,7 +122,7 @@ std::vector<float> compared(const Sound& sound, std::size_t from, std::size_t to
 
 } // namespace
 
-Sound readRecording(const std::filesystem::path& file, std::string& error) {
+Sound readRecording(const std::filesystem::path& file, std::string& error, int onlyChannel) {
     std::ifstream in(file, std::ios::binary);
     WaveLayout layout;
     if (!in || !readLayout(in, layout, error)) {
@@ -136,6 +136,10 @@ Sound readRecording(const std::filesystem::path& file, std::string& error) {
     const std::size_t sampleBytes = static_cast<std::size_t>(layout.bits / 8);
     sound.samples.reserve(bytes.size() / frameBytes);
     for (std::size_t at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
+        if (onlyChannel >= 0) {
+            sound.samples.push_back(sampleAt(layout, bytes.data() + at + static_cast<std::size_t>(onlyChannel) * sampleBytes));
+            continue;
+        }
         float sum = 0.0f;
         for (int channel = 0; channel < layout.channels; ++channel) {
             sum += sampleAt(layout, bytes.data() + at + static_cast<std::size_t>(channel) * sampleBytes);

@@ -16,10 +16,11 @@ struct Sound {
     std::vector<float> samples;
 };
 
-// The recording a wave file holds so far. Its writer still appends and fixes
-// the header's sizes only when it closes, so the data runs to the end of the
-// file. Empty with the reason in error when the file is no wave file it reads.
-Sound readRecording(const std::filesystem::path& file, std::string& error);
+// The recording a wave file holds so far, its channels averaged or only the
+// one given. Its writer still appends and fixes the header's sizes only when
+// it closes, so the data runs to the end of the file. Empty with the reason in
+// error when the file is no wave file it reads.
+Sound readRecording(const std::filesystem::path& file, std::string& error, int onlyChannel = -1);
 
 // Frames the wave file holds so far: a moment of the running game as a
 // position in its recording (0 before the header is written).
