@@ -67,7 +67,11 @@ GlyphLoad LoadGlyph(FT_Face face, FT_UInt index, FT_Int32 flags) {
         return GlyphLoad::Failed;
     if (!Fits(face->glyph, MaxGlyphSide(face)))
         return GlyphLoad::TooLarge;
-    return FT_Load_Glyph(face, index, flags) == 0 ? GlyphLoad::Loaded : GlyphLoad::Failed;
+    // An outline is rendered where it lies, as FT_Load_Glyph renders it; a bitmap is read now.
+    const FT_Error error = face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
+                               ? FT_Render_Glyph(face->glyph, static_cast<FT_Render_Mode>(FT_LOAD_TARGET_MODE(flags)))
+                               : FT_Load_Glyph(face, index, flags);
+    return error == 0 ? GlyphLoad::Loaded : GlyphLoad::Failed;
 }
 
 } // namespace zrui::glyph
