@@ -69,7 +69,7 @@ GlyphLoad LoadGlyph(FT_Face face, FT_UInt index, FT_Int32 flags) {
         return GlyphLoad::TooLarge;
     // An outline is rendered where it lies, as FT_Load_Glyph renders it; a bitmap is read now.
     const FT_Error error = face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
-                               ? FT_Render_Glyph(face->glyph, static_cast<FT_Render_Mode>(FT_LOAD_TARGET_MODE(flags)))
+                               ? FT_Render_Glyph(face->glyph, FT_LOAD_TARGET_MODE(flags))
                                : FT_Load_Glyph(face, index, flags);
     return error == 0 ? GlyphLoad::Loaded : GlyphLoad::Failed;
 }

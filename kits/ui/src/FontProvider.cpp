@@ -185,11 +185,13 @@ void FontFaceHandle::AddPage(int width, int used_height,
     for (const auto& [c, spot] : spots) {
         Glyph& g = glyphs_.at(c);
         const auto gw = static_cast<std::size_t>(g.width);
-        for (std::size_t row = 0; row < static_cast<std::size_t>(g.height); ++row)
+        for (std::size_t row = 0; row < static_cast<std::size_t>(g.height); ++row) {
+            // The alpha bytes of the glyph's row in the page.
+            unsigned char* alpha =
+                page.rgba.data() + ((static_cast<std::size_t>(spot.y) + row) * w + static_cast<std::size_t>(spot.x)) * 4 + 3;
             for (std::size_t col = 0; col < gw; ++col)
-                page.rgba[((static_cast<std::size_t>(spot.y) + row) * w + static_cast<std::size_t>(spot.x) + col) *
-                              4 +
-                          3] = g.coverage[row * gw + col];
+                alpha[col * 4] = g.coverage[row * gw + col];
+        }
         g.page = index;
         g.uv0 = {static_cast<float>(spot.x) / static_cast<float>(width),
                  static_cast<float>(spot.y) / static_cast<float>(height)};
