@@ -11,6 +11,7 @@
 #include "vexl/drawing_state.h"
 #include "vexl/text.h"
 #include "zrui/GlyphCoverage.h"
+#include "zrui/GlyphLimits.h"
 
 namespace vexl {
 
@@ -19,14 +20,23 @@ constexpr FT_Int32 loadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT;
 }
 
 Character::Character(char32_t codePoint, unsigned int fontHeight, FT_Face face) {
+    using zrui::glyph::GlyphLoad;
     // A character the face has no glyph for would come out as the font's
     // empty box; like one that fails to load, it is shown as '?'.
-    const bool present = FT_Get_Char_Index(face, codePoint) != 0;
-    if (!present || FT_Load_Char(face, codePoint, loadFlags) != 0) {
+    const FT_UInt index = FT_Get_Char_Index(face, codePoint);
+    GlyphLoad loaded = index != 0 ? zrui::glyph::LoadGlyph(face, index, loadFlags) : GlyphLoad::Failed;
+    if (loaded == GlyphLoad::Failed) {
         const std::string message = "FT_Load_Glyph failed. Character: " + std::to_string(codePoint);
-        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, '?'), loadFlags) != 0) {
+        loaded = zrui::glyph::LoadGlyph(face, FT_Get_Char_Index(face, '?'), loadFlags);
+        if (loaded == GlyphLoad::Failed) {
             throw std::runtime_error(message);
         }
+    }
+    if (loaded == GlyphLoad::TooLarge) {
+        // Far larger than any text: it keeps its advance and draws nothing.
+        advance = static_cast<int>(face->glyph->advance.x >> 6);
+        tooLarge = true;
+        return;
     }
     FT_Glyph glyph = nullptr;
     if (FT_Get_Glyph(face->glyph, &glyph) != 0) {

@@ -1,7 +1,11 @@
 #include "vexl/font_impl.h"
 
+#include FT_MODULE_H
+
 #include <cstdio>
+#include <iostream>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +14,7 @@
 #include "vexl/image_decoders.h"
 #include "vexl/platform.h"
 #include "vexl/text.h"
+#include "zrui/GlyphLimits.h"
 
 namespace vexl {
 
@@ -89,7 +94,7 @@ FontImpl::FontImpl(const std::string& filename, unsigned int size) {
     height = static_cast<int>(pixels);
     lineHeight = static_cast<int>(height / 0.63);
 
-    std::string path = getPrefix() + filename;
+    path = getPrefix() + filename;
     if (!fileExists(path)) {
         if (!fileExists(filename)) {
             throw std::runtime_error("Font file not found: " + getPrefix() + filename);
@@ -97,7 +102,7 @@ FontImpl::FontImpl(const std::string& filename, unsigned int size) {
         path = filename;
     }
 
-    if (liveFaces++ == 0 && FT_Init_FreeType(&library) != 0) {
+    if (liveFaces++ == 0 && zrui::glyph::NewBoundedLibrary(&library) != 0) {
         --liveFaces;
         library = nullptr;
         throw std::runtime_error("FT_Init_FreeType failed");
@@ -106,7 +111,7 @@ FontImpl::FontImpl(const std::string& filename, unsigned int size) {
     bool constructed = false;
     const Finally uncount([&constructed] {
         if (!constructed && --liveFaces == 0) {
-            FT_Done_FreeType(library);
+            FT_Done_Library(library);
             library = nullptr;
         }
     });
@@ -124,7 +129,7 @@ FontImpl::FontImpl(const std::string& filename, unsigned int size) {
 FontImpl::~FontImpl() {
     doneFace.reset();
     if (--liveFaces == 0) {
-        FT_Done_FreeType(library);
+        FT_Done_Library(library);
         library = nullptr;
     }
     bytes.reset();
@@ -156,6 +161,12 @@ Character& FontImpl::getCharacter(std::string::const_iterator& position, std::st
         } catch (...) {
             characters.erase(code);
             throw;
+        }
+        // Told once a font file, however many faces and glyphs of it are refused.
+        static std::set<std::string> toldTooLarge;
+        if (cached->isTooLarge() && toldTooLarge.insert(path).second) {
+            std::cerr << "Font " << path << ": glyphs larger than " << zrui::glyph::MaxGlyphSide(face)
+                      << " pixels at a height of " << height << " pixels are not drawn" << std::endl;
         }
     }
     return *cached;

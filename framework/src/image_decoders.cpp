@@ -32,9 +32,35 @@ std::runtime_error fileError(const char* prefix, const std::string& filename) {
 // --- PNG -------------------------------------------------------------------
 // libpng reports errors by longjmp: the frame holding the setjmp must own no
 // C++ object with a destructor, so the read lives in functions of their own.
+
+// The file libpng reads from, and the picture's rows once its header is read.
+struct PngSource {
+    std::FILE* file;
+    png_uint_32 rows = 0;  // 0 until the header is read
+    bool interlaced = false;
+};
+
+// What readPngRows's jump carries when the picture is whole; libpng's own errors carry 1.
+constexpr int pngRowsDone = 2;
+
+// Reads for libpng, but nothing once the last row is decoded: whatever the
+// compressed data holds beyond the picture (an encoder's checksum, or gigabytes
+// of a small file's padding) would otherwise be inflated in full.
+void readPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    const bool rowsDone = source->rows != 0 && (source->interlaced ? png_get_current_pass_number(png) >= 7
+                                                                   : png_get_current_row_number(png) >= source->rows);
+    if (rowsDone) {
+        png_longjmp(png, pngRowsDone);
+    }
+    if (std::fread(data, 1, length, source->file) != length) {
+        png_error(png, "Read Error");
+    }
+}
+
 // Reads up to the first image data and sets up the transforms; false on an
 // error or a picture beyond the bounds.
-bool startPng(png_structp png, png_infop info, std::FILE* file, int maxSide) {
+bool startPng(png_structp png, png_infop info, PngSource* source, int maxSide) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
@@ -44,12 +70,14 @@ bool startPng(png_structp png, png_infop info, std::FILE* file, int maxSide) {
     // skipped unread. libpng would otherwise allocate (and clear) whatever
     // length a text or profile chunk declares: its chunk size limit only warns.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_init_io(png, file);
+    png_set_read_fn(png, source, readPngBytes);
     png_set_sig_bytes(png, 4);
     png_read_info(png, info);
     if (!imageFits(png_get_image_width(png, info), png_get_image_height(png, info), maxSide)) {
         png_error(png, "picture too large");
     }
+    source->rows = png_get_image_height(png, info);
+    source->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     png_set_gray_to_rgb(png);
     png_set_strip_16(png);
     png_set_expand(png);
@@ -58,12 +86,18 @@ bool startPng(png_structp png, png_infop info, std::FILE* file, int maxSide) {
     return true;
 }
 
-bool readPngRows(png_structp png, png_infop info, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) {
+// The chunks after the image data (text, times) are not read: the picture is
+// whole once its last row is.
+bool readPngRows(png_structp png, png_bytepp rows) {
+    switch (setjmp(png_jmpbuf(png))) {
+    case 0:
+        break;
+    case pngRowsDone:
+        return true;
+    default:
         return false;
     }
     png_read_image(png, rows);
-    png_read_end(png, info);
     return true;
 }
 
@@ -168,7 +202,8 @@ DecodedImage decodePNG(const std::string& filename, std::FILE* file, int maxSide
         png_destroy_read_struct(&png, &info, nullptr);
         return fileError(prefix, filename);
     };
-    if (!startPng(png, info, file, maxSide)) {
+    PngSource source{file};
+    if (!startPng(png, info, &source, maxSide)) {
         throw fail("Error reading file. (");
     }
 
@@ -189,7 +224,7 @@ DecodedImage decodePNG(const std::string& filename, std::FILE* file, int maxSide
     for (int r = 0; r < image.height; ++r) {
         rows[static_cast<std::size_t>(r)] = image.pixels.data() + image.rowBytes() * static_cast<std::size_t>(r);
     }
-    if (!readPngRows(png, info, rows.data())) {
+    if (!readPngRows(png, rows.data())) {
         throw fail("Error reading file. (");
     }
     png_destroy_read_struct(&png, &info, nullptr);

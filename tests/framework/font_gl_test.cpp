@@ -2,8 +2,11 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 #include "image_files.h"
@@ -146,4 +149,37 @@ TEST_F(FontGl, WindowFontTableAndFailedSizeChange) {
     vexl::setLineHeight(40);
     EXPECT_EQ(vexl::getLineHeight(), 40);
     EXPECT_NO_THROW(vexl::setFontByName("sans"));
+}
+
+// Fonts whose glyphs claim sizes far beyond any text (tests/fixtures/fonts/make_hostile_fonts.py):
+// an embedded PNG of 20000 x 20000 pixels, and a square 287 ems high as a TrueType and as a
+// CFF outline. Their characters keep their advances and draw nothing; each file is told of
+// once on standard error, however many faces and characters of it are refused. Size 12 is
+// the bitmap's strike (16 pixels a 96-dpi em); at other sizes that font has no glyphs.
+TEST_F(FontGl, GlyphsFarLargerThanAnyTextAreDrawnAsNothingWithOneWarning) {
+    for (const char* name : {"bitmap_20000.ttf", "em16_8000px.ttf", "em16_8000px.otf"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(ZR_TEST_FIXTURE_DIR "/fonts/") + name;
+        std::ostringstream told;
+        std::streambuf* const before = std::cerr.rdbuf(told.rdbuf());
+        {
+            vexl::Font small(path, 12);
+            vexl::Font large(path, 33);
+            for (vexl::Font* font : {&small, &large}) {
+                font->print("Start\nExit", vexl::Vec2(-150, -80));
+            }
+            vexl::FontImpl face(path, 12);
+            const std::string text = "AB";
+            auto position = text.cbegin();
+            const vexl::Character& a = face.getCharacter(position, text.cend());
+            EXPECT_EQ(a.getTexture(), nullptr);
+            EXPECT_TRUE(a.isTooLarge());
+            EXPECT_GT(face.getTextWidth(text), 0.0);
+        }
+        std::cerr.rdbuf(before);
+        EXPECT_EQ(firstDarkRow(), -1);
+        const std::string message = told.str();
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+    }
 }

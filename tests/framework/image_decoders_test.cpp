@@ -123,6 +123,27 @@ TEST(DecodePng, BadFilesGiveTheirMessages) {
     }
 }
 
+// A small picture whose compressed stream goes on for megabytes after its last row
+// (a thousand times as much once inflated): the rows are read, the rest is not.
+TEST(DecodePng, CompressedDataAfterTheLastRowIsNotRead) {
+    TempDir dir;
+    std::vector<unsigned char> rgba(16 * 16 * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        rgba[i] = static_cast<unsigned char>(i * 7 + i / 64);
+    }
+    constexpr std::size_t padding = 2 * 1024 * 1024;
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
+        writeBytes(dir.path("padded.png"), pngWithTrailingData(16, 16, rgba, interlaced, padding));
+        FilePtr file = open(dir.path("padded.png"));
+        const DecodedImage image = vexl::decodePNG("padded.png", file.get());
+        EXPECT_EQ(image.format, PixelFormat::RGBA);
+        EXPECT_EQ(image.pixels, rgba);
+        // libpng reads compressed data 8 kB at a time.
+        EXPECT_LT(std::ftell(file.get()), 64 * 1024) << "bytes read of " << padding;
+    }
+}
+
 // --- JPEG --------------------------------------------------------------------
 
 TEST(DecodeJpeg, EveryColourSpaceComesOutAsRgb) {

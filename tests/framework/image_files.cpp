@@ -5,6 +5,7 @@
 #include <webp/encode.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -168,6 +169,82 @@ std::vector<unsigned char> pngWithChunk(std::uint32_t width, std::uint32_t heigh
     putBig32(out, declaredLength);
     out.insert(out.end(), type, type + 4);
     out.resize(out.size() + present, 0);
+    return out;
+}
+
+namespace {
+// Deflates data into out, ending with the flush given (after a full flush, what follows
+// decodes without what came before).
+void deflateFlushed(z_stream& stream, const std::vector<unsigned char>& data, int flush,
+                    std::vector<unsigned char>& out) {
+    stream.next_in = const_cast<unsigned char*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    unsigned char buffer[65536];
+    do {
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        deflate(&stream, flush);
+        out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+    } while (stream.avail_out == 0);
+}
+} // namespace
+
+std::vector<unsigned char> pngWithTrailingData(int width, int height, const std::vector<unsigned char>& rgba,
+                                               bool interlaced, std::size_t extra) {
+    // The rows as the stream holds them: each preceded by its filter type (none),
+    // interlaced ones as the seven passes' sub-pictures one after the other.
+    struct Pass {
+        int x, y, dx, dy;
+    };
+    const std::vector<Pass> passes = interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8},
+                                                                    {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2},
+                                                                    {0, 1, 1, 2}}
+                                                : std::vector<Pass>{{0, 0, 1, 1}};
+    std::vector<unsigned char> raw;
+    for (const Pass& pass : passes) {
+        if (pass.x >= width) {
+            continue;
+        }
+        for (int y = pass.y; y < height; y += pass.dy) {
+            raw.push_back(0);
+            for (int x = pass.x; x < width; x += pass.dx) {
+                const auto at = rgba.begin() + (static_cast<long>(y) * width + x) * 4;
+                raw.insert(raw.end(), at, at + 4);
+            }
+        }
+    }
+    // The padding: one deflated mebibyte of zeros, repeated; each copy decodes on its own.
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    std::vector<unsigned char> data;
+    deflateFlushed(stream, raw, Z_FULL_FLUSH, data);
+    std::vector<unsigned char> zeros(1 << 20, 0);
+    std::vector<unsigned char> copy;
+    deflateFlushed(stream, zeros, Z_FULL_FLUSH, copy);
+    uLong checksum = adler32(adler32(0, nullptr, 0), raw.data(), static_cast<uInt>(raw.size()));
+    const uLong zerosChecksum = adler32(adler32(0, nullptr, 0), zeros.data(), static_cast<uInt>(zeros.size()));
+    for (std::size_t added = 0; added < extra; added += copy.size()) {
+        data.insert(data.end(), copy.begin(), copy.end());
+        checksum = adler32_combine(checksum, zerosChecksum, static_cast<z_off_t>(zeros.size()));
+    }
+    // The last block, then the checksum of everything the stream holds.
+    std::vector<unsigned char> end;
+    deflateFlushed(stream, {}, Z_FINISH, end);
+    deflateEnd(&stream);
+    data.insert(data.end(), end.begin(), end.end() - 4);
+    putBig32(data, static_cast<std::uint32_t>(checksum));
+
+    std::vector<unsigned char> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<unsigned char> header;
+    putBig32(header, static_cast<std::uint32_t>(width));
+    putBig32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, static_cast<unsigned char>(interlaced ? 1 : 0)});  // 8-bit RGBA
+    pngChunk(out, "IHDR", header);
+    for (std::size_t at = 0; at < data.size(); at += 65536) {
+        const auto from = data.begin() + static_cast<long>(at);
+        pngChunk(out, "IDAT", std::vector<unsigned char>(from, from + static_cast<long>(std::min<std::size_t>(65536, data.size() - at))));
+    }
+    pngChunk(out, "IEND", {});
     return out;
 }
 

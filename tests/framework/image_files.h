@@ -63,6 +63,12 @@ std::vector<unsigned char> withPngChunk(const std::vector<unsigned char>& png, c
 std::vector<unsigned char> pngWithChunk(std::uint32_t width, std::uint32_t height, const char* type,
                                         std::uint32_t declaredLength, std::size_t present);
 
+// A PNG of a width x height 8-bit RGBA picture (rgba, top row first; interlaced or not)
+// whose compressed stream goes on after the last row with at least `extra` more bytes,
+// which inflate to about a thousand times as many zeros.
+std::vector<unsigned char> pngWithTrailingData(int width, int height, const std::vector<unsigned char>& rgba,
+                                               bool interlaced, std::size_t extra);
+
 // A progressive greyscale JPEG of width x height (each below 65536) whose `scans`
 // scans hold no data.
 std::vector<unsigned char> jpegWithEmptyScans(int width, int height, int scans);

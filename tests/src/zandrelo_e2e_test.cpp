@@ -2,6 +2,7 @@
 // under: start, intro skipped with Escape, main menu, exit button, and levels
 // played on the display's keyboard.
 
+#include "image_files.h"
 #include "support/keyboard_runs.h"
 #include "support/played_sound.h"
 #include "test_clip.h"
@@ -2222,6 +2223,41 @@ TEST_F(ZandreloE2e, SixChannelIntroAndMenuMusicPlayWithTheirFrontLeftOnTheLeft) 
     EXPECT_LT(energy(right), 0.01 * energy(left));
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
+}
+
+// A UI font of 928 bytes whose one strike holds a PNG claiming 20000 x 20000 pixels
+// (tests/fixtures/fonts), and a window icon whose 16 x 16 picture goes on with 16 MB of
+// compressed zeros (16 GB once inflated, some forty seconds of work were it inflated): the
+// game makes its window with the icon after no more work than a plain start (about a second,
+// sanitized), reaches the main menu, whose text is not drawn, says so once naming the font,
+// and ends by the Exit button.
+TEST_F(ZandreloMenuE2e, AHugeGlyphFontAndAPaddedIconStillLeadPromptlyToTheMainMenu) {
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    std::ifstream font(fs::path(PROJECT_DIR) / "tests" / "fixtures" / "fonts" / "bitmap_20000.ttf", std::ios::binary);
+    ASSERT_TRUE(font);
+    const std::string fontBytes((std::istreambuf_iterator<char>(font)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> picture(16 * 16 * 4, 255);
+    const std::vector<unsigned char> icon = testimages::pngWithTrailingData(16, 16, picture, false, 16 << 20);
+    GameProcess game(gameFolderWith(scratch, {{"font/Catamaran-Regular.ttf", fontBytes},
+                                              {"icon_a_512.png", std::string(icon.begin(), icon.end())}}),
+                     scratch / "home");
+    ASSERT_TRUE(waitForWindowWithIcon(x.display, game)) << game.errorText();
+    const auto work = game.processorTime();
+    EXPECT_LT(work, 10s) << "processor time when the window got its icon";
+    std::cout << "work until the icon: " << work.count() << " ms" << std::endl;
+
+    reachMenu(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
+    EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
+    const std::string output = game.errorText();
+    EXPECT_EQ(alarmingLines(output), "") << output;
+    const std::string told = "font face 'font/Catamaran-Regular.ttf': glyphs larger than";
+    const auto first = output.find(told);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(told, first + 1), std::string::npos) << "told once\n" << output;
 }
 
 } // namespace

@@ -15,8 +15,9 @@ class Character {
 public:
     // fontHeight: the face's pixel size; the baseline lies that far below the
     // line's top. A character the face lacks or cannot load is rendered as '?'.
-    // Throws "FT_Load_Glyph failed. Character: <code point>" when '?' fails
-    // too, "FT_Get_Glyph failed" and "Unsupported pixel mode".
+    // A glyph larger than zrui::glyph::MaxGlyphSide is not rendered (see
+    // isTooLarge). Throws "FT_Load_Glyph failed. Character: <code point>" when
+    // '?' fails too, "FT_Get_Glyph failed" and "Unsupported pixel mode".
     Character(char32_t codePoint, unsigned int fontHeight, FT_Face face);
     ~Character();
     Character(const Character&) = delete;
@@ -29,12 +30,15 @@ public:
     const Texture* getTexture() const { return texture.get(); }
     int getLeft() const { return left; }
     int getTop() const { return top; }
+    // Whether the glyph was far larger than any text, and so has no texture.
+    bool isTooLarge() const { return tooLarge; }
 
 private:
     std::unique_ptr<Texture> texture;  // none for a glyph without rows, such as a space
     int advance = 0;                   // pixels
     int left = 0;                      // pixels from the pen to the bitmap's left edge
     int top = 0;                       // pixels from the line's top to the bitmap's top edge
+    bool tooLarge = false;
 };
 
 } // namespace vexl

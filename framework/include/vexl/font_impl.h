@@ -27,7 +27,8 @@ public:
     FontImpl& operator=(const FontImpl&) = delete;
 
     // Decodes the UTF-8 character at position, leaves position on its last
-    // byte and returns it rendered. Throws std::runtime_error "Invalid UTF-8
+    // byte and returns it rendered. The first glyph of the file too large to
+    // render (see Character) is told of on standard error, naming the file. Throws std::runtime_error "Invalid UTF-8
     // string!" for a sequence cut off by end and std::range_error
     // "wstring_convert::from_bytes" for an invalid one.
     Character& getCharacter(std::string::const_iterator& position, std::string::const_iterator end);
@@ -46,6 +47,7 @@ private:
     int lineHeight = 0;
     std::map<char32_t, std::shared_ptr<Character>> characters;
     std::shared_ptr<std::vector<char>> bytes;
+    std::string path;  // the file opened, for messages
 };
 
 } // namespace vexl

@@ -45,7 +45,8 @@ bool imageFits(long long width, long long height, int maxSide = defaultMaxImageS
 // like) is skipped unread, so no declared length of it costs memory.
 
 // PNG of any colour type and depth: 16-bit channels become 8-bit, palettes and
-// grey become RGB, transparency becomes alpha.
+// grey become RGB, transparency becomes alpha. Nothing after the last row is
+// read, so compressed data beyond the picture costs nothing.
 DecodedImage decodePNG(const std::string& filename, std::FILE* file, int maxSide = defaultMaxImageSide);
 // JPEG as RGB, whatever the file's colour space (grey, YCbCr, CMYK, YCCK).
 DecodedImage decodeJPG(std::FILE* file, int maxSide = defaultMaxImageSide);

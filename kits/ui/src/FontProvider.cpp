@@ -3,9 +3,11 @@
 #include "CoreState.h"
 #include "StringUtil.h"
 #include "zrui/GlyphCoverage.h"
+#include "zrui/GlyphLimits.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 
 #include <algorithm>
 #include <cmath>
@@ -15,12 +17,15 @@ namespace zrui::detail {
 
 namespace {
 constexpr int kPageWidth = 512;
+// Pages are at most this high (and at most as wide as the widest glyph, which MaxGlyphSide
+// bounds): glyphs beyond one page's height go on to further pages.
+constexpr int kMaxPageHeight = 2048;
 constexpr int kGlyphPadding = 1;
 } // namespace
 
 FontFaceHandle::FontFaceHandle(FT_Library library, const std::shared_ptr<std::vector<unsigned char>>& data,
-                               const String& path, float size)
-    : data_(data), path_(path), size_(size) {
+                               const String& path, float size, const std::shared_ptr<bool>& told_too_large)
+    : data_(data), path_(path), size_(size), told_too_large_(told_too_large) {
     if (FT_New_Memory_Face(library, data_->data(), static_cast<FT_Long>(data_->size()), 0, &face_) != 0) {
         face_ = nullptr;
         return;
@@ -54,9 +59,18 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
     if (found != glyphs_.end())
         return found->second;
     Glyph glyph;
-    if (face_ && FT_Load_Char(face_, c, FT_LOAD_RENDER) == 0) {
+    // As FT_Load_Char picks the glyph: by the character map, else by the code itself.
+    const FT_UInt index = !face_ ? 0 : face_->charmap ? FT_Get_Char_Index(face_, c) : static_cast<FT_UInt>(c);
+    const glyph::GlyphLoad loaded = face_ ? glyph::LoadGlyph(face_, index, FT_LOAD_RENDER) : glyph::GlyphLoad::Failed;
+    if (loaded != glyph::GlyphLoad::Failed)
+        glyph.advance = static_cast<float>(face_->glyph->advance.x) / 64.0f;
+    if (loaded == glyph::GlyphLoad::TooLarge && !*told_too_large_) {
+        // The glyph keeps its advance and draws nothing; told once a font file.
+        *told_too_large_ = true;
+        Log::Message(Log::LT_WARNING, "font face '%s': glyphs larger than %d pixels at %g px are not drawn",
+                     path_.c_str(), glyph::MaxGlyphSide(face_), static_cast<double>(size_));
+    } else if (loaded == glyph::GlyphLoad::Loaded) {
         const FT_GlyphSlot slot = face_->glyph;
-        glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
         std::optional<std::vector<unsigned char>> coverage = glyph::Coverage(slot->bitmap);
@@ -127,7 +141,7 @@ void FontFaceHandle::GenerateString(const String& text, Vector2f origin, std::ve
 void FontFaceHandle::PackPending() const {
     if (pending_.empty())
         return;
-    // Shelf packing of all waiting glyphs into one new page.
+    // Shelf packing of all waiting glyphs into new pages, tallest first.
     std::sort(pending_.begin(), pending_.end(),
               [&](char32_t a, char32_t b) { return glyphs_.at(a).height > glyphs_.at(b).height; });
     int x = kGlyphPadding, y = kGlyphPadding, shelf = 0, width = kPageWidth;
@@ -141,26 +155,43 @@ void FontFaceHandle::PackPending() const {
             y += shelf + kGlyphPadding;
             shelf = 0;
         }
+        if (y + g.height + kGlyphPadding > kMaxPageHeight && !spots.empty()) {
+            AddPage(width, y + shelf + kGlyphPadding, spots);
+            spots.clear();
+            x = y = kGlyphPadding;
+            shelf = 0;
+        }
         spots.push_back({c, {x, y}});
         x += g.width + kGlyphPadding;
         shelf = std::max(shelf, g.height);
     }
+    AddPage(width, y + shelf + kGlyphPadding, spots);
+    pending_.clear();
+}
+
+void FontFaceHandle::AddPage(int width, int used_height,
+                             const std::vector<std::pair<char32_t, Vector2i>>& spots) const {
     int height = 1;
-    while (height < y + shelf + kGlyphPadding)
+    while (height < used_height)
         height *= 2;
     Page page;
     page.width = width;
     page.height = height;
-    page.rgba.assign(static_cast<std::size_t>(width * height * 4), 0);
+    const auto w = static_cast<std::size_t>(width);
+    page.rgba.assign(w * static_cast<std::size_t>(height) * 4, 0);
     for (std::size_t i = 0; i < page.rgba.size(); i += 4)
         page.rgba[i] = page.rgba[i + 1] = page.rgba[i + 2] = 255;
     const int index = static_cast<int>(pages_.size());
     for (const auto& [c, spot] : spots) {
         Glyph& g = glyphs_.at(c);
-        for (int row = 0; row < g.height; ++row)
-            for (int col = 0; col < g.width; ++col)
-                page.rgba[static_cast<std::size_t>(((spot.y + row) * width + spot.x + col) * 4 + 3)] =
-                    g.coverage[static_cast<std::size_t>(row * g.width + col)];
+        const auto gw = static_cast<std::size_t>(g.width);
+        for (std::size_t row = 0; row < static_cast<std::size_t>(g.height); ++row) {
+            // The alpha bytes of the glyph's row in the page.
+            unsigned char* alpha =
+                page.rgba.data() + ((static_cast<std::size_t>(spot.y) + row) * w + static_cast<std::size_t>(spot.x)) * 4 + 3;
+            for (std::size_t col = 0; col < gw; ++col)
+                alpha[col * 4] = g.coverage[row * gw + col];
+        }
         g.page = index;
         g.uv0 = {static_cast<float>(spot.x) / static_cast<float>(width),
                  static_cast<float>(spot.y) / static_cast<float>(height)};
@@ -169,7 +200,6 @@ void FontFaceHandle::PackPending() const {
         g.coverage.clear();
         g.coverage.shrink_to_fit();
     }
-    pending_.clear();
     pages_.push_back(std::move(page));
 }
 
@@ -191,7 +221,7 @@ TextureHandle FontFaceHandle::GetPageTexture(int index, RenderInterface* render)
 }
 
 FontProvider::FontProvider() {
-    if (FT_Init_FreeType(&library_) != 0) {
+    if (glyph::NewBoundedLibrary(&library_) != 0) {
         library_ = nullptr;
         Log::Message(Log::LT_ERROR, "FreeType could not be started");
     }
@@ -200,7 +230,7 @@ FontProvider::FontProvider() {
 FontProvider::~FontProvider() {
     handles_.clear();
     if (library_)
-        FT_Done_FreeType(library_);
+        FT_Done_Library(library_);
 }
 
 bool FontProvider::LoadFace(const String& path) {
@@ -219,7 +249,7 @@ bool FontProvider::LoadFace(const String& path) {
     }
     String family = face->family_name ? face->family_name : "";
     FT_Done_Face(face);
-    faces_.push_back({ToLower(family), path, data});
+    faces_.push_back({ToLower(family), path, data, std::make_shared<bool>(false)});
     family_cache_.clear();
     return true;
 }
@@ -252,7 +282,7 @@ FontFaceHandle* FontProvider::GetHandle(const String& family, float size) {
     auto& handle = handles_[{index, key}];
     if (!handle) {
         handle = std::make_unique<FontFaceHandle>(library_, faces_[index].data, faces_[index].path,
-                                                  static_cast<float>(key) / 64.0f);
+                                                  static_cast<float>(key) / 64.0f, faces_[index].told_too_large);
         if (!handle->IsValid()) {
             handle.reset();
             return nullptr;

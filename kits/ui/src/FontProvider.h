@@ -26,9 +26,10 @@ public:
         std::vector<unsigned char> coverage; // until packed
     };
 
-    // path names the font file in messages.
+    // path names the font file in messages; told_too_large, shared by the file's handles, is
+    // set once a glyph too large to draw has been told of.
     FontFaceHandle(FT_Library library, const std::shared_ptr<std::vector<unsigned char>>& data, const String& path,
-                   float size);
+                   float size, const std::shared_ptr<bool>& told_too_large);
     ~FontFaceHandle();
     bool IsValid() const { return face_ != nullptr; }
 
@@ -46,6 +47,8 @@ private:
     const Glyph& GetGlyph(char32_t c);
     float GetKerning(char32_t left, char32_t right) const;
     void PackPending() const;
+    // A page of width x (used_height rounded up to a power of two) holding the glyphs at spots.
+    void AddPage(int width, int used_height, const std::vector<std::pair<char32_t, Vector2i>>& spots) const;
 
     struct Page {
         int width = 0, height = 0;
@@ -62,6 +65,7 @@ private:
     float line_height_ = 0.0f;
     bool kerning_ = false;
     bool refused_mode_ = false; // a glyph's pixel mode could not be read (logged once)
+    std::shared_ptr<bool> told_too_large_;
     mutable std::unordered_map<char32_t, Glyph> glyphs_;
     mutable std::vector<char32_t> pending_;
     mutable std::vector<Page> pages_;
@@ -81,6 +85,7 @@ private:
         String family;
         String path;
         std::shared_ptr<std::vector<unsigned char>> data;
+        std::shared_ptr<bool> told_too_large; // shared by the face's handles
     };
     FT_Library library_ = nullptr;
     std::vector<Face> faces_;

@@ -1,9 +1,14 @@
 #include "UiFixture.h"
 #include "zrui/GlyphCoverage.h"
+#include "zrui/GlyphLimits.h"
+
+#include FT_MODULE_H
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 
 using namespace zrui;
@@ -132,6 +137,94 @@ TEST_F(BitmapFontTest, ABitmapFontsTextIsLaidOutAndDrawnPixelForPixel) {
         context->UnloadDocument(doc);
         context->Update();
     }
+}
+
+// Whatever a font's tables or glyphs claim, FreeType gets no more than kMaxAllocation at once.
+TEST(GlyphLimits, ABoundedLibraryRefusesLargeAllocations) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(glyph::NewBoundedLibrary(&library), 0);
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                 static_cast<FT_Long>(bytes.size()), 0, &face),
+              0);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 28), 0);
+    EXPECT_EQ(glyph::LoadGlyph(face, FT_Get_Char_Index(face, 'W'), FT_LOAD_RENDER), glyph::GlyphLoad::Loaded);
+    EXPECT_GT(face->glyph->bitmap.rows, 10u);
+    FT_Memory memory = face->memory;
+    EXPECT_EQ(memory->alloc(memory, static_cast<long>(glyph::kMaxAllocation) + 1), nullptr);
+    void* block = memory->alloc(memory, 1024);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(memory->realloc(memory, 1024, 1L << 31, block), nullptr) << "the block stays";
+    memory->free(memory, block);
+    FT_Done_Face(face);
+    FT_Done_Library(library);
+}
+
+// Fonts of a few hundred bytes whose glyphs claim sizes far beyond any text (made by
+// fixtures/fonts/make_hostile_fonts.py): an embedded PNG of 20000 x 20000 pixels, and a
+// square 287 ems high as a TrueType and as a CFF outline. At the game's sizes their text lays
+// out and draws nothing, and each file is told of once.
+TEST_F(UiFixture, GlyphsFarLargerThanAnyTextAreDrawnAsNothingWithOneWarning) {
+    const std::pair<const char*, const char*> fonts[] = {
+        {"bitmap_20000.ttf", "Huge Bitmap"}, {"em16_8000px.ttf", "Huge Outline"}, {"em16_8000px.otf", "Huge CFF"}};
+    for (const auto& [name, family] : fonts) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(ZR_TEST_FIXTURE_DIR "/fonts/") + name, std::ios::binary);
+        ASSERT_TRUE(in);
+        std::stringstream data;
+        data << in.rdbuf();
+        const String path = String("font/") + name;
+        files.Add(path, data.str());
+        ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+        ElementDocument* doc = LoadBody("<p class='a'>Start Options</p><p class='b'>Credits</p><p>Exit 123</p>",
+                                        String("p { font-family: '") + family +
+                                            "'; font-size: 20px; } .a { font-size: 28px; } .b { font-size: 44px; }");
+        ASSERT_NE(doc, nullptr);
+        render.Clear();
+        system.messages.clear();
+        context->Update();
+        context->Render();
+        EXPECT_TRUE(render.GlyphQuads().empty());
+        EXPECT_EQ(render.Count(zrui::testing::RecordingRenderInterface::Call::GENERATE_TEXTURE), 0);
+        ASSERT_EQ(system.messages.size(), 1u);
+        EXPECT_EQ(system.messages[0].first, Log::LT_WARNING);
+        const String& message = system.messages[0].second;
+        EXPECT_NE(message.find(path), String::npos) << message;
+        EXPECT_NE(message.find("larger than"), String::npos) << message;
+        context->UnloadDocument(doc);
+        context->Update();
+    }
+}
+
+// Glyphs near the largest drawn fill several atlas pages, none larger than a texture of
+// 1026 x 2048 (whatever the number of glyphs, no page's size overflows), and each is drawn.
+TEST_F(UiFixture, ManyLargeGlyphsGoOnBoundedAtlasPages) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::stringstream data;
+    data << in.rdbuf();
+    files.Add("font/DejaVuSans.ttf", data.str());
+    ASSERT_TRUE(FontDatabase::LoadFontFace("font/DejaVuSans.ttf"));
+    const String letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    LoadBody("<p>" + letters + "</p>", "p { font-size: 300px; width: 20000px; }");
+    context->Update();
+    context->Render();
+    const auto quads = render.GlyphQuads();
+    EXPECT_EQ(quads.size(), letters.size());
+    std::set<TextureHandle> pages;
+    for (const auto& quad : quads) {
+        pages.insert(quad.texture);
+        EXPECT_GT(quad.bottom - quad.top, 150.0f);
+    }
+    EXPECT_GE(pages.size(), 2u);
+    for (const TextureHandle page : pages) {
+        const Vector2i size = render.textures.at(page).second;
+        EXPECT_LE(size.x, 1026);
+        EXPECT_LE(size.y, 2048);
+    }
+    EXPECT_TRUE(system.messages.empty());
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// Bounds on what a font may make FreeType allocate and render, for both the UI kit's faces
+// and the framework's: a font's tables and glyphs claim their own sizes, and a few kilobytes
+// of font can claim gigabytes of bitmap.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstddef>
+
+namespace zrui::glyph {
+
+// The most FreeType may allocate at once in a library from NewBoundedLibrary: four times the
+// largest glyph drawn (MaxGlyphSide's cap, as BGRA); fonts' own tables need far less.
+inline constexpr std::size_t kMaxAllocation = 16u << 20;
+
+// A FreeType library as FT_Init_FreeType makes one, but whose memory refuses any single
+// allocation beyond kMaxAllocation (FreeType then fails that face or glyph, as when memory
+// runs out). Release it with FT_Done_Library.
+FT_Error NewBoundedLibrary(FT_Library* library);
+
+// The widest and highest glyph bitmap drawn at the face's current size in pixels: 8 ems (no
+// font's glyphs come near), at least 64 and at most 1024 pixels (16 times the game's largest
+// text).
+int MaxGlyphSide(FT_Face face);
+
+enum class GlyphLoad {
+    Loaded,   // rendered into the face's glyph slot
+    TooLarge, // only the glyph's outline or metrics were loaded (its advance is in the slot)
+    Failed,   // FreeType could not load it
+};
+
+// Loads glyph `index` into the face's glyph slot with flags (FT_LOAD_RENDER among them), once
+// its outline, or a bitmap's metrics alone, shows that its bitmap lies within MaxGlyphSide.
+GlyphLoad LoadGlyph(FT_Face face, FT_UInt index, FT_Int32 flags);
+
+} // namespace zrui::glyph
