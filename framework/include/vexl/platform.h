@@ -37,6 +37,14 @@ bool displayLost();
 // every later input update asks to quit, nothing more is presented and the
 // program should end with a non-zero status.
 bool windowDestroyed();
+// True once the window's X server refused a request of the program in a way
+// the program does not expect (any X error but the window's loss): the error is
+// written to standard error naming the request, and as with a lost display,
+// every later input update asks to quit and the program should end with a
+// non-zero status.
+bool xRequestRefused();
+// Any of the three above.
+bool displayFailed();
 
 // Writes the text to standard output and flushes it.
 void debug(const std::string& text);
