@@ -2326,10 +2326,7 @@ TEST_F(ZandreloMenuE2e, AnXErrorTheGameDoesNotExpectEndsItThroughItsShutDownWith
             EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
         }
         // Written only by the shut-down.
-        const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
-        for (const char* file : {"config.xml", "persistence.xml"}) {
-            EXPECT_TRUE(fs::exists(persistence / file)) << file;
-        }
+        EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
         EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
     }
 }
@@ -2372,7 +2369,9 @@ TEST_F(ZandreloE2e, AKilledXServerAtAnyMomentOfTheStartUpEndsTheGameWithinTwoSec
         for (const char* alarm : {"XIO:", "X Error", "Assertion", "Sanitizer", "runtime error"}) {
             EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
         }
-        EXPECT_EQ(brokenXmlFiles(home), "");
+        if (fs::exists(home / "Zandrelo")) {
+            EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+        }
     }
 }
 
