@@ -2333,11 +2333,15 @@ TEST_F(ZandreloMenuE2e, AnXErrorTheGameDoesNotExpectEndsItThroughItsShutDownWith
 
 // The X server killed at ten moments spread over the first two seconds of the
 // start-up (SDL's start, the window, its GL context and set-up, the icon, the
-// engine's start, the intro): the game ends within two seconds of the kill
-// with status 1, saying so. On a quiet machine it ends within a few tenths of
-// a second; the fault is a game that never ends, looping on the dead
-// connection or waiting for the server's answer in its exit handler.
-TEST_F(ZandreloE2e, AKilledXServerAtAnyMomentOfTheStartUpEndsTheGameWithinTwoSecondsWithStatusOne) {
+// engine's start, the intro): the game ends with status 1, saying so. The
+// faults are a game that never ends, looping on the dead connection or waiting
+// for the server's answer in its exit handler. On this machine, quiet or
+// loaded, it ends within two seconds of the kill (the figures are printed),
+// after at most about 0.6 s of its own processor time in the sanitizer build
+// (a frame's GL shader building under way, then the shut-down): the clock is
+// held to the bound of the other quits, which leaves room for a busy machine,
+// and the game's own work, which other processes hardly stretch, to 2 s.
+TEST_F(ZandreloE2e, AKilledXServerAtAnyMomentOfTheStartUpEndsTheGameWithStatusOne) {
     constexpr int moments = 10;
     for (int moment = 0; moment < moments; ++moment) {
         const auto at = 100ms + moment * 2000ms / moments;
@@ -2348,18 +2352,10 @@ TEST_F(ZandreloE2e, AKilledXServerAtAnyMomentOfTheStartUpEndsTheGameWithinTwoSec
         const auto started = Clock::now();
         GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
         std::this_thread::sleep_until(started + at);
-        const auto killed = Clock::now();
-        server.kill();
-        const int within = game.waitFor(2s);
-        const int status = within != -1 ? within : game.waitFor(30s);
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
+        const QuitCost cost = quitCost(game, [&] { server.kill(); });
+        expectQuitTaken(cost, "X server killed " + std::to_string(at.count()) + " ms into the start-up", 2s);
         const std::string said = game.errorText();
-        std::cout << "X server killed " << at.count() << " ms into the start-up: ended after " << took.count()
-                  << " ms\n";
-        EXPECT_NE(within, -1) << "still running 2 s after the server went; "
-                              << (status == -1 ? "hangs" : "ended after " + std::to_string(took.count()) + " ms")
-                              << "\n" << said;
-        EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
+        EXPECT_EQ(cost.status, 1) << "statuses above 128 are signals\n" << said;
         // A server gone before the game reached it is no display at all.
         const bool told = said.find("Lost the connection to the X server \"" + server.name + "\"; shutting down.") !=
                               std::string::npos ||
