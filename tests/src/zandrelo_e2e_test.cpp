@@ -2450,8 +2450,13 @@ TEST_F(ZandreloMenuE2e, ABoxWhoseProcessIsKilledLeavesNoWindowAndNoBoxOutlivesTh
         ASSERT_TRUE(refuse(box)) << "no box\n" << game.errorText();
         screens.take("box");
         kill(box, SIGKILL);
-        EXPECT_TRUE(boxGone(x.display, box, 2s, "its process was killed")) << errorWindowsShown(x.display);
-        EXPECT_TRUE(waitUntil(game, 2s, [&] { return messageBoxesOf(game).empty(); })) << "the killed box is left unreaped";
+        const bool killedGone = boxGone(x.display, box, quitClockLimit, "its process was killed");
+        EXPECT_TRUE(killedGone) << errorWindowsShown(x.display) << " box windows left";
+        if (!killedGone) {
+            kill(-box, SIGKILL);
+        }
+        EXPECT_TRUE(waitUntil(game, quitClockLimit, [&] { return messageBoxesOf(game).empty(); }))
+            << "the killed box is left unreaped";
         screens.take("box_killed");
 
         pid_t next = 0;
