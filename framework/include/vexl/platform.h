@@ -21,7 +21,8 @@ void errorMessage(const std::string& text);
 // program's loop nor its quit waits for the box. One box at a time: a text that
 // comes while a box is up waits for it to be closed and is then shown together
 // with the others that came meanwhile; a text shown or waiting already adds
-// nothing. A box ends by itself when the program ends, however it ends.
+// nothing. A box ends by itself when the program ends, however it ends, and
+// whatever draws it ends with the box's process, however that ends.
 // Main thread only.
 void errorNotice(const std::string& text);
 // Closes the box of errorNotice still shown, drops the texts still waiting
