@@ -87,5 +87,5 @@ int main(int argc, char** argv) {
         vexl::errorMessage(error.what());
     }
     // The game has saved and shut down as at any quit, but did not end as asked.
-    return vexl::displayLost() || vexl::windowDestroyed() ? 1 : 0;
+    return vexl::displayFailed() ? 1 : 0;
 }

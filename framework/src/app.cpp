@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <stdexcept>
 
@@ -15,10 +16,12 @@ namespace {
 
 App* currentApp = nullptr;
 volatile std::sig_atomic_t quitSignal = 0;
-volatile std::sig_atomic_t quitEndsAtOnce = 0;
+// Read by the signal handler and by the display's watch thread.
+std::atomic<bool> quitEndsAtOnce{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void onQuitSignal(int) {
-    if (quitEndsAtOnce != 0) {
+    if (quitEndsAtOnce) {
         _exit(0);
     }
     quitSignal = 1;
@@ -59,10 +62,11 @@ App::~App() {
     }
 }
 
-App::QuitEndsAtOnce::QuitEndsAtOnce() { quitEndsAtOnce = 1; }
-App::QuitEndsAtOnce::~QuitEndsAtOnce() { quitEndsAtOnce = 0; }
+App::QuitEndsAtOnce::QuitEndsAtOnce() { quitEndsAtOnce = true; }
+App::QuitEndsAtOnce::~QuitEndsAtOnce() { quitEndsAtOnce = false; }
+bool App::QuitEndsAtOnce::active() { return quitEndsAtOnce; }
 
-bool App::quitSignalled() { return currentApp != nullptr && (quitSignal != 0 || displayLost() || windowDestroyed()); }
+bool App::quitSignalled() { return currentApp != nullptr && (quitSignal != 0 || displayFailed()); }
 
 App& App::instance() {
     if (currentApp == nullptr) {

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -19,12 +20,26 @@ namespace {
 // process group: ending the group ends whatever draws the box.
 void endTheGroup(int) { kill(0, SIGKILL); }
 
+pid_t box = 0;
+
+// In each child SDL forks: it ends with this process, however this one ends
+// (even killed outright, when nothing here runs to end the group), and does
+// not come up when this one has ended already.
+void tieToTheBox() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != box) {
+        _exit(1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
         return 2;
     }
+    box = getpid();
+    pthread_atfork(nullptr, nullptr, tieToTheBox);
     if (argc == 3) {
         struct sigaction action {};
         action.sa_handler = endTheGroup;

@@ -99,11 +99,19 @@ void showNotices(const std::string& program) {
         shared.box = spawnNotice(program, shared.queue.show());
         const pid_t box = shared.box;
         lock.unlock();
+        // Until the box's process ends, however it ends (closed, killed), left unreaped.
+        siginfo_t ended{};
+        while (box > 0 && waitid(P_PID, static_cast<id_t>(box), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        lock.lock();
         if (box > 0) {
+            // What is left of its group (whatever draws the box) goes with it;
+            // reaped only then, so that its number, which names the group,
+            // cannot be taken meanwhile.
+            kill(-box, SIGKILL);
             while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
             }
         }
-        lock.lock();
         shared.box = -1;
         shared.queue.closed();
     }

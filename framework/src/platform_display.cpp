@@ -1,10 +1,18 @@
 #include "platform_display.h"
 
+#include "vexl/app.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <thread>
 
 namespace vexl {
 
@@ -12,24 +20,55 @@ namespace {
 
 std::atomic<bool> lost{false};
 std::atomic<bool> destroyed{false};
+std::atomic<bool> refused{false};
 std::atomic<Display*> watched{nullptr};
 std::atomic<unsigned long> watchedWindow{0};
 XIOErrorHandler otherConnections = nullptr;
 XErrorHandler otherErrors = nullptr;
 
+// Until a window is watched, the only connection of the program is the one
+// SDL opened for it.
+bool isTheProgramsConnection(Display* display) {
+    Display* window = watched.load();
+    return window == nullptr || display == window;
+}
+
+// From Xlib's handler or the watch thread, whichever sees the loss first.
+void noteLost(const char* displayName) {
+    if (lost.exchange(true)) {
+        return;
+    }
+    std::fprintf(stderr, "Lost the connection to the X server \"%s\"; shutting down.\n", displayName);
+    // Nothing is loaded or saved yet: end here, before Xlib, SDL or the GL
+    // driver go on with a connection that no longer answers.
+    if (App::QuitEndsAtOnce::active()) {
+        _exit(1);
+    }
+}
+
 int onConnectionLost(Display* display) {
-    if (display != watched.load()) {
+    if (!isTheProgramsConnection(display)) {
         // Not the window's: Xlib's own handler says so and exits, as before.
         return otherConnections != nullptr ? otherConnections(display) : 0;
     }
-    if (!lost.exchange(true)) {
-        std::fprintf(stderr, "Lost the connection to the X server \"%s\"; shutting down.\n", DisplayString(display));
-    }
+    noteLost(DisplayString(display));
     return 0;
 }
 
 // Returning instead of exiting leaves the connection marked broken.
 void keepRunning(Display*, void*) {}
+
+// Wakes at once when the server goes, also while the program makes no X call
+// for a while (the GL driver setting up, a long load): poll reports the
+// hang-up of a connection of its own that is never read.
+void watchForHangUp(Display* connection) {
+    pollfd entry{ConnectionNumber(connection), POLLRDHUP, 0};
+    while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
+    }
+    if ((entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+        noteLost(DisplayString(connection));
+    }
+}
 
 void noteWindowDestroyed() {
     if (!destroyed.exchange(true)) {
@@ -37,20 +76,40 @@ void noteWindowDestroyed() {
     }
 }
 
-// Called from inside Xlib: it may make no Xlib call.
-int onError(Display* display, XErrorEvent* error) {
-    if (display == watched.load()) {
-        const bool windowMissing = (error->error_code == BadWindow || error->error_code == BadDrawable) &&
-                                   error->resourceid == watchedWindow.load();
-        // Once the window is gone, the requests still made for it (drawing,
-        // the GL context's and the window's release) fail as well.
-        if (windowMissing || destroyed) {
-            noteWindowDestroyed();
-            return 0;
-        }
+// The failed request as Xlib's own report names it: the error's text, and the
+// request's name where it is a core one (extensions' names are not at hand here).
+void noteRefused(Display* display, const XErrorEvent& error) {
+    if (refused.exchange(true)) {
+        return;
     }
-    // Anything else as before: SDL's handler, then Xlib's, which prints and exits.
-    return otherErrors != nullptr ? otherErrors(display, error) : 0;
+    char text[256] = "";
+    XGetErrorText(display, error.error_code, text, sizeof text);
+    char request[128] = "";
+    if (error.request_code < 128) {
+        XGetErrorDatabaseText(display, "XRequest", std::to_string(error.request_code).c_str(), "", request,
+                              sizeof request);
+    }
+    std::fprintf(stderr,
+                 "The X server refused a request of the program: %s; request %s%s(major code %d, minor code %d), "
+                 "resource 0x%lx; shutting down.\n",
+                 text, request, *request != '\0' ? " " : "", error.request_code, error.minor_code, error.resourceid);
+}
+
+// Called from inside Xlib: it may make no request.
+int onError(Display* display, XErrorEvent* error) {
+    if (!isTheProgramsConnection(display)) {
+        return otherErrors != nullptr ? otherErrors(display, error) : 0;
+    }
+    const bool windowMissing = (error->error_code == BadWindow || error->error_code == BadDrawable) &&
+                               error->resourceid == watchedWindow.load() && error->resourceid != 0;
+    // Once the window is gone, the requests still made for it (drawing,
+    // the GL context's and the window's release) fail as well.
+    if (windowMissing || destroyed) {
+        noteWindowDestroyed();
+    } else {
+        noteRefused(display, *error);
+    }
+    return 0;
 }
 
 // Sees every X event as SDL reads it, whoever pumps: the loops that only peek
@@ -74,25 +133,44 @@ int onSdlEvent(void*, SDL_Event* event) {
 
 namespace detail {
 
+void watchConnectionLoss() {
+    // Process-wide, so other connections keep the handler they had.
+    const XIOErrorHandler previous = XSetIOErrorHandler(onConnectionLost);
+    if (previous != onConnectionLost) {
+        otherConnections = previous;
+    }
+}
+
+void watchRequestErrors() {
+    // In place of SDL's handler, which would hand the error on to Xlib's.
+    const XErrorHandler previous = XSetErrorHandler(onError);
+    if (previous != onError) {
+        otherErrors = previous;
+    }
+}
+
 void watchDisplay(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
         return;
     }
-    // Process-wide, so other connections keep the handlers they had.
-    const XIOErrorHandler previous = XSetIOErrorHandler(onConnectionLost);
-    if (previous != onConnectionLost) {
-        otherConnections = previous;
-    }
-    XSetIOErrorExitHandler(info.info.x11.display, keepRunning, nullptr);
-    const XErrorHandler previousErrors = XSetErrorHandler(onError);
-    if (previousErrors != onError) {
-        otherErrors = previousErrors;
-    }
-    watched = info.info.x11.display;
+    Display* display = info.info.x11.display;
+    XSetIOErrorExitHandler(display, keepRunning, nullptr);
+    watched = display;
     watchedWindow = info.info.x11.window;
     destroyed = false; // a new window
+}
+
+void watchServer() {
+    // SDL's own connection is out of reach until there is a window: the
+    // server's loss shows on this one at the same moment.
+    static Display* connection = XOpenDisplay(nullptr);
+    static bool started = false;
+    if (connection != nullptr && !started) {
+        started = true;
+        std::thread(watchForHangUp, connection).detach();
+    }
 }
 
 void watchWindowEvents() {
@@ -132,9 +210,26 @@ bool windowPresentable() {
     return !lost && !destroyed;
 }
 
+std::size_t largestIconPixels() {
+    Display* display = watched.load();
+    if (display == nullptr) {
+        return SIZE_MAX; // not an X11 window: SDL's driver takes what it takes
+    }
+    long words = XExtendedMaxRequestSize(display);
+    if (words == 0) {
+        words = XMaxRequestSize(display);
+    }
+    // The request's own six words and big requests' longer length, then the
+    // icon's width and height.
+    constexpr long overhead = 6 + 1 + 2;
+    return words > overhead ? static_cast<std::size_t>(words - overhead) : 0;
+}
+
 } // namespace detail
 
 bool displayLost() { return lost; }
 bool windowDestroyed() { return destroyed; }
+bool xRequestRefused() { return refused; }
+bool displayFailed() { return lost || destroyed || refused; }
 
 } // namespace vexl

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+
 namespace vexl::detail {
 
 // Xlib ends the process from inside whichever call finds the X server gone: its
@@ -11,7 +13,21 @@ namespace vexl::detail {
 // connection returns at once, and the program ends through its own shut-down.
 // The same holds for the window alone destroyed by another program: its
 // requests' errors and its DestroyNotify are taken as the window's loss.
+// A loss while nothing is loaded or saved yet (App::QuitEndsAtOnce) ends the
+// program there and then, with status 1.
 void watchDisplay(SDL_Window* window);
+// Before SDL opens its connection: its loss is taken as above from the start,
+// also before there is a window to watch.
+void watchConnectionLoss();
+// Right after SDL opened its connection: a thread notices the server's going
+// at once, also while the program makes no X call for a while (the GL
+// driver's set-up, a long load).
+void watchServer();
+// Right after SDL's start, in place of SDL's handler: an X error that is not the
+// window's loss is written out in one line naming the failed request, and the
+// program ends through its shut-down with a non-zero status, as after a lost
+// connection.
+void watchRequestErrors();
 // Lets the watch see the X events SDL reads. Once, right after SDL's start:
 // setting SDL's event filter drops the events already queued.
 void watchWindowEvents();
@@ -27,5 +43,9 @@ void settleWindowRelease();
 // gone makes the software GL driver read the size of a drawable that no longer
 // exists, so the swap asks first.
 bool windowPresentable();
+
+// The most pixels a window icon can have for the window's X server to take it
+// in one request; no bound without an X11 window.
+std::size_t largestIconPixels();
 
 } // namespace vexl::detail

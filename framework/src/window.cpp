@@ -8,6 +8,7 @@
 #include "platform_display.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -180,6 +181,44 @@ void Window::calculateCanvasSize(std::pair<int, int> minAspectRatio, std::pair<i
 
 namespace {
 
+// Each pixel the mean of the up to four it stands for, their colours weighted
+// by their alpha, so that clear pixels lend the edge no colour.
+DecodedImage halved(const DecodedImage& image) {
+    DecodedImage half;
+    half.format = image.format;
+    half.width = (image.width + 1) / 2;
+    half.height = (image.height + 1) / 2;
+    const int channels = image.channels();
+    const bool alpha = channels == 4;
+    half.pixels.resize(half.rowBytes() * static_cast<std::size_t>(half.height));
+    unsigned char* out = half.pixels.data();
+    for (int y = 0; y < half.height; ++y) {
+        for (int x = 0; x < half.width; ++x, out += channels) {
+            unsigned sums[3] = {};
+            unsigned weights = 0;
+            unsigned count = 0;
+            for (int sy = 2 * y; sy < std::min(2 * y + 2, image.height); ++sy) {
+                for (int sx = 2 * x; sx < std::min(2 * x + 2, image.width); ++sx) {
+                    const unsigned char* in = image.row(sy) + static_cast<std::ptrdiff_t>(sx) * channels;
+                    const unsigned weight = alpha ? in[3] : 1u;
+                    for (int c = 0; c < 3; ++c) {
+                        sums[c] += in[c] * weight;
+                    }
+                    weights += weight;
+                    ++count;
+                }
+            }
+            for (int c = 0; c < 3; ++c) {
+                out[c] = static_cast<unsigned char>(weights == 0 ? 0 : (sums[c] + weights / 2) / weights);
+            }
+            if (alpha) {
+                out[3] = static_cast<unsigned char>((weights + count / 2) / count);
+            }
+        }
+    }
+    return half;
+}
+
 // The icon's errors are the PNG decoder's own texts, without the file name the
 // decoder adds to every one of them.
 DecodedImage decodeIcon(const std::string& filename, std::FILE* file) {
@@ -204,6 +243,16 @@ void Window::SetIcon(const std::string& filename) {
     }
     const Finally closeFile([file] { std::fclose(file); });
     DecodedImage image = decodeIcon(filename, file);
+    // The window system takes the icon in one request, which has a largest size.
+    const std::size_t largest = detail::largestIconPixels();
+    while (static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) > largest &&
+           (image.width > 1 || image.height > 1)) {
+        image = halved(image);
+    }
+    // Xlib would spin on a dead connection sending it.
+    if (displayLost()) {
+        return;
+    }
 
     // Three-byte pixels carry no alpha.
     const int channels = image.channels();
@@ -274,6 +323,7 @@ void initSdl() {
     if (sdlInitialised) {
         return;
     }
+    detail::watchConnectionLoss();
     // Video first: its failure means there is no display to show the game.
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         throw NoDisplay(noDisplayText(SDL_GetError()));
@@ -281,6 +331,10 @@ void initSdl() {
     if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && showsNothing(driver)) {
         SDL_Quit();
         throw NoDisplay(noDisplayText(""));
+    }
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        detail::watchRequestErrors();
+        detail::watchServer();
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) < 0) {
         const std::string error = SDL_GetError();

@@ -515,6 +515,34 @@ TEST_F(WindowTest, IconErrorsNameTheFault) {
     EXPECT_TRUE(vexl::windowPointer);
 }
 
+// 2048 by 2048 is a few bytes more than one request to the X server carries
+// (16 MiB): the icon is halved, each pixel the mean of the four it stands for,
+// their colours weighted by their alpha.
+TEST_F(WindowTest, AnIconLargerThanTheXServerTakesIsHalvedUntilItFits) {
+    open(200, 100);
+    constexpr int side = 2048;
+    // Each 2 by 2 block: opaque red, clear green; half-clear blue, opaque white.
+    const std::array<std::array<unsigned char, 4>, 4> block{{{255, 0, 0, 255}, {0, 255, 0, 0}, {0, 0, 255, 128},
+                                                             {255, 255, 255, 255}}};
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(side) * side * 4);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const auto& pixel = block[static_cast<std::size_t>((y % 2) * 2 + x % 2)];
+            std::copy(pixel.begin(), pixel.end(), pixels.begin() + (static_cast<std::ptrdiff_t>(y) * side + x) * 4);
+        }
+    }
+    vexl::setIcon(writePng("large.png", PNG_FORMAT_RGBA, pixels, side, side));
+    const auto icon = windowIcon();
+    ASSERT_EQ(icon.size(), 2u + 1024u * 1024u);
+    EXPECT_EQ(icon[0], 1024u);
+    EXPECT_EQ(icon[1], 1024u);
+    // Weights 255 + 0 + 128 + 255 = 638: red (2 * 255 * 255) / 638, green
+    // 255 * 255 / 638, blue (128 + 255) * 255 / 638, alpha 638 / 4, rounded.
+    for (const std::size_t at : {std::size_t{2}, icon.size() - 1}) {
+        EXPECT_EQ(icon[at] & 0xFFFFFFFFul, 0xA0CC6699ul) << at;
+    }
+}
+
 TEST_F(WindowTest, AntiAliasingFallsBackWhenMultisamplingIsUnavailable) {
     open(200, 100);
     ASSERT_TRUE(vexl::windowPointer->multisample);

@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <png.h>
 #include <pugixml.hpp>
 
 #include <fcntl.h>
@@ -30,6 +31,7 @@
 #include <array>
 #include <chrono>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -2258,6 +2260,309 @@ TEST_F(ZandreloMenuE2e, AHugeGlyphFontAndAPaddedIconStillLeadPromptlyToTheMainMe
     const auto first = output.find(told);
     EXPECT_NE(first, std::string::npos) << output;
     EXPECT_EQ(output.find(told, first + 1), std::string::npos) << "told once\n" << output;
+}
+
+// --- the window system at its edges: a large icon, an X error, a server lost
+// during the start-up, a box whose process is killed ---------------------------
+
+// A square RGBA PNG of the given side in four plain quadrants, as its bytes.
+constexpr std::array<unsigned long, 4> iconQuadrants{0xFFFF0000ul, 0xFF00FF00ul, 0xFF0000FFul, 0x80FFFFFFul};
+std::string quadrantIcon(int side) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4);
+    unsigned char* pixel = pixels.data();
+    constexpr std::array<int, 4> shifts{16, 8, 0, 24}; // red, green, blue, alpha of ARGB
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x, pixel += 4) {
+            const unsigned long argb = iconQuadrants[(y < side / 2 ? 0 : 2) + (x < side / 2 ? 0 : 1)];
+            for (std::size_t channel = 0; channel < shifts.size(); ++channel) {
+                pixel[channel] = static_cast<unsigned char>(argb >> shifts[channel]);
+            }
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(side);
+    image.height = static_cast<png_uint_32>(side);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    std::string bytes(size, '\0');
+    EXPECT_NE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr), 0);
+    bytes.resize(size);
+    return bytes;
+}
+
+// The game's window's _NET_WM_ICON: width, height, then one ARGB pixel a value.
+std::vector<unsigned long> gameWindowIcon(::Display* display) {
+    int width = 0;
+    int height = 0;
+    const Window window = gameWindow(display, width, height);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> icon;
+    if (width > 0 && XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, LONG_MAX,
+                                        False, AnyPropertyType, &type, &format, &items, &left, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        icon.assign(values, values + items);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return icon;
+}
+
+// An icon larger than one request to the X server can carry (the server's
+// largest request is 16 MiB: a 2048 by 2048 icon is a few bytes over it):
+// the game reaches its menu with the picture as its window's icon, smaller.
+TEST_F(ZandreloE2e, AnIconLargerThanTheXServerTakesIsScaledDownAndTheGameReachesItsMenu) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const long largestRequest = XExtendedMaxRequestSize(x.display) != 0 ? XExtendedMaxRequestSize(x.display)
+                                                                         : XMaxRequestSize(x.display);
+    for (const int side : {2048, 4096}) {
+        SCOPED_TRACE(std::to_string(side) + " by " + std::to_string(side));
+        fs::remove_all(scratch);
+        ScreenRecord screens(x.display, scratch / "screens", "large_icon_" + std::to_string(side));
+        GameProcess game(gameFolderWith(scratch, {{"icon_a_512.png", quadrantIcon(side)}}), scratch / "home");
+        Picture shot;
+        int width = 0;
+        int height = 0;
+        reachMainMenu(x.display, game, shot, width, height);
+        if (HasFatalFailure()) {
+            return;
+        }
+        screens.take("menu");
+        const std::vector<unsigned long> icon = gameWindowIcon(x.display);
+        ASSERT_GE(icon.size(), 3u) << "no icon";
+        const unsigned long iconWidth = icon[0];
+        const unsigned long iconHeight = icon[1];
+        std::cout << side << " by " << side << " icon shown at " << iconWidth << " by " << iconHeight << "\n";
+        EXPECT_EQ(iconWidth, iconHeight) << "the picture's aspect is kept";
+        ASSERT_EQ(icon.size(), 2 + iconWidth * iconHeight);
+        // The property's request: its header of seven words with the long length, and the values.
+        EXPECT_LE(static_cast<long>(7 + icon.size()), largestRequest);
+        // Each quadrant's middle shows its colour.
+        for (std::size_t quadrant = 0; quadrant < iconQuadrants.size(); ++quadrant) {
+            const unsigned long row = iconHeight / 4 + (quadrant / 2) * iconHeight / 2;
+            const unsigned long column = iconWidth / 4 + (quadrant % 2) * iconWidth / 2;
+            EXPECT_EQ(icon[2 + row * iconWidth + column] & 0xFFFFFFFFul, iconQuadrants[quadrant]) << quadrant;
+        }
+        const std::string said = game.errorText();
+        EXPECT_EQ(alarmingLines(said), "") << said;
+        EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
+        game.signal(SIGTERM);
+        EXPECT_EQ(game.waitFor(quitClockLimit), 0) << game.errorText();
+    }
+}
+
+// Another client tells the game's window that a drag from a window that has
+// just closed has begun, as a drag source that ends at once does: the game
+// asks the X server for that window's list of types, which the server refuses
+// (BadWindow on X_GetProperty), an error no part of the game expects.
+void dragFromAClosedWindow(::Display* display, Window target) {
+    const Window closed = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, closed);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(display, "XdndEnter", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(closed);
+    event.xclient.data.l[1] = (5L << 24) | 1; // protocol version 5; the types are in the source's list
+    XSendEvent(display, target, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+// The X server refuses a request of the game under the menu and in a level:
+// the game says which in one line, saves as at any quit and ends with status
+// 1, where Xlib's own handler would print its report and end the process in
+// the middle of a frame, without the shut-down.
+TEST_F(ZandreloMenuE2e, AnXErrorTheGameDoesNotExpectEndsItThroughItsShutDownWithStatusOne) {
+    for (const bool inLevel : {false, true}) {
+        const std::string name = inLevel ? "level" : "menu";
+        SCOPED_TRACE(name);
+        ScreenRecord screens(x.display, scratch / "screens", "x_error_" + name);
+        const fs::path home = scratch / name;
+        GameProcess game(PROJECT_DIR, home);
+        reachMenu(game);
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (inLevel) {
+            ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
+            ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s))
+                << "no level\n" << game.errorText();
+        }
+        screens.take(name);
+        const Window window = gameWindow(x.display, width, height);
+        ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+        ASSERT_TRUE(game.running()) << game.errorText();
+        dragFromAClosedWindow(x.display, window);
+        const int status = game.waitFor(quitClockLimit);
+        const std::string said = game.errorText();
+        ASSERT_NE(status, -1) << "still running " << quitClockLimit.count() << " ms after the error\n" << said;
+        EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
+        EXPECT_NE(said.find("The X server refused a request of the program: BadWindow (invalid Window parameter); "
+                            "request X_GetProperty (major code 20, minor code 0)"),
+                  std::string::npos)
+            << said;
+        for (const char* alarm : {"X Error of failed request", "Assertion", "Sanitizer", "runtime error"}) {
+            EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
+        }
+        // Written only by the shut-down.
+        EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
+        EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+    }
+}
+
+// The X server killed at ten moments spread over the first two seconds of the
+// start-up (SDL's start, the window, its GL context and set-up, the icon, the
+// engine's start, the intro): the game ends with status 1, saying so. The
+// faults are a game that never ends, looping on the dead connection or waiting
+// for the server's answer in its exit handler. On this machine, quiet or
+// loaded, it ends within two seconds of the kill (the figures are printed),
+// after at most about 0.6 s of its own processor time in the sanitizer build
+// (a frame's GL shader building under way, then the shut-down): the clock is
+// held to the bound of the other quits, which leaves room for a busy machine,
+// and the game's own work, which other processes hardly stretch, to 2 s.
+TEST_F(ZandreloE2e, AKilledXServerAtAnyMomentOfTheStartUpEndsTheGameWithStatusOne) {
+    constexpr int moments = 10;
+    for (int moment = 0; moment < moments; ++moment) {
+        const auto at = 100ms + moment * 2000ms / moments;
+        SCOPED_TRACE("killed " + std::to_string(at.count()) + " ms into the start-up");
+        OwnXServer server;
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        const fs::path home = scratch / std::to_string(moment);
+        const auto started = Clock::now();
+        GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
+        std::this_thread::sleep_until(started + at);
+        const QuitCost cost = quitCost(game, [&] { server.kill(); });
+        expectQuitTaken(cost, "X server killed " + std::to_string(at.count()) + " ms into the start-up", 2s);
+        const std::string said = game.errorText();
+        EXPECT_EQ(cost.status, 1) << "statuses above 128 are signals\n" << said;
+        // A server gone before the game reached it is no display at all.
+        const bool told = said.find("Lost the connection to the X server \"" + server.name + "\"; shutting down.") !=
+                              std::string::npos ||
+                          said.find("Error: No display: the X display \"" + server.name + "\" cannot be opened") !=
+                              std::string::npos;
+        EXPECT_TRUE(told) << said;
+        for (const char* alarm : {"XIO:", "X Error", "Assertion", "Sanitizer", "runtime error"}) {
+            EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
+        }
+        if (fs::exists(home / "Zandrelo")) {
+            EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+        }
+    }
+}
+
+// The shown top-level windows titled "Error": SDL's message boxes.
+int errorWindowsShown(::Display* display) {
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count);
+    int shown = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        XTextProperty name{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            XGetWMName(display, children[i], &name) != 0 && name.value != nullptr &&
+            std::string(reinterpret_cast<const char*>(name.value), name.nitems) == "Error") {
+            ++shown;
+        }
+        if (name.value) {
+            XFree(name.value);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return shown;
+}
+
+// Waits up to the limit for no box of the group to be left: no process of it
+// and no "Error" window. Prints how long it took.
+bool boxGone(::Display* display, pid_t group, std::chrono::milliseconds limit, const std::string& after) {
+    const auto start = Clock::now();
+    while (!processesWith(5, group).empty() || errorWindowsShown(display) != 0) {
+        if (Clock::now() >= start + limit) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    std::cout << "box gone " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()
+              << " ms after " << after << "\n";
+    return true;
+}
+
+// A refused map shows a box. Its process killed outright takes the box's
+// window with it (SDL draws the box from a child of that process) and is
+// reaped, and the next refusal shows exactly one box; the game ended by
+// SIGTERM or SIGKILL leaves no box on the screen.
+TEST_F(ZandreloMenuE2e, ABoxWhoseProcessIsKilledLeavesNoWindowAndNoBoxOutlivesTheGame) {
+    const std::string told = "Couldn't load the map xml/maps/LP1/0001.xml (";
+    for (const int ending : {SIGTERM, SIGKILL}) {
+        const std::string name = ending == SIGTERM ? "SIGTERM" : "SIGKILL";
+        SCOPED_TRACE(name);
+        fs::remove_all(scratch);
+        ScreenRecord screens(x.display, scratch / "screens", "killed_box_" + name);
+        GameProcess game(gameFolderWith(scratch, {{"xml/maps/LP1/0001.xml", "<Map name=\"First\"><Quenviks><Quenvik x="}}),
+                         scratch / "home", {}, {{"ZANDRELO_NO_DIALOG", ""}});
+        reachMapList(game);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const auto refusals = [&] {
+            const std::string said = game.errorText();
+            int count = 0;
+            for (std::size_t at = said.find(told); at != std::string::npos; at = said.find(told, at + 1)) {
+                ++count;
+            }
+            return count;
+        };
+        // A click on the map, then its refusal's box: its process and its window.
+        const auto refuse = [&](pid_t& box) {
+            const int before = refusals();
+            EXPECT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
+            return waitUntil(game, 60s, [&] {
+                box = messageBoxOf(game);
+                return refusals() > before && box != 0 && errorWindowsShown(x.display) != 0;
+            });
+        };
+        pid_t box = 0;
+        ASSERT_TRUE(refuse(box)) << "no box\n" << game.errorText();
+        screens.take("box");
+        kill(box, SIGKILL);
+        const bool killedGone = boxGone(x.display, box, quitClockLimit, "its process was killed");
+        EXPECT_TRUE(killedGone) << errorWindowsShown(x.display) << " box windows left";
+        if (!killedGone) {
+            kill(-box, SIGKILL);
+        }
+        EXPECT_TRUE(waitUntil(game, quitClockLimit, [&] { return messageBoxesOf(game).empty(); }))
+            << "the killed box is left unreaped";
+        screens.take("box_killed");
+
+        pid_t next = 0;
+        ASSERT_TRUE(refuse(next)) << "no box for the next refusal\n" << game.errorText();
+        EXPECT_NE(next, box);
+        std::this_thread::sleep_for(1s); // a second box would be up by now
+        screens.take("next_box");
+        EXPECT_EQ(errorWindowsShown(x.display), 1);
+
+        game.signal(ending);
+        EXPECT_NE(game.waitFor(quitClockLimit), -1) << game.errorText();
+        const bool gone = boxGone(x.display, next, 2s, "the game's " + name);
+        screens.take("game_ended");
+        EXPECT_TRUE(gone) << errorWindowsShown(x.display) << " box windows left";
+        if (!gone) {
+            kill(-next, SIGKILL);
+        }
+    }
 }
 
 } // namespace

@@ -25,18 +25,21 @@ public:
     // Runs the current window's main loop until the running flag is cleared.
     void mainLoop();
 
-    // True once SIGTERM or SIGINT arrived, or the X server or the window went away,
-    // while an App lived.
+    // True once SIGTERM or SIGINT arrived, or the X server or the window went away
+    // or the server refused a request (displayFailed), while an App lived.
     static bool quitSignalled();
 
     // While one lives, SIGTERM and SIGINT end the process at once with status 0
     // instead: for start-up steps that hold nothing to save and cannot be cut
     // short, such as making the window and its GL context (about a second under
-    // software GL). A signal that came before it is left to quitSignalled.
+    // software GL). A signal that came before it is left to quitSignalled. The
+    // loss of the X server ends the process at once too, with status 1.
     class QuitEndsAtOnce {
     public:
         QuitEndsAtOnce();
         ~QuitEndsAtOnce();
+        // True while one lives.
+        static bool active();
         QuitEndsAtOnce(const QuitEndsAtOnce&) = delete;
         QuitEndsAtOnce& operator=(const QuitEndsAtOnce&) = delete;
     };

@@ -21,7 +21,8 @@ void errorMessage(const std::string& text);
 // program's loop nor its quit waits for the box. One box at a time: a text that
 // comes while a box is up waits for it to be closed and is then shown together
 // with the others that came meanwhile; a text shown or waiting already adds
-// nothing. A box ends by itself when the program ends, however it ends.
+// nothing. A box ends by itself when the program ends, however it ends, and
+// whatever draws it ends with the box's process, however that ends.
 // Main thread only.
 void errorNotice(const std::string& text);
 // Closes the box of errorNotice still shown, drops the texts still waiting
@@ -37,6 +38,14 @@ bool displayLost();
 // every later input update asks to quit, nothing more is presented and the
 // program should end with a non-zero status.
 bool windowDestroyed();
+// True once the window's X server refused a request of the program in a way
+// the program does not expect (any X error but the window's loss): the error is
+// written to standard error naming the request, and as with a lost display,
+// every later input update asks to quit and the program should end with a
+// non-zero status.
+bool xRequestRefused();
+// Any of the three above.
+bool displayFailed();
 
 // Writes the text to standard output and flushes it.
 void debug(const std::string& text);
