@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -1027,12 +1028,34 @@ struct QuitCost {
     std::chrono::milliseconds work;
 };
 
-// Asks the game to quit and waits for its end.
+// Stops the game, and waits until every thread of it has stopped.
+void holdStill(GameProcess& game) {
+    game.signal(SIGSTOP);
+    const std::string stat = "/proc/" + std::to_string(game.id()) + "/stat";
+    for (const auto end = Clock::now() + 10s; Clock::now() < end;) {
+        std::ifstream in(stat);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t name = text.rfind(')');
+        // Stopped, or ended (a zombie, or gone).
+        if (name == std::string::npos || name + 2 >= text.size() ||
+            std::string("TtZX").find(text[name + 2]) != std::string::npos) {
+            return;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+// Asks the game to quit and waits for its end. The game is held still while
+// its processor time is read and the quit is asked for, so that no work of
+// its own between the two counts as the quit's, however late the request
+// reaches it on a busy machine.
 template <typename Ask>
 QuitCost quitCost(GameProcess& game, Ask ask) {
+    holdStill(game);
     const auto workBefore = game.processorTime();
     const auto asked = Clock::now();
     ask();
+    game.signal(SIGCONT);
     const int status = game.waitFor(60s);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
     return {status, took, game.processorTime() - workBefore};
@@ -1057,14 +1080,14 @@ void expectQuitTaken(const QuitCost& cost, const std::string& what, std::chrono:
 
 // Sends SIGTERM and expects the game to end with status 0 promptly, with at
 // most the given processor time of its own.
-void expectSigtermEndsTheGameWithinASecond(GameProcess& game, const std::string& state,
-                                           std::chrono::milliseconds workLimit = 2s) {
+void expectSigtermEndsTheGamePromptly(GameProcess& game, const std::string& state,
+                                      std::chrono::milliseconds workLimit = 2s) {
     const QuitCost cost = quitCost(game, [&] { game.signal(SIGTERM); });
     EXPECT_EQ(cost.status, 0) << game.errorText();
     expectQuitTaken(cost, "SIGTERM " + state, workLimit);
 }
 
-TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinASecondThroughTheNormalShutDown) {
+TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGamePromptlyThroughTheNormalShutDown) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     const fs::path home = scratch / "home";
@@ -1076,7 +1099,7 @@ TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinASecondThroughTheNorma
     if (HasFatalFailure()) {
         return;
     }
-    expectSigtermEndsTheGameWithinASecond(game, "during the intro");
+    expectSigtermEndsTheGamePromptly(game, "during the intro");
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
 }
 
@@ -1110,7 +1133,7 @@ bool waitForWindowWithIcon(::Display* display, GameProcess& game) {
 
 // The window is shown, and its GL set-up (about a second of shader building
 // under software GL) is not done yet: nothing is loaded or saved so far.
-TEST_F(ZandreloE2e, SigtermWhileTheWindowIsMadeEndsTheGameWithinASecond) {
+TEST_F(ZandreloE2e, SigtermWhileTheWindowIsMadeEndsTheGamePromptly) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     const fs::path home = scratch / "home";
@@ -1124,13 +1147,13 @@ TEST_F(ZandreloE2e, SigtermWhileTheWindowIsMadeEndsTheGameWithinASecond) {
     ASSERT_FALSE(icon) << "the window was made before the signal";
     // Ending takes no work here, while making the window alone takes about a
     // second of work: a wait for it would show.
-    expectSigtermEndsTheGameWithinASecond(game, "while the window is made", 250ms);
+    expectSigtermEndsTheGamePromptly(game, "while the window is made", 250ms);
     EXPECT_FALSE(fs::exists(home / "Zandrelo" / "xml")) << "nothing written";
 }
 
 // An intro clip that is an endless stream of anything but Ogg pages: the game
 // ends on its own naming the clip, and a SIGTERM meanwhile ends it at once.
-TEST_F(ZandreloE2e, AnEndlessIntroClipEndsTheGameNamingTheClipAndASigtermEndsItWithinASecond) {
+TEST_F(ZandreloE2e, AnEndlessIntroClipEndsTheGameNamingTheClipAndASigtermEndsItPromptly) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     const fs::path folder = gameFolderWith(scratch, {{"intro/intro.ogv", ""}});
@@ -1144,7 +1167,7 @@ TEST_F(ZandreloE2e, AnEndlessIntroClipEndsTheGameNamingTheClipAndASigtermEndsItW
     }
     GameProcess game(folder, scratch / "home");
     ASSERT_TRUE(waitForWindowWithIcon(x.display, game)) << game.errorText();
-    expectSigtermEndsTheGameWithinASecond(game, "with an endless intro clip");
+    expectSigtermEndsTheGamePromptly(game, "with an endless intro clip");
 }
 
 // Whether the process has the file open.
@@ -1163,7 +1186,7 @@ bool holdsOpen(pid_t process, const fs::path& file) {
 // writer that never writes or with no writer at all: the intro waits for its
 // first picture, a SIGTERM meanwhile ends the game at once, and a window close
 // ends the intro at once, the main menu following as after any intro.
-TEST_F(ZandreloE2e, AnIntroClipThatIsAPipeWhichNeverDeliversGivesWayToASigtermOrAWindowCloseWithinASecond) {
+TEST_F(ZandreloE2e, AnIntroClipThatIsAPipeWhichNeverDeliversGivesWayToASigtermOrAWindowClosePromptly) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     const fs::path folder = gameFolderWith(scratch, {{"intro/intro.ogv", ""}});
@@ -1213,7 +1236,7 @@ TEST_F(ZandreloE2e, AnIntroClipThatIsAPipeWhichNeverDeliversGivesWayToASigtermOr
                 return;
             }
         }
-        expectSigtermEndsTheGameWithinASecond(game, c.state);
+        expectSigtermEndsTheGamePromptly(game, c.state);
     }
 }
 
@@ -1249,7 +1272,7 @@ void waitForTheNestedLoad(::Display* display, GameProcess& game) {
     ASSERT_LT(brightness(screenshot(display, width, height)), 5.0) << "the start-up ended before the quit";
 }
 
-TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGameWithinASecond) {
+TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGamePromptly) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     GameProcess game(gameFolderWithANestedLoadingScene(scratch), scratch / "home");
@@ -1257,7 +1280,7 @@ TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGameWithinAS
     if (HasFatalFailure()) {
         return;
     }
-    expectSigtermEndsTheGameWithinASecond(game, "during the nested loading scene");
+    expectSigtermEndsTheGamePromptly(game, "during the nested loading scene");
 }
 
 // The load runs inside the intro, where a window close ends the intro only: the
@@ -1489,7 +1512,7 @@ TEST_F(ZandreloE2e, AMessageOfAFailedSaveHoldsNeitherTheGameNorASigterm) {
     screens.take("credits_with_message");
     ASSERT_EQ(messageBoxOf(game), box) << "the box is still up";
 
-    expectSigtermEndsTheGameWithinASecond(game, "with a message box up");
+    expectSigtermEndsTheGamePromptly(game, "with a message box up");
     EXPECT_TRUE(processesWith(5, box).empty()) << "the box and what drew it are gone";
     const std::string said = game.errorText();
     EXPECT_NE(said.find("Couldn't save to " + (home / "Zandrelo" / "xml").string()), std::string::npos) << said;
@@ -2114,20 +2137,87 @@ std::string packListOf(int packs) {
     return list + "</Mappacks>\n";
 }
 
-// The click's step reads ten thousand packs and builds their page, for many
-// seconds; the window's close meanwhile ends the game.
-TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGameWithinASecond) {
-    GameProcess game(gameFolderWith(scratch, {{"xml/maps/mappacks.xml", packListOf(10'000)}}), scratch / "home");
+// Reads of the ball pack's progress in the per-user folder, which the pack
+// page's build makes once for each pack of the list before it makes the page:
+// the test sees the build under way, and how far it went on, whatever the
+// build's speed.
+class PackProgressReads {
+public:
+    explicit PackProgressReads(const fs::path& home)
+        : folder(home / "Zandrelo" / "xml" / "persistence" / "maps" / "ball") {
+        fs::create_directories(folder);
+        std::ofstream(folder / "mappack.xml") << "<Mappack completed=\"0\" visible=\"1\" unlocked=\"1\" />\n";
+    }
+    ~PackProgressReads() {
+        if (watch >= 0) {
+            close(watch);
+        }
+    }
+    PackProgressReads(const PackProgressReads&) = delete;
+    PackProgressReads& operator=(const PackProgressReads&) = delete;
+
+    // Counts the reads from now on.
+    bool start() {
+        watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        return watch >= 0 && inotify_add_watch(watch, folder.c_str(), IN_OPEN) >= 0;
+    }
+    // Waits for the first read; false if none came in the time or the game ended.
+    bool waitForARead(GameProcess& game, std::chrono::milliseconds limit) {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end && game.running()) {
+            pollfd ready{watch, POLLIN, 0};
+            if (poll(&ready, 1, 100) > 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The reads since the last count (a queue that overflowed counts as a full one).
+    long count() {
+        long reads = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_Q_OVERFLOW) {
+                    reads += 16384;
+                } else if (event->len > 0 && std::string(event->name) == "mappack.xml") {
+                    ++reads;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return reads;
+    }
+
+private:
+    fs::path folder;
+    int watch = -1;
+};
+
+// The click's step reads ten thousand packs and builds their page; the
+// window's close during the reads ends the game, the reads stopping at once.
+TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGamePromptly) {
+    const int packs = 10'000;
+    PackProgressReads reads(scratch / "home");
+    GameProcess game(gameFolderWith(scratch, {{"xml/maps/mappacks.xml", packListOf(packs)}}), scratch / "home");
     reachMenu(game);
     if (HasFatalFailure()) {
         return;
     }
+    ASSERT_TRUE(reads.start());
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 282})) << "no maps button";
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(game.running()) << game.errorText();
+    ASSERT_TRUE(reads.waitForARead(game, 60s)) << "the packs are not read\n" << game.errorText();
+    const long before = reads.count();
     const QuitCost cost = quitCost(game, [&] { closeGameWindow(x.display); });
+    const long after = reads.count();
+    std::cout << "window closed after " << before << " of " << packs << " packs were read; " << after
+              << " read after it\n";
     EXPECT_EQ(cost.status, 0) << game.errorText();
-    // The rest of the build alone is seconds of work.
+    EXPECT_LT(before, packs / 2) << "the reads were under way at the close";
+    // The close is seen within a step's check of the window; a build that did
+    // not look at it reads every pack left.
+    EXPECT_LT(after, packs / 10) << "packs read after the close";
     expectQuitTaken(cost, "window closed while a long pack page is built", 3s);
 }
 
@@ -2143,17 +2233,20 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
         SCOPED_TRACE(phase);
         fs::remove_all(scratch);
         ScreenRecord screens(x.display, scratch / "screens", "long_pack_page_" + phase);
+        PackProgressReads reads(scratch / "home");
+        long readBefore = 0;
         GameProcess game(gameFolderWith(scratch, {{"xml/maps/mappacks.xml", packListOf(packs)}}), scratch / "home");
         reachMenu(game);
         if (HasFatalFailure()) {
             return;
         }
+        ASSERT_TRUE(reads.start());
         ASSERT_TRUE(clickButton(x.display, game, width, height, maps)) << "no maps button";
         if (phase == "built") {
-            // The click's step reads the packs and builds their page: many
-            // seconds, in which no frame is drawn.
-            std::this_thread::sleep_for(3s);
-            EXPECT_EQ(buttonLook(x.display, width, height, back), Look::none) << "the page is shown already";
+            // The click's step reads the packs, then builds their page; the
+            // signal comes while it reads.
+            ASSERT_TRUE(reads.waitForARead(game, 60s)) << "the packs are not read\n" << game.errorText();
+            readBefore = reads.count();
         } else {
             const bool shown = buttonShown(x.display, game, width, height, back, 120s);
             screens.take("pack_page");
@@ -2166,8 +2259,17 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
         }
         screens.take("signalled");
         // The sanitized shut-down of a page of 10,000 entries is under a
-        // second of work; the rest of its build, several seconds.
-        expectSigtermEndsTheGameWithinASecond(game, std::to_string(packs) + " packs, " + phase, 3s);
+        // second of work.
+        expectSigtermEndsTheGamePromptly(game, std::to_string(packs) + " packs, " + phase, 3s);
+        if (phase == "built") {
+            // The signal is seen at the next pack; a build that did not look
+            // at it reads every pack left.
+            const long readAfter = reads.count();
+            std::cout << "signalled after " << readBefore << " of " << packs << " packs were read; " << readAfter
+                      << " read after it\n";
+            EXPECT_LT(readBefore, packs / 2) << "the reads were under way at the signal";
+            EXPECT_LT(readAfter, packs / 10) << "packs read after the signal";
+        }
     }
 }
 

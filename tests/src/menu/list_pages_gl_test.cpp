@@ -61,13 +61,13 @@ protected:
         return out;
     }
 
-    // The game's pack list replaced by the first entries of 10,000 packs of a
+    // The game's pack list replaced by the first entries of 30,000 packs of a
     // folder without maps, every other one locked (the time goes to the page,
     // not to reading maps); the shipped list comes back at the end.
     class LongPackList {
     public:
         explicit LongPackList(std::vector<Mappack*>& packs) : packs(packs), shipped(packs) {
-            for (int i = 0; i < 10'000; ++i) {
+            for (int i = 0; i < 30'000; ++i) {
                 made.push_back(std::make_unique<Mappack>());
                 made.back()->path = "maps/none/";
                 made.back()->name = "Pack " + std::to_string(i);
@@ -194,17 +194,19 @@ TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
         const Times s = showAndLeave(1'000);
         small = {std::min(small.build, s.build), std::min(small.teardown, s.teardown)};
         if (run < 2) {
-            const Times l = showAndLeave(10'000);
+            const Times l = showAndLeave(30'000);
             large = {std::min(large.build, l.build), std::min(large.teardown, l.teardown)};
         }
     }
     std::cout << "pack page of 1,000 entries: built in " << small.build << " s, torn down in " << small.teardown
-              << " s; of 10,000: " << large.build << " s and " << large.teardown << " s (ratios "
+              << " s; of 30,000: " << large.build << " s and " << large.teardown << " s (ratios "
               << large.build / small.build << " and " << large.teardown / small.teardown << ")\n";
-    // Ten times the entries: linear time is about ten times as long; a search
-    // through the entries for each entry, a hundred times.
-    EXPECT_LT(large.build, small.build * 30);
-    EXPECT_LT(large.teardown, small.teardown * 30);
+    // Thirty times the entries: linear time is about thirty times as long (a
+    // busy machine's memory and caches stretch the larger page more, up to
+    // some fifty times); a search through the entries for each entry, nine
+    // hundred times.
+    EXPECT_LT(large.build, small.build * 150);
+    EXPECT_LT(large.teardown, small.teardown * 150);
 }
 
 // A page that is only shown (nothing slides, no input) costs a step of the UI
