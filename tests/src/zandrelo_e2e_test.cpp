@@ -2161,7 +2161,8 @@ public:
         watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         return watch >= 0 && inotify_add_watch(watch, folder.c_str(), IN_OPEN) >= 0;
     }
-    // Waits for the first read; false if none came in the time or the game ended.
+    // Waits for the first read (or other opening in the pack's folder); false
+    // if none came in the time or the game ended.
     bool waitForARead(GameProcess& game, std::chrono::milliseconds limit) {
         const auto end = Clock::now() + limit;
         while (Clock::now() < end && game.running()) {
@@ -2172,7 +2173,8 @@ public:
         }
         return false;
     }
-    // The reads since the last count (a queue that overflowed counts as a full one).
+    // The reads since the last count, about two for each pack (a queue that
+    // overflowed counts as a full one).
     long count() {
         long reads = 0;
         alignas(inotify_event) char buffer[64 * 1024];
@@ -2208,13 +2210,14 @@ TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGamePromptly
     ASSERT_TRUE(reads.start());
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 282})) << "no maps button";
     ASSERT_TRUE(reads.waitForARead(game, 60s)) << "the packs are not read\n" << game.errorText();
+    holdStill(game);
     const long before = reads.count();
     const QuitCost cost = quitCost(game, [&] { closeGameWindow(x.display); });
     const long after = reads.count();
     std::cout << "window closed after " << before << " of " << packs << " packs were read; " << after
               << " read after it\n";
     EXPECT_EQ(cost.status, 0) << game.errorText();
-    EXPECT_LT(before, packs / 2) << "the reads were under way at the close";
+    EXPECT_LT(before, packs) << "the reads were under way at the close";
     // The close is seen within a step's check of the window; a build that did
     // not look at it reads every pack left.
     EXPECT_LT(after, packs / 10) << "packs read after the close";
@@ -2246,6 +2249,7 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
             // The click's step reads the packs, then builds their page; the
             // signal comes while it reads.
             ASSERT_TRUE(reads.waitForARead(game, 60s)) << "the packs are not read\n" << game.errorText();
+            holdStill(game);
             readBefore = reads.count();
         } else {
             const bool shown = buttonShown(x.display, game, width, height, back, 120s);
@@ -2267,7 +2271,7 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
             const long readAfter = reads.count();
             std::cout << "signalled after " << readBefore << " of " << packs << " packs were read; " << readAfter
                       << " read after it\n";
-            EXPECT_LT(readBefore, packs / 2) << "the reads were under way at the signal";
+            EXPECT_LT(readBefore, packs) << "the reads were under way at the signal";
             EXPECT_LT(readAfter, packs / 10) << "packs read after the signal";
         }
     }
