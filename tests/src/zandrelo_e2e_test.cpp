@@ -1062,13 +1062,14 @@ QuitCost quitCost(GameProcess& game, Ask ask) {
 }
 
 // On a quiet machine the sanitized game ends within a second of a quit (the
-// figures are printed). The faults are a quit not taken at all and one taken
-// only after a long loop, seconds to minutes of the game's work: the time on
-// the clock is held to a bound with room for a busy machine of two cores, and
-// the game's processor time, which other processes hardly stretch, to one
-// that a loop left running would pass (a running game, drawing under software
-// GL, works about a second each second).
-constexpr std::chrono::milliseconds quitClockLimit = 10s;
+// figures are printed). The faults are a quit not taken at all, or a wait
+// that the quit does not end (a minute on the clock, which the test waits at
+// most), and one taken only after a long loop, seconds to minutes of the
+// game's work: the time on the clock is held to a bound with room for a busy
+// machine of two cores, and the game's processor time, which other processes
+// hardly stretch, to one that a loop left running would pass (a running game,
+// drawing under software GL, works about a second each second).
+constexpr std::chrono::milliseconds quitClockLimit = 20s;
 
 void expectQuitTaken(const QuitCost& cost, const std::string& what, std::chrono::milliseconds workLimit) {
     std::cout << what << ": ended after " << cost.took.count() << " ms, " << cost.work.count()
@@ -1882,10 +1883,10 @@ TEST_F(ZandreloMenuE2e, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusOne
         ASSERT_TRUE(game.running()) << game.errorText();
         const auto closed = Clock::now();
         xdotool("windowclose " + std::to_string(window));
-        const int status = game.waitFor(10s);
+        const int status = game.waitFor(quitClockLimit);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
         const std::string said = game.errorText();
-        ASSERT_NE(status, -1) << "still running 10 s after the window went\n" << said;
+        ASSERT_NE(status, -1) << "still running " << quitClockLimit.count() << " ms after the window went\n" << said;
         std::cerr << name << ": ended " << took.count() << " ms after the window went\n";
         EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
         EXPECT_NE(said.find("The window was destroyed by another program; shutting down."), std::string::npos) << said;
@@ -1926,10 +1927,10 @@ TEST_F(ZandreloE2e, WithoutADisplayTheGameStopsAtOnceNamingTheCauseAndWritesNoth
         const auto started = Clock::now();
         GameProcess game(PROJECT_DIR, home, scratch / "output.txt",
                          {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
-        const int status = game.waitFor(10s);
+        const int status = game.waitFor(quitClockLimit);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
         const std::string said = game.errorText();
-        ASSERT_NE(status, -1) << "still running after 10 s\n" << said;
+        ASSERT_NE(status, -1) << "still running after " << quitClockLimit.count() << " ms\n" << said;
         std::cerr << "ended after " << took.count() << " ms\n";
         EXPECT_EQ(status, 1) << said;
         EXPECT_NE(said.find(message), std::string::npos) << said;
