@@ -1132,23 +1132,35 @@ bool waitForWindowWithIcon(::Display* display, GameProcess& game) {
 }
 
 
-// The window is shown, and its GL set-up (about a second of shader building
-// under software GL) is not done yet: nothing is loaded or saved so far.
+// The window is shown, and its GL set-up (about half a second of shader
+// building under software GL) is not done yet: nothing is loaded or saved so
+// far, and the set-up does not go on once the signal came.
 TEST_F(ZandreloE2e, SigtermWhileTheWindowIsMadeEndsTheGamePromptly) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     const fs::path home = scratch / "home";
     GameProcess game(PROJECT_DIR, home);
     bool shown = false;
-    bool icon = false;
     ASSERT_TRUE(waitUntil(game, 60s, [&] {
-        icon = windowHasIcon(x.display, shown);
+        windowHasIcon(x.display, shown);
         return shown;
     })) << game.errorText();
-    ASSERT_FALSE(icon) << "the window was made before the signal";
-    // Ending takes no work here, while making the window alone takes about a
-    // second of work: a wait for it would show.
+    holdStill(game);
+    int width = 0;
+    int height = 0;
+    const Window window = gameWindow(x.display, width, height);
+    XSelectInput(x.display, window, PropertyChangeMask);
+    ASSERT_FALSE(windowHasIcon(x.display, shown)) << "the window was made before the signal";
+    // The set-up ends with the window's icon: the X server reports its
+    // setting to every client that listens, even once the window is gone.
     expectSigtermEndsTheGamePromptly(game, "while the window is made", 250ms);
+    XSync(x.display, False);
+    const Atom icon = XInternAtom(x.display, "_NET_WM_ICON", False);
+    bool iconSet = false;
+    for (XEvent event; XCheckTypedWindowEvent(x.display, window, PropertyNotify, &event);) {
+        iconSet = iconSet || event.xproperty.atom == icon;
+    }
+    EXPECT_FALSE(iconSet) << "the window's set-up went on after the signal";
     EXPECT_FALSE(fs::exists(home / "Zandrelo" / "xml")) << "nothing written";
 }
 

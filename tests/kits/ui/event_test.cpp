@@ -184,10 +184,10 @@ TEST_F(EventTest, TearingDownAListOfRootListenersTakesLinearTime) {
         std::cout << (reversed ? "reversed: " : "in order: ") << "1,000 listeners " << small * 1e3
                   << " ms, 40,000 " << large * 1e3 << " ms (ratio " << large / small << ")\n";
         // 40 times the entries: linear gives about 40 times the time (a busy machine's
-        // caches stretch the larger list more), a search through the list for each removal
-        // some 1,600 times, of which a quick search that skips removed entries shows a
-        // good part.
-        EXPECT_LT(large, std::max(small, 1e-4) * 200) << (reversed ? "reversed: " : "in order: ") << small << " s, "
+        // caches stretch the larger list more, to some 75 times), a search through the
+        // list for each removal some 1,600 times, of which a quick search that skips
+        // removed entries shows some 700.
+        EXPECT_LT(large, std::max(small, 1e-4) * 225) << (reversed ? "reversed: " : "in order: ") << small << " s, "
                                                        << large << " s";
     }
 }
