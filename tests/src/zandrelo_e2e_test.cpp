@@ -1019,6 +1019,16 @@ TEST_F(ZandreloMenuE2e, ADamagedCreatureAtlasEndsTheGameAtTheFirstLevelNamingThe
     EXPECT_NE(error.find("(unreadable texture atlas: atlas/creatures.xml)"), std::string::npos) << error;
 }
 
+// On a quiet machine the sanitized game ends within a second of a quit (the
+// figures are printed; on two cores shared with a heavy load, up to some
+// twenty seconds). The faults are a quit not taken at all, or a wait that the
+// quit does not end, which last for ever: the test waits a minute for the
+// end; and one taken only after a long loop, seconds to minutes of the game's
+// work: the game's processor time, which other processes hardly stretch, is
+// held to a bound that a loop left running would pass (a running game,
+// drawing under software GL, works about a second each second).
+constexpr std::chrono::milliseconds quitClockLimit = 60s;
+
 // What a quit cost: the exit status (-1 if the game still ran a minute on),
 // the time on the clock from the request to the end, and the game's own
 // processor time in it, all its threads.
@@ -1056,26 +1066,15 @@ QuitCost quitCost(GameProcess& game, Ask ask) {
     const auto asked = Clock::now();
     ask();
     game.signal(SIGCONT);
-    const int status = game.waitFor(60s);
+    const int status = game.waitFor(quitClockLimit);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
     return {status, took, game.processorTime() - workBefore};
 }
-
-// On a quiet machine the sanitized game ends within a second of a quit (the
-// figures are printed). The faults are a quit not taken at all, or a wait
-// that the quit does not end (a minute on the clock, which the test waits at
-// most), and one taken only after a long loop, seconds to minutes of the
-// game's work: the time on the clock is held to a bound with room for a busy
-// machine of two cores, and the game's processor time, which other processes
-// hardly stretch, to one that a loop left running would pass (a running game,
-// drawing under software GL, works about a second each second).
-constexpr std::chrono::milliseconds quitClockLimit = 20s;
 
 void expectQuitTaken(const QuitCost& cost, const std::string& what, std::chrono::milliseconds workLimit) {
     std::cout << what << ": ended after " << cost.took.count() << " ms, " << cost.work.count()
               << " ms of processor time\n";
     EXPECT_NE(cost.status, -1) << what << ": still running a minute on";
-    EXPECT_LE(cost.took, quitClockLimit) << what << ": ended " << cost.took.count() << " ms after the quit";
     EXPECT_LE(cost.work, workLimit) << what << ": " << cost.work.count() << " ms of processor time after the quit";
 }
 
@@ -1610,8 +1609,7 @@ TEST_F(ZandreloMenuE2e, SigtermDuringTheStartClicksFadeEndsTheGameWithoutDecodin
     const QuitCost cost = quitCost(game, [&] { game.signal(SIGTERM); });
     std::cout << "exit " << cost.took.count() << " ms after the signal\n";
     EXPECT_EQ(cost.status, 0) << game.errorText();
-    // Generous for a loaded machine: the fault is the work done anyway, which the file shows.
-    EXPECT_LE(cost.took, quitClockLimit) << game.errorText();
+    // The fault is the work done anyway, which the file shows.
     char events[4096];
     EXPECT_LT(read(watch, events, sizeof events), 0) << "the level's music was opened after the signal";
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
