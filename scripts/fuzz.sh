@@ -9,10 +9,13 @@
 # fixed, it belongs in tests/fuzz/regressions/<target>/, which the unit tests read.
 #
 # A small input that costs far more than its size fails the run too: every target runs with
-# these limits (options given to the script come later and win). Measured under ASan+UBSan:
-# every seed and kept input of every target reads in at most 0.13 s, with a process of at
-# most 80 MB; in CI's runs (3000 inputs) the processes peak at 56 to 430 MB, in ten-minute
-# runs at 440 to 540 MB, most of it the sanitizer's quarantine of freed memory, not live data.
+# these limits (options given to the script come later and win). Measured under ASan+UBSan,
+# each run alone as libFuzzer runs a file: every seed and kept input of every target costs
+# at most 0.35 s of processor time, start-up included (at most 0.45 s on the clock on a quiet
+# machine, 3 s on one loaded ten times over), with a process of at most 140 MB: the largest,
+# the repeated full-HD pictures kept for the video targets, add some 85 MB to a process of
+# 55 MB, most of it the sanitizer's quarantine of freed pictures, not live data. In runs of
+# many inputs the quarantine grows further (CI's runs of 3000 inputs peaked at 56 to 430 MB).
 set -euo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: $0 <build folder> [libFuzzer options...]" >&2
@@ -22,8 +25,8 @@ build=$(realpath "$1")
 shift
 cd "$(dirname "$0")/.."
 
-# One input may take 5 seconds (ample room over 0.13 s on a loaded machine), one allocation
-# less than 100 MB, the whole process 1 GB (the quarantine included).
+# One input may take 5 seconds on the clock (ten times an input's most on a quiet machine),
+# one allocation less than 100 MB, the whole process 1 GB (the quarantine included).
 limits=(-timeout=5 -malloc_limit_mb=100 -rss_limit_mb=1024)
 
 # The outer timeout keeps a stuck run from holding CI: half an hour, or the run's own time

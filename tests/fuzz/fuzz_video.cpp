@@ -6,6 +6,7 @@
 #include <vexl/assets.h>
 #include <vexl/video_player.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
@@ -19,9 +20,11 @@ namespace zr_fuzz {
 
 // A repeat of the previous picture costs one byte of the file and a whole picture of
 // decoding, so a few kilobytes can hold minutes of full-HD pictures, each some
-// milliseconds' work under the sanitizers: past this many bytes of pictures an input has
-// shown what it can, and its reading ends there.
-constexpr std::size_t pictureBudget = std::size_t(512) << 20;
+// milliseconds' work under the sanitizers: past this many bytes of decoded pictures an
+// input has shown what it can, and its reading ends there. Every freed picture stays in the
+// sanitizer's quarantine, so the budget is what an input adds to the process: some five
+// full-HD pictures keep a kept input under a second and 100 MB under the sanitizers.
+constexpr std::size_t pictureBudget = std::size_t(16) << 20;
 
 // The intro clip, read as the decoder's worker reads it: headers, then every picture and
 // sound packet to the end of the stream (or of the picture budget). The seeds are tiny clips
@@ -72,18 +75,21 @@ bool runVideoPlayer(std::string_view input)
     } catch (const std::runtime_error&) {
         return false; // a clip that cannot start, or sound of more than 8 channels
     }
-    (void)player->getWidth();
-    (void)player->getHeight();
 
     using Probe = vexl::detail::VideoPlayerProbe;
     // Seconds between drawn frames: steady frames, a repeat at the same instant, and stalls
     // long enough to drop late pictures.
     constexpr double steps[] = {1.0 / 60, 1.0 / 60, 0.0, 0.5, 1.0 / 30, 3.0};
-    // The worker decodes as fast as pictures are taken, and a clip of repeated full-HD
-    // pictures takes some milliseconds a picture (see pictureBudget): two seconds of play
-    // show what an input can do.
+    // The worker decodes as fast as pictures are taken, up to a full queue, and a clip of
+    // repeated full-HD pictures takes some milliseconds a picture: play ends once the
+    // pictures taken and queued reach the budget. The clock is a backstop for a worker that
+    // neither decodes nor ends.
+    const std::size_t picture = std::size_t(player->getWidth()) * std::size_t(player->getHeight()) * 3 / 2;
+    std::size_t taken = 0;
+    const auto decoded = [&] { return (taken + Probe::queuedFrames(*player)) * picture; };
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    for (std::size_t frame = 0; frame < 600 && !player->finished() && std::chrono::steady_clock::now() < end;
+    for (std::size_t frame = 0; frame < 600 && !player->finished() && decoded() < pictureBudget &&
+                                std::chrono::steady_clock::now() < end;
          ++frame) {
         // The worker runs on its own; waiting for its next picture (or its end, or its wait for
         // sound to be taken) keeps what a step sees from depending on how fast the machine decodes.
@@ -91,7 +97,10 @@ bool runVideoPlayer(std::string_view input)
                std::chrono::steady_clock::now() < end) {
             std::this_thread::yield();
         }
+        const std::size_t queued = Probe::queuedFrames(*player);
         Probe::advanceWithoutDrawing(*player);
+        // Pictures shown or dropped; one the worker added meanwhile makes this a little short.
+        taken += queued - std::min(queued, Probe::queuedFrames(*player));
         now += steps[frame % std::size(steps)];
     }
     return true;

@@ -17,6 +17,7 @@
 #include <pugixml.hpp>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -1022,6 +1023,16 @@ TEST_F(ZandreloMenuE2e, ADamagedCreatureAtlasEndsTheGameAtTheFirstLevelNamingThe
     EXPECT_NE(error.find("(unreadable texture atlas: atlas/creatures.xml)"), std::string::npos) << error;
 }
 
+// On a quiet machine the sanitized game ends within a second of a quit (the
+// figures are printed; on two cores shared with a heavy load, up to some
+// twenty seconds). The faults are a quit not taken at all, or a wait that the
+// quit does not end, which last for ever: the test waits a minute for the
+// end; and one taken only after a long loop, seconds to minutes of the game's
+// work: the game's processor time, which other processes hardly stretch, is
+// held to a bound that a loop left running would pass (a running game,
+// drawing under software GL, works about a second each second).
+constexpr std::chrono::milliseconds quitClockLimit = 60s;
+
 // What a quit cost: the exit status (-1 if the game still ran a minute on),
 // the time on the clock from the request to the end, and the game's own
 // processor time in it, all its threads.
@@ -1031,44 +1042,56 @@ struct QuitCost {
     std::chrono::milliseconds work;
 };
 
-// Asks the game to quit and waits for its end.
+// Stops the game, and waits until every thread of it has stopped.
+void holdStill(GameProcess& game) {
+    game.signal(SIGSTOP);
+    const std::string stat = "/proc/" + std::to_string(game.id()) + "/stat";
+    for (const auto end = Clock::now() + 10s; Clock::now() < end;) {
+        std::ifstream in(stat);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t name = text.rfind(')');
+        // Stopped, or ended (a zombie, or gone).
+        if (name == std::string::npos || name + 2 >= text.size() ||
+            std::string("TtZX").find(text[name + 2]) != std::string::npos) {
+            return;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+// Asks the game to quit and waits for its end. The game is held still while
+// its processor time is read and the quit is asked for, so that no work of
+// its own between the two counts as the quit's, however late the request
+// reaches it on a busy machine.
 template <typename Ask>
 QuitCost quitCost(GameProcess& game, Ask ask) {
+    holdStill(game);
     const auto workBefore = game.processorTime();
     const auto asked = Clock::now();
     ask();
-    const int status = game.waitFor(60s);
+    game.signal(SIGCONT);
+    const int status = game.waitFor(quitClockLimit);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
     return {status, took, game.processorTime() - workBefore};
 }
-
-// On a quiet machine the sanitized game ends within a second of a quit (the
-// figures are printed). The faults are a quit not taken at all and one taken
-// only after a long loop, seconds to minutes of the game's work: the time on
-// the clock is held to a bound with room for a busy machine of two cores, and
-// the game's processor time, which other processes hardly stretch, to one
-// that a loop left running would pass (a running game, drawing under software
-// GL, works about a second each second).
-constexpr std::chrono::milliseconds quitClockLimit = 10s;
 
 void expectQuitTaken(const QuitCost& cost, const std::string& what, std::chrono::milliseconds workLimit) {
     std::cout << what << ": ended after " << cost.took.count() << " ms, " << cost.work.count()
               << " ms of processor time\n";
     EXPECT_NE(cost.status, -1) << what << ": still running a minute on";
-    EXPECT_LE(cost.took, quitClockLimit) << what << ": ended " << cost.took.count() << " ms after the quit";
     EXPECT_LE(cost.work, workLimit) << what << ": " << cost.work.count() << " ms of processor time after the quit";
 }
 
 // Sends SIGTERM and expects the game to end with status 0 promptly, with at
 // most the given processor time of its own.
-void expectSigtermEndsTheGameWithinASecond(GameProcess& game, const std::string& state,
-                                           std::chrono::milliseconds workLimit = 2s) {
+void expectSigtermEndsTheGamePromptly(GameProcess& game, const std::string& state,
+                                      std::chrono::milliseconds workLimit = 2s) {
     const QuitCost cost = quitCost(game, [&] { game.signal(SIGTERM); });
     EXPECT_EQ(cost.status, 0) << game.errorText();
     expectQuitTaken(cost, "SIGTERM " + state, workLimit);
 }
 
-TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinASecondThroughTheNormalShutDown) {
+TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGamePromptlyThroughTheNormalShutDown) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     const fs::path home = scratch / "home";
@@ -1080,7 +1103,7 @@ TEST_F(ZandreloE2e, SigtermDuringTheIntroEndsTheGameWithinASecondThroughTheNorma
     if (HasFatalFailure()) {
         return;
     }
-    expectSigtermEndsTheGameWithinASecond(game, "during the intro");
+    expectSigtermEndsTheGamePromptly(game, "during the intro");
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
 }
 
@@ -1112,29 +1135,41 @@ bool waitForWindowWithIcon(::Display* display, GameProcess& game) {
 }
 
 
-// The window is shown, and its GL set-up (about a second of shader building
-// under software GL) is not done yet: nothing is loaded or saved so far.
-TEST_F(ZandreloE2e, SigtermWhileTheWindowIsMadeEndsTheGameWithinASecond) {
+// The window is shown, and its GL set-up (about half a second of shader
+// building under software GL) is not done yet: nothing is loaded or saved so
+// far, and the set-up does not go on once the signal came.
+TEST_F(ZandreloE2e, SigtermWhileTheWindowIsMadeEndsTheGamePromptly) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     const fs::path home = scratch / "home";
     GameProcess game(PROJECT_DIR, home);
     bool shown = false;
-    bool icon = false;
     ASSERT_TRUE(waitUntil(game, 60s, [&] {
-        icon = windowHasIcon(x.display, shown);
+        windowHasIcon(x.display, shown);
         return shown;
     })) << game.errorText();
-    ASSERT_FALSE(icon) << "the window was made before the signal";
-    // Ending takes no work here, while making the window alone takes about a
-    // second of work: a wait for it would show.
-    expectSigtermEndsTheGameWithinASecond(game, "while the window is made", 250ms);
+    holdStill(game);
+    int width = 0;
+    int height = 0;
+    const Window window = gameWindow(x.display, width, height);
+    XSelectInput(x.display, window, PropertyChangeMask);
+    ASSERT_FALSE(windowHasIcon(x.display, shown)) << "the window was made before the signal";
+    // The set-up ends with the window's icon: the X server reports its
+    // setting to every client that listens, even once the window is gone.
+    expectSigtermEndsTheGamePromptly(game, "while the window is made", 250ms);
+    XSync(x.display, False);
+    const Atom icon = XInternAtom(x.display, "_NET_WM_ICON", False);
+    bool iconSet = false;
+    for (XEvent event; XCheckTypedWindowEvent(x.display, window, PropertyNotify, &event);) {
+        iconSet = iconSet || event.xproperty.atom == icon;
+    }
+    EXPECT_FALSE(iconSet) << "the window's set-up went on after the signal";
     EXPECT_FALSE(fs::exists(home / "Zandrelo" / "xml")) << "nothing written";
 }
 
 // An intro clip that is an endless stream of anything but Ogg pages: the game
 // ends on its own naming the clip, and a SIGTERM meanwhile ends it at once.
-TEST_F(ZandreloE2e, AnEndlessIntroClipEndsTheGameNamingTheClipAndASigtermEndsItWithinASecond) {
+TEST_F(ZandreloE2e, AnEndlessIntroClipEndsTheGameNamingTheClipAndASigtermEndsItPromptly) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     const fs::path folder = gameFolderWith(scratch, {{"intro/intro.ogv", ""}});
@@ -1148,7 +1183,7 @@ TEST_F(ZandreloE2e, AnEndlessIntroClipEndsTheGameNamingTheClipAndASigtermEndsItW
     }
     GameProcess game(folder, scratch / "home");
     ASSERT_TRUE(waitForWindowWithIcon(x.display, game)) << game.errorText();
-    expectSigtermEndsTheGameWithinASecond(game, "with an endless intro clip");
+    expectSigtermEndsTheGamePromptly(game, "with an endless intro clip");
 }
 
 // Whether the process has the file open.
@@ -1167,7 +1202,7 @@ bool holdsOpen(pid_t process, const fs::path& file) {
 // writer that never writes or with no writer at all: the intro waits for its
 // first picture, a SIGTERM meanwhile ends the game at once, and a window close
 // ends the intro at once, the main menu following as after any intro.
-TEST_F(ZandreloE2e, AnIntroClipThatIsAPipeWhichNeverDeliversGivesWayToASigtermOrAWindowCloseWithinASecond) {
+TEST_F(ZandreloE2e, AnIntroClipThatIsAPipeWhichNeverDeliversGivesWayToASigtermOrAWindowClosePromptly) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     const fs::path folder = gameFolderWith(scratch, {{"intro/intro.ogv", ""}});
@@ -1217,7 +1252,7 @@ TEST_F(ZandreloE2e, AnIntroClipThatIsAPipeWhichNeverDeliversGivesWayToASigtermOr
                 return;
             }
         }
-        expectSigtermEndsTheGameWithinASecond(game, c.state);
+        expectSigtermEndsTheGamePromptly(game, c.state);
     }
 }
 
@@ -1253,7 +1288,7 @@ void waitForTheNestedLoad(::Display* display, GameProcess& game) {
     ASSERT_LT(brightness(screenshot(display, width, height)), 5.0) << "the start-up ended before the quit";
 }
 
-TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGameWithinASecond) {
+TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGamePromptly) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
     GameProcess game(gameFolderWithANestedLoadingScene(scratch), scratch / "home");
@@ -1261,7 +1296,7 @@ TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGameWithinAS
     if (HasFatalFailure()) {
         return;
     }
-    expectSigtermEndsTheGameWithinASecond(game, "during the nested loading scene");
+    expectSigtermEndsTheGamePromptly(game, "during the nested loading scene");
 }
 
 // The load runs inside the intro, where a window close ends the intro only: the
@@ -1493,7 +1528,7 @@ TEST_F(ZandreloE2e, AMessageOfAFailedSaveHoldsNeitherTheGameNorASigterm) {
     screens.take("credits_with_message");
     ASSERT_EQ(messageBoxOf(game), box) << "the box is still up";
 
-    expectSigtermEndsTheGameWithinASecond(game, "with a message box up");
+    expectSigtermEndsTheGamePromptly(game, "with a message box up");
     EXPECT_TRUE(processesWith(5, box).empty()) << "the box and what drew it are gone";
     const std::string said = game.errorText();
     EXPECT_NE(said.find("Couldn't save to " + (home / "Zandrelo" / "xml").string()), std::string::npos) << said;
@@ -1578,8 +1613,7 @@ TEST_F(ZandreloMenuE2e, SigtermDuringTheStartClicksFadeEndsTheGameWithoutDecodin
     const QuitCost cost = quitCost(game, [&] { game.signal(SIGTERM); });
     std::cout << "exit " << cost.took.count() << " ms after the signal\n";
     EXPECT_EQ(cost.status, 0) << game.errorText();
-    // Generous for a loaded machine: the fault is the work done anyway, which the file shows.
-    EXPECT_LE(cost.took, quitClockLimit) << game.errorText();
+    // The fault is the work done anyway, which the file shows.
     char events[4096];
     EXPECT_LT(read(watch, events, sizeof events), 0) << "the level's music was opened after the signal";
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
@@ -1863,10 +1897,10 @@ TEST_F(ZandreloMenuE2e, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusOne
         ASSERT_TRUE(game.running()) << game.errorText();
         const auto closed = Clock::now();
         xdotool("windowclose " + std::to_string(window));
-        const int status = game.waitFor(10s);
+        const int status = game.waitFor(quitClockLimit);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
         const std::string said = game.errorText();
-        ASSERT_NE(status, -1) << "still running 10 s after the window went\n" << said;
+        ASSERT_NE(status, -1) << "still running " << quitClockLimit.count() << " ms after the window went\n" << said;
         std::cerr << name << ": ended " << took.count() << " ms after the window went\n";
         EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
         EXPECT_NE(said.find("The window was destroyed by another program; shutting down."), std::string::npos) << said;
@@ -1907,10 +1941,10 @@ TEST_F(ZandreloE2e, WithoutADisplayTheGameStopsAtOnceNamingTheCauseAndWritesNoth
         const auto started = Clock::now();
         GameProcess game(PROJECT_DIR, home, scratch / "output.txt",
                          {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
-        const int status = game.waitFor(10s);
+        const int status = game.waitFor(quitClockLimit);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
         const std::string said = game.errorText();
-        ASSERT_NE(status, -1) << "still running after 10 s\n" << said;
+        ASSERT_NE(status, -1) << "still running after " << quitClockLimit.count() << " ms\n" << said;
         std::cerr << "ended after " << took.count() << " ms\n";
         EXPECT_EQ(status, 1) << said;
         EXPECT_NE(said.find(message), std::string::npos) << said;
@@ -2118,20 +2152,90 @@ std::string packListOf(int packs) {
     return list + "</Mappacks>\n";
 }
 
-// The click's step reads ten thousand packs and builds their page, for many
-// seconds; the window's close meanwhile ends the game.
-TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGameWithinASecond) {
-    GameProcess game(gameFolderWith(scratch, {{"xml/maps/mappacks.xml", packListOf(10'000)}}), scratch / "home");
+// Reads of the ball pack's progress in the per-user folder, which the pack
+// page's build makes once for each pack of the list before it makes the page:
+// the test sees the build under way, and how far it went on, whatever the
+// build's speed.
+class PackProgressReads {
+public:
+    explicit PackProgressReads(const fs::path& home)
+        : folder(home / "Zandrelo" / "xml" / "persistence" / "maps" / "ball") {
+        fs::create_directories(folder);
+        std::ofstream(folder / "mappack.xml") << "<Mappack completed=\"0\" visible=\"1\" unlocked=\"1\" />\n";
+    }
+    ~PackProgressReads() {
+        if (watch >= 0) {
+            close(watch);
+        }
+    }
+    PackProgressReads(const PackProgressReads&) = delete;
+    PackProgressReads& operator=(const PackProgressReads&) = delete;
+
+    // Counts the reads from now on.
+    bool start() {
+        watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        return watch >= 0 && inotify_add_watch(watch, folder.c_str(), IN_OPEN) >= 0;
+    }
+    // Waits for the first read (or other opening in the pack's folder); false
+    // if none came in the time or the game ended.
+    bool waitForARead(GameProcess& game, std::chrono::milliseconds limit) {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end && game.running()) {
+            pollfd ready{watch, POLLIN, 0};
+            if (poll(&ready, 1, 100) > 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The reads since the last count, about two for each pack (a queue that
+    // overflowed counts as a full one).
+    long count() {
+        long reads = 0;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_Q_OVERFLOW) {
+                    reads += 16384;
+                } else if (event->len > 0 && std::string(event->name) == "mappack.xml") {
+                    ++reads;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return reads;
+    }
+
+private:
+    fs::path folder;
+    int watch = -1;
+};
+
+// The click's step reads ten thousand packs and builds their page; the
+// window's close during the reads ends the game, the reads stopping at once.
+TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGamePromptly) {
+    const int packs = 10'000;
+    PackProgressReads reads(scratch / "home");
+    GameProcess game(gameFolderWith(scratch, {{"xml/maps/mappacks.xml", packListOf(packs)}}), scratch / "home");
     reachMenu(game);
     if (HasFatalFailure()) {
         return;
     }
+    ASSERT_TRUE(reads.start());
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 282})) << "no maps button";
-    std::this_thread::sleep_for(2s);
-    ASSERT_TRUE(game.running()) << game.errorText();
+    ASSERT_TRUE(reads.waitForARead(game, 60s)) << "the packs are not read\n" << game.errorText();
+    holdStill(game);
+    const long before = reads.count();
     const QuitCost cost = quitCost(game, [&] { closeGameWindow(x.display); });
+    const long after = reads.count();
+    std::cout << "window closed after " << before << " of " << packs << " packs were read; " << after
+              << " read after it\n";
     EXPECT_EQ(cost.status, 0) << game.errorText();
-    // The rest of the build alone is seconds of work.
+    EXPECT_LT(before, packs) << "the reads were under way at the close";
+    // The close is seen within a step's check of the window; a build that did
+    // not look at it reads every pack left.
+    EXPECT_LT(after, packs / 10) << "packs read after the close";
     expectQuitTaken(cost, "window closed while a long pack page is built", 3s);
 }
 
@@ -2147,17 +2251,21 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
         SCOPED_TRACE(phase);
         fs::remove_all(scratch);
         ScreenRecord screens(x.display, scratch / "screens", "long_pack_page_" + phase);
+        PackProgressReads reads(scratch / "home");
+        long readBefore = 0;
         GameProcess game(gameFolderWith(scratch, {{"xml/maps/mappacks.xml", packListOf(packs)}}), scratch / "home");
         reachMenu(game);
         if (HasFatalFailure()) {
             return;
         }
+        ASSERT_TRUE(reads.start());
         ASSERT_TRUE(clickButton(x.display, game, width, height, maps)) << "no maps button";
         if (phase == "built") {
-            // The click's step reads the packs and builds their page: many
-            // seconds, in which no frame is drawn.
-            std::this_thread::sleep_for(3s);
-            EXPECT_EQ(buttonLook(x.display, width, height, back), Look::none) << "the page is shown already";
+            // The click's step reads the packs, then builds their page; the
+            // signal comes while it reads.
+            ASSERT_TRUE(reads.waitForARead(game, 60s)) << "the packs are not read\n" << game.errorText();
+            holdStill(game);
+            readBefore = reads.count();
         } else {
             const bool shown = buttonShown(x.display, game, width, height, back, 120s);
             screens.take("pack_page");
@@ -2170,8 +2278,17 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
         }
         screens.take("signalled");
         // The sanitized shut-down of a page of 10,000 entries is under a
-        // second of work; the rest of its build, several seconds.
-        expectSigtermEndsTheGameWithinASecond(game, std::to_string(packs) + " packs, " + phase, 3s);
+        // second of work.
+        expectSigtermEndsTheGamePromptly(game, std::to_string(packs) + " packs, " + phase, 3s);
+        if (phase == "built") {
+            // The signal is seen at the next pack; a build that did not look
+            // at it reads every pack left.
+            const long readAfter = reads.count();
+            std::cout << "signalled after " << readBefore << " of " << packs << " packs were read; " << readAfter
+                      << " read after it\n";
+            EXPECT_LT(readBefore, packs) << "the reads were under way at the signal";
+            EXPECT_LT(readAfter, packs / 10) << "packs read after the signal";
+        }
     }
 }
 

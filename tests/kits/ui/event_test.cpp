@@ -179,13 +179,15 @@ TEST_F(EventTest, TearingDownAListOfRootListenersTakesLinearTime) {
         double small = 1e9, large = 1e9;
         for (int run = 0; run < 5; ++run) {
             small = std::min(small, tearDown(1000, reversed));
-            large = std::min(large, tearDown(20000, reversed));
+            large = std::min(large, tearDown(40000, reversed));
         }
         std::cout << (reversed ? "reversed: " : "in order: ") << "1,000 listeners " << small * 1e3
-                  << " ms, 20,000 " << large * 1e3 << " ms (ratio " << large / small << ")\n";
-        // 20 times the entries: linear gives about 20 times the time, a search through the
-        // list for each removal 400 times.
-        EXPECT_LT(large, std::max(small, 1e-4) * 80) << (reversed ? "reversed: " : "in order: ") << small << " s, "
+                  << " ms, 40,000 " << large * 1e3 << " ms (ratio " << large / small << ")\n";
+        // 40 times the entries: linear gives about 40 times the time (a busy machine's
+        // caches stretch the larger list more, to some 75 times), a search through the
+        // list for each removal some 1,600 times, of which a quick search that skips
+        // removed entries shows some 700.
+        EXPECT_LT(large, std::max(small, 1e-4) * 225) << (reversed ? "reversed: " : "in order: ") << small << " s, "
                                                        << large << " s";
     }
 }

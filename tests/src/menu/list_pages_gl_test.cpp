@@ -61,13 +61,13 @@ protected:
         return out;
     }
 
-    // The game's pack list replaced by the first entries of 10,000 packs of a
+    // The game's pack list replaced by the first entries of 15,000 packs of a
     // folder without maps, every other one locked (the time goes to the page,
     // not to reading maps); the shipped list comes back at the end.
     class LongPackList {
     public:
         explicit LongPackList(std::vector<Mappack*>& packs) : packs(packs), shipped(packs) {
-            for (int i = 0; i < 10'000; ++i) {
+            for (int i = 0; i < 15'000; ++i) {
                 made.push_back(std::make_unique<Mappack>());
                 made.back()->path = "maps/none/";
                 made.back()->name = "Pack " + std::to_string(i);
@@ -191,20 +191,22 @@ TEST_F(ListPagesGl, APackPageIsBuiltAndTornDownInTimeLinearInItsEntries) {
     Times small{1e9, 1e9};
     Times large{1e9, 1e9};
     for (int run = 0; run < 3; ++run) {
-        const Times s = showAndLeave(1'000);
+        const Times s = showAndLeave(500);
         small = {std::min(small.build, s.build), std::min(small.teardown, s.teardown)};
         if (run < 2) {
-            const Times l = showAndLeave(10'000);
+            const Times l = showAndLeave(15'000);
             large = {std::min(large.build, l.build), std::min(large.teardown, l.teardown)};
         }
     }
-    std::cout << "pack page of 1,000 entries: built in " << small.build << " s, torn down in " << small.teardown
-              << " s; of 10,000: " << large.build << " s and " << large.teardown << " s (ratios "
+    std::cout << "pack page of 500 entries: built in " << small.build << " s, torn down in " << small.teardown
+              << " s; of 15,000: " << large.build << " s and " << large.teardown << " s (ratios "
               << large.build / small.build << " and " << large.teardown / small.teardown << ")\n";
-    // Ten times the entries: linear time is about ten times as long; a search
-    // through the entries for each entry, a hundred times.
-    EXPECT_LT(large.build, small.build * 30);
-    EXPECT_LT(large.teardown, small.teardown * 30);
+    // Thirty times the entries: linear time is about thirty times as long (a
+    // busy machine's memory and caches stretch the larger page more, to some
+    // fifty times); work for each entry that visits every entry, some nine
+    // hundred times.
+    EXPECT_LT(large.build, small.build * 150);
+    EXPECT_LT(large.teardown, small.teardown * 150);
 }
 
 // A page that is only shown (nothing slides, no input) costs a step of the UI
