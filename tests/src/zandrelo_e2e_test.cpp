@@ -1303,6 +1303,8 @@ TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGamePromptly
 // load stops, the menu follows at once with the rest of the load queued behind
 // it (its background among them, so it is not the reference picture), and the
 // player's Exit ends the game.
+// The whole load would take many minutes; the menu comes within seconds, some
+// ten on a loaded machine, so a minute leaves room on both sides.
 TEST_F(ZandreloE2e, AWindowCloseDuringTheLoadOfANestedLoadingSceneEndsTheIntroAtOnce) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
@@ -1318,7 +1320,7 @@ TEST_F(ZandreloE2e, AWindowCloseDuringTheLoadOfANestedLoadingSceneEndsTheIntroAt
     int height = 0;
     screenshot(x.display, width, height);
     const Button exitButton{640, 522};
-    const bool menuShown = buttonShown(x.display, game, width, height, exitButton, 20s);
+    const bool menuShown = buttonShown(x.display, game, width, height, exitButton, quitClockLimit);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
     screens.take("menu");
     ASSERT_TRUE(menuShown) << "no main menu " << took.count() << " ms after the close\n" << game.errorText();
