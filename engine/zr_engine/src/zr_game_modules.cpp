@@ -73,6 +73,12 @@ void zr_Game::initModules() {
 void zr_Game::shutdownModules() {
     deleteModule(zr_Editor::instance, "zr_Editor");
     deleteModule(zr_Camera::instance, "zr_Camera");
+    // A quit between the two steps of a scene's load leaves its entities with
+    // the queue: they leave the entity manager before it goes.
+    if (zr_Resource::instance) {
+        trace("abort", "zr_Resource queue");
+        zr_Resource::instance->abortQueue();
+    }
     deleteModule(zr_EntityManager::instance, "zr_EntityManager");
     deleteModule(zr_Input::instance, "zr_Input");
     deleteModule(zr_GFXManager::instance, "zr_GFXManager");

@@ -118,10 +118,7 @@ zr_Resource::zr_Resource() {
 }
 
 zr_Resource::~zr_Resource() {
-    if (!queue.empty()) {
-        queue.front()->abort();
-    }
-    queue.clear();
+    abortQueue();
     skeletons.clear();
     for (const auto& [fileName, texture] : textures) {
         for (const auto& [imageName, image] : texture->images) {
@@ -476,6 +473,13 @@ void zr_Resource::update() {
     default:
         return;
     }
+}
+
+void zr_Resource::abortQueue() {
+    if (!queue.empty()) {
+        queue.front()->abort();
+    }
+    queue.clear();
 }
 
 std::int32_t zr_Resource::getQueueSize() const {

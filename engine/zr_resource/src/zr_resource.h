@@ -74,6 +74,9 @@ public:
     // Advances the loader at the front by one stage. A stage's error leaves
     // here; its loader is then reported failed by the next call.
     void update();
+    // Aborts and deletes the queued loaders, telling no listener: entities a
+    // scene's load read but has not attached yet are freed with theirs.
+    void abortQueue();
     // Loaders queued, the one in progress included.
     std::int32_t getQueueSize() const;
 

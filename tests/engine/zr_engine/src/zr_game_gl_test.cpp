@@ -4,6 +4,8 @@
 #include "zr_editor/src/zr_editor.h"
 #include "zr_engine/src/zr_audio.h"
 #include "zr_entity/src/creators/zr_save_creator.h"
+#include "zr_entity/src/zr_component.h"
+#include "zr_entity/src/zr_ientity_creator.h"
 #include "zr_entity/src/zr_entity.h"
 #include "zr_entity/src/zr_entity_factory.h"
 #include "zr_entity/src/zr_entity_manager.h"
@@ -107,8 +109,8 @@ TEST_F(GameModulesGl, StartInOrderKeepingModulesThatExistAndStopSkippingMissingO
     zr_Audio::instance = nullptr;
     trace.clear();
     zr_Game::shutdownModules();
-    EXPECT_EQ(trace, (Trace{"delete zr_Editor", "delete zr_Camera", "delete zr_EntityManager", "delete zr_Input", "delete zr_GFXManager",
-                            "delete zr_Collision", "delete zr_Particle", "delete zr_Render", "delete zr_Spine", "delete zr_EntityFactory",
+    EXPECT_EQ(trace, (Trace{"delete zr_Editor", "delete zr_Camera", "abort zr_Resource queue", "delete zr_EntityManager",
+                            "delete zr_Input", "delete zr_GFXManager", "delete zr_Collision", "delete zr_Particle", "delete zr_Render", "delete zr_Spine", "delete zr_EntityFactory",
                             "delete zr_Messenger", "delete zr_Resource", "delete zr_Save", "delete zr_Rocket",
                             "delete log backends", "delete zr_Persistence", "delete traits"}));
     EXPECT_EQ(zr_Persistence::instance, nullptr);
@@ -170,6 +172,47 @@ TEST_F(GameModulesGl, AFrameDrawsBandsParticleLayersPhysicsDebugAndUiInOrder) {
                                             "particles 1", "cb2", "z10", "flush 1.4 1.4", "particles 2", "cb3", "ui",
                                             "particles 3", "z-1", "cb4", "flush 1 1"}));
     zr_Game::shutdownModules();
+}
+
+// A component that counts its unregistrations made without the entity manager,
+// where a real one would call a null manager.
+class ManagerWitness : public zr_Component {
+public:
+    static inline int withoutManager = 0;
+    static inline int deleted = 0;
+    ~ManagerWitness() override { ++deleted; }
+    std::string getType() override { return "witness"; }
+    void update() override {}
+    void registerComponent() override {}
+    void unregisterComponent() override { withoutManager += zr_EntityManager::instance ? 0 : 1; }
+    void init() override {}
+};
+
+class WitnessCreator : public zr_IEntityCreator {
+public:
+    void create(zr_Entity* entity) override { entity->addComponent(new ManagerWitness); }
+    std::string createsType() override { return "witness"; }
+};
+
+// A quit between the two steps of a scene's load (the file read, its entities
+// not yet attached) leaves them with the load queue: the shut-down frees them
+// while the entity manager their components leave is still there.
+TEST_F(GameModulesGl, EntitiesOfAnUnfinishedLoadAreFreedBeforeTheEntityManager) {
+    zr_Persistence::instance = new zr_Persistence;
+    zr_Game::initModules();
+    zr_EntityFactory::instance->registerCreator(new WitnessCreator);
+    dir.write("scene.xml", "<zr_Save><Entity type=\"witness\"/><Entity type=\"witness\"/></zr_Save>");
+    auto scene = std::make_unique<zr_Entity>("scene");
+    zr_Save::instance->loadInto(scene.get(), "scene.xml");
+    zr_Resource::instance->update(); // read; attached at the next step, which does not come
+    ASSERT_EQ(zr_Resource::instance->getQueueSize(), 1);
+    scene.reset(); // its owner goes before the modules, as the game's does
+
+    ManagerWitness::withoutManager = 0;
+    ManagerWitness::deleted = 0;
+    zr_Game::shutdownModules();
+    EXPECT_EQ(ManagerWitness::deleted, 2);
+    EXPECT_EQ(ManagerWitness::withoutManager, 0);
 }
 
 } // namespace
