@@ -105,12 +105,13 @@ int main(int argc, char** argv)
         writeBytes(kept + "/png/itxt_768m.png", pngWithChunk(4, 2, "iTXt", 0x30000000, 73));
         writeBytes(kept + "/png/ztxt_2g.png", pngWithChunk(4, 2, "zTXt", 0x7ffffff0, 3));
         writeBytes(kept + "/png/square_16384.png", pngWithChunk(16384, 16384, "IDAT", 0x7ffffff0, 3));
-        // 2 MB of compressed zeros (2 GB inflated) after the last row of a 16 x 16 picture.
+        // 32 KB of compressed zeros (32 MB inflated) after the last row of a 16 x 16 picture:
+        // small to keep, yet a decoder that inflates it does a thousand times its size in work.
         std::vector<unsigned char> picture(16 * 16 * 4);
         for (std::size_t i = 0; i < picture.size(); ++i) {
             picture[i] = static_cast<unsigned char>(i % 4 == 3 ? 255 : i * 5);
         }
-        writeBytes(kept + "/png/trailing_2g.png", pngWithTrailingData(16, 16, picture, false, 2 * 1024 * 1024));
+        writeBytes(kept + "/png/trailing_32m.png", pngWithTrailingData(16, 16, picture, false, 32 * 1024));
         writeBytes(kept + "/jpeg/square_16384.jpg", jpegWithEmptyScans(16384, 16384, 1));
         writeBytes(kept + "/jpeg/scans_1000.jpg", jpegWithEmptyScans(256, 256, 1000));
         // The webp target's first byte is the scale: 63 is 1.
