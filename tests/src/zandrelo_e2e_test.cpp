@@ -59,6 +59,12 @@ constexpr int gridWidth = 48;
 constexpr int gridHeight = 27;
 using Picture = std::vector<unsigned char>; // gridWidth * gridHeight * 3
 
+// How long a test waits for what the game is sure to do next: a page or a box shown, a
+// button lit, an exit after the Exit button. The fault is that it never comes, so the
+// wait is long: the sanitizer build, sharing a loaded machine with other tests, takes
+// seconds for what a quiet optimised build does in a fraction of one.
+constexpr std::chrono::milliseconds eventLimit = 60s;
+
 // A window that closes between listing and asking is skipped, not fatal:
 // Xlib's default handler would end the test and orphan the game.
 int ignoreXError(::Display*, XErrorEvent*) { return 0; }
@@ -426,14 +432,14 @@ bool buttonShown(::Display* display, GameProcess& game, int width, int height, c
 // then let go over it. False (with the button released) when the button never
 // shows, or never shows pressed.
 bool clickButton(::Display* display, GameProcess& game, int width, int height, const Button& button,
-                 std::chrono::milliseconds shownWithin = 20s) {
+                 std::chrono::milliseconds shownWithin = eventLimit) {
     if (!buttonShown(display, game, width, height, button, shownWithin)) {
         return false;
     }
     movePointer(onWindow(width, height, button.x, button.y));
     xdotool("mousedown 1");
     const bool pressed =
-        waitUntil(game, 10s, [&] { return buttonLook(display, width, height, button) == Look::pressed; });
+        waitUntil(game, eventLimit, [&] { return buttonLook(display, width, height, button) == Look::pressed; });
     xdotool("mouseup 1");
     return pressed;
 }
@@ -550,7 +556,7 @@ TEST_F(ZandreloE2e, IntroSkippedMenuDrawnExitButtonEndsWithStatusZeroAndSavesThe
 
     // The exit button, the last of the five buttons of the main page's column.
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
-    EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
+    EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
     EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
     EXPECT_EQ(alarmingLines(game.errorText()), "") << "a normal start prints nothing alarming";
 }
@@ -572,7 +578,7 @@ TEST_F(ZandreloE2e, ClosingTheWindowDuringTheIntroEndsOnlyTheIntro) {
         return;
     }
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
-    EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
+    EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
 }
 
 // A data folder that links every file of the shipped one but the files named
@@ -652,7 +658,7 @@ TEST_F(ZandreloE2e, ADamagedResourceListOrMainPageEndsTheGameNamingTheDamagedFil
             xdotool("key Escape");
             std::this_thread::sleep_for(500ms);
         }
-        EXPECT_EQ(game.waitFor(10s), 0);
+        EXPECT_EQ(game.waitFor(eventLimit), 0);
         EXPECT_NE(game.errorText().find(c.error), std::string::npos) << game.errorText();
     }
 }
@@ -696,7 +702,7 @@ TEST_F(ZandreloE2e, PerUserFilesNestedTooDeepAreReadAsDefaultsAndTheGameRunsAndE
     }
     // The exit button, the last of the five buttons of the main page's column.
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
-    EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
+    EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
     const std::string said = game.errorText();
     for (const char* name : {"persistence.xml", "trophies.xml", "achievements.xml"}) {
         EXPECT_NE(said.find(std::string(name) + "' nests its elements deeper"), std::string::npos) << name << said;
@@ -826,7 +832,7 @@ std::string fileText(const fs::path& file) {
 }
 
 // Waits until the shown picture differs from before: the next page is drawn.
-bool pictureChanged(::Display* display, GameProcess& game, const Picture& before, std::chrono::milliseconds limit = 10s) {
+bool pictureChanged(::Display* display, GameProcess& game, const Picture& before, std::chrono::milliseconds limit = eventLimit) {
     return waitUntil(game, limit, [&] {
         int w = 0;
         int h = 0;
@@ -891,7 +897,7 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
 
     // "Next" starts the second map; pause and "Exit" leave it for the map list,
     // which saves the pack's progress.
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, next, 20s)) << "no level-end screen";
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, next, eventLimit)) << "no level-end screen";
     screens.take("level_end_screen");
     ASSERT_TRUE(clickButton(x.display, game, width, height, next)) << "no next button";
     ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPause, 60s)) << "no second map\n" << game.errorText();
@@ -899,14 +905,14 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
     EXPECT_FALSE(fs::exists(persistence / "maps" / "LP1" / "mappack.xml"));
     // Escape held until the pause menu is drawn, so the level's step has seen it.
     xdotool("keydown Escape");
-    const bool paused = buttonShown(x.display, game, width, height, exitLevel, 20s);
+    const bool paused = buttonShown(x.display, game, width, height, exitLevel, eventLimit);
     xdotool("keyup Escape");
     screens.take("pause_menu");
     ASSERT_TRUE(paused) << "no pause menu\n" << game.errorText();
     ASSERT_TRUE(clickButton(x.display, game, width, height, exitLevel)) << "no exit in the pause menu";
-    const bool packSaved = waitUntil(game, 20s, [&] { return fs::exists(persistence / "maps" / "LP1" / "mappack.xml"); });
+    const bool packSaved = waitUntil(game, eventLimit, [&] { return fs::exists(persistence / "maps" / "LP1" / "mappack.xml"); });
     EXPECT_TRUE(packSaved) << "no way from the second map's pause menu to the map list\n" << game.errorText();
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, back, 20s)) << "no map list";
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, back, eventLimit)) << "no map list";
     screens.take("map_list_again");
 
     // Back to the pack list, back to the main page, "Exit".
@@ -914,7 +920,7 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
     ASSERT_TRUE(hop(back)) << "no main page";
     screens.take("main_menu_again");
     ASSERT_TRUE(clickButton(x.display, game, width, height, exitGame)) << "no exit button";
-    EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
+    EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
 
     const std::string first = fileText(firstRecord);
     EXPECT_NE(first.find("completed=\"1\""), std::string::npos) << first;
@@ -978,14 +984,14 @@ TEST_F(ZandreloMenuE2e, AQuickClickOrTabAndReturnStartTheLevelAndATapOfEscapePau
         if (HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, 20s)) << "no start button";
+        ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, eventLimit)) << "no start button";
         if (keyboard) {
             movePointer(onWindow(width, height, 1100, 650)); // clear of every button
-            ASSERT_TRUE(waitUntil(game, 10s, [&] {
+            ASSERT_TRUE(waitUntil(game, eventLimit, [&] {
                 return buttonLook(x.display, width, height, startButton) == Look::plain;
             }));
             xdotool("key Tab");
-            const bool lit = waitUntil(game, 10s, [&] {
+            const bool lit = waitUntil(game, eventLimit, [&] {
                 return buttonLook(x.display, width, height, startButton) == Look::hovered;
             });
             screens.take("start_focused");
@@ -1001,7 +1007,7 @@ TEST_F(ZandreloMenuE2e, AQuickClickOrTabAndReturnStartTheLevelAndATapOfEscapePau
         ASSERT_TRUE(started) << "the level did not start\n" << game.errorText();
 
         xdotool("key Escape");
-        const bool paused = buttonShown(x.display, game, width, height, pauseExitButton, 20s);
+        const bool paused = buttonShown(x.display, game, width, height, pauseExitButton, eventLimit);
         screens.take(paused ? "pause_menu" : "no_pause_menu");
         EXPECT_TRUE(paused) << "the tap of Escape was lost\n" << game.errorText();
     }
@@ -1238,7 +1244,7 @@ TEST_F(ZandreloE2e, AnIntroClipThatIsAPipeWhichNeverDeliversGivesWayToASigtermOr
         if (c.closeWindow) {
             const auto closed = Clock::now();
             closeGameWindow(x.display);
-            ASSERT_TRUE(waitUntil(game, 30s, [&game, &clip] { return !holdsOpen(game.id(), clip); }))
+            ASSERT_TRUE(waitUntil(game, eventLimit, [&game, &clip] { return !holdsOpen(game.id(), clip); }))
                 << game.errorText();
             const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
             // A wait the close did not end lasts as long as the pipe is silent.
@@ -1326,7 +1332,7 @@ TEST_F(ZandreloE2e, AWindowCloseDuringTheLoadOfANestedLoadingSceneEndsTheIntroAt
     ASSERT_TRUE(menuShown) << "no main menu " << took.count() << " ms after the close\n" << game.errorText();
     std::cout << "window closed during the nested loading scene: main menu after " << took.count() << " ms\n";
     ASSERT_TRUE(clickButton(x.display, game, width, height, exitButton)) << "no exit button";
-    EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
+    EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
 }
 
 // Every file below a folder with its contents. Folders are left out: a save
@@ -1443,7 +1449,7 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
         ASSERT_TRUE(won) << "the first map was not won\n" << game.errorText();
 
         game.signal(SIGTERM);
-        EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
+        EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
         const std::string output = game.errorText();
         const auto told = [&output] {
             int count = 0;
@@ -1560,14 +1566,14 @@ TEST_F(ZandreloMenuE2e, ADamagedMapIsRefusedNamingItAndThePlayerIsBackAtTheMapLi
     const std::string told = "Couldn't load the map xml/maps/LP1/0001.xml (";
     ASSERT_TRUE(waitUntil(game, 60s, [&] { return game.errorText().find(told) != std::string::npos; }))
         << game.errorText();
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, back, 20s)) << "not back at the map list";
-    EXPECT_TRUE(waitUntil(game, 10s, [&] { return messageBoxOf(game) != 0; })) << "no message box";
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, back, eventLimit)) << "not back at the map list";
+    EXPECT_TRUE(waitUntil(game, eventLimit, [&] { return messageBoxOf(game) != 0; })) << "no message box";
     std::this_thread::sleep_for(2s); // a level started after all would show its HUD by now
     screens.take("map_list_with_message");
     EXPECT_EQ(buttonLook(x.display, width, height, hudPauseButton), Look::none) << "a level runs";
     EXPECT_NE(buttonLook(x.display, width, height, back), Look::none) << "not at the map list";
     game.signal(SIGTERM);
-    EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
+    EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
     EXPECT_EQ(fileText(record), older) << "the older record is kept byte for byte";
 }
 
@@ -1584,7 +1590,7 @@ TEST_F(ZandreloMenuE2e, SigtermDuringTheStartClicksFadeEndsTheGameWithoutDecodin
     if (HasFatalFailure()) {
         return;
     }
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, 20s)) << "no start button";
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, eventLimit)) << "no start button";
     struct Watch {
         ~Watch() { close(fd); }
         int fd;
@@ -1606,7 +1612,7 @@ TEST_F(ZandreloMenuE2e, SigtermDuringTheStartClicksFadeEndsTheGameWithoutDecodin
     xdotool("click 1");
     const auto clicked = Clock::now();
     bool fading = false;
-    while (!fading && Clock::now() < clicked + 20s && game.running()) {
+    while (!fading && Clock::now() < clicked + eventLimit && game.running()) {
         fading = covered();
     }
     ASSERT_TRUE(fading) << "no fade after the click\n" << game.errorText();
@@ -1694,7 +1700,7 @@ TEST_F(ZandreloMenuE2e, ARefusedMapClickedAgainAndAgainShowsOneBoxReapedWhenClos
             return refusals() == click;
         })) << "click " << click << "\n" << game.errorText();
         // Whatever a refusal started is up by now.
-        ASSERT_TRUE(waitUntil(game, 10s, [&] {
+        ASSERT_TRUE(waitUntil(game, eventLimit, [&] {
             look();
             return messageBoxOf(game) != 0;
         })) << "no message box after click " << click;
@@ -1706,9 +1712,9 @@ TEST_F(ZandreloMenuE2e, ARefusedMapClickedAgainAndAgainShowsOneBoxReapedWhenClos
     // Closed as a player closes it, the box's process is reaped at once.
     const pid_t first = messageBoxOf(game);
     Window window = 0;
-    ASSERT_TRUE(waitUntil(game, 10s, [&] { return (window = messageBoxWindow(x.display)) != 0; })) << "no box shown";
+    ASSERT_TRUE(waitUntil(game, eventLimit, [&] { return (window = messageBoxWindow(x.display)) != 0; })) << "no box shown";
     xdotool("key --window " + std::to_string(window) + " Return");
-    EXPECT_TRUE(waitUntil(game, 10s, [&] { return messageBoxesOf(game).empty(); }))
+    EXPECT_TRUE(waitUntil(game, eventLimit, [&] { return messageBoxesOf(game).empty(); }))
         << "the closed box's process is left unreaped";
 
     // The next refusal shows a box again.
@@ -1716,7 +1722,7 @@ TEST_F(ZandreloMenuE2e, ARefusedMapClickedAgainAndAgainShowsOneBoxReapedWhenClos
     pid_t second = 0;
     ASSERT_TRUE(waitUntil(game, 60s, [&] { return (second = messageBoxOf(game)) != 0; })) << "no box after the close";
     EXPECT_NE(second, first);
-    ASSERT_TRUE(waitUntil(game, 10s, [&] { return messageBoxWindow(x.display) != 0; })) << "no box shown";
+    ASSERT_TRUE(waitUntil(game, eventLimit, [&] { return messageBoxWindow(x.display) != 0; })) << "no box shown";
     screens.take("map_list_with_the_next_box");
 
     // Killed outright, the game closes nothing: the box ends by itself.
@@ -1990,7 +1996,7 @@ TEST_F(ZandreloMenuE2e, NoOnePixelLineCrossesTheLevelBackground) {
     if (HasFatalFailure()) {
         return;
     }
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, 20s)) << "no start button";
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, eventLimit)) << "no start button";
     ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << game.errorText();
     ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s)) << "no level\n"
                                                                                    << game.errorText();
@@ -2138,7 +2144,7 @@ TEST_F(ZandreloMenuE2e, AStrayBraceAfterTheMenuSheetsLastRuleIsAWarningAndTheMen
         return;
     }
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
-    EXPECT_EQ(game.waitFor(20s), 0) << game.errorText();
+    EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
     const std::string output = game.errorText();
     EXPECT_NE(output.find("[zrui warning] ui/menu.rcss:" + braceLine + ": unexpected '}' skipped"), std::string::npos)
         << output;
@@ -2275,7 +2281,7 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
             if (phase == "left") {
                 ASSERT_TRUE(clickButton(x.display, game, width, height, back)) << "no back button";
                 // The click is held while the page slides out; then the page goes.
-                ASSERT_TRUE(waitUntil(game, 20s, [&] { return buttonLook(x.display, width, height, back) == Look::none; }));
+                ASSERT_TRUE(waitUntil(game, eventLimit, [&] { return buttonLook(x.display, width, height, back) == Look::none; }));
             }
         }
         screens.take("signalled");
@@ -2343,7 +2349,7 @@ TEST_F(ZandreloE2e, SixChannelIntroAndMenuMusicPlayWithTheirFrontLeftOnTheLeft) 
     EXPECT_GT(energy(left), 0.01 * double(left.rate) * 3.0);
     EXPECT_LT(energy(right), 0.01 * energy(left));
     game.signal(SIGTERM);
-    EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
+    EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
 }
 
 // A UI font of 928 bytes whose one strike holds a PNG claiming 20000 x 20000 pixels
@@ -2372,7 +2378,7 @@ TEST_F(ZandreloMenuE2e, AHugeGlyphFontAndAPaddedIconStillLeadPromptlyToTheMainMe
         return;
     }
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 522})) << "no exit button";
-    EXPECT_EQ(game.waitFor(10s), 0) << game.errorText();
+    EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
     const std::string output = game.errorText();
     EXPECT_EQ(alarmingLines(output), "") << output;
     const std::string told = "font face 'font/Catamaran-Regular.ttf': glyphs larger than";

@@ -456,9 +456,13 @@ void Element::CompactListeners() {
             continue;
         std::erase_if(list.entries, [](const ListenerEntry& e) { return e.listener == nullptr; });
         list.removed = 0;
-        list.slots.clear();
+        // A fresh table sized to what is left: clearing the old one would keep (and go
+        // through) the buckets of the longest list it ever held at every compaction.
+        decltype(list.slots) slots;
+        slots.reserve(list.entries.size());
         for (std::size_t i = 0; i < list.entries.size(); ++i)
-            list.slots.emplace(list.entries[i].listener, i);
+            slots.emplace(list.entries[i].listener, i);
+        list.slots.swap(slots);
     }
 }
 

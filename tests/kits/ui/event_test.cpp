@@ -160,35 +160,47 @@ TEST_F(EventTest, RemovingAListenerTakesItsFirstMatchingRegistrationOnly) {
 }
 
 // Every element of a list that listens at the context's root leaves it when the list is torn
-// down: that takes time linear in the entries, whatever order they go in.
-TEST_F(EventTest, TearingDownAListOfRootListenersTakesLinearTime) {
-    const auto tearDown = [&](int entries, bool reversed) {
+// down: each removal costs about the same however long the root's list is, whatever order
+// the entries go in.
+TEST_F(EventTest, RemovingARootListenerCostsAboutTheSameHoweverLongTheList) {
+    // The time to remove 1,000 entries, in order or reversed, from the middle of a list
+    // that holds `others` more listeners before and after them, half on each side.
+    const auto removeFromAmong = [&](int others, bool reversed) {
+        constexpr int entries = 1000;
         std::vector<String> log;
-        std::vector<std::unique_ptr<Recorder>> listeners;
-        for (int i = 0; i < entries; ++i) {
-            listeners.push_back(std::make_unique<Recorder>(log, "entry"));
-            context->AddEventListener("tween", listeners.back().get());
-        }
+        std::vector<std::unique_ptr<Recorder>> before, removed, after;
+        const auto add = [&](std::vector<std::unique_ptr<Recorder>>& into, int count) {
+            for (int i = 0; i < count; ++i) {
+                into.push_back(std::make_unique<Recorder>(log, "entry"));
+                context->AddEventListener("tween", into.back().get());
+            }
+        };
+        add(before, others / 2);
+        add(removed, entries);
+        add(after, others - others / 2);
         const double start = zr_test::threadSeconds();
         for (int i = 0; i < entries; ++i)
-            context->RemoveEventListener("tween", listeners[static_cast<std::size_t>(reversed ? entries - 1 - i : i)].get());
-        return zr_test::threadSeconds() - start;
+            context->RemoveEventListener("tween", removed[static_cast<std::size_t>(reversed ? entries - 1 - i : i)].get());
+        const double took = zr_test::threadSeconds() - start;
+        for (auto* side : {&before, &after})
+            for (auto& listener : *side)
+                context->RemoveEventListener("tween", listener.get());
+        return took;
     };
     for (const bool reversed : {false, true}) {
         // The least of several runs: a busy machine still slows a run that shares its core.
-        double small = 1e9, large = 1e9;
+        double alone = 1e9, among = 1e9;
         for (int run = 0; run < 5; ++run) {
-            small = std::min(small, tearDown(1000, reversed));
-            large = std::min(large, tearDown(40000, reversed));
+            alone = std::min(alone, removeFromAmong(0, reversed));
+            among = std::min(among, removeFromAmong(100'000, reversed));
         }
-        std::cout << (reversed ? "reversed: " : "in order: ") << "1,000 listeners " << small * 1e3
-                  << " ms, 40,000 " << large * 1e3 << " ms (ratio " << large / small << ")\n";
-        // 40 times the entries: linear gives about 40 times the time (a busy machine's
-        // caches stretch the larger list more, to some 75 times), a search through the
-        // list for each removal some 1,600 times, of which a quick search that skips
-        // removed entries shows some 700.
-        EXPECT_LT(large, std::max(small, 1e-4) * 225) << (reversed ? "reversed: " : "in order: ") << small << " s, "
-                                                       << large << " s";
+        std::cout << (reversed ? "reversed: " : "in order: ") << "1,000 removals alone " << alone * 1e3
+                  << " ms, among 100,000 others " << among * 1e3 << " ms (ratio " << among / alone << ")\n";
+        // The larger list's lookups miss the caches more, some three times as slow on a
+        // busy machine; a search through the list for each removal, or a compaction of it,
+        // passes a hundred times the entries.
+        EXPECT_LT(among, std::max(alone, 1e-5) * 20) << (reversed ? "reversed: " : "in order: ") << alone << " s, "
+                                                     << among << " s";
     }
 }
 
