@@ -605,6 +605,16 @@ void mirrorDataFolder(const fs::path& copy, const ChangedFiles& changed, const f
     }
 }
 
+// How many times the game has printed the text so far.
+int timesSaid(const GameProcess& game, const std::string& text) {
+    const std::string said = game.errorText();
+    int count = 0;
+    for (std::size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 // A game folder in scratch whose data folder is such a mirror.
 fs::path gameFolderWith(const fs::path& scratch, const ChangedFiles& changed) {
     mirrorDataFolder(scratch / "game" / "data", changed);
@@ -1451,15 +1461,7 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
         game.signal(SIGTERM);
         EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
         const std::string output = game.errorText();
-        const auto told = [&output] {
-            int count = 0;
-            for (std::size_t at = output.find("The game goes on and tries again"); at != std::string::npos;
-                 at = output.find("The game goes on and tries again", at + 1)) {
-                ++count;
-            }
-            return count;
-        };
-        EXPECT_EQ(told(), 1) << output;
+        EXPECT_EQ(timesSaid(game, "The game goes on and tries again"), 1) << output;
         EXPECT_NE(output.find("Couldn't save to "), std::string::npos) << output;
         EXPECT_EQ(listingChanges(before, filesBelow(home)), "") << "what was saved before has changed";
     }
@@ -1543,6 +1545,14 @@ TEST_F(ZandreloE2e, AMessageOfAFailedSaveHoldsNeitherTheGameNorASigterm) {
     EXPECT_EQ(said.find("Zandrelo//"), std::string::npos) << said;
 }
 
+// A game whose first map's file is cut short, so that the game refuses it
+// with `refusedMapTold`, with the error dialog allowed.
+const std::string refusedMapTold = "Couldn't load the map xml/maps/LP1/0001.xml (";
+fs::path gameFolderWithARefusedMap(const fs::path& scratch) {
+    return gameFolderWith(scratch, {{"xml/maps/LP1/0001.xml", "<Map name=\"First\"><Quenviks><Quenvik x="}});
+}
+const Environment dialogAllowed{{"ZANDRELO_NO_DIALOG", ""}};
+
 // A map file that does not parse is refused: the player is told, naming it,
 // and is back at the map list; the map's older record is not touched.
 TEST_F(ZandreloMenuE2e, ADamagedMapIsRefusedNamingItAndThePlayerIsBackAtTheMapList) {
@@ -1554,8 +1564,7 @@ TEST_F(ZandreloMenuE2e, ADamagedMapIsRefusedNamingItAndThePlayerIsBackAtTheMapLi
     std::ofstream(record, std::ios::binary) << older;
     ScreenRecord screens(x.display, scratch / "screens", "damaged_map");
     // The dialog allowed: its box stands over the map list, clear of its buttons.
-    GameProcess game(gameFolderWith(scratch, {{"xml/maps/LP1/0001.xml", "<Map name=\"First\"><Quenviks><Quenvik x="}}),
-                     home, {}, {{"ZANDRELO_NO_DIALOG", ""}});
+    GameProcess game(gameFolderWithARefusedMap(scratch), home, {}, dialogAllowed);
     reachMapList(game);
     if (HasFatalFailure()) {
         return;
@@ -1563,8 +1572,7 @@ TEST_F(ZandreloMenuE2e, ADamagedMapIsRefusedNamingItAndThePlayerIsBackAtTheMapLi
     const Button back{640, 648};
     screens.take("map_list");
     ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
-    const std::string told = "Couldn't load the map xml/maps/LP1/0001.xml (";
-    ASSERT_TRUE(waitUntil(game, 60s, [&] { return game.errorText().find(told) != std::string::npos; }))
+    ASSERT_TRUE(waitUntil(game, 60s, [&] { return timesSaid(game, refusedMapTold) != 0; }))
         << game.errorText();
     ASSERT_TRUE(buttonShown(x.display, game, width, height, back, eventLimit)) << "not back at the map list";
     EXPECT_TRUE(waitUntil(game, eventLimit, [&] { return messageBoxOf(game) != 0; })) << "no message box";
@@ -1638,21 +1646,22 @@ std::map<pid_t, std::string> messageBoxesOf(GameProcess& game) {
     return boxes;
 }
 
-// The shown window of SDL's message box, titled "Error", or 0.
-Window messageBoxWindow(::Display* display) {
+// The shown top-level windows titled "Error": SDL's message boxes.
+std::vector<Window> errorWindows(::Display* display) {
     Window rootReturn = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count);
-    Window found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i) {
+    std::vector<Window> shown;
+    for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         XTextProperty name{};
         // SDL writes the name as UTF-8 text, which XFetchName does not read.
         if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-            XGetWMName(display, children[i], &name) != 0 && name.value != nullptr) {
-            found = std::string(reinterpret_cast<const char*>(name.value), name.nitems) == "Error" ? children[i] : 0;
+            XGetWMName(display, children[i], &name) != 0 && name.value != nullptr &&
+            std::string(reinterpret_cast<const char*>(name.value), name.nitems) == "Error") {
+            shown.push_back(children[i]);
         }
         if (name.value) {
             XFree(name.value);
@@ -1661,29 +1670,40 @@ Window messageBoxWindow(::Display* display) {
     if (children) {
         XFree(children);
     }
-    return found;
+    return shown;
+}
+
+// The shown window of SDL's message box, or 0.
+Window messageBoxWindow(::Display* display) {
+    const std::vector<Window> shown = errorWindows(display);
+    return shown.empty() ? 0 : shown.front();
+}
+
+// Waits up to the limit for no box of the group to be left: no process of it
+// and no "Error" window. Prints how long it took.
+bool boxGone(::Display* display, pid_t group, std::chrono::milliseconds limit, const std::string& after) {
+    const auto start = Clock::now();
+    while (!processesWith(5, group).empty() || messageBoxWindow(display) != 0) {
+        if (Clock::now() >= start + limit) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    std::cout << "box gone " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()
+              << " ms after " << after << "\n";
+    return true;
 }
 
 // A refused map clicked again and again: one box says it, and there is never
 // more than one box process; closed, the box is reaped at once, and the next
 // refusal shows a box again; the game killed outright takes that box with it.
 TEST_F(ZandreloMenuE2e, ARefusedMapClickedAgainAndAgainShowsOneBoxReapedWhenClosedAndEndedWithTheGame) {
-    const std::string told = "Couldn't load the map xml/maps/LP1/0001.xml (";
     ScreenRecord screens(x.display, scratch / "screens", "one_message_box");
-    GameProcess game(gameFolderWith(scratch, {{"xml/maps/LP1/0001.xml", "<Map name=\"First\"><Quenviks><Quenvik x="}}),
-                     scratch / "home", {}, {{"ZANDRELO_NO_DIALOG", ""}});
+    GameProcess game(gameFolderWithARefusedMap(scratch), scratch / "home", {}, dialogAllowed);
     reachMapList(game);
     if (HasFatalFailure()) {
         return;
     }
-    const auto refusals = [&] {
-        const std::string output = game.errorText();
-        int count = 0;
-        for (std::size_t at = output.find(told); at != std::string::npos; at = output.find(told, at + 1)) {
-            ++count;
-        }
-        return count;
-    };
     // The box process and the child SDL may draw the box with are one box.
     std::map<pid_t, std::string> seen;
     std::size_t most = 0;
@@ -1697,7 +1717,7 @@ TEST_F(ZandreloMenuE2e, ARefusedMapClickedAgainAndAgainShowsOneBoxReapedWhenClos
         ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "click " << click;
         ASSERT_TRUE(waitUntil(game, 60s, [&] {
             look();
-            return refusals() == click;
+            return timesSaid(game, refusedMapTold) == click;
         })) << "click " << click << "\n" << game.errorText();
         // Whatever a refusal started is up by now.
         ASSERT_TRUE(waitUntil(game, eventLimit, [&] {
@@ -1728,20 +1748,9 @@ TEST_F(ZandreloMenuE2e, ARefusedMapClickedAgainAndAgainShowsOneBoxReapedWhenClos
     // Killed outright, the game closes nothing: the box ends by itself.
     game.signal(SIGKILL);
     game.waitFor(10s);
-    const auto killed = Clock::now();
-    const bool gone = [&] {
-        while (Clock::now() < killed + 10s) {
-            if (processesWith(5, second).empty() && messageBoxWindow(x.display) == 0) {
-                return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return false;
-    }();
+    const bool gone = boxGone(x.display, second, 10s, "the game was killed");
     screens.take("after_the_kill");
     EXPECT_TRUE(gone) << "the box outlives the killed game";
-    std::cout << "box gone " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed).count()
-              << " ms after the game was killed\n";
     if (!gone) {
         kill(-second, SIGKILL);
     }
@@ -2381,10 +2390,7 @@ TEST_F(ZandreloMenuE2e, AHugeGlyphFontAndAPaddedIconStillLeadPromptlyToTheMainMe
     EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
     const std::string output = game.errorText();
     EXPECT_EQ(alarmingLines(output), "") << output;
-    const std::string told = "font face 'font/Catamaran-Regular.ttf': glyphs larger than";
-    const auto first = output.find(told);
-    EXPECT_NE(first, std::string::npos) << output;
-    EXPECT_EQ(output.find(told, first + 1), std::string::npos) << "told once\n" << output;
+    EXPECT_EQ(timesSaid(game, "font face 'font/Catamaran-Regular.ttf': glyphs larger than"), 1) << output;
 }
 
 // --- the window system at its edges: a large icon, an X error, a server lost
@@ -2584,79 +2590,28 @@ TEST_F(ZandreloE2e, AKilledXServerAtAnyMomentOfTheStartUpEndsTheGameWithStatusOn
     }
 }
 
-// The shown top-level windows titled "Error": SDL's message boxes.
-int errorWindowsShown(::Display* display) {
-    Window rootReturn = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &rootReturn, &parent, &children, &count);
-    int shown = 0;
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        XTextProperty name{};
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-            XGetWMName(display, children[i], &name) != 0 && name.value != nullptr &&
-            std::string(reinterpret_cast<const char*>(name.value), name.nitems) == "Error") {
-            ++shown;
-        }
-        if (name.value) {
-            XFree(name.value);
-        }
-    }
-    if (children) {
-        XFree(children);
-    }
-    return shown;
-}
-
-// Waits up to the limit for no box of the group to be left: no process of it
-// and no "Error" window. Prints how long it took.
-bool boxGone(::Display* display, pid_t group, std::chrono::milliseconds limit, const std::string& after) {
-    const auto start = Clock::now();
-    while (!processesWith(5, group).empty() || errorWindowsShown(display) != 0) {
-        if (Clock::now() >= start + limit) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    std::cout << "box gone " << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()
-              << " ms after " << after << "\n";
-    return true;
-}
-
 // A refused map shows a box. Its process killed outright takes the box's
 // window with it (SDL draws the box from a child of that process) and is
 // reaped, and the next refusal shows exactly one box; the game ended by
 // SIGTERM or SIGKILL leaves no box on the screen.
 TEST_F(ZandreloMenuE2e, ABoxWhoseProcessIsKilledLeavesNoWindowAndNoBoxOutlivesTheGame) {
-    const std::string told = "Couldn't load the map xml/maps/LP1/0001.xml (";
     for (const int ending : {SIGTERM, SIGKILL}) {
         const std::string name = ending == SIGTERM ? "SIGTERM" : "SIGKILL";
         SCOPED_TRACE(name);
         fs::remove_all(scratch);
         ScreenRecord screens(x.display, scratch / "screens", "killed_box_" + name);
-        GameProcess game(gameFolderWith(scratch, {{"xml/maps/LP1/0001.xml", "<Map name=\"First\"><Quenviks><Quenvik x="}}),
-                         scratch / "home", {}, {{"ZANDRELO_NO_DIALOG", ""}});
+        GameProcess game(gameFolderWithARefusedMap(scratch), scratch / "home", {}, dialogAllowed);
         reachMapList(game);
         if (HasFatalFailure()) {
             return;
         }
-        const auto refusals = [&] {
-            const std::string said = game.errorText();
-            int count = 0;
-            for (std::size_t at = said.find(told); at != std::string::npos; at = said.find(told, at + 1)) {
-                ++count;
-            }
-            return count;
-        };
         // A click on the map, then its refusal's box: its process and its window.
         const auto refuse = [&](pid_t& box) {
-            const int before = refusals();
+            const int before = timesSaid(game, refusedMapTold);
             EXPECT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
             return waitUntil(game, 60s, [&] {
                 box = messageBoxOf(game);
-                return refusals() > before && box != 0 && errorWindowsShown(x.display) != 0;
+                return timesSaid(game, refusedMapTold) > before && box != 0 && messageBoxWindow(x.display) != 0;
             });
         };
         pid_t box = 0;
@@ -2664,7 +2619,7 @@ TEST_F(ZandreloMenuE2e, ABoxWhoseProcessIsKilledLeavesNoWindowAndNoBoxOutlivesTh
         screens.take("box");
         kill(box, SIGKILL);
         const bool killedGone = boxGone(x.display, box, quitClockLimit, "its process was killed");
-        EXPECT_TRUE(killedGone) << errorWindowsShown(x.display) << " box windows left";
+        EXPECT_TRUE(killedGone) << errorWindows(x.display).size() << " box windows left";
         if (!killedGone) {
             kill(-box, SIGKILL);
         }
@@ -2677,13 +2632,13 @@ TEST_F(ZandreloMenuE2e, ABoxWhoseProcessIsKilledLeavesNoWindowAndNoBoxOutlivesTh
         EXPECT_NE(next, box);
         std::this_thread::sleep_for(1s); // a second box would be up by now
         screens.take("next_box");
-        EXPECT_EQ(errorWindowsShown(x.display), 1);
+        EXPECT_EQ(errorWindows(x.display).size(), 1u);
 
         game.signal(ending);
         EXPECT_NE(game.waitFor(quitClockLimit), -1) << game.errorText();
         const bool gone = boxGone(x.display, next, 2s, "the game's " + name);
         screens.take("game_ended");
-        EXPECT_TRUE(gone) << errorWindowsShown(x.display) << " box windows left";
+        EXPECT_TRUE(gone) << errorWindows(x.display).size() << " box windows left";
         if (!gone) {
             kill(-next, SIGKILL);
         }
