@@ -27,7 +27,9 @@ jobs=$(nproc)
 status=0
 ctest --test-dir "$build" -L '^unit$' --output-on-failure -j "$jobs" || status=1
 # Mesa and dbus leak at exit; leak checking stays on for the unit tests only.
-ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1920x1080x24" \
+# -noreset: by default the server resets each time its last client leaves, which is
+# between two tests, and a test that connects meanwhile finds no display.
+ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$build" -L '^(gl|al|e2e)$' --output-on-failure -j "$jobs" || status=1
 # A few thousand inputs per reader, at most 20 seconds each.
 bash scripts/fuzz.sh "$build" -runs=3000 -max_total_time=20 || status=1

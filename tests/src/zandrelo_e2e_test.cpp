@@ -428,15 +428,23 @@ bool buttonShown(::Display* display, GameProcess& game, int width, int height, c
 }
 
 // A click that lands: once the page shows the button (so it is laid out), the
-// pointer goes onto it and is held down until the button is drawn pressed,
-// then let go over it. False (with the button released) when the button never
-// shows, or never shows pressed.
+// pointer goes onto it and, once the button is drawn under the pointer (the game
+// has taken the pointer's arrival), is held down until the button is drawn
+// pressed, then let go over it. False (with the button released) when the
+// button never shows, or never shows pressed.
 bool clickButton(::Display* display, GameProcess& game, int width, int height, const Button& button,
                  std::chrono::milliseconds shownWithin = eventLimit) {
     if (!buttonShown(display, game, width, height, button, shownWithin)) {
         return false;
     }
     movePointer(onWindow(width, height, button.x, button.y));
+    // A press that comes with the pointer's arrival may be taken before it, or
+    // dropped as the click that gives the window the focus. A button drawn
+    // alike under the pointer would only cost the wait.
+    waitUntil(game, 5s, [&] {
+        const Look look = buttonLook(display, width, height, button);
+        return look == Look::hovered || look == Look::pressed;
+    });
     xdotool("mousedown 1");
     const bool pressed =
         waitUntil(game, eventLimit, [&] { return buttonLook(display, width, height, button) == Look::pressed; });
@@ -1533,7 +1541,9 @@ TEST_F(ZandreloE2e, AMessageOfAFailedSaveHoldsNeitherTheGameNorASigterm) {
     ASSERT_TRUE(buttonShown(x.display, game, width, height, credits, 60s)) << "no main page\n" << game.errorText();
     screens.take("main_page_with_message");
     const Picture before = screenshot(x.display, width, height);
-    ASSERT_TRUE(clickButton(x.display, game, width, height, credits)) << "the click was not taken";
+    const bool clicked = clickButton(x.display, game, width, height, credits);
+    screens.take("after_the_click");
+    ASSERT_TRUE(clicked) << "the click was not taken\n" << game.errorText();
     ASSERT_TRUE(pictureChanged(x.display, game, before)) << "no credits page";
     screens.take("credits_with_message");
     ASSERT_EQ(messageBoxOf(game), box) << "the box is still up";
