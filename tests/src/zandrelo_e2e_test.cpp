@@ -427,6 +427,17 @@ bool buttonShown(::Display* display, GameProcess& game, int width, int height, c
     return waitUntil(game, limit, [&] { return buttonLook(display, width, height, button) != Look::none; });
 }
 
+// Waits until the test holds, for a step of much work: its time on the clock is
+// whatever share of the machine the game gets, so the limit is on the game's own
+// processor time, with a clock limit far beyond it only for a game that stops
+// working altogether. False once either passes or the game ended.
+template <typename Test>
+bool waitWhileWorking(GameProcess& game, std::chrono::milliseconds work, std::chrono::milliseconds limit,
+                      Test test) {
+    const auto workEnd = game.processorTime() + work;
+    return waitUntil(game, limit, [&] { return test() || game.processorTime() > workEnd; }) && test();
+}
+
 // A click that lands: once the page shows the button (so it is laid out), the
 // pointer goes onto it and, once the button is drawn under the pointer (the game
 // has taken the pointer's arrival), is held down until the button is drawn
@@ -2271,6 +2282,11 @@ TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGamePromptly
 // normal shut-down promptly. (The page's build and teardown are timed against
 // its size, and its idle step and frame, in the list pages' test.)
 TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePromptly) {
+    // The page of 10,000 packs costs the sanitizer build some 40 s of work in the
+    // click's step on a loaded machine, and on two cores shared with a stress over
+    // five minutes on the clock.
+    const std::chrono::milliseconds pageWorkLimit = 2min;
+    const std::chrono::milliseconds pageClockLimit = 20min;
     const Button maps{640, 282};
     const Button back{640, 648};
     const int packs = 10'000;
@@ -2294,9 +2310,17 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
             holdStill(game);
             readBefore = reads.count();
         } else {
-            const bool shown = buttonShown(x.display, game, width, height, back, 120s);
+            const auto clicked = Clock::now();
+            const auto workBefore = game.processorTime();
+            const bool shown = waitWhileWorking(game, pageWorkLimit, pageClockLimit, [&] {
+                return buttonLook(x.display, width, height, back) != Look::none;
+            });
             screens.take("pack_page");
             ASSERT_TRUE(shown) << "no pack page\n" << game.errorText();
+            std::cout << "pack page of " << packs << " packs shown "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count()
+                      << " ms after the click, " << (game.processorTime() - workBefore).count()
+                      << " ms of processor time\n";
             if (phase == "left") {
                 ASSERT_TRUE(clickButton(x.display, game, width, height, back)) << "no back button";
                 // The click is held while the page slides out; then the page goes.
