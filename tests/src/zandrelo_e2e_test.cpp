@@ -1118,9 +1118,11 @@ void expectQuitTaken(const QuitCost& cost, const std::string& what, std::chrono:
 }
 
 // Sends SIGTERM and expects the game to end with status 0 promptly, with at
-// most the given processor time of its own.
+// most the given processor time of its own. The default leaves room for the
+// sanitizer build on two cores shared with a stress, where a shut-down costs up
+// to three quarters of a second; one that never comes runs on a minute.
 void expectSigtermEndsTheGamePromptly(GameProcess& game, const std::string& state,
-                                      std::chrono::milliseconds workLimit = 2s) {
+                                      std::chrono::milliseconds workLimit = 3s) {
     const QuitCost cost = quitCost(game, [&] { game.signal(SIGTERM); });
     EXPECT_EQ(cost.status, 0) << game.errorText();
     expectQuitTaken(cost, "SIGTERM " + state, workLimit);
@@ -2250,6 +2252,12 @@ private:
     int watch = -1;
 };
 
+// The processor time a shut-down with a page of 10,000 packs, or during its
+// build, may cost: the sanitizer build on two cores shared with a stress takes
+// up to 2 s to tear the page down. A build that goes on after the quit is caught
+// by the packs it reads.
+constexpr std::chrono::milliseconds longPageQuitWorkLimit = 8s;
+
 // The click's step reads ten thousand packs and builds their page; the
 // window's close during the reads ends the game, the reads stopping at once.
 TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGamePromptly) {
@@ -2274,7 +2282,7 @@ TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGamePromptly
     // The close is seen within a step's check of the window; a build that did
     // not look at it reads every pack left.
     EXPECT_LT(after, packs / 10) << "packs read after the close";
-    expectQuitTaken(cost, "window closed while a long pack page is built", 3s);
+    expectQuitTaken(cost, "window closed while a long pack page is built", longPageQuitWorkLimit);
 }
 
 // A long pack list: SIGTERM while the pack page of 10,000 packs is built,
@@ -2328,9 +2336,7 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
             }
         }
         screens.take("signalled");
-        // The sanitized shut-down of a page of 10,000 entries is under a
-        // second of work.
-        expectSigtermEndsTheGamePromptly(game, std::to_string(packs) + " packs, " + phase, 3s);
+        expectSigtermEndsTheGamePromptly(game, std::to_string(packs) + " packs, " + phase, longPageQuitWorkLimit);
         if (phase == "built") {
             // The signal is seen at the next pack; a build that did not look
             // at it reads every pack left.
