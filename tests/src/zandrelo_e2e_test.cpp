@@ -59,11 +59,21 @@ constexpr int gridWidth = 48;
 constexpr int gridHeight = 27;
 using Picture = std::vector<unsigned char>; // gridWidth * gridHeight * 3
 
+// A wait's limit in the game's own processor time, with a limit on the clock for
+// a game that stops working altogether. On a busy machine the clock's time for a
+// step is whatever share of the machine the game gets: the sanitizer build on two
+// cores shared with a stress and other tests takes minutes for what a quiet
+// optimised build does in a fraction of a second. The work the step needs hardly
+// changes, and a game left waiting works on (drawing under software GL costs
+// about a second each second), so the work limit ends a wait that never ends.
+struct WorkLimit {
+    std::chrono::milliseconds work;
+    std::chrono::milliseconds clock;
+};
+
 // How long a test waits for what the game is sure to do next: a page or a box shown, a
-// button lit, an exit after the Exit button. The fault is that it never comes, so the
-// wait is long: the sanitizer build, sharing a loaded machine with other tests, takes
-// seconds for what a quiet optimised build does in a fraction of one.
-constexpr std::chrono::milliseconds eventLimit = 60s;
+// button lit, an exit after the Exit button. The fault is that it never comes.
+constexpr WorkLimit eventLimit{60s, 5min};
 
 // A window that closes between listing and asking is skipped, not fatal:
 // Xlib's default handler would end the test and orphan the game.
@@ -297,6 +307,17 @@ public:
         }
         return exitStatus;
     }
+    // The exit status once the process ended within the limit, else -1.
+    int waitFor(WorkLimit limit) {
+        const auto workEnd = processorTime() + limit.work;
+        const auto clockEnd = Clock::now() + limit.clock;
+        int status = waitFor(0ms);
+        while (status == -1 && Clock::now() < clockEnd && processorTime() < workEnd) {
+            std::this_thread::sleep_for(20ms);
+            status = waitFor(0ms);
+        }
+        return status;
+    }
     bool running() { return waitFor(0ms) == -1; }
     void signal(int number) { kill(pid, number); }
     pid_t id() const { return pid; }
@@ -409,11 +430,26 @@ Look buttonLook(::Display* display, int width, int height, const Button& button)
     return left == right ? left : Look::none;
 }
 
-// Waits until the test holds or the time runs out; false if the game ended.
-template <typename Test>
-bool waitUntil(GameProcess& game, std::chrono::milliseconds limit, Test test) {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end && game.running()) {
+// Whether a wait's limit has passed: one on the clock, or one on the game's work too.
+class Deadline {
+public:
+    Deadline(GameProcess& game, std::chrono::milliseconds limit) : game(game), clockEnd(Clock::now() + limit) {}
+    Deadline(GameProcess& game, WorkLimit limit)
+        : game(game), clockEnd(Clock::now() + limit.clock), workEnd(game.processorTime() + limit.work) {}
+    bool passed() const { return Clock::now() >= clockEnd || (workEnd && game.processorTime() >= *workEnd); }
+
+private:
+    GameProcess& game;
+    Clock::time_point clockEnd;
+    std::optional<std::chrono::milliseconds> workEnd;
+};
+
+// Waits until the test holds or the limit passes (a duration on the clock, or a
+// WorkLimit); false if the game ended.
+template <typename Limit, typename Test>
+bool waitUntil(GameProcess& game, Limit limit, Test test) {
+    const Deadline end(game, limit);
+    while (!end.passed() && game.running()) {
         if (test()) {
             return true;
         }
@@ -422,20 +458,9 @@ bool waitUntil(GameProcess& game, std::chrono::milliseconds limit, Test test) {
     return test();
 }
 
-bool buttonShown(::Display* display, GameProcess& game, int width, int height, const Button& button,
-                 std::chrono::milliseconds limit) {
+template <typename Limit>
+bool buttonShown(::Display* display, GameProcess& game, int width, int height, const Button& button, Limit limit) {
     return waitUntil(game, limit, [&] { return buttonLook(display, width, height, button) != Look::none; });
-}
-
-// Waits until the test holds, for a step of much work: its time on the clock is
-// whatever share of the machine the game gets, so the limit is on the game's own
-// processor time, with a clock limit far beyond it only for a game that stops
-// working altogether. False once either passes or the game ended.
-template <typename Test>
-bool waitWhileWorking(GameProcess& game, std::chrono::milliseconds work, std::chrono::milliseconds limit,
-                      Test test) {
-    const auto workEnd = game.processorTime() + work;
-    return waitUntil(game, limit, [&] { return test() || game.processorTime() > workEnd; }) && test();
 }
 
 // A click that lands: once the page shows the button (so it is laid out), the
@@ -443,16 +468,15 @@ bool waitWhileWorking(GameProcess& game, std::chrono::milliseconds work, std::ch
 // has taken the pointer's arrival), is held down until the button is drawn
 // pressed, then let go over it. False (with the button released) when the
 // button never shows, or never shows pressed.
-bool clickButton(::Display* display, GameProcess& game, int width, int height, const Button& button,
-                 std::chrono::milliseconds shownWithin = eventLimit) {
-    if (!buttonShown(display, game, width, height, button, shownWithin)) {
+bool clickButton(::Display* display, GameProcess& game, int width, int height, const Button& button) {
+    if (!buttonShown(display, game, width, height, button, eventLimit)) {
         return false;
     }
     movePointer(onWindow(width, height, button.x, button.y));
     // A press that comes with the pointer's arrival may be taken before it, or
     // dropped as the click that gives the window the focus. A button drawn
     // alike under the pointer would only cost the wait.
-    waitUntil(game, 5s, [&] {
+    waitUntil(game, WorkLimit{2s, 60s}, [&] {
         const Look look = buttonLook(display, width, height, button);
         return look == Look::hovered || look == Look::pressed;
     });
@@ -478,8 +502,8 @@ protected:
 void waitForIntro(::Display* display, GameProcess& game, Picture& shot, int& width, int& height) {
     const Picture reference = readReference();
     bool introShown = false;
-    const auto start = Clock::now();
-    while (Clock::now() < start + 60s && game.running() && !introShown) {
+    const Deadline end(game, eventLimit);
+    while (!end.passed() && game.running() && !introShown) {
         std::this_thread::sleep_for(100ms);
         shot = screenshot(display, width, height);
         introShown = brightness(shot) > 20.0 && (reference.empty() || difference(shot, reference) > 30.0);
@@ -495,7 +519,8 @@ void waitForMainMenu(::Display* display, GameProcess& game, Picture& shot, int& 
     const bool writing = std::getenv("ZR_E2E_WRITE_REFERENCE") != nullptr;
     bool menuShown = false;
     const auto skipped = Clock::now();
-    while (Clock::now() < skipped + 60s && game.running()) {
+    const Deadline end(game, eventLimit);
+    while (!end.passed() && game.running()) {
         if (skipping) {
             xdotool("key Escape");
         }
@@ -642,13 +667,13 @@ fs::path gameFolderWith(const fs::path& scratch, const ChangedFiles& changed) {
 
 TEST_F(ZandreloE2e, MissingResourceListPrintsTheErrorAndExitsWithStatusZero) {
     GameProcess game(gameFolderWith(scratch, {{"resources.xml", std::nullopt}}), scratch / "home");
-    EXPECT_EQ(game.waitFor(60s), 0);
+    EXPECT_EQ(game.waitFor(eventLimit), 0);
     EXPECT_NE(game.errorText().find("resources.xml"), std::string::npos) << game.errorText();
 }
 
 TEST_F(ZandreloE2e, ADamagedWindowIconEndsTheGameWithTheIconsError) {
     GameProcess game(gameFolderWith(scratch, {{"icon_a_512.png", "not a picture"}}), scratch / "home");
-    EXPECT_EQ(game.waitFor(60s), 0);
+    EXPECT_EQ(game.waitFor(eventLimit), 0);
     EXPECT_NE(game.errorText().find("Error: Error reading signature bytes.\n"), std::string::npos)
         << game.errorText();
 }
@@ -861,8 +886,8 @@ std::string fileText(const fs::path& file) {
 }
 
 // Waits until the shown picture differs from before: the next page is drawn.
-bool pictureChanged(::Display* display, GameProcess& game, const Picture& before, std::chrono::milliseconds limit = eventLimit) {
-    return waitUntil(game, limit, [&] {
+bool pictureChanged(::Display* display, GameProcess& game, const Picture& before) {
+    return waitUntil(game, eventLimit, [&] {
         int w = 0;
         int h = 0;
         return difference(screenshot(display, w, h), before) > 4.0;
@@ -915,7 +940,7 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
     // busy machine); then its script plays until the level-end screen has saved
     // the first map's record as completed.
     ASSERT_TRUE(clickButton(x.display, game, width, height, firstEntry)) << "no map entry";
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPause, 60s)) << "no level started\n" << game.errorText();
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPause, eventLimit)) << "no level started\n" << game.errorText();
     screens.take("first_map");
     const bool completed = playScript(game, script, 180s, [&] {
         return fileText(firstRecord).find("completed=\"1\"") != std::string::npos;
@@ -929,7 +954,7 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
     ASSERT_TRUE(buttonShown(x.display, game, width, height, next, eventLimit)) << "no level-end screen";
     screens.take("level_end_screen");
     ASSERT_TRUE(clickButton(x.display, game, width, height, next)) << "no next button";
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPause, 60s)) << "no second map\n" << game.errorText();
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPause, eventLimit)) << "no second map\n" << game.errorText();
     screens.take("second_map");
     EXPECT_FALSE(fs::exists(persistence / "maps" / "LP1" / "mappack.xml"));
     // Escape held until the pause menu is drawn, so the level's step has seen it.
@@ -1031,7 +1056,7 @@ TEST_F(ZandreloMenuE2e, AQuickClickOrTabAndReturnStartTheLevelAndATapOfEscapePau
             std::this_thread::sleep_for(200ms); // the pointer has arrived before the click
             xdotool("click 1");
         }
-        const bool started = buttonShown(x.display, game, width, height, hudPauseButton, 60s);
+        const bool started = buttonShown(x.display, game, width, height, hudPauseButton, eventLimit);
         screens.take(started ? "level" : "no_level");
         ASSERT_TRUE(started) << "the level did not start\n" << game.errorText();
 
@@ -1052,7 +1077,7 @@ TEST_F(ZandreloMenuE2e, ADamagedCreatureAtlasEndsTheGameAtTheFirstLevelNamingThe
         return;
     }
     ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
-    EXPECT_EQ(game.waitFor(60s), 0) << game.errorText();
+    EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
     const std::string error = game.errorText();
     EXPECT_NE(error.find("Error: Couldn't load gfx resource "), std::string::npos) << error;
     EXPECT_NE(error.find("(unreadable texture atlas: atlas/creatures.xml)"), std::string::npos) << error;
@@ -1061,14 +1086,21 @@ TEST_F(ZandreloMenuE2e, ADamagedCreatureAtlasEndsTheGameAtTheFirstLevelNamingThe
 // On a quiet machine the sanitized game ends within a second of a quit (the
 // figures are printed; on two cores shared with a heavy load, up to some
 // twenty seconds). The faults are a quit not taken at all, or a wait that the
-// quit does not end, which last for ever: the test waits a minute for the
-// end; and one taken only after a long loop, seconds to minutes of the game's
-// work: the game's processor time, which other processes hardly stretch, is
-// held to a bound that a loop left running would pass (a running game,
-// drawing under software GL, works about a second each second).
-constexpr std::chrono::milliseconds quitClockLimit = 60s;
+// quit does not end, which last for ever: the test waits a minute of the
+// game's work for the end; and one taken only after a long loop, seconds to
+// minutes of the game's work: the game's processor time, which other
+// processes hardly stretch, is held to a bound that a loop left running would
+// pass (a running game, drawing under software GL, works about a second each
+// second).
+constexpr WorkLimit quitLimit{60s, 5min};
 
-// What a quit cost: the exit status (-1 if the game still ran a minute on),
+// A limit as the failure tells it.
+std::string limitText(WorkLimit limit) {
+    return std::to_string(limit.work.count()) + " ms of its work or " + std::to_string(limit.clock.count()) +
+           " ms on the clock";
+}
+
+// What a quit cost: the exit status (-1 if the game still ran past quitLimit),
 // the time on the clock from the request to the end, and the game's own
 // processor time in it, all its threads.
 struct QuitCost {
@@ -1105,7 +1137,7 @@ QuitCost quitCost(GameProcess& game, Ask ask) {
     const auto asked = Clock::now();
     ask();
     game.signal(SIGCONT);
-    const int status = game.waitFor(quitClockLimit);
+    const int status = game.waitFor(quitLimit);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
     return {status, took, game.processorTime() - workBefore};
 }
@@ -1113,7 +1145,7 @@ QuitCost quitCost(GameProcess& game, Ask ask) {
 void expectQuitTaken(const QuitCost& cost, const std::string& what, std::chrono::milliseconds workLimit) {
     std::cout << what << ": ended after " << cost.took.count() << " ms, " << cost.work.count()
               << " ms of processor time\n";
-    EXPECT_NE(cost.status, -1) << what << ": still running a minute on";
+    EXPECT_NE(cost.status, -1) << what << ": still running " << limitText(quitLimit) << " on";
     EXPECT_LE(cost.work, workLimit) << what << ": " << cost.work.count() << " ms of processor time after the quit";
 }
 
@@ -1168,7 +1200,7 @@ bool windowHasIcon(::Display* display, bool& shown) {
 // Waits until the game's window has its icon; false if the game ended first.
 bool waitForWindowWithIcon(::Display* display, GameProcess& game) {
     bool shown = false;
-    return waitUntil(game, 60s, [display, &shown] { return windowHasIcon(display, shown); });
+    return waitUntil(game, eventLimit, [display, &shown] { return windowHasIcon(display, shown); });
 }
 
 
@@ -1181,7 +1213,7 @@ TEST_F(ZandreloE2e, SigtermWhileTheWindowIsMadeEndsTheGamePromptly) {
     const fs::path home = scratch / "home";
     GameProcess game(PROJECT_DIR, home);
     bool shown = false;
-    ASSERT_TRUE(waitUntil(game, 60s, [&] {
+    ASSERT_TRUE(waitUntil(game, eventLimit, [&] {
         windowHasIcon(x.display, shown);
         return shown;
     })) << game.errorText();
@@ -1214,7 +1246,7 @@ TEST_F(ZandreloE2e, AnEndlessIntroClipEndsTheGameNamingTheClipAndASigtermEndsItP
     fs::create_symlink("/dev/zero", folder / "data" / "intro" / "intro.ogv");
     {
         GameProcess game(folder, scratch / "home");
-        EXPECT_EQ(game.waitFor(60s), 0) << game.errorText();
+        EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
         EXPECT_NE(game.errorText().find("Error: Failed to start decoding intro/intro.ogv!"), std::string::npos)
             << game.errorText();
     }
@@ -1271,15 +1303,13 @@ TEST_F(ZandreloE2e, AnIntroClipThatIsAPipeWhichNeverDeliversGivesWayToASigtermOr
         GameProcess game(folder, scratch / "home");
         ASSERT_TRUE(waitForWindowWithIcon(x.display, game)) << game.errorText();
         // Once the clip is open the intro waits for its first picture.
-        ASSERT_TRUE(waitUntil(game, 60s, [&game, &clip] { return holdsOpen(game.id(), clip); })) << game.errorText();
+        ASSERT_TRUE(waitUntil(game, eventLimit, [&game, &clip] { return holdsOpen(game.id(), clip); })) << game.errorText();
         if (c.closeWindow) {
             const auto closed = Clock::now();
             closeGameWindow(x.display);
             ASSERT_TRUE(waitUntil(game, eventLimit, [&game, &clip] { return !holdsOpen(game.id(), clip); }))
                 << game.errorText();
             const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
-            // A wait the close did not end lasts as long as the pipe is silent.
-            EXPECT_LE(took, quitClockLimit) << "the intro ended " << took.count() << " ms after the window close";
             std::cout << "Window close with a silent intro pipe: the clip closed after " << took.count() << " ms\n";
             Picture shot;
             int width = 0;
@@ -1341,7 +1371,7 @@ TEST_F(ZandreloE2e, SigtermDuringTheLoadOfANestedLoadingSceneEndsTheGamePromptly
 // it (its background among them, so it is not the reference picture), and the
 // player's Exit ends the game.
 // The whole load would take many minutes; the menu comes within seconds, some
-// ten on a loaded machine, so a minute leaves room on both sides.
+// ten on a loaded machine, so a minute of the game's work leaves room on both sides.
 TEST_F(ZandreloE2e, AWindowCloseDuringTheLoadOfANestedLoadingSceneEndsTheIntroAtOnce) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
@@ -1357,7 +1387,7 @@ TEST_F(ZandreloE2e, AWindowCloseDuringTheLoadOfANestedLoadingSceneEndsTheIntroAt
     int height = 0;
     screenshot(x.display, width, height);
     const Button exitButton{640, 522};
-    const bool menuShown = buttonShown(x.display, game, width, height, exitButton, quitClockLimit);
+    const bool menuShown = buttonShown(x.display, game, width, height, exitButton, quitLimit);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
     screens.take("menu");
     ASSERT_TRUE(menuShown) << "no main menu " << took.count() << " ms after the close\n" << game.errorText();
@@ -1471,7 +1501,7 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
         }
         const Button next{280, 232};
         ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
-        ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s)) << "no level\n" << game.errorText();
+        ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit)) << "no level\n" << game.errorText();
         const bool won = playScript(game, script, 180s, [&] {
             return buttonLook(x.display, width, height, next) != Look::none;
         });
@@ -1539,7 +1569,7 @@ TEST_F(ZandreloE2e, AMessageOfAFailedSaveHoldsNeitherTheGameNorASigterm) {
     ScreenRecord screens(x.display, scratch / "screens", "message_box");
     GameProcess game(PROJECT_DIR, home, {}, {{"ZANDRELO_NO_DIALOG", ""}});
     pid_t box = 0;
-    const bool shown = waitUntil(game, 120s, [&] {
+    const bool shown = waitUntil(game, eventLimit, [&] {
         xdotool("key Escape"); // past the intro
         box = messageBoxOf(game);
         return box != 0;
@@ -1551,7 +1581,7 @@ TEST_F(ZandreloE2e, AMessageOfAFailedSaveHoldsNeitherTheGameNorASigterm) {
     int height = 0;
     gameWindow(x.display, width, height);
     const Button credits{640, 442};
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, credits, 60s)) << "no main page\n" << game.errorText();
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, credits, eventLimit)) << "no main page\n" << game.errorText();
     screens.take("main_page_with_message");
     const Picture before = screenshot(x.display, width, height);
     const bool clicked = clickButton(x.display, game, width, height, credits);
@@ -1595,7 +1625,7 @@ TEST_F(ZandreloMenuE2e, ADamagedMapIsRefusedNamingItAndThePlayerIsBackAtTheMapLi
     const Button back{640, 648};
     screens.take("map_list");
     ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
-    ASSERT_TRUE(waitUntil(game, 60s, [&] { return timesSaid(game, refusedMapTold) != 0; }))
+    ASSERT_TRUE(waitUntil(game, eventLimit, [&] { return timesSaid(game, refusedMapTold) != 0; }))
         << game.errorText();
     ASSERT_TRUE(buttonShown(x.display, game, width, height, back, eventLimit)) << "not back at the map list";
     EXPECT_TRUE(waitUntil(game, eventLimit, [&] { return messageBoxOf(game) != 0; })) << "no message box";
@@ -1643,7 +1673,8 @@ TEST_F(ZandreloMenuE2e, SigtermDuringTheStartClicksFadeEndsTheGameWithoutDecodin
     xdotool("click 1");
     const auto clicked = Clock::now();
     bool fading = false;
-    while (!fading && Clock::now() < clicked + eventLimit && game.running()) {
+    const Deadline end(game, eventLimit);
+    while (!fading && !end.passed() && game.running()) {
         fading = covered();
     }
     ASSERT_TRUE(fading) << "no fade after the click\n" << game.errorText();
@@ -1738,7 +1769,7 @@ TEST_F(ZandreloMenuE2e, ARefusedMapClickedAgainAndAgainShowsOneBoxReapedWhenClos
     constexpr int clicks = 8;
     for (int click = 1; click <= clicks; ++click) {
         ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "click " << click;
-        ASSERT_TRUE(waitUntil(game, 60s, [&] {
+        ASSERT_TRUE(waitUntil(game, eventLimit, [&] {
             look();
             return timesSaid(game, refusedMapTold) == click;
         })) << "click " << click << "\n" << game.errorText();
@@ -1763,7 +1794,7 @@ TEST_F(ZandreloMenuE2e, ARefusedMapClickedAgainAndAgainShowsOneBoxReapedWhenClos
     // The next refusal shows a box again.
     ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
     pid_t second = 0;
-    ASSERT_TRUE(waitUntil(game, 60s, [&] { return (second = messageBoxOf(game)) != 0; })) << "no box after the close";
+    ASSERT_TRUE(waitUntil(game, eventLimit, [&] { return (second = messageBoxOf(game)) != 0; })) << "no box after the close";
     EXPECT_NE(second, first);
     ASSERT_TRUE(waitUntil(game, eventLimit, [&] { return messageBoxWindow(x.display) != 0; })) << "no box shown";
     screens.take("map_list_with_the_next_box");
@@ -1874,7 +1905,7 @@ TEST_F(ZandreloE2e, AKilledXServerUnderTheMenuOrALevelEndsTheGameWithStatusOneAn
             }
             if (inLevel) {
                 ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
-                ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s))
+                ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit))
                     << "no level\n" << game.errorText();
             }
             screens.take(inLevel ? "level" : "menu");
@@ -1882,13 +1913,13 @@ TEST_F(ZandreloE2e, AKilledXServerUnderTheMenuOrALevelEndsTheGameWithStatusOneAn
         ASSERT_TRUE(game.running()) << game.errorText();
         const auto killed = Clock::now();
         server.kill();
-        const int within = game.waitFor(quitClockLimit);
+        const int within = game.waitFor(quitLimit);
         const int status = within != -1 ? within : game.waitFor(30s);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
         const std::string said = game.errorText();
         std::cout << "X server killed under the " << (inLevel ? "level" : "menu") << ": ended after " << took.count()
                   << " ms\n";
-        EXPECT_NE(within, -1) << "still running " << quitClockLimit.count() << " ms after the server went; "
+        EXPECT_NE(within, -1) << "still running " << limitText(quitLimit) << " after the server went; "
                               << (status == -1 ? "hangs" : "ended after " + std::to_string(took.count()) + " ms")
                               << "\n" << said;
         EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
@@ -1928,7 +1959,7 @@ TEST_F(ZandreloMenuE2e, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusOne
         }
         if (stage == Stage::level) {
             ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
-            ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s))
+            ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit))
                 << "no level\n" << game.errorText();
         }
         screens.take(name);
@@ -1937,10 +1968,10 @@ TEST_F(ZandreloMenuE2e, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusOne
         ASSERT_TRUE(game.running()) << game.errorText();
         const auto closed = Clock::now();
         xdotool("windowclose " + std::to_string(window));
-        const int status = game.waitFor(quitClockLimit);
+        const int status = game.waitFor(quitLimit);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
         const std::string said = game.errorText();
-        ASSERT_NE(status, -1) << "still running " << quitClockLimit.count() << " ms after the window went\n" << said;
+        ASSERT_NE(status, -1) << "still running " << limitText(quitLimit) << " after the window went\n" << said;
         std::cerr << name << ": ended " << took.count() << " ms after the window went\n";
         EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
         EXPECT_NE(said.find("The window was destroyed by another program; shutting down."), std::string::npos) << said;
@@ -1981,10 +2012,10 @@ TEST_F(ZandreloE2e, WithoutADisplayTheGameStopsAtOnceNamingTheCauseAndWritesNoth
         const auto started = Clock::now();
         GameProcess game(PROJECT_DIR, home, scratch / "output.txt",
                          {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
-        const int status = game.waitFor(quitClockLimit);
+        const int status = game.waitFor(quitLimit);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
         const std::string said = game.errorText();
-        ASSERT_NE(status, -1) << "still running after " << quitClockLimit.count() << " ms\n" << said;
+        ASSERT_NE(status, -1) << "still running after " << limitText(quitLimit) << "\n" << said;
         std::cerr << "ended after " << took.count() << " ms\n";
         EXPECT_EQ(status, 1) << said;
         EXPECT_NE(said.find(message), std::string::npos) << said;
@@ -2030,7 +2061,7 @@ TEST_F(ZandreloMenuE2e, NoOnePixelLineCrossesTheLevelBackground) {
     }
     ASSERT_TRUE(buttonShown(x.display, game, width, height, startButton, eventLimit)) << "no start button";
     ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << game.errorText();
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s)) << "no level\n"
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit)) << "no level\n"
                                                                                    << game.errorText();
     expectNoOnePixelLineOverFrames(x.display, game, screens, "level");
 }
@@ -2061,7 +2092,7 @@ TEST_F(ZandreloMenuE2e, HoldingDThenTappingSpaceJumpsTheLeaderAndOpensNoPauseMen
         return;
     }
     ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s)) << "no level\n" << game.errorText();
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit)) << "no level\n" << game.errorText();
     std::this_thread::sleep_for(1s); // the herd lands and joins
     screens.take("level");
 
@@ -2136,7 +2167,7 @@ TEST_P(ZandreloKeyboardRunE2e, TheRecordedInputWinsTheMap) {
         return;
     }
     ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s)) << "no level\n" << game.errorText();
+    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit)) << "no level\n" << game.errorText();
     screens.take("level");
     const auto started = Clock::now();
     // The level has ended once its HUD has been gone for a few seconds.
@@ -2218,9 +2249,9 @@ public:
     }
     // Waits for the first read (or other opening in the pack's folder); false
     // if none came in the time or the game ended.
-    bool waitForARead(GameProcess& game, std::chrono::milliseconds limit) {
-        const auto end = Clock::now() + limit;
-        while (Clock::now() < end && game.running()) {
+    bool waitForARead(GameProcess& game) {
+        const Deadline end(game, eventLimit);
+        while (!end.passed() && game.running()) {
             pollfd ready{watch, POLLIN, 0};
             if (poll(&ready, 1, 100) > 0) {
                 return true;
@@ -2270,7 +2301,7 @@ TEST_F(ZandreloMenuE2e, AWindowCloseWhileALongPackPageIsBuiltEndsTheGamePromptly
     }
     ASSERT_TRUE(reads.start());
     ASSERT_TRUE(clickButton(x.display, game, width, height, {640, 282})) << "no maps button";
-    ASSERT_TRUE(reads.waitForARead(game, 60s)) << "the packs are not read\n" << game.errorText();
+    ASSERT_TRUE(reads.waitForARead(game)) << "the packs are not read\n" << game.errorText();
     holdStill(game);
     const long before = reads.count();
     const QuitCost cost = quitCost(game, [&] { closeGameWindow(x.display); });
@@ -2293,8 +2324,7 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
     // The page of 10,000 packs costs the sanitizer build some 40 s of work in the
     // click's step on a loaded machine, and on two cores shared with a stress over
     // five minutes on the clock.
-    const std::chrono::milliseconds pageWorkLimit = 2min;
-    const std::chrono::milliseconds pageClockLimit = 20min;
+    const WorkLimit pageLimit{2min, 20min};
     const Button maps{640, 282};
     const Button back{640, 648};
     const int packs = 10'000;
@@ -2314,15 +2344,13 @@ TEST_F(ZandreloMenuE2e, SigtermWhileALongPackPageIsBuiltShownOrLeftEndsTheGamePr
         if (phase == "built") {
             // The click's step reads the packs, then builds their page; the
             // signal comes while it reads.
-            ASSERT_TRUE(reads.waitForARead(game, 60s)) << "the packs are not read\n" << game.errorText();
+            ASSERT_TRUE(reads.waitForARead(game)) << "the packs are not read\n" << game.errorText();
             holdStill(game);
             readBefore = reads.count();
         } else {
             const auto clicked = Clock::now();
             const auto workBefore = game.processorTime();
-            const bool shown = waitWhileWorking(game, pageWorkLimit, pageClockLimit, [&] {
-                return buttonLook(x.display, width, height, back) != Look::none;
-            });
+            const bool shown = buttonShown(x.display, game, width, height, back, pageLimit);
             screens.take("pack_page");
             ASSERT_TRUE(shown) << "no pack page\n" << game.errorText();
             std::cout << "pack page of " << packs << " packs shown "
@@ -2526,7 +2554,7 @@ TEST_F(ZandreloE2e, AnIconLargerThanTheXServerTakesIsScaledDownAndTheGameReaches
         EXPECT_EQ(alarmingLines(said), "") << said;
         EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
         game.signal(SIGTERM);
-        EXPECT_EQ(game.waitFor(quitClockLimit), 0) << game.errorText();
+        EXPECT_EQ(game.waitFor(quitLimit), 0) << game.errorText();
     }
 }
 
@@ -2565,7 +2593,7 @@ TEST_F(ZandreloMenuE2e, AnXErrorTheGameDoesNotExpectEndsItThroughItsShutDownWith
         }
         if (inLevel) {
             ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
-            ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, 60s))
+            ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit))
                 << "no level\n" << game.errorText();
         }
         screens.take(name);
@@ -2573,9 +2601,9 @@ TEST_F(ZandreloMenuE2e, AnXErrorTheGameDoesNotExpectEndsItThroughItsShutDownWith
         ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
         ASSERT_TRUE(game.running()) << game.errorText();
         dragFromAClosedWindow(x.display, window);
-        const int status = game.waitFor(quitClockLimit);
+        const int status = game.waitFor(quitLimit);
         const std::string said = game.errorText();
-        ASSERT_NE(status, -1) << "still running " << quitClockLimit.count() << " ms after the error\n" << said;
+        ASSERT_NE(status, -1) << "still running " << limitText(quitLimit) << " after the error\n" << said;
         EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
         EXPECT_NE(said.find("The X server refused a request of the program: BadWindow (invalid Window parameter); "
                             "request X_GetProperty (major code 20, minor code 0)"),
@@ -2649,7 +2677,7 @@ TEST_F(ZandreloMenuE2e, ABoxWhoseProcessIsKilledLeavesNoWindowAndNoBoxOutlivesTh
         const auto refuse = [&](pid_t& box) {
             const int before = timesSaid(game, refusedMapTold);
             EXPECT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
-            return waitUntil(game, 60s, [&] {
+            return waitUntil(game, eventLimit, [&] {
                 box = messageBoxOf(game);
                 return timesSaid(game, refusedMapTold) > before && box != 0 && messageBoxWindow(x.display) != 0;
             });
@@ -2658,12 +2686,12 @@ TEST_F(ZandreloMenuE2e, ABoxWhoseProcessIsKilledLeavesNoWindowAndNoBoxOutlivesTh
         ASSERT_TRUE(refuse(box)) << "no box\n" << game.errorText();
         screens.take("box");
         kill(box, SIGKILL);
-        const bool killedGone = boxGone(x.display, box, quitClockLimit, "its process was killed");
+        const bool killedGone = boxGone(x.display, box, 60s, "its process was killed");
         EXPECT_TRUE(killedGone) << errorWindows(x.display).size() << " box windows left";
         if (!killedGone) {
             kill(-box, SIGKILL);
         }
-        EXPECT_TRUE(waitUntil(game, quitClockLimit, [&] { return messageBoxesOf(game).empty(); }))
+        EXPECT_TRUE(waitUntil(game, quitLimit, [&] { return messageBoxesOf(game).empty(); }))
             << "the killed box is left unreaped";
         screens.take("box_killed");
 
@@ -2675,7 +2703,7 @@ TEST_F(ZandreloMenuE2e, ABoxWhoseProcessIsKilledLeavesNoWindowAndNoBoxOutlivesTh
         EXPECT_EQ(errorWindows(x.display).size(), 1u);
 
         game.signal(ending);
-        EXPECT_NE(game.waitFor(quitClockLimit), -1) << game.errorText();
+        EXPECT_NE(game.waitFor(quitLimit), -1) << game.errorText();
         const bool gone = boxGone(x.display, next, 2s, "the game's " + name);
         screens.take("game_ended");
         EXPECT_TRUE(gone) << errorWindows(x.display).size() << " box windows left";
