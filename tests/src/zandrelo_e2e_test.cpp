@@ -308,16 +308,7 @@ public:
         return exitStatus;
     }
     // The exit status once the process ended within the limit, else -1.
-    int waitFor(WorkLimit limit) {
-        const auto workEnd = processorTime() + limit.work;
-        const auto clockEnd = Clock::now() + limit.clock;
-        int status = waitFor(0ms);
-        while (status == -1 && Clock::now() < clockEnd && processorTime() < workEnd) {
-            std::this_thread::sleep_for(20ms);
-            status = waitFor(0ms);
-        }
-        return status;
-    }
+    int waitFor(WorkLimit limit);
     bool running() { return waitFor(0ms) == -1; }
     void signal(int number) { kill(pid, number); }
     pid_t id() const { return pid; }
@@ -443,6 +434,16 @@ private:
     Clock::time_point clockEnd;
     std::optional<std::chrono::milliseconds> workEnd;
 };
+
+int GameProcess::waitFor(WorkLimit limit) {
+    const Deadline end(*this, limit);
+    int status = waitFor(0ms);
+    while (status == -1 && !end.passed()) {
+        std::this_thread::sleep_for(20ms);
+        status = waitFor(0ms);
+    }
+    return status;
+}
 
 // Waits until the test holds or the limit passes (a duration on the clock, or a
 // WorkLimit); false if the game ended.
