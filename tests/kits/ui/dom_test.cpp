@@ -71,9 +71,10 @@ TEST_F(DomTest, AttributesKeepTheirOrderThroughSetAndRemove) {
     EXPECT_EQ(d.Get("a"), nullptr);
 }
 
-// Setting each attribute must not search the ones before it (that took over a minute here).
+// Setting each attribute must not search the ones before it: such a search took 85 s of
+// processor time here in an optimised build, against under a second sanitized.
 TEST_F(DomTest, AnElementWithManyAttributesIsBuiltInLinearTime) {
-    constexpr int kAttributes = 65536;
+    constexpr int kAttributes = 131072;
     String body = "<div id='many'";
     for (int i = 0; i < kAttributes; ++i)
         body += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
@@ -81,13 +82,13 @@ TEST_F(DomTest, AnElementWithManyAttributesIsBuiltInLinearTime) {
     const double start = zr_test::threadSeconds();
     ElementDocument* doc = LoadBody(body);
     const double seconds = zr_test::threadSeconds() - start;
-    std::cout << "65,536 attributes: " << seconds << " s of processor time\n";
+    std::cout << "131,072 attributes: " << seconds << " s of processor time\n";
     ASSERT_NE(doc, nullptr);
     Element* many = doc->GetElementById("many");
     ASSERT_NE(many, nullptr);
     EXPECT_EQ(many->GetAttributes().Size(), kAttributes + 1);
-    EXPECT_EQ(many->GetAttribute<int>("a65535", -1), 65535);
-    EXPECT_LT(seconds, 30.0);
+    EXPECT_EQ(many->GetAttribute<int>("a" + std::to_string(kAttributes - 1), -1), kAttributes - 1);
+    EXPECT_LT(seconds, 10.0);
 }
 
 TEST_F(DomTest, SetInnerRmlReplacesChildrenAndToleratesSpacedClosingTags) {
