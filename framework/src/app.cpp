@@ -34,6 +34,7 @@ struct App::Impl {
     bool nearestMagnification = false;
     struct sigaction previousTerm {};
     struct sigaction previousInt {};
+    struct sigaction previousPipe {};
 };
 
 App::App(std::string displayName) : impl_(std::make_unique<Impl>()) {
@@ -50,6 +51,13 @@ App::App(std::string displayName) : impl_(std::make_unique<Impl>()) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, &impl_->previousTerm);
     sigaction(SIGINT, &action, &impl_->previousInt);
+    // A write to a peer that has gone (the X server's socket as the server
+    // dies) then fails with EPIPE, which Xlib reports as the connection's
+    // loss, instead of killing the program before it can say so.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &impl_->previousPipe);
     quitSignal = 0;
     currentApp = this;
 }
@@ -58,6 +66,7 @@ App::~App() {
     if (currentApp == this) {
         sigaction(SIGTERM, &impl_->previousTerm, nullptr);
         sigaction(SIGINT, &impl_->previousInt, nullptr);
+        sigaction(SIGPIPE, &impl_->previousPipe, nullptr);
         currentApp = nullptr;
     }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <stdexcept>
 
@@ -54,6 +57,30 @@ TEST(App, AQuitEndsTheProcessAtOnceOnlyWhileAStepHoldsNothingToSave) {
     { const vexl::App::QuitEndsAtOnce nothingToSave; }
     ASSERT_EQ(std::raise(SIGTERM), 0);
     EXPECT_TRUE(vexl::App::quitSignalled()) << "recorded for the loops once the step is over";
+}
+
+// The X server's socket can close under a write as the server dies: while an App
+// exists, such a write fails (Xlib then reports the lost connection) instead of
+// ending the program by SIGPIPE; once the App is gone, the signal acts as before.
+TEST(App, AWriteToAPeerThatHasGoneFailsInsteadOfEndingTheProgram) {
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (pipe(ends) != 0) {
+                std::_Exit(4);
+            }
+            close(ends[0]);
+            vexl::App app("Game");
+            const bool failed = write(ends[1], "x", 1) == -1 && errno == EPIPE;
+            std::_Exit(failed ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    struct sigaction before {};
+    sigaction(SIGPIPE, nullptr, &before);
+    { vexl::App app("Game"); }
+    struct sigaction after {};
+    sigaction(SIGPIPE, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 TEST(Clock, GetTimeNeverGoesBackAndSleepWaits) {
