@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -33,12 +35,14 @@ bool isTheProgramsConnection(Display* display) {
     return window == nullptr || display == window;
 }
 
+constexpr const char* lostFormat = "Lost the connection to the X server \"%s\"; shutting down.\n";
+
 // From Xlib's handler or the watch thread, whichever sees the loss first.
 void noteLost(const char* displayName) {
     if (lost.exchange(true)) {
         return;
     }
-    std::fprintf(stderr, "Lost the connection to the X server \"%s\"; shutting down.\n", displayName);
+    std::fprintf(stderr, lostFormat, displayName);
     // Nothing is loaded or saved yet: end here, before Xlib, SDL or the GL
     // driver go on with a connection that no longer answers.
     if (App::QuitEndsAtOnce::active()) {
@@ -58,6 +62,8 @@ int onConnectionLost(Display* display) {
 // Returning instead of exiting leaves the connection marked broken.
 void keepRunning(Display*, void*) {}
 
+bool hungUp(const pollfd& entry) { return (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0; }
+
 // Wakes at once when the server goes, also while the program makes no X call
 // for a while (the GL driver setting up, a long load): poll reports the
 // hang-up of a connection of its own that is never read.
@@ -65,9 +71,33 @@ void watchForHangUp(Display* connection) {
     pollfd entry{ConnectionNumber(connection), POLLRDHUP, 0};
     while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
     }
-    if ((entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+    if (hungUp(entry)) {
         noteLost(DisplayString(connection));
     }
+}
+
+// What the fault handler needs, made ready beforehand: it may not format or allocate.
+std::atomic<int> watchSocket{-1};
+char lostLine[512] = "";
+std::size_t lostLineLength = 0;
+struct sigaction faultBefore {};
+
+// The GL driver reads the replies to its set-up requests unchecked: a server
+// lost in the middle of that set-up makes it crash, before the watch thread
+// has woken to say so. While nothing is loaded or saved, a crash with the
+// server gone is taken as its loss; any other is handed on as it came.
+extern "C" void onFault(int number) {
+    const int socket = watchSocket.load();
+    pollfd entry{socket, POLLRDHUP, 0};
+    if (App::QuitEndsAtOnce::active() && socket >= 0 && poll(&entry, 1, 0) == 1 && hungUp(entry)) {
+        if (!lost.exchange(true)) {
+            const ssize_t written = write(STDERR_FILENO, lostLine, lostLineLength);
+            static_cast<void>(written);
+        }
+        _exit(1);
+    }
+    sigaction(number, &faultBefore, nullptr);
+    raise(number);
 }
 
 void noteWindowDestroyed() {
@@ -169,6 +199,13 @@ void watchServer() {
     static bool started = false;
     if (connection != nullptr && !started) {
         started = true;
+        std::snprintf(lostLine, sizeof lostLine, lostFormat, DisplayString(connection));
+        lostLineLength = std::strlen(lostLine);
+        watchSocket = ConnectionNumber(connection);
+        struct sigaction fault {};
+        fault.sa_handler = onFault;
+        sigemptyset(&fault.sa_mask);
+        sigaction(SIGSEGV, &fault, &faultBefore);
         std::thread(watchForHangUp, connection).detach();
     }
 }
