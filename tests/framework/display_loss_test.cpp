@@ -1,3 +1,4 @@
+#include "own_x_server.h"
 #include "platform_display.h"
 
 #include "vexl/app.h"
@@ -5,53 +6,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <string>
 #include <thread>
 
 namespace {
-
-// An X server of the test's own, which it can kill; it dies with the process.
-class OwnXServer {
-public:
-    OwnXServer() {
-        int ends[2];
-        if (pipe(ends) != 0) {
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(ends[0]);
-            const std::string fd = std::to_string(ends[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ends[1]);
-        char number[32] = "";
-        const ssize_t got = read(ends[0], number, sizeof number - 1);
-        close(ends[0]);
-        if (got > 0) {
-            name = ":" + std::string(number, static_cast<std::size_t>(got - (number[got - 1] == '\n' ? 1 : 0)));
-        }
-    }
-    void kill() {
-        ::kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-
-    std::string name;
-
-private:
-    pid_t pid_ = -1;
-};
 
 // The start-up of the game as far as the crash: its display watched, then, with the
 // server killed or not, a crash while nothing is loaded or saved yet.
@@ -60,7 +22,6 @@ void crashDuringTheStartUp(bool serverGone) {
     if (server.name.empty()) {
         std::_Exit(90);
     }
-    setenv("DISPLAY", server.name.c_str(), 1);
     vexl::App app("Game");
     vexl::detail::watchServer();
     if (serverGone) {
