@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 #include "thread_time.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -79,9 +80,15 @@ TEST_F(DomTest, AnElementWithManyAttributesIsBuiltInLinearTime) {
     for (int i = 0; i < kAttributes; ++i)
         body += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
     body += "/>";
-    const double start = zr_test::threadSeconds();
-    ElementDocument* doc = LoadBody(body);
-    const double seconds = zr_test::threadSeconds() - start;
+    // The least of a few loads: the first also pays the kit's one-time costs, and a busy
+    // machine's caches slow any of them.
+    ElementDocument* doc = nullptr;
+    double seconds = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        const double start = zr_test::threadSeconds();
+        doc = LoadBody(body);
+        seconds = std::min(seconds, zr_test::threadSeconds() - start);
+    }
     std::cout << "131,072 attributes: " << seconds << " s of processor time\n";
     ASSERT_NE(doc, nullptr);
     Element* many = doc->GetElementById("many");
