@@ -500,17 +500,31 @@ protected:
     fs::path scratch;
 };
 
+// What ends the wait for the intro. The clip plays on the clock and its player
+// drops late pictures, so a game starved through the whole clip may draw none of
+// them: a wait that only needs the game past its start also takes the main menu.
+enum class IntroWait { shown, shownOrPassed };
+
 // Waits for the intro: a picture that is neither black nor the menu.
-void waitForIntro(::Display* display, GameProcess& game, Picture& shot, int& width, int& height) {
+void waitForIntro(::Display* display, GameProcess& game, Picture& shot, int& width, int& height,
+                  IntroWait wait = IntroWait::shown) {
     const Picture reference = readReference();
+    const auto fromMenu = [&] { return reference.empty() ? 255.0 : difference(shot, reference); };
     bool introShown = false;
+    bool passed = false;
     const Deadline end(game, eventLimit);
-    while (!end.passed() && game.running() && !introShown) {
+    while (!end.passed() && game.running() && !introShown && !passed) {
         std::this_thread::sleep_for(100ms);
         shot = screenshot(display, width, height);
-        introShown = brightness(shot) > 20.0 && (reference.empty() || difference(shot, reference) > 30.0);
+        const bool drawn = brightness(shot) > 20.0;
+        introShown = drawn && fromMenu() > 30.0;
+        passed = wait == IntroWait::shownOrPassed && drawn && fromMenu() < 12.0;
     }
-    ASSERT_TRUE(introShown) << game.errorText();
+    ASSERT_TRUE(introShown || passed) << "no intro; the last picture's brightness " << brightness(shot)
+                                      << ", its difference from the menu " << fromMenu() << ", the game "
+                                      << (game.running() ? "running" : "ended") << " after "
+                                      << game.processorTime().count() << " ms of work\n"
+                                      << game.errorText();
 }
 
 // Waits for the main menu drawn over its background, pressing Escape meanwhile
@@ -544,9 +558,10 @@ void waitForMainMenu(::Display* display, GameProcess& game, Picture& shot, int& 
                            << game.errorText();
 }
 
-// Waits for the intro, skips it with Escape and waits for the main menu.
+// Waits for the intro (or the menu after it), skips it with Escape and waits for
+// the main menu.
 void reachMainMenu(::Display* display, GameProcess& game, Picture& shot, int& width, int& height) {
-    waitForIntro(display, game, shot, width, height);
+    waitForIntro(display, game, shot, width, height, IntroWait::shownOrPassed);
     if (!::testing::Test::HasFatalFailure()) {
         waitForMainMenu(display, game, shot, width, height, true);
     }
@@ -594,7 +609,11 @@ TEST_F(ZandreloE2e, IntroSkippedMenuDrawnExitButtonEndsWithStatusZeroAndSavesThe
     Picture shot;
     int width = 0;
     int height = 0;
-    reachMainMenu(x.display, game, shot, width, height);
+    waitForIntro(x.display, game, shot, width, height);
+    if (HasFatalFailure()) {
+        return;
+    }
+    waitForMainMenu(x.display, game, shot, width, height, true);
     if (HasFatalFailure()) {
         return;
     }
