@@ -500,6 +500,11 @@ protected:
     fs::path scratch;
 };
 
+// A screenshot this close to the reference picture shows the main menu.
+bool showsMainMenu(const Picture& shot, const Picture& reference) {
+    return !reference.empty() && difference(shot, reference) < 12.0;
+}
+
 // What ends the wait for the intro. The clip plays on the clock and its player
 // drops late pictures, so a game starved through the whole clip may draw none of
 // them: a wait that only needs the game past its start also takes the main menu.
@@ -518,7 +523,7 @@ void waitForIntro(::Display* display, GameProcess& game, Picture& shot, int& wid
         shot = screenshot(display, width, height);
         const bool drawn = brightness(shot) > 20.0;
         introShown = drawn && fromMenu() > 30.0;
-        passed = wait == IntroWait::shownOrPassed && drawn && fromMenu() < 12.0;
+        passed = wait == IntroWait::shownOrPassed && drawn && showsMainMenu(shot, reference);
     }
     ASSERT_TRUE(introShown || passed) << "no intro; the last picture's brightness " << brightness(shot)
                                       << ", its difference from the menu " << fromMenu() << ", the game "
@@ -547,7 +552,7 @@ void waitForMainMenu(::Display* display, GameProcess& game, Picture& shot, int& 
             menuShown = true;
             break;
         }
-        if (!writing && !reference.empty() && difference(shot, reference) < 12.0) {
+        if (!writing && showsMainMenu(shot, reference)) {
             menuShown = true;
             break;
         }
