@@ -26,12 +26,9 @@ stress-ng --taskset "$cores" --cpu 8 --vm 4 --vm-bytes 1G --cache 4 -q &
 stress=$!
 trap 'kill $stress 2> /dev/null; wait $stress 2> /dev/null; rm -rf "$scratch"' EXIT
 
-export XDG_DATA_HOME="$scratch/xdg"
-export ALSOFT_DRIVERS=null
-export ZANDRELO_NO_DIALOG=1
-export UBSAN_OPTIONS=print_stacktrace=1
+source scripts/test-env.sh "$scratch"
 # As in scripts/test.sh: the GL stack leaks at exit.
 export ASAN_OPTIONS=detect_leaks=0
-taskset -c "$cores" xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
+taskset -c "$cores" "${headless[@]}" \
   ctest --test-dir "$build" -R "$pattern" --repeat until-fail:10 --no-tests=error \
   --output-on-failure

@@ -17,19 +17,13 @@ cmake --build "$build"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-export XDG_DATA_HOME="$scratch/xdg"
-export ALSOFT_DRIVERS=null
-export ZANDRELO_NO_DIALOG=1
-export UBSAN_OPTIONS=print_stacktrace=1
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+source scripts/test-env.sh "$scratch"
 jobs=$(nproc)
 
 status=0
 ctest --test-dir "$build" -L '^unit$' --output-on-failure -j "$jobs" || status=1
 # Mesa and dbus leak at exit; leak checking stays on for the unit tests only.
-# -noreset: by default the server resets each time its last client leaves, which is
-# between two tests, and a test that connects meanwhile finds no display.
-ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
+ASAN_OPTIONS=detect_leaks=0 "${headless[@]}" \
   ctest --test-dir "$build" -L '^(gl|al|e2e)$' --output-on-failure -j "$jobs" || status=1
 # A few thousand inputs per reader, at most 20 seconds each.
 bash scripts/fuzz.sh "$build" -runs=3000 -max_total_time=20 || status=1
