@@ -500,10 +500,12 @@ protected:
     fs::path scratch;
 };
 
-// A screenshot this close to the reference picture shows the main menu.
-bool showsMainMenu(const Picture& shot, const Picture& reference) {
-    return !reference.empty() && difference(shot, reference) < 12.0;
+// How far a screenshot is from the reference picture of the main menu: as far as
+// can be without a reference. Closer than menuLikeness, it shows the menu.
+double fromMainMenu(const Picture& shot, const Picture& reference) {
+    return reference.empty() ? 255.0 : difference(shot, reference);
 }
+constexpr double menuLikeness = 12.0;
 
 // What ends the wait for the intro. The clip plays on the clock and its player
 // drops late pictures, so a game starved through the whole clip may draw none of
@@ -514,7 +516,7 @@ enum class IntroWait { shown, shownOrPassed };
 void waitForIntro(::Display* display, GameProcess& game, Picture& shot, int& width, int& height,
                   IntroWait wait = IntroWait::shown) {
     const Picture reference = readReference();
-    const auto fromMenu = [&] { return reference.empty() ? 255.0 : difference(shot, reference); };
+    double fromMenu = 255.0;
     bool introShown = false;
     bool passed = false;
     const Deadline end(game, eventLimit);
@@ -522,11 +524,12 @@ void waitForIntro(::Display* display, GameProcess& game, Picture& shot, int& wid
         std::this_thread::sleep_for(100ms);
         shot = screenshot(display, width, height);
         const bool drawn = brightness(shot) > 20.0;
-        introShown = drawn && fromMenu() > 30.0;
-        passed = wait == IntroWait::shownOrPassed && drawn && showsMainMenu(shot, reference);
+        fromMenu = fromMainMenu(shot, reference);
+        introShown = drawn && fromMenu > 30.0;
+        passed = wait == IntroWait::shownOrPassed && drawn && fromMenu < menuLikeness;
     }
     ASSERT_TRUE(introShown || passed) << "no intro; the last picture's brightness " << brightness(shot)
-                                      << ", its difference from the menu " << fromMenu() << ", the game "
+                                      << ", its difference from the menu " << fromMenu << ", the game "
                                       << (game.running() ? "running" : "ended") << " after "
                                       << game.processorTime().count() << " ms of work\n"
                                       << game.errorText();
@@ -552,13 +555,13 @@ void waitForMainMenu(::Display* display, GameProcess& game, Picture& shot, int& 
             menuShown = true;
             break;
         }
-        if (!writing && showsMainMenu(shot, reference)) {
+        if (!writing && fromMainMenu(shot, reference) < menuLikeness) {
             menuShown = true;
             break;
         }
     }
     ASSERT_TRUE(menuShown) << "no main menu; picture differs from the reference by "
-                           << (reference.empty() ? -1.0 : difference(shot, reference)) << ", brightness "
+                           << fromMainMenu(shot, reference) << ", brightness "
                            << brightness(shot) << "\n"
                            << game.errorText();
 }
