@@ -21,6 +21,11 @@ namespace {
 constexpr int bytesPerSample = 2;
 constexpr int readBytes = 32768;
 
+// What ov_open answers for headers it refuses, which a read gives for a later link's.
+bool headersRefused(long result) {
+    return result == OV_ENOTVORBIS || result == OV_EBADHEADER || result == OV_EVERSION;
+}
+
 } // namespace
 
 SoundFile::SoundFile(const std::string& path, const SoundLimits& limits) : format_(std::make_unique<Sound::Format>()) {
@@ -44,7 +49,8 @@ SoundFile::SoundFile(const std::string& path, const SoundLimits& limits) : forma
         fail("Unsupported number of channels");
     }
     format_->format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    format_->sampleRate = static_cast<ALsizei>(ov_info(&vorbis, -1)->rate);
+    const long rate = ov_info(&vorbis, -1)->rate;
+    format_->sampleRate = static_cast<ALsizei>(rate);
 
     // Silence and other long runs that take a few bytes of the file each stop
     // far short of gigabytes; so does anything beyond what OpenAL can count.
@@ -70,11 +76,6 @@ SoundFile::SoundFile(const std::string& path, const SoundLimits& limits) : forma
         if (file.tooManyStreams()) {
             fail("OGG file chains too many streams");
         }
-        // A chained file may change its channel count between its streams.
-        const vorbis_info* link = ov_info(&vorbis, -1);
-        if (link == nullptr || link->channels != channels) {
-            fail("Unsupported number of channels");
-        }
         // Read as a stream, the step into the next link of a chain reads as a hole.
         const long serial = ov_serialnumber(&vorbis, -1);
         const bool nextLink = serial != lastSerial;
@@ -83,10 +84,20 @@ SoundFile::SoundFile(const std::string& path, const SoundLimits& limits) : forma
             continue;
         }
         if (read < 0) {
-            fail("Error decoding OGG file");
+            // A later link's headers are read only now; refused, they leave no stream to read.
+            fail(headersRefused(read) ? "Could not open OGG file" : "Error decoding OGG file");
         }
         if (read == 0) {
             break;
+        }
+        // A chained file may change its channel count or rate between its streams: the
+        // samples are played as one buffer at one rate.
+        const vorbis_info* link = ov_info(&vorbis, -1);
+        if (link == nullptr || link->channels != channels) {
+            fail("Unsupported number of channels");
+        }
+        if (link->rate != rate) {
+            fail("Unsupported change of sample rate");
         }
         if (channels > 2) {
             stereo.resize(static_cast<std::size_t>(read) * 2);

@@ -192,12 +192,35 @@ TEST_F(SoundTest, FileErrorsNameThePathAndCacheNothing) {
     bytes.erase(bytes.begin() + static_cast<long>(pages[3]), bytes.begin() + static_cast<long>(pages[4]));
     testimages::writeBytes(dir.path("damaged.ogg"), bytes);
     testimages::writeBytes(dir.path("text.ogg"), {'n', 'o', 't', ' ', 'o', 'g', 'g'});
+    // A second link whose identification header the decoder refuses, read only once the first is done.
+    testimages::writeBytes(dir.path("refused_headers.ogg"),
+                           testimages::readBytes(ZR_SOUND_REGRESSION_DIR "/refused_headers.ogg"));
+    // A 48 kHz link, then an 8 kHz one: one buffer cannot play both at their speed.
+    writeOgg(dir.path("48k.ogg"), 2, 48000, 4800);
+    writeOgg(dir.path("8k.ogg"), 2, 8000, 800, 0.25f, 2);
+    std::vector<unsigned char> chain = testimages::readBytes(dir.path("48k.ogg"));
+    const std::vector<unsigned char> slower = testimages::readBytes(dir.path("8k.ogg"));
+    chain.insert(chain.end(), slower.begin(), slower.end());
+    testimages::writeBytes(dir.path("rate_change.ogg"), chain);
 
+    struct Case {
+        const char* name;
+        void (*call)(const std::string&);
+        const char* error;
+    };
+    const auto play = [](const std::string& name) { vexl::play(name); };
+    const auto loop = [](const std::string& name) { vexl::loop(name); };
+    const auto isPlaying = [](const std::string& name) { vexl::isPlaying(name); };
+    const auto load = [](const std::string& name) { vexl::loadSound(name); };
     const std::string prefix = dir.path("");
-    EXPECT_EQ(errorOf([] { vexl::play("missing.ogg"); }), "File not found (" + prefix + "missing.ogg).");
-    EXPECT_EQ(errorOf([] { vexl::isPlaying("missing.ogg"); }), "File not found (" + prefix + "missing.ogg).");
-    EXPECT_EQ(errorOf([] { vexl::loadSound("text.ogg"); }), "Could not open OGG file (" + prefix + "text.ogg).");
-    EXPECT_EQ(errorOf([] { vexl::loop("damaged.ogg"); }), "Error decoding OGG file (" + prefix + "damaged.ogg).");
+    for (const Case& c : {Case{"missing.ogg", play, "File not found"}, Case{"missing.ogg", isPlaying, "File not found"},
+                          Case{"text.ogg", load, "Could not open OGG file"},
+                          Case{"refused_headers.ogg", load, "Could not open OGG file"},
+                          Case{"damaged.ogg", loop, "Error decoding OGG file"},
+                          Case{"rate_change.ogg", load, "Unsupported change of sample rate"}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf([&] { c.call(c.name); }), std::string(c.error) + " (" + prefix + c.name + ").");
+    }
 
     // Nothing was cached: once the file is there, the same name works.
     writeOgg(dir.path("missing.ogg"), 1, 22050, 1000);

@@ -30,10 +30,12 @@ class SoundFile {
 public:
     // path already carries the asset prefix. Mono stays mono; 2 to 8 channels
     // become stereo (3 to 8 mixed by their Vorbis order). Throws "File not
-    // found (", "Could not open OGG file (", "Unsupported number of channels
-    // (" (more than 8, or a chained stream with another count than the
-    // first), "OGG file decodes to far more than its size (", "OGG file
-    // chains too many streams (" or "Error decoding OGG file (" + path + ").".
+    // found (", "Could not open OGG file (" (headers refused, a chained
+    // stream's too), "Unsupported number of channels (" (more than 8, or a
+    // chained stream with another count than the first), "Unsupported change
+    // of sample rate (" (a chained stream with another rate than the first),
+    // "OGG file decodes to far more than its size (", "OGG file chains too
+    // many streams (" or "Error decoding OGG file (" + path + ").".
     explicit SoundFile(const std::string& path, const SoundLimits& limits = {});
 
     void play();
