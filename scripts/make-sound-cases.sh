@@ -98,9 +98,13 @@ ogg_pages sound_first "$tmp/interleaved.ogv" "$out/intro_sound_first.ogv"
 ff -f lavfi -i "color=c=green:size=64x48:rate=25:duration=0.08" \
    -f lavfi -i "anullsrc=r=44100:cl=stereo" -t 60 \
    -c:v libtheora -c:a libvorbis -q:a 0 "$out/intro_2_pictures_1min.ogv"
+# Two pictures and 20 minutes of silent 6-channel sound (some 210 KB).
+ff -f lavfi -i "color=c=green:size=64x48:rate=25:duration=0.08" \
+   -f lavfi -i "anullsrc=r=48000:cl=5.1" -t 1200 \
+   -c:v libtheora -c:a libvorbis -q:a 0 -ac 6 "$out/intro_2_pictures_20min_6ch.ogv"
 
 if [ "$large" = "--large" ]; then
-  # 5 min 30 s of 44.1 kHz stereo menu music at a low rate (some 740 KB).
+  # 5 min 30 s of 44.1 kHz stereo menu music at a low rate (some 460 KB).
   sox -n -r 44100 -c 2 -C -1 "$out/menu_5min30.ogg" synth 330 sine 220-880 sine 330-660 vol 0.3 tremolo 3 60
   # 20 minutes of 44.1 kHz stereo at 48 kbit/s or more (pink noise under a sweep).
   sox -n -r 44100 -c 2 -C 0 "$out/music_20min.ogg" synth 1200 pinknoise synth 1200 sine mix 200-2000 vol 0.3

@@ -25,11 +25,15 @@ namespace zr_fuzz {
 // sanitizer's quarantine, so the budget is what an input adds to the process: some five
 // full-HD pictures keep a kept input under a second and 100 MB under the sanitizers.
 constexpr std::size_t pictureBudget = std::size_t(16) << 20;
+// A minute of silent sound takes a few kilobytes of the file, and up to 8 channels are decoded
+// for each stereo frame they mix to: past this many bytes of decoded sound (some 5 seconds of
+// 48 kHz stereo) an input has shown what it can as well.
+constexpr std::size_t soundBudget = std::size_t(2) << 20;
 
 // The intro clip, read as the decoder's worker reads it: headers, then every picture and
-// sound packet to the end of the stream (or of the picture budget). The seeds are tiny clips
-// of the kit tests' clip writer (tests/kits/video/test_clip.h): picture and sound, picture
-// only with a repeated picture, sound only.
+// sound packet to the end of the stream (or of the picture or sound budget). The seeds are
+// tiny clips of the kit tests' clip writer (tests/kits/video/test_clip.h): picture and sound,
+// picture only with a repeated picture, sound only.
 bool runVideoClip(std::string_view input)
 {
     std::istringstream in{std::string(input)};
@@ -38,8 +42,14 @@ bool runVideoClip(std::string_view input)
         return false;
     }
     std::size_t pictureBytes = 0;
+    std::size_t soundBytes = 0;
     do {
-        while (reader.nextPacket()) {
+        while (soundBytes < soundBudget) {
+            const auto packet = reader.nextPacket();
+            if (!packet) {
+                break;
+            }
+            soundBytes += packet->samples.size() * sizeof(float);
         }
         while (pictureBytes < pictureBudget) {
             const auto frame = reader.nextFrame();
@@ -48,7 +58,7 @@ bool runVideoClip(std::string_view input)
             }
             pictureBytes += frame->pixels.size();
         }
-    } while (pictureBytes < pictureBudget && reader.feed());
+    } while (pictureBytes < pictureBudget && soundBytes < soundBudget && reader.feed());
     return true;
 }
 
