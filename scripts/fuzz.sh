@@ -10,12 +10,15 @@
 #
 # A small input that costs far more than its size fails the run too: every target runs with
 # these limits (options given to the script come later and win). Measured under ASan+UBSan,
-# each run alone as libFuzzer runs a file: every seed and kept input of every target costs
-# at most 0.35 s of processor time, start-up included (at most 0.45 s on the clock on a quiet
-# machine, 3 s on one loaded ten times over), with a process of at most 140 MB: the largest,
-# the repeated full-HD pictures kept for the video targets, add some 85 MB to a process of
-# 55 MB, most of it the sanitizer's quarantine of freed pictures, not live data. In runs of
-# many inputs the quarantine grows further (CI's runs of 3000 inputs peaked at 56 to 430 MB).
+# each run alone as libFuzzer runs a file, the fastest of three, on 8 cores loaded five to
+# seven times over: a target's plain start takes 0.5 to 1.2 s of processor time and 65 to
+# 81 MB, and every seed and kept input adds at most 0.7 s and 30 MB to it (on the clock a
+# run took up to 5.6 s, most of it waiting for a processor), save the repeated full-HD
+# pictures kept for the video targets: in video_player they add 1.3 to 1.9 s, as its
+# decoding thread works on until the player's 2 s clock ends, and 80 MB (a process of
+# 147 MB), in video_clip 0.25 to 0.45 s and 30 to 57 MB, most of it the sanitizer's
+# quarantine of freed pictures, not live data. In runs of many inputs the quarantine grows
+# further (CI's runs of 3000 inputs peaked at 56 to 430 MB).
 set -euo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: $0 <build folder> [libFuzzer options...]" >&2
