@@ -1,6 +1,8 @@
 #include "test_loader.h"
 
 #include "zrspine/animation.h"
+#include "zrspine/animation_state.h"
+#include "zrspine/animation_state_data.h"
 #include "zrspine/event.h"
 #include "zrspine/event_data.h"
 #include "zrspine/mesh_attachment.h"
@@ -145,6 +147,78 @@ TEST(Animation, AHalfTurnBetweenKeysTurnsBackward)
         data->findAnimation(c.animation)->apply(skeleton, -1, c.time, false, nullptr, c.alpha, c.blend,
                                                 MixDirection::In);
         EXPECT_NEAR(arm.rotation, c.rotation, 1e-3);
+    }
+}
+
+// Adding a rotation between keys adds the angle taken within half a turn, like the other blends; at or
+// after the last key it adds the key's whole angle. The arm's set-up rotation is 30; "spin" turns -135 every
+// quarter second, from 0 at 0 s to -675 at its last key, 1.25 s.
+TEST(Animation, AddingARotationTakesItWithinHalfATurnBetweenKeys)
+{
+    auto data = test::loadFixture("adding.json");
+    Skeleton skeleton(*data);
+    const Animation& spin = *data->findAnimation("spin");
+    const Bone& arm = *skeleton.findBone("arm");
+    struct Case {
+        float time, alpha, rotation;
+    };
+    const Case cases[] = {
+        {0.125f, 0.5f, -3.75f}, // -67.5, within half a turn
+        {0.625f, 0.5f, 41.25f}, // -337.5 is 22.5
+        {1.0f, 0.5f, -60},      // a key of -540 is -180
+        {1.0f, 1, -150},
+        {1.25f, 0.5f, -307.5f}, // the last key, whole
+        {3.0f, 0.5f, -307.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.time << ", alpha " << c.alpha);
+        skeleton.setToSetupPose();
+        spin.apply(skeleton, -1, c.time, false, nullptr, c.alpha, MixBlend::Add, MixDirection::In);
+        EXPECT_NEAR(arm.rotation, c.rotation, 1e-3);
+    }
+
+    // The same through an animation state: added on track 1 at half weight.
+    skeleton.setToSetupPose();
+    AnimationStateData mixes(*data);
+    AnimationState state(mixes);
+    TrackEntry* entry = state.setAnimation(1, "spin", false);
+    entry->mixBlend = MixBlend::Add;
+    entry->alpha = 0.5f;
+    state.update(1.0f);
+    state.apply(skeleton);
+    EXPECT_NEAR(arm.rotation, -60, 1e-3);
+}
+
+// Adding a scale while mixing takes one sign: the key's when mixing in (the set-up scale it adds to takes
+// it too, so a key of 0 gives 0), the current scale's when mixing out. The arm's set-up scale is (2, 1).
+TEST(Animation, AddingAScaleWhileMixingTakesTheSignOfOneSide)
+{
+    auto data = test::loadFixture("adding.json");
+    Skeleton skeleton(*data);
+    Bone& arm = *skeleton.findBone("arm");
+    struct Case {
+        const char* animation;
+        MixDirection direction;
+        float fromX, fromY; // the pose it adds to
+        float scaleX, scaleY;
+    };
+    const Case cases[] = {
+        {"scale_zero", MixDirection::In, 2, 1, 0, 0},
+        {"scale_back", MixDirection::In, 2, 1, -1.5f, -0.75f},
+        {"scale_up", MixDirection::In, 2, 1, 2.5f, 1.25f},
+        {"scale_up", MixDirection::In, -2, -1, 2.5f, 1.25f},
+        {"scale_zero", MixDirection::Out, 2, 1, 1, 0.5f},
+        {"scale_back", MixDirection::Out, 2, 1, 1.5f, 0.75f},
+        {"scale_back", MixDirection::Out, 3, 2, 2.5f, 1.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.animation << (c.direction == MixDirection::In ? " in" : " out")
+                                        << " from " << c.fromX << ", " << c.fromY);
+        arm.scaleX = c.fromX;
+        arm.scaleY = c.fromY;
+        data->findAnimation(c.animation)->apply(skeleton, -1, 0, false, nullptr, 0.5f, MixBlend::Add, c.direction);
+        EXPECT_NEAR(arm.scaleX, c.scaleX, 1e-4);
+        EXPECT_NEAR(arm.scaleY, c.scaleY, 1e-4);
     }
 }
 
