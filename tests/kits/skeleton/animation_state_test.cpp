@@ -260,8 +260,9 @@ TEST_F(StateTest, AnEntryAHandlerReplacesAtItsStartIsNotReturned)
                               "start jump"}));
     // A request a handler makes during a delivery gets its entry: it is told later in that delivery.
     onReport_ = [this](EventType type, TrackEntry* entry, const Event*) {
-        if (type == EventType::Start && entry->animation().name() == "left")
+        if (type == EventType::Start && entry->animation().name() == "left") {
             EXPECT_NE(state_.setAnimation(1, "right", true), nullptr);
+        }
     };
     EXPECT_NE(state_.setAnimation(0, "left", true), nullptr);
     EXPECT_EQ(state_.getCurrent(1)->animation().name(), "right");
