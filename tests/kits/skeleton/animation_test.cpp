@@ -116,8 +116,10 @@ TEST(Animation, AlphaAndBlendWeighTheKeysAgainstThePose)
 }
 
 // Keys exactly half a turn apart turn the way the format's runtimes turn them: a half turn either way
-// goes backward, and so does a pose half a turn from the bone's. The arm's set-up rotation is 30.
-TEST(Animation, AHalfTurnBetweenKeysTurnsBackward)
+// goes backward, and so does a pose half a turn from the bone's. Adding, the angle between keys is taken
+// within half a turn too, but at or after the last key the key's whole angle is added. The arm's set-up
+// rotation is 30; "spin" turns -135 every quarter second, from 0 at 0 s to -675 at its last key, 1.25 s.
+TEST(Animation, RotationsBetweenKeysAreTakenWithinHalfATurn)
 {
     auto data = test::loadFixture("half_turns.json");
     Skeleton skeleton(*data);
@@ -140,6 +142,12 @@ TEST(Animation, AHalfTurnBetweenKeysTurnsBackward)
         {"turned", 0.5f, MixBlend::Replace, 0.5f, -60},
         {"turned_back", 0.5f, MixBlend::Replace, 0.5f, -60},
         {"turned", 0.5f, MixBlend::Setup, 0.5f, -60},
+        {"spin", 0.125f, MixBlend::Add, 0.5f, -3.75f}, // -67.5, within half a turn
+        {"spin", 0.625f, MixBlend::Add, 0.5f, 41.25f}, // -337.5 is 22.5
+        {"spin", 1.0f, MixBlend::Add, 0.5f, -60},      // a key of -540 is -180
+        {"spin", 1.0f, MixBlend::Add, 1, -150},
+        {"spin", 1.25f, MixBlend::Add, 0.5f, -307.5f}, // the last key, whole
+        {"spin", 3.0f, MixBlend::Add, 0.5f, -307.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.animation << " at " << c.time << ", alpha " << c.alpha);
@@ -148,36 +156,8 @@ TEST(Animation, AHalfTurnBetweenKeysTurnsBackward)
                                                 MixDirection::In);
         EXPECT_NEAR(arm.rotation, c.rotation, 1e-3);
     }
-}
 
-// Adding a rotation between keys adds the angle taken within half a turn, like the other blends; at or
-// after the last key it adds the key's whole angle. The arm's set-up rotation is 30; "spin" turns -135 every
-// quarter second, from 0 at 0 s to -675 at its last key, 1.25 s.
-TEST(Animation, AddingARotationTakesItWithinHalfATurnBetweenKeys)
-{
-    auto data = test::loadFixture("adding.json");
-    Skeleton skeleton(*data);
-    const Animation& spin = *data->findAnimation("spin");
-    const Bone& arm = *skeleton.findBone("arm");
-    struct Case {
-        float time, alpha, rotation;
-    };
-    const Case cases[] = {
-        {0.125f, 0.5f, -3.75f}, // -67.5, within half a turn
-        {0.625f, 0.5f, 41.25f}, // -337.5 is 22.5
-        {1.0f, 0.5f, -60},      // a key of -540 is -180
-        {1.0f, 1, -150},
-        {1.25f, 0.5f, -307.5f}, // the last key, whole
-        {3.0f, 0.5f, -307.5f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "at " << c.time << ", alpha " << c.alpha);
-        skeleton.setToSetupPose();
-        spin.apply(skeleton, -1, c.time, false, nullptr, c.alpha, MixBlend::Add, MixDirection::In);
-        EXPECT_NEAR(arm.rotation, c.rotation, 1e-3);
-    }
-
-    // The same through an animation state: added on track 1 at half weight.
+    // "spin" added on track 1 of an animation state at half weight: -180 at 1 s, so -90.
     skeleton.setToSetupPose();
     AnimationStateData mixes(*data);
     AnimationState state(mixes);
@@ -193,7 +173,7 @@ TEST(Animation, AddingARotationTakesItWithinHalfATurnBetweenKeys)
 // it too, so a key of 0 gives 0), the current scale's when mixing out. The arm's set-up scale is (2, 1).
 TEST(Animation, AddingAScaleWhileMixingTakesTheSignOfOneSide)
 {
-    auto data = test::loadFixture("adding.json");
+    auto data = test::loadFixture("adding_scale.json");
     Skeleton skeleton(*data);
     Bone& arm = *skeleton.findBone("arm");
     struct Case {
