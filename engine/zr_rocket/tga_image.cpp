@@ -43,6 +43,12 @@ bool TgaImage::decode(const std::vector<unsigned char>& file, const std::string&
                 " pixels)";
         return false;
     }
+    // Only type 1 defines a colour map's layout; under another type neither its size nor where the pixels
+    // begin is known.
+    if (file[1] > 1) {
+        error = "TGA file '" + name + "' has a colour map of unknown type " + std::to_string(file[1]);
+        return false;
+    }
     // Sizes fit easily in size_t: at most 32767 x 32767 pixels of 15 bytes.
     const std::size_t bytesPerPixel = static_cast<std::size_t>(bitsPerPixel / 8);
     const std::size_t w = static_cast<std::size_t>(width);
@@ -60,19 +66,20 @@ bool TgaImage::decode(const std::vector<unsigned char>& file, const std::string&
         return false;
     }
     const bool topFirst = (file[17] & 0x20) != 0;
+    const bool rightToLeft = (file[17] & 0x10) != 0;
     image.width = width;
     image.height = height;
     image.rgba.assign(w * h * 4, 0);
     for (std::size_t row = 0; row < h; ++row) {
         const unsigned char* source = file.data() + pixelsAt + row * w * bytesPerPixel;
-        unsigned char* target = image.rgba.data() + (topFirst ? row : h - 1 - row) * w * 4;
+        unsigned char* targetRow = image.rgba.data() + (topFirst ? row : h - 1 - row) * w * 4;
         for (std::size_t x = 0; x < w; ++x) {
+            unsigned char* target = targetRow + (rightToLeft ? w - 1 - x : x) * 4;
             target[0] = source[2];
             target[1] = source[1];
             target[2] = source[0];
             target[3] = bytesPerPixel == 4 ? source[3] : 255;
             source += bytesPerPixel;
-            target += 4;
         }
     }
     return true;

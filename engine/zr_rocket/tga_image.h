@@ -4,7 +4,9 @@
 #include <vector>
 
 // An uncompressed 24- or 32-bit true-colour TGA file decoded to RGBA rows, top
-// row first. An image ID and a colour map that the header declares are skipped.
+// row first, left to right, in whichever order the file stores them. An image ID
+// and a colour map of type 1 that the header declares are skipped; a colour map of
+// another type is refused.
 struct TgaImage {
     // Decodes the whole file named name. false with an empty error for a file of
     // at most the 18-byte header; false with the reason otherwise, also for a

@@ -51,7 +51,9 @@ void RotateTimeline::apply(Skeleton& skeleton, float, float time, std::vector<co
         bone.rotation += wrapDegrees(r) * alpha;
         break;
     case MixBlend::Add:
-        bone.rotation += r * alpha;
+        // Between keys the angle added is taken within half a turn, as the other blends take it; at or after
+        // the last key the format's runtimes add the key's whole angle.
+        bone.rotation += (time >= times_.back() ? r : wrapDegrees(r)) * alpha;
         break;
     }
 }

@@ -35,7 +35,8 @@ void ScaleTimeline::apply(Skeleton& skeleton, float, float time, std::vector<con
         }
         return;
     }
-    // While mixing, the sign (mirroring) is taken from one side only so the scale never passes through zero.
+    // While mixing, the sign (mirroring) is taken from one side only, the key's when mixing in and the current
+    // scale's when mixing out, so the scale never passes through zero.
     float bx, by;
     if (direction == MixDirection::Out) {
         switch (blend) {
@@ -53,8 +54,8 @@ void ScaleTimeline::apply(Skeleton& skeleton, float, float time, std::vector<con
             bone.scaleY = by + (std::abs(y) * signum(by) - by) * alpha;
             break;
         case MixBlend::Add:
-            bone.scaleX += (x - data.scaleX) * alpha;
-            bone.scaleY += (y - data.scaleY) * alpha;
+            bone.scaleX += (std::abs(x) * signum(bone.scaleX) - data.scaleX) * alpha;
+            bone.scaleY += (std::abs(y) * signum(bone.scaleY) - data.scaleY) * alpha;
             break;
         }
     } else {
@@ -73,8 +74,11 @@ void ScaleTimeline::apply(Skeleton& skeleton, float, float time, std::vector<con
             bone.scaleY = by + (y - by) * alpha;
             break;
         case MixBlend::Add:
-            bone.scaleX += (x - data.scaleX) * alpha;
-            bone.scaleY += (y - data.scaleY) * alpha;
+            // The set-up scale the key adds to takes the key's sign too, so a key of 0 gives 0.
+            bx = signum(x);
+            by = signum(y);
+            bone.scaleX = std::abs(bone.scaleX) * bx + (x - std::abs(data.scaleX) * bx) * alpha;
+            bone.scaleY = std::abs(bone.scaleY) * by + (y - std::abs(data.scaleY) * by) * alpha;
             break;
         }
     }

@@ -48,12 +48,17 @@ struct Case {
     std::vector<unsigned char> rgba;
 };
 
-TEST(TgaImage, DecodesUncompressedTrueColourInBothRowOrders) {
+TEST(TgaImage, DecodesUncompressedTrueColourInEveryStoredOrder) {
     const Case cases[] = {
         {"32 bit, top row first", tga(2, 2, 2, 32, 0x20, bgra), {3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13, 16}},
         {"32 bit, bottom row first", tga(2, 2, 2, 32, 0x00, bgra), {11, 10, 9, 12, 15, 14, 13, 16, 3, 2, 1, 4, 7, 6, 5, 8}},
         {"24 bit, top row first", tga(2, 2, 2, 24, 0x20, bgr), {3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255, 12, 11, 10, 255}},
         {"24 bit, bottom row first", tga(2, 2, 2, 24, 0x08, bgr), {9, 8, 7, 255, 12, 11, 10, 255, 3, 2, 1, 255, 6, 5, 4, 255}},
+        // Each row stored right to left.
+        {"32 bit, top row first, right to left", tga(2, 2, 2, 32, 0x30, bgra),
+         {7, 6, 5, 8, 3, 2, 1, 4, 15, 14, 13, 16, 11, 10, 9, 12}},
+        {"24 bit, bottom row first, right to left", tga(2, 2, 2, 24, 0x10, bgr),
+         {12, 11, 10, 255, 9, 8, 7, 255, 6, 5, 4, 255, 3, 2, 1, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +117,11 @@ TEST(TgaImage, RefusesWhatItCannotRead) {
          "TGA file 't.tga' is shorter than its 1x1 pixels"},
         {"colour map beyond the file", withIdAndMap(tga(2, 1, 1, 24, 0x20, {1, 2, 3}), 255, 1, 65535, 255, 0),
          "TGA file 't.tga' is shorter than its 1x1 pixels"},
+        // Only type 1 says how large a colour map is and so where the pixels begin.
+        {"colour map of type 2", withIdAndMap(tga(2, 2, 2, 24, 0x20, bgr), 0, 2, 16, 24, 48),
+         "TGA file 't.tga' has a colour map of unknown type 2"},
+        {"colour map of type 255 declaring no entries", withIdAndMap(tga(2, 2, 2, 24, 0x20, bgr), 0, 255, 0, 0, 0),
+         "TGA file 't.tga' has a colour map of unknown type 255"},
         {"zero width", tga(2, 0, 2, 32, 0x20, bgra), "TGA file 't.tga' has no pixels (0x2)"},
         {"negative height", tga(2, 2, -2, 32, 0x20, bgra), "TGA file 't.tga' has no pixels (2x-2)"},
         // Sides and pixel counts beyond what a texture of ours takes, refused from the header.

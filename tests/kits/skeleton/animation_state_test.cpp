@@ -260,16 +260,18 @@ TEST_F(StateTest, AnEntryAHandlerReplacesAtItsStartIsNotReturned)
                               "start jump"}));
     // A request a handler makes during a delivery gets its entry: it is told later in that delivery.
     onReport_ = [this](EventType type, TrackEntry* entry, const Event*) {
-        if (type == EventType::Start && entry->animation().name() == "left")
+        if (type == EventType::Start && entry->animation().name() == "left") {
             EXPECT_NE(state_.setAnimation(1, "right", true), nullptr);
+        }
     };
     EXPECT_NE(state_.setAnimation(0, "left", true), nullptr);
     EXPECT_EQ(state_.getCurrent(1)->animation().name(), "right");
 }
 
 // A mix to a pose exactly half a turn away turns backward, as the format's runtimes turn it, and keeps that
-// way to the end of the mix. The arm's set-up rotation is 30; the mix lasts a second.
-TEST(Mixing, AHalfTurnAwayTurnsBackwardThroughTheMix)
+// way to the end of the mix. Once the two poses agree the bone shows that pose, not part of the difference
+// the frame before had. The arm's set-up rotation is 30; the mix lasts a second.
+TEST(Mixing, RotationMixesTurnTheWayTheyStartedAndShowPosesThatAgree)
 {
     auto data = test::loadFixture("half_turns.json");
     struct Case {
@@ -280,6 +282,7 @@ TEST(Mixing, AHalfTurnAwayTurnsBackwardThroughTheMix)
         {"turned", {-15, -60, -105, -150}},
         {"turned_back", {-15, -60, -105, -150}},
         {"quarter", {52.5f, 75, 97.5f, 120}},
+        {"swing", {35, 30, 30, 30}}, // keyed 20 at 0.25 s, then 0 as the still pose is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);

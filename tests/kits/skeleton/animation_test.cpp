@@ -1,6 +1,8 @@
 #include "test_loader.h"
 
 #include "zrspine/animation.h"
+#include "zrspine/animation_state.h"
+#include "zrspine/animation_state_data.h"
 #include "zrspine/event.h"
 #include "zrspine/event_data.h"
 #include "zrspine/mesh_attachment.h"
@@ -114,8 +116,10 @@ TEST(Animation, AlphaAndBlendWeighTheKeysAgainstThePose)
 }
 
 // Keys exactly half a turn apart turn the way the format's runtimes turn them: a half turn either way
-// goes backward, and so does a pose half a turn from the bone's. The arm's set-up rotation is 30.
-TEST(Animation, AHalfTurnBetweenKeysTurnsBackward)
+// goes backward, and so does a pose half a turn from the bone's. Adding, the angle between keys is taken
+// within half a turn too, but at or after the last key the key's whole angle is added. The arm's set-up
+// rotation is 30; "spin" turns -135 every quarter second, from 0 at 0 s to -675 at its last key, 1.25 s.
+TEST(Animation, RotationsBetweenKeysAreTakenWithinHalfATurn)
 {
     auto data = test::loadFixture("half_turns.json");
     Skeleton skeleton(*data);
@@ -138,6 +142,12 @@ TEST(Animation, AHalfTurnBetweenKeysTurnsBackward)
         {"turned", 0.5f, MixBlend::Replace, 0.5f, -60},
         {"turned_back", 0.5f, MixBlend::Replace, 0.5f, -60},
         {"turned", 0.5f, MixBlend::Setup, 0.5f, -60},
+        {"spin", 0.125f, MixBlend::Add, 0.5f, -3.75f}, // -67.5, within half a turn
+        {"spin", 0.625f, MixBlend::Add, 0.5f, 41.25f}, // -337.5 is 22.5
+        {"spin", 1.0f, MixBlend::Add, 0.5f, -60},      // a key of -540 is -180
+        {"spin", 1.0f, MixBlend::Add, 1, -150},
+        {"spin", 1.25f, MixBlend::Add, 0.5f, -307.5f}, // the last key, whole
+        {"spin", 3.0f, MixBlend::Add, 0.5f, -307.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.animation << " at " << c.time << ", alpha " << c.alpha);
@@ -145,6 +155,50 @@ TEST(Animation, AHalfTurnBetweenKeysTurnsBackward)
         data->findAnimation(c.animation)->apply(skeleton, -1, c.time, false, nullptr, c.alpha, c.blend,
                                                 MixDirection::In);
         EXPECT_NEAR(arm.rotation, c.rotation, 1e-3);
+    }
+
+    // "spin" added on track 1 of an animation state at half weight: -180 at 1 s, so -90.
+    skeleton.setToSetupPose();
+    AnimationStateData mixes(*data);
+    AnimationState state(mixes);
+    TrackEntry* entry = state.setAnimation(1, "spin", false);
+    entry->mixBlend = MixBlend::Add;
+    entry->alpha = 0.5f;
+    state.update(1.0f);
+    state.apply(skeleton);
+    EXPECT_NEAR(arm.rotation, -60, 1e-3);
+}
+
+// Adding a scale while mixing takes one sign: the key's when mixing in (the set-up scale it adds to takes
+// it too, so a key of 0 gives 0), the current scale's when mixing out. The arm's set-up scale is (2, 1).
+TEST(Animation, AddingAScaleWhileMixingTakesTheSignOfOneSide)
+{
+    auto data = test::loadFixture("adding_scale.json");
+    Skeleton skeleton(*data);
+    Bone& arm = *skeleton.findBone("arm");
+    struct Case {
+        const char* animation;
+        MixDirection direction;
+        float fromX, fromY; // the pose it adds to
+        float scaleX, scaleY;
+    };
+    const Case cases[] = {
+        {"scale_zero", MixDirection::In, 2, 1, 0, 0},
+        {"scale_back", MixDirection::In, 2, 1, -1.5f, -0.75f},
+        {"scale_up", MixDirection::In, 2, 1, 2.5f, 1.25f},
+        {"scale_up", MixDirection::In, -2, -1, 2.5f, 1.25f},
+        {"scale_zero", MixDirection::Out, 2, 1, 1, 0.5f},
+        {"scale_back", MixDirection::Out, 2, 1, 1.5f, 0.75f},
+        {"scale_back", MixDirection::Out, 3, 2, 2.5f, 1.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.animation << (c.direction == MixDirection::In ? " in" : " out")
+                                        << " from " << c.fromX << ", " << c.fromY);
+        arm.scaleX = c.fromX;
+        arm.scaleY = c.fromY;
+        data->findAnimation(c.animation)->apply(skeleton, -1, 0, false, nullptr, 0.5f, MixBlend::Add, c.direction);
+        EXPECT_NEAR(arm.scaleX, c.scaleX, 1e-4);
+        EXPECT_NEAR(arm.scaleY, c.scaleY, 1e-4);
     }
 }
 
