@@ -249,7 +249,10 @@ std::vector<unsigned char> pngWithTrailingData(int width, int height, const std:
 }
 
 std::vector<unsigned char> jpegWithEmptyScans(int width, int height, int scans) {
-    std::vector<unsigned char> out{0xff, 0xd8};
+    std::vector<unsigned char> out;
+    // Room for all of it up front: GCC's bounds warnings misread the growth of a tiny vector.
+    out.reserve(128 + 10 * static_cast<std::size_t>(std::max(scans, 0)));
+    out.insert(out.end(), {0xff, 0xd8});
     // One quantisation table of ones.
     out.insert(out.end(), {0xff, 0xdb, 0, 67, 0});
     out.resize(out.size() + 64, 1);
