@@ -226,15 +226,23 @@ TEST_F(UiFixture, GlyphsFarLargerThanAnyTextAreDrawnAsNothingWithOneWarning) {
     }
 }
 
+// A started kit whose one face is the system's DejaVu Sans, as "font/DejaVuSans.ttf".
+class DejaVuFontTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        ASSERT_TRUE(in);
+        std::stringstream data;
+        data << in.rdbuf();
+        files.Add("font/DejaVuSans.ttf", data.str());
+        ASSERT_TRUE(FontDatabase::LoadFontFace("font/DejaVuSans.ttf"));
+    }
+};
+
 // Glyphs near the largest drawn fill several atlas pages, none larger than a texture of
 // 1026 x 2048 (whatever the number of glyphs, no page's size overflows), and each is drawn.
-TEST_F(UiFixture, ManyLargeGlyphsGoOnBoundedAtlasPages) {
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream data;
-    data << in.rdbuf();
-    files.Add("font/DejaVuSans.ttf", data.str());
-    ASSERT_TRUE(FontDatabase::LoadFontFace("font/DejaVuSans.ttf"));
+TEST_F(DejaVuFontTest, ManyLargeGlyphsGoOnBoundedAtlasPages) {
     const String letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     LoadBody("<p>" + letters + "</p>", "p { font-size: 300px; width: 20000px; }");
     context->Update();
@@ -258,13 +266,7 @@ TEST_F(UiFixture, ManyLargeGlyphsGoOnBoundedAtlasPages) {
 // Glyphs near the largest drawn, more than 16 MB of atlas at one size: those beyond it draw
 // nothing, with one warning naming the file and the budget, over several packings; the same
 // text at another size has a budget of its own and draws whole.
-TEST_F(UiFixture, AFaceAtOneSizeTakesAtMost16MBOfAtlas) {
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream data;
-    data << in.rdbuf();
-    files.Add("font/DejaVuSans.ttf", data.str());
-    ASSERT_TRUE(FontDatabase::LoadFontFace("font/DejaVuSans.ttf"));
+TEST_F(DejaVuFontTest, AFaceAtOneSizeTakesAtMost16MBOfAtlas) {
     const String letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     const auto atlas_bytes = [&] {
         std::size_t bytes = 0;
