@@ -166,7 +166,8 @@ Character& FontImpl::getCharacter(std::string::const_iterator& position, std::st
         static std::set<std::string> toldTooLarge;
         if (cached->isTooLarge() && toldTooLarge.insert(path).second) {
             std::cerr << "Font " << path << ": glyphs larger than " << zrui::glyph::MaxGlyphSide(face)
-                      << " pixels at a height of " << height << " pixels are not drawn" << std::endl;
+                      << " pixels at " << zrui::glyph::PixelsPerEm(face) << " pixels to the em are not drawn"
+                      << std::endl;
         }
     }
     return *cached;

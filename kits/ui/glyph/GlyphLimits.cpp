@@ -3,22 +3,68 @@
 #include FT_MODULE_H
 #include FT_OUTLINE_H
 
+#include <sanitizer/asan_interface.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace zrui::glyph {
 
 namespace {
 
-void* Allocate(FT_Memory, long size) {
-    return static_cast<unsigned long>(size) <= kMaxAllocation ? std::malloc(static_cast<std::size_t>(size)) : nullptr;
+// Each block starts with its capacity, so that a block FreeType grows a little at a time (an
+// outline 8 points at a time) moves only when it runs out of room, and its room then doubles:
+// growth costs linear time whatever the C library's realloc does (the sanitizer's always
+// moves). The room beyond the size asked for stays poisoned for the address sanitizer.
+struct alignas(std::max_align_t) Header {
+    std::size_t capacity;
+};
+
+Header* HeaderOf(void* block) { return static_cast<Header*>(block) - 1; }
+
+// Marks the first size bytes of the block's room as usable, the rest as not.
+void* Fit(Header* header, std::size_t size) {
+    void* block = header + 1;
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + size, header->capacity - size);
+    return block;
 }
 
-void Release(FT_Memory, void* block) { std::free(block); }
+void* NewBlock(std::size_t size, std::size_t capacity) {
+    auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + capacity));
+    if (!header)
+        return nullptr;
+    header->capacity = capacity;
+    return Fit(header, size);
+}
 
-void* Reallocate(FT_Memory, long, long size, void* block) {
-    return static_cast<unsigned long>(size) <= kMaxAllocation ? std::realloc(block, static_cast<std::size_t>(size))
-                                                              : nullptr;
+void* Allocate(FT_Memory, long size) {
+    const auto bytes = static_cast<std::size_t>(size);
+    return size >= 0 && bytes <= kMaxAllocation ? NewBlock(bytes, bytes) : nullptr;
+}
+
+void Release(FT_Memory, void* block) {
+    if (block)
+        std::free(HeaderOf(block));
+}
+
+void* Reallocate(FT_Memory memory, long current, long size, void* block) {
+    const auto bytes = static_cast<std::size_t>(size);
+    if (!block)
+        return Allocate(memory, size);
+    if (size < 0 || bytes > kMaxAllocation)
+        return nullptr; // the block stays, as with realloc
+    Header* header = HeaderOf(block);
+    if (bytes <= header->capacity)
+        return Fit(header, bytes);
+    void* moved = NewBlock(bytes, std::clamp(2 * header->capacity, bytes, kMaxAllocation));
+    if (!moved)
+        return nullptr;
+    std::memcpy(moved, block, std::min(static_cast<std::size_t>(std::max(current, 0L)), header->capacity));
+    Release(memory, block);
+    return moved;
 }
 
 // Holds no state, so every library shares it.
@@ -55,10 +101,11 @@ FT_Error NewBoundedLibrary(FT_Library* library) {
     return error;
 }
 
-int MaxGlyphSide(FT_Face face) {
-    const int ppem = face->size ? std::max(face->size->metrics.x_ppem, face->size->metrics.y_ppem) : 0;
-    return std::clamp(8 * ppem, 64, 1024);
+int PixelsPerEm(FT_Face face) {
+    return face->size ? std::max(face->size->metrics.x_ppem, face->size->metrics.y_ppem) : 0;
 }
+
+int MaxGlyphSide(FT_Face face) { return std::clamp(4 * PixelsPerEm(face), 64, 1024); }
 
 GlyphLoad LoadGlyph(FT_Face face, FT_UInt index, FT_Int32 flags) {
     // Without FT_LOAD_RENDER an outline is only scaled and hinted; a bitmap (an embedded

@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include FT_SIZES_H
 
 #include <algorithm>
 #include <cmath>
@@ -21,15 +22,25 @@ constexpr int kPageWidth = 512;
 // bounds): glyphs beyond one page's height go on to further pages.
 constexpr int kMaxPageHeight = 2048;
 constexpr int kGlyphPadding = 1;
+// The most a face at one size may take in atlas pages, in RGBA bytes: far above what real
+// text needs (a page of 1026 x 2048 holds some 800 glyphs of the game's largest text), far
+// below what a font of thousands of glyphs near the largest drawn would ask.
+constexpr std::size_t kAtlasBudget = 16u << 20;
+
+std::size_t PageBytes(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
 } // namespace
 
-FontFaceHandle::FontFaceHandle(FT_Library library, const std::shared_ptr<std::vector<unsigned char>>& data,
-                               const String& path, float size, const std::shared_ptr<bool>& told_too_large)
-    : data_(data), path_(path), size_(size), told_too_large_(told_too_large) {
-    if (FT_New_Memory_Face(library, data_->data(), static_cast<FT_Long>(data_->size()), 0, &face_) != 0) {
-        face_ = nullptr;
+FontFaceHandle::FontFaceHandle(FT_Face face, const String& path, float size,
+                               const std::shared_ptr<bool>& told_not_drawn)
+    : path_(path), size_(size), told_not_drawn_(told_not_drawn) {
+    if (FT_New_Size(face, &ft_size_) != 0) {
+        ft_size_ = nullptr;
         return;
     }
+    face_ = face;
+    FT_Activate_Size(ft_size_);
     if (FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72) != 0 &&
         face_->num_fixed_sizes > 0) {
         // A bitmap font has only the sizes it was drawn at: the nearest one stands in.
@@ -50,36 +61,47 @@ FontFaceHandle::~FontFaceHandle() {
     for (Page& page : pages_)
         if (page.texture && page.render)
             page.render->ReleaseTexture(page.texture);
-    if (face_)
-        FT_Done_Face(face_);
+    if (ft_size_)
+        FT_Done_Size(ft_size_);
+}
+
+FT_Face FontFaceHandle::Sized() const {
+    if (face_ && face_->size != ft_size_)
+        FT_Activate_Size(ft_size_);
+    return face_;
 }
 
 const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
     auto found = glyphs_.find(c);
     if (found != glyphs_.end())
         return found->second;
+    Sized();
     Glyph glyph;
     // As FT_Load_Char picks the glyph: by the character map, else by the code itself.
     const FT_UInt index = !face_ ? 0 : face_->charmap ? FT_Get_Char_Index(face_, c) : static_cast<FT_UInt>(c);
     const glyph::GlyphLoad loaded = face_ ? glyph::LoadGlyph(face_, index, FT_LOAD_RENDER) : glyph::GlyphLoad::Failed;
     if (loaded != glyph::GlyphLoad::Failed)
         glyph.advance = static_cast<float>(face_->glyph->advance.x) / 64.0f;
-    if (loaded == glyph::GlyphLoad::TooLarge && !*told_too_large_) {
-        // The glyph keeps its advance and draws nothing; told once a font file.
-        *told_too_large_ = true;
-        Log::Message(Log::LT_WARNING, "font face '%s': glyphs larger than %d pixels at %g px are not drawn",
-                     path_.c_str(), glyph::MaxGlyphSide(face_), static_cast<double>(size_));
+    if (loaded == glyph::GlyphLoad::TooLarge) {
+        TellNotDrawn("larger than " + std::to_string(glyph::MaxGlyphSide(face_)) + " pixels");
     } else if (loaded == glyph::GlyphLoad::Loaded) {
         const FT_GlyphSlot slot = face_->glyph;
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
         std::optional<std::vector<unsigned char>> coverage = glyph::Coverage(slot->bitmap);
-        if (coverage) {
+        // A waiting glyph takes at least four bytes a pixel of the pages to come: one beyond
+        // the budget is not kept waiting.
+        const std::size_t bytes = PageBytes(static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows));
+        if (coverage && bytes > 0 && atlas_bytes_ + pending_bytes_ + bytes > kAtlasBudget) {
+            TellOverBudget();
+        } else if (coverage) {
             glyph.width = static_cast<int>(slot->bitmap.width);
             glyph.height = static_cast<int>(slot->bitmap.rows);
             glyph.coverage = std::move(*coverage);
-            if (glyph.width > 0 && glyph.height > 0)
+            if (bytes > 0) {
                 pending_.push_back(c);
+                pending_bytes_ += bytes;
+            }
         } else if (!refused_mode_) {
             // The glyph keeps its advance and draws nothing; told once a face and size.
             refused_mode_ = true;
@@ -90,11 +112,25 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
     return glyphs_.emplace(c, std::move(glyph)).first->second;
 }
 
+void FontFaceHandle::TellNotDrawn(const String& which) const {
+    // Such glyphs keep their advance and draw nothing; told once a font file.
+    if (*told_not_drawn_)
+        return;
+    *told_not_drawn_ = true;
+    Sized();
+    Log::Message(Log::LT_WARNING, "font face '%s': glyphs %s at %d px are not drawn", path_.c_str(), which.c_str(),
+                 glyph::PixelsPerEm(face_));
+}
+
+void FontFaceHandle::TellOverBudget() const {
+    TellNotDrawn("beyond " + std::to_string(kAtlasBudget >> 20) + " MB of atlas pages");
+}
+
 float FontFaceHandle::GetKerning(char32_t left, char32_t right) const {
     if (!kerning_ || !left)
         return 0.0f;
     FT_Vector delta{};
-    FT_Get_Kerning(face_, FT_Get_Char_Index(face_, left), FT_Get_Char_Index(face_, right), FT_KERNING_DEFAULT,
+    FT_Get_Kerning(Sized(), FT_Get_Char_Index(face_, left), FT_Get_Char_Index(face_, right), FT_KERNING_DEFAULT,
                    &delta);
     return static_cast<float>(delta.x) / 64.0f;
 }
@@ -125,6 +161,8 @@ void FontFaceHandle::GenerateString(const String& text, Vector2f origin, std::ve
     PackPending();
     for (const auto& [c, x] : placed) {
         const Glyph& glyph = glyphs_.at(c);
+        if (glyph.page < 0)
+            continue; // beyond the atlas budget
         auto batch = std::find_if(batches.begin(), batches.end(),
                                   [&](const GeometryBatch& b) { return b.font == this && b.page == glyph.page; });
         if (batch == batches.end()) {
@@ -167,6 +205,7 @@ void FontFaceHandle::PackPending() const {
     }
     AddPage(width, y + shelf + kGlyphPadding, spots);
     pending_.clear();
+    pending_bytes_ = 0;
 }
 
 void FontFaceHandle::AddPage(int width, int used_height,
@@ -174,6 +213,24 @@ void FontFaceHandle::AddPage(int width, int used_height,
     int height = 1;
     while (height < used_height)
         height *= 2;
+    // The budget cuts the page to the rows it leaves room for; glyphs below them are dropped.
+    while (height > 1 && atlas_bytes_ + PageBytes(width, height) > kAtlasBudget)
+        height /= 2;
+    std::vector<std::pair<char32_t, Vector2i>> kept;
+    for (const auto& [c, spot] : spots) {
+        Glyph& g = glyphs_.at(c);
+        if (spot.y + g.height <= height && atlas_bytes_ + PageBytes(width, height) <= kAtlasBudget) {
+            kept.push_back({c, spot});
+        } else {
+            g.width = g.height = 0;
+            g.coverage.clear();
+            g.coverage.shrink_to_fit();
+            TellOverBudget();
+        }
+    }
+    if (kept.empty())
+        return;
+    atlas_bytes_ += PageBytes(width, height);
     Page page;
     page.width = width;
     page.height = height;
@@ -182,7 +239,7 @@ void FontFaceHandle::AddPage(int width, int used_height,
     for (std::size_t i = 0; i < page.rgba.size(); i += 4)
         page.rgba[i] = page.rgba[i + 1] = page.rgba[i + 2] = 255;
     const int index = static_cast<int>(pages_.size());
-    for (const auto& [c, spot] : spots) {
+    for (const auto& [c, spot] : kept) {
         Glyph& g = glyphs_.at(c);
         const auto gw = static_cast<std::size_t>(g.width);
         for (std::size_t row = 0; row < static_cast<std::size_t>(g.height); ++row) {
@@ -229,6 +286,8 @@ FontProvider::FontProvider() {
 
 FontProvider::~FontProvider() {
     handles_.clear();
+    for (Face& face : faces_)
+        FT_Done_Face(face.face);
     if (library_)
         FT_Done_Library(library_);
 }
@@ -248,8 +307,7 @@ bool FontProvider::LoadFace(const String& path) {
         return false;
     }
     String family = face->family_name ? face->family_name : "";
-    FT_Done_Face(face);
-    faces_.push_back({ToLower(family), path, data, std::make_shared<bool>(false)});
+    faces_.push_back({ToLower(family), path, data, face, std::make_shared<bool>(false)});
     family_cache_.clear();
     return true;
 }
@@ -281,8 +339,8 @@ FontFaceHandle* FontProvider::GetHandle(const String& family, float size) {
     const int key = static_cast<int>(std::lround(size * 64.0f));
     auto& handle = handles_[{index, key}];
     if (!handle) {
-        handle = std::make_unique<FontFaceHandle>(library_, faces_[index].data, faces_[index].path,
-                                                  static_cast<float>(key) / 64.0f, faces_[index].told_too_large);
+        handle = std::make_unique<FontFaceHandle>(faces_[index].face, faces_[index].path,
+                                                  static_cast<float>(key) / 64.0f, faces_[index].told_not_drawn);
         if (!handle->IsValid()) {
             handle.reset();
             return nullptr;

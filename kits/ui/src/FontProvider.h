@@ -10,11 +10,14 @@
 
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
+typedef struct FT_SizeRec_* FT_Size;
 
 namespace zrui::detail {
 
-// One face at one size. Glyphs are rasterised on first use and packed into atlas pages, whose
-// textures are generated through the render interface when first drawn.
+// One face at one size, a FreeType size of the file's one face (whose glyph slot the sizes
+// share, so that FreeType grows its outline buffers once a file, not once a size). Glyphs are
+// rasterised on first use and packed into atlas pages, whose textures are generated through
+// the render interface when first drawn.
 class FontFaceHandle {
 public:
     struct Glyph {
@@ -26,10 +29,9 @@ public:
         std::vector<unsigned char> coverage; // until packed
     };
 
-    // path names the font file in messages; told_too_large, shared by the file's handles, is
-    // set once a glyph too large to draw has been told of.
-    FontFaceHandle(FT_Library library, const std::shared_ptr<std::vector<unsigned char>>& data, const String& path,
-                   float size, const std::shared_ptr<bool>& told_too_large);
+    // path names the font file in messages; told_not_drawn, shared by the file's handles, is
+    // set once a glyph too large to draw, or beyond the atlas budget, has been told of.
+    FontFaceHandle(FT_Face face, const String& path, float size, const std::shared_ptr<bool>& told_not_drawn);
     ~FontFaceHandle();
     bool IsValid() const { return face_ != nullptr; }
 
@@ -44,10 +46,16 @@ public:
     TextureHandle GetPageTexture(int page, RenderInterface* render) const;
 
 private:
+    // The face, with this handle's size the active one.
+    FT_Face Sized() const;
     const Glyph& GetGlyph(char32_t c);
     float GetKerning(char32_t left, char32_t right) const;
+    // Logs the file's one warning, that glyphs which (e.g. "larger than 64 pixels") are not drawn.
+    void TellNotDrawn(const String& which) const;
+    void TellOverBudget() const;
     void PackPending() const;
-    // A page of width x (used_height rounded up to a power of two) holding the glyphs at spots.
+    // A page of width x (used_height rounded up to a power of two) holding the glyphs at spots,
+    // cut to what is left of the atlas budget: the glyphs it has no room for draw nothing.
     void AddPage(int width, int used_height, const std::vector<std::pair<char32_t, Vector2i>>& spots) const;
 
     struct Page {
@@ -57,18 +65,20 @@ private:
         RenderInterface* render = nullptr;
     };
 
-    std::shared_ptr<std::vector<unsigned char>> data_;
     String path_;
-    FT_Face face_ = nullptr;
+    FT_Face face_ = nullptr; // the provider's; null when no size could be made
+    FT_Size ft_size_ = nullptr;
     float size_;
     float ascent_ = 0.0f;
     float line_height_ = 0.0f;
     bool kerning_ = false;
     bool refused_mode_ = false; // a glyph's pixel mode could not be read (logged once)
-    std::shared_ptr<bool> told_too_large_;
+    std::shared_ptr<bool> told_not_drawn_;
     mutable std::unordered_map<char32_t, Glyph> glyphs_;
     mutable std::vector<char32_t> pending_;
     mutable std::vector<Page> pages_;
+    mutable std::size_t atlas_bytes_ = 0;   // of the pages made, whether or not now a texture
+    mutable std::size_t pending_bytes_ = 0; // the least the pending glyphs will take of pages
 };
 
 class FontProvider {
@@ -84,8 +94,9 @@ private:
     struct Face {
         String family;
         String path;
-        std::shared_ptr<std::vector<unsigned char>> data;
-        std::shared_ptr<bool> told_too_large; // shared by the face's handles
+        std::shared_ptr<std::vector<unsigned char>> data; // FreeType reads the face from it
+        FT_Face face;
+        std::shared_ptr<bool> told_not_drawn; // shared by the face's handles
     };
     FT_Library library_ = nullptr;
     std::vector<Face> faces_;

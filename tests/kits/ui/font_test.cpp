@@ -140,7 +140,7 @@ TEST_F(BitmapFontTest, ABitmapFontsTextIsLaidOutAndDrawnPixelForPixel) {
 }
 
 // Whatever a font's tables or glyphs claim, FreeType gets no more than kMaxAllocation at once.
-TEST(GlyphLimits, ABoundedLibraryRefusesLargeAllocations) {
+TEST(GlyphLimits, ABoundedLibraryRefusesLargeAllocationsAndGrowsBlocksInPlace) {
     FT_Library library = nullptr;
     ASSERT_EQ(glyph::NewBoundedLibrary(&library), 0);
     std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
@@ -158,6 +158,27 @@ TEST(GlyphLimits, ABoundedLibraryRefusesLargeAllocations) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(memory->realloc(memory, 1024, 1L << 31, block), nullptr) << "the block stays";
     memory->free(memory, block);
+
+    // FreeType grows an outline a few points at a time: a block grown by 8 bytes at a time
+    // to 1 MB moves a few times only, keeping its bytes, and a shrink leaves it where it is.
+    long size = 8;
+    auto* grown = static_cast<unsigned char*>(memory->alloc(memory, size));
+    ASSERT_NE(grown, nullptr);
+    grown[0] = 1;
+    int moves = 0;
+    for (; size < (1L << 20); size += 8) {
+        auto* next = static_cast<unsigned char*>(memory->realloc(memory, size, size + 8, grown));
+        ASSERT_NE(next, nullptr);
+        moves += next != grown;
+        grown = next;
+        grown[size] = static_cast<unsigned char>(size / 8 % 251);
+    }
+    EXPECT_LE(moves, 20);
+    EXPECT_EQ(grown[0], 1);
+    for (long at = 8; at < size; at += 8)
+        ASSERT_EQ(grown[at], static_cast<unsigned char>(at / 8 % 251)) << at;
+    EXPECT_EQ(memory->realloc(memory, size, 64, grown), grown);
+    memory->free(memory, grown);
     FT_Done_Face(face);
     FT_Done_Library(library);
 }
@@ -165,11 +186,18 @@ TEST(GlyphLimits, ABoundedLibraryRefusesLargeAllocations) {
 // Fonts of a few hundred bytes whose glyphs claim sizes far beyond any text (made by
 // fixtures/fonts/make_hostile_fonts.py): an embedded PNG of 20000 x 20000 pixels, and a
 // square 287 ems high as a TrueType and as a CFF outline. At the game's sizes their text lays
-// out and draws nothing, and each file is told of once.
+// out and draws nothing, and each file is told of once, naming the bound and the size it was
+// found for: the bitmap font's one strike of 16 pixels stands in for every size.
 TEST_F(UiFixture, GlyphsFarLargerThanAnyTextAreDrawnAsNothingWithOneWarning) {
-    const std::pair<const char*, const char*> fonts[] = {
-        {"bitmap_20000.ttf", "Huge Bitmap"}, {"em16_8000px.ttf", "Huge Outline"}, {"em16_8000px.otf", "Huge CFF"}};
-    for (const auto& [name, family] : fonts) {
+    struct Font {
+        const char* name;
+        const char* family;
+        const char* bound;
+    };
+    const Font fonts[] = {{"bitmap_20000.ttf", "Huge Bitmap", "larger than 64 pixels at 16 px"},
+                          {"em16_8000px.ttf", "Huge Outline", "larger than 112 pixels at 28 px"},
+                          {"em16_8000px.otf", "Huge CFF", "larger than 112 pixels at 28 px"}};
+    for (const auto& [name, family, bound] : fonts) {
         SCOPED_TRACE(name);
         std::ifstream in(std::string(ZR_TEST_FIXTURE_DIR "/fonts/") + name, std::ios::binary);
         ASSERT_TRUE(in);
@@ -192,21 +220,29 @@ TEST_F(UiFixture, GlyphsFarLargerThanAnyTextAreDrawnAsNothingWithOneWarning) {
         EXPECT_EQ(system.messages[0].first, Log::LT_WARNING);
         const String& message = system.messages[0].second;
         EXPECT_NE(message.find(path), String::npos) << message;
-        EXPECT_NE(message.find("larger than"), String::npos) << message;
+        EXPECT_NE(message.find(bound), String::npos) << message;
         context->UnloadDocument(doc);
         context->Update();
     }
 }
 
+// A started kit whose one face is the system's DejaVu Sans, as "font/DejaVuSans.ttf".
+class DejaVuFontTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        ASSERT_TRUE(in);
+        std::stringstream data;
+        data << in.rdbuf();
+        files.Add("font/DejaVuSans.ttf", data.str());
+        ASSERT_TRUE(FontDatabase::LoadFontFace("font/DejaVuSans.ttf"));
+    }
+};
+
 // Glyphs near the largest drawn fill several atlas pages, none larger than a texture of
 // 1026 x 2048 (whatever the number of glyphs, no page's size overflows), and each is drawn.
-TEST_F(UiFixture, ManyLargeGlyphsGoOnBoundedAtlasPages) {
-    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::stringstream data;
-    data << in.rdbuf();
-    files.Add("font/DejaVuSans.ttf", data.str());
-    ASSERT_TRUE(FontDatabase::LoadFontFace("font/DejaVuSans.ttf"));
+TEST_F(DejaVuFontTest, ManyLargeGlyphsGoOnBoundedAtlasPages) {
     const String letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     LoadBody("<p>" + letters + "</p>", "p { font-size: 300px; width: 20000px; }");
     context->Update();
@@ -225,6 +261,48 @@ TEST_F(UiFixture, ManyLargeGlyphsGoOnBoundedAtlasPages) {
         EXPECT_LE(size.y, 2048);
     }
     EXPECT_TRUE(system.messages.empty());
+}
+
+// Glyphs near the largest drawn, more than 16 MB of atlas at one size: those beyond it draw
+// nothing, with one warning naming the file and the budget, over several packings; the same
+// text at another size has a budget of its own and draws whole.
+TEST_F(DejaVuFontTest, AFaceAtOneSizeTakesAtMost16MBOfAtlas) {
+    const String letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const auto atlas_bytes = [&] {
+        std::size_t bytes = 0;
+        for (const auto& [handle, texture] : render.textures)
+            if (texture.first.empty())
+                bytes += static_cast<std::size_t>(texture.second.x) * static_cast<std::size_t>(texture.second.y) * 4;
+        return bytes;
+    };
+    const auto count_quads = [&](float low, float high) {
+        const auto quads = render.GlyphQuads();
+        return std::count_if(quads.begin(), quads.end(), [&](const auto& q) {
+            return q.bottom - q.top >= low && q.bottom - q.top < high;
+        });
+    };
+    LoadBody("<p class='big'>" + letters + "</p><p>" + letters + "</p>",
+             "p { font-size: 28px; width: 100000px; } .big { font-size: 600px; }");
+    context->Update();
+    context->Render();
+    const std::size_t first = atlas_bytes();
+    EXPECT_LE(first, 16u << 20);
+    EXPECT_GT(first, 8u << 20) << "the budget is used";
+    const auto drawn = count_quads(100, 2000);
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, static_cast<long>(letters.size()));
+    EXPECT_EQ(count_quads(5, 40), static_cast<long>(letters.size()));
+    ASSERT_EQ(system.messages.size(), 1u);
+    const String& message = system.messages[0].second;
+    EXPECT_NE(message.find("font/DejaVuSans.ttf"), String::npos) << message;
+    EXPECT_NE(message.find("beyond 16 MB of atlas pages at 600 px"), String::npos) << message;
+
+    // More glyphs at that size later: packed on their own, within what is left.
+    LoadBody("<p>0123456789</p>", "p { font-size: 600px; width: 100000px; }");
+    context->Update();
+    context->Render();
+    EXPECT_LE(atlas_bytes(), 16u << 20);
+    EXPECT_EQ(system.messages.size(), 1u);
 }
 
 } // namespace

@@ -15,12 +15,17 @@ inline constexpr std::size_t kMaxAllocation = 16u << 20;
 
 // A FreeType library as FT_Init_FreeType makes one, but whose memory refuses any single
 // allocation beyond kMaxAllocation (FreeType then fails that face or glyph, as when memory
-// runs out). Release it with FT_Done_Library.
+// runs out). A block that grows keeps room to grow in place, as realloc may. Release it with
+// FT_Done_Library.
 FT_Error NewBoundedLibrary(FT_Library* library);
 
-// The widest and highest glyph bitmap drawn at the face's current size in pixels: 8 ems (no
-// font's glyphs come near), at least 64 and at most 1024 pixels (16 times the game's largest
-// text).
+// The face's current size in pixels to the em (the larger of its two), which MaxGlyphSide
+// is computed from: for a bitmap font the strike's, which may differ from the size asked for.
+int PixelsPerEm(FT_Face face);
+
+// The widest and highest glyph bitmap drawn at the face's current size in pixels: 4 ems (real
+// text's glyphs seldom pass 2, the shipped font's 1.72), at least 64 and at most 1024 pixels
+// (16 times the game's largest text).
 int MaxGlyphSide(FT_Face face);
 
 enum class GlyphLoad {
