@@ -765,6 +765,11 @@ Environment leaksReported() {
     return environment;
 }
 
+// A start to its error: up to some 8 s of work in the sanitized build, and about
+// 190 s on the clock there on two cores shared with a stress; the clock's limit is
+// for a game that stops working altogether.
+constexpr WorkLimit errorExitLimit{60s, 15min};
+
 // An error while the game is made, or while the intro plays, ends the game with
 // its message through the same tear-down as any quit: the configuration is
 // saved, and nothing the game made is left behind.
@@ -804,8 +809,9 @@ TEST_F(ZandreloE2e, AnErrorWhileTheGameStartsEndsItThroughItsTearDown) {
         SCOPED_TRACE(c.file);
         const fs::path folder = scratch / fs::path(c.file).stem();
         const fs::path home = folder / "home";
+        const auto started = Clock::now();
         GameProcess game(gameFolderWith(folder, {{c.file, c.content}}), home, {}, leaksReported());
-        const Deadline end(game, eventLimit);
+        const Deadline end(game, errorExitLimit);
         while (!end.passed() && game.running()) {
             if (c.skipIntro) {
                 xdotool("key Escape");
@@ -814,6 +820,9 @@ TEST_F(ZandreloE2e, AnErrorWhileTheGameStartsEndsItThroughItsTearDown) {
         }
         const std::string said = game.errorText();
         EXPECT_EQ(game.waitFor(0ms), 0) << said;
+        std::cout << c.file << ": ended after " << game.processorTime().count() << " ms of work, "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()
+                  << " ms on the clock" << std::endl;
         EXPECT_NE(said.find(c.error), std::string::npos) << said;
         EXPECT_EQ(said.find("LeakSanitizer"), std::string::npos) << said;
         EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << said;
