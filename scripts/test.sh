@@ -22,7 +22,8 @@ jobs=$(nproc)
 
 status=0
 ctest --test-dir "$build" -L '^unit$' --output-on-failure -j "$jobs" || status=1
-# Mesa and dbus leak at exit; leak checking stays on for the unit tests only.
+# Mesa and dbus leak at exit: leak checking is off here, but for the end-to-end
+# runs of the game that turn it on with those libraries' own leaks suppressed.
 ASAN_OPTIONS=detect_leaks=0 "${headless[@]}" \
   ctest --test-dir "$build" -L '^(gl|al|e2e)$' --output-on-failure -j "$jobs" || status=1
 # A few thousand inputs per reader, at most 20 seconds each.

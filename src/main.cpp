@@ -39,6 +39,15 @@ void runGame(std::optional<vexl::App>& app) {
         return;
     }
 
+    // Until the game's work holds it, the end of the game is this function's:
+    // a quit or an error in the engine's start or the intro ends it as at any
+    // quit, the configuration saved once the intro built the game.
+    bool workEndsTheGame = false;
+    const vexl::Finally endGame([&workEndsTheGame] {
+        if (!workEndsTheGame) {
+            VEXLGame::end();
+        }
+    });
     zr_Game::initModules();
     checkRandom();
     checkRandom();
@@ -52,6 +61,7 @@ void runGame(std::optional<vexl::App>& app) {
     vexl::cancelQuit();
     vexl::setVolume(1.0f);
 
+    workEndsTheGame = true; // also when its start fails
     vexl::setWork(std::make_shared<VEXLGame>());
     if (!vexl::quitPending()) {
         Game::instance().run();

@@ -21,6 +21,7 @@
 #include <vexl/input.h>
 
 #include <algorithm>
+#include <memory>
 
 double drawScale = 1.0;
 double creatureAnimationSpeed = 1.0;
@@ -44,10 +45,12 @@ void Game::destroyInstance() {
 }
 
 Game::Game() {
-    playerInput = new PlayerInput;
-    config = new Config;
-    config->load();
-    playerInput->setInputMethod(config->inputMethod());
+    // Held here until the game is made: a kind file that cannot be read ends
+    // the making, and these go with it.
+    auto input = std::make_unique<PlayerInput>();
+    auto configuration = std::make_unique<Config>();
+    configuration->load();
+    input->setInputMethod(configuration->inputMethod());
 
     const vexl::Vec2 screen = vexl::getScreenSize();
     screenMax = static_cast<std::int32_t>(std::max(screen.x, screen.y));
@@ -64,6 +67,8 @@ Game::Game() {
     if (arcadeEnabled) {
         settings.platform = "arcade";
     }
+    playerInput = input.release();
+    config = configuration.release();
 
     zr_GFXManager::instance->setLayerCallback(1, drawStateLayer, this);
     zr_GFXManager::instance->setLayerCallback(2, drawForegroundLayer, this);
@@ -143,6 +148,9 @@ void Game::update() {
 }
 
 void Game::setState(GameState* newState) {
+    // Held before the music, which may fail to load: the state is then
+    // deleted with the error, not lost.
+    std::unique_ptr<GameState> owned(newState);
     if (soundmanager && newState) {
         if (newState->type == GameState::ingame && currentMappack) {
             soundmanager->playMusic(splitPath(currentMappack->bgm).fileName);
@@ -152,7 +160,7 @@ void Game::setState(GameState* newState) {
     }
     zr_Game::resetStepClock();
     GameState* previous = state;
-    state = newState;
+    state = owned.release();
     delete previous;
 }
 

@@ -11,15 +11,26 @@
 
 #include <vexl/loop.h>
 
+#include <utility>
+
 VEXLGame::VEXLGame() {
+    try {
+        start();
+    } catch (...) {
+        end(std::move(soundmanager), std::move(statistics));
+        throw;
+    }
+}
+
+void VEXLGame::start() {
     // A quit asked before the intro built the game leaves nothing to start or
     // to save.
     if (vexl::quitPending() && !Game::exists()) {
         return;
     }
     Game& game = Game::instance();
-    statistics = new Statistics;
-    game.statistics = statistics;
+    statistics = std::make_unique<Statistics>();
+    game.statistics = statistics.get();
     statistics->game_started = saturatingAdd(statistics->game_started, 1);
 
     // A controller's stick scrolls the credits page.
@@ -32,19 +43,23 @@ VEXLGame::VEXLGame() {
     if (vexl::quitPending()) {
         return;
     }
-    soundmanager = new Soundmanager;
-    game.soundmanager = soundmanager;
+    soundmanager = std::make_unique<Soundmanager>();
+    game.soundmanager = soundmanager.get();
     soundmanager->init();
     game.setState(new MenuState);
 }
 
-VEXLGame::~VEXLGame() {
+VEXLGame::~VEXLGame() { end(std::move(soundmanager), std::move(statistics)); }
+
+void VEXLGame::end() { end(nullptr, nullptr); }
+
+void VEXLGame::end(std::unique_ptr<Soundmanager> soundmanager, std::unique_ptr<Statistics> statistics) {
     zr_Rocket::creditsPageShown = nullptr;
-    Game::destroyInstance(); // saves the configuration
+    Game::destroyInstance(); // stops the music and saves the configuration
     // Whatever could not be saved before gets its last chance now.
     progression::finishSaving();
-    delete soundmanager;
-    delete statistics;
+    soundmanager.reset();
+    statistics.reset();
     zr_Game::shutdownModules();
 }
 

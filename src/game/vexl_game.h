@@ -2,6 +2,8 @@
 
 #include <vexl/work.h>
 
+#include <memory>
+
 class Soundmanager;
 class Statistics;
 
@@ -13,6 +15,8 @@ class Statistics;
 // the game.
 class VEXLGame : public vexl::Work {
 public:
+    // A start that fails ends what it began, as end() does, and passes the
+    // error on.
     VEXLGame();
     ~VEXLGame() override;
     VEXLGame(const VEXLGame&) = delete;
@@ -21,6 +25,19 @@ public:
     void step() override;
     void draw() override;
 
-    Statistics* statistics = nullptr;     // owned
-    Soundmanager* soundmanager = nullptr; // owned
+    // Ends the game as at any quit, from whatever part of it was made: the
+    // game (its music stopped and the configuration saved), the saves still
+    // owed, then the engine modules in their order. For a start-up that ends
+    // before there is a work of the game (in the engine's start or the intro);
+    // the work itself ends the same way, with its sound manager and statistics.
+    static void end();
+
+    std::unique_ptr<Statistics> statistics;
+    std::unique_ptr<Soundmanager> soundmanager;
+
+private:
+    void start();
+    // The sound manager and statistics go after the game, which uses them to
+    // its end, and before the engine modules.
+    static void end(std::unique_ptr<Soundmanager> soundmanager, std::unique_ptr<Statistics> statistics);
 };

@@ -746,6 +746,89 @@ TEST_F(ZandreloE2e, ADamagedResourceListOrMainPageEndsTheGameNamingTheDamagedFil
     }
 }
 
+std::string fileText(const fs::path& file);
+
+// A sanitized game whose leaks are reported when it ends (the test command turns
+// leak checking off for the GL tests), with the system libraries' own leaks
+// suppressed by name. Mesa unloads its software driver as the window goes, before
+// the check at exit, which could then neither name the driver's memory nor see
+// the driver's data still holding it: the driver is kept loaded.
+Environment leaksReported() {
+    Environment environment{{"ASAN_OPTIONS", "detect_leaks=1"},
+                            {"LSAN_OPTIONS", "suppressions=" PROJECT_DIR "/tests/lsan.supp"}};
+    for (const char* folder : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib64/dri", "/usr/lib/dri"}) {
+        if (const fs::path driver = fs::path(folder) / "swrast_dri.so"; fs::exists(driver)) {
+            environment.emplace_back("LD_PRELOAD", driver.string());
+            break;
+        }
+    }
+    return environment;
+}
+
+// A start to its error: up to some 8 s of work in the sanitized build, and about
+// 190 s on the clock there on two cores shared with a stress; the clock's limit is
+// for a game that stops working altogether.
+constexpr WorkLimit errorExitLimit{60s, 15min};
+
+// An error while the game is made, or while the intro plays, ends the game with
+// its message through the same tear-down as any quit: the configuration is
+// saved, and nothing the game made is left behind.
+TEST_F(ZandreloE2e, AnErrorWhileTheGameStartsEndsItThroughItsTearDown) {
+    // Nine channels have no order to mix down by.
+    zrvideo::test::TestClip nineChannels;
+    nineChannels.frames = 0;
+    nineChannels.channels = 9;
+    nineChannels.seconds = 0.5;
+    zrvideo::test::writeTestClip(scratch / "nine.ogg", nineChannels);
+    // Its silent sound's first page ends some 6 s in, after 350 pictures of a
+    // page each, far more than the player queues before it starts (150): the
+    // sound is refused while the intro plays, once its skip test has built the
+    // game.
+    zrvideo::test::TestClip lateSound = nineChannels;
+    lateSound.frames = 600;
+    lateSound.fps = 60;
+    lateSound.pagePerPicture = true;
+    lateSound.seconds = 10.0;
+    lateSound.level = 0.0f;
+    zrvideo::test::writeTestClip(scratch / "intro.ogv", lateSound);
+    const auto refused = [](const std::string& file) { return "Error: Unsupported number of channels (" + file + ").\n"; };
+    struct Case {
+        std::string file;
+        std::string content;
+        std::string error;
+        bool skipIntro;
+    } cases[] = {
+        // The game's work is made: its sound manager, then its menu and music.
+        {"sfx/bgm/menu.ogg", fileText(scratch / "nine.ogg"), refused("sfx/bgm/menu.ogg"), true},
+        {"sfx/bark_1.ogg", fileText(scratch / "nine.ogg"), refused("sfx/bark_1.ogg"), true},
+        // The intro plays, and its first step makes the game, with its kinds.
+        {"intro/intro.ogv", fileText(scratch / "intro.ogv"), refused("intro/intro.ogv"), false},
+        {"xml/quenviks/dandrik.xml", "<kind", "Error: Konnte XML Datei nicht laden: quenviks/dandrik.xml\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path folder = scratch / fs::path(c.file).stem();
+        const fs::path home = folder / "home";
+        const auto started = Clock::now();
+        GameProcess game(gameFolderWith(folder, {{c.file, c.content}}), home, {}, leaksReported());
+        const Deadline end(game, errorExitLimit);
+        while (!end.passed() && game.running()) {
+            if (c.skipIntro) {
+                xdotool("key Escape");
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+        const std::string said = game.errorText();
+        EXPECT_EQ(game.waitFor(0ms), 0) << said;
+        std::cout << c.file << ": ended after " << game.processorTime().count() << " ms of work, "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()
+                  << " ms on the clock" << std::endl;
+        EXPECT_NE(said.find(c.error), std::string::npos) << said;
+        EXPECT_EQ(said.find("LeakSanitizer"), std::string::npos) << said;
+        EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << said;
+    }
+}
+
 TEST_F(ZandreloE2e, PerUserFilesNestedTooDeepAreReadAsDefaultsAndTheGameRunsAndExitsWithStatusZero) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";

@@ -322,8 +322,9 @@ bool zr_Resource::getSpine(const std::string& name, zr_SpineResource*& resource)
 }
 
 bool zr_Resource::getSound(const std::string& name, zr_AudioResource*& resource) {
-    resource = findSound(name);
-    if (!resource) {
+    resource = nullptr;
+    zr_AudioResource* sound = findSound(name);
+    if (!sound) {
         std::ostringstream message;
         message << "Couldn't find '" << name << "' in audio resources:\n";
         for (const auto& [key, sound] : sounds) {
@@ -331,8 +332,10 @@ bool zr_Resource::getSound(const std::string& name, zr_AudioResource*& resource)
         }
         throw std::runtime_error(message.str());
     }
-    ensureSound(resource);
-    ++resource->references;
+    // Handed out only once loaded: a caller never holds a sound whose file failed.
+    ensureSound(sound);
+    ++sound->references;
+    resource = sound;
     return true;
 }
 

@@ -46,7 +46,8 @@ public:
     // name asserts and answers false (resource null).
     bool getSpine(const std::string& name, zr_SpineResource*& resource);
     // The sound by name; has the framework load its file and counts a reference.
-    // Throws std::runtime_error naming every known sound when the name is unknown.
+    // Throws std::runtime_error naming every known sound when the name is unknown,
+    // and the framework's error when the file fails to load (resource null).
     bool getSound(const std::string& name, zr_AudioResource*& resource);
 
     // Adds the listener once; a record already loaded tells it at once (each call).

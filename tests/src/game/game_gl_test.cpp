@@ -133,14 +133,31 @@ TEST_F(GameGl, SetStateDeletesThePreviousStateAtOnce) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(GameGl, TheNewStatesTypeChoosesTheMusic) {
-    Game& game = Game::instance();
+// The game's sound manager while it lives, with music and effects on.
+class GameSounds {
+public:
+    explicit GameSounds(Game& game) : game(game) {
+        sounds.init(musicMuted, effectsMuted, musicVolume, game.quenvikTypes);
+        game.soundmanager = &sounds;
+    }
+    ~GameSounds() {
+        sounds.stopMusic();
+        game.soundmanager = nullptr;
+    }
+    GameSounds(const GameSounds&) = delete;
+    GameSounds& operator=(const GameSounds&) = delete;
+
+private:
+    Game& game;
     bool musicMuted = false;
     bool effectsMuted = false;
     std::int32_t musicVolume = 100;
     Soundmanager sounds;
-    sounds.init(musicMuted, effectsMuted, musicVolume, game.quenvikTypes);
-    game.soundmanager = &sounds;
+};
+
+TEST_F(GameGl, TheNewStatesTypeChoosesTheMusic) {
+    Game& game = Game::instance();
+    const GameSounds sounds(game);
     Mappack pack;
     pack.bgm = "sfx/bgm/game1.ogg";
     const auto playing = [] {
@@ -171,8 +188,22 @@ TEST_F(GameGl, TheNewStatesTypeChoosesTheMusic) {
         game.setState(new ProbeState(c.type, log));
         EXPECT_EQ(playing(), c.music) << "type " << c.type;
     }
-    sounds.stopMusic();
-    game.soundmanager = nullptr;
+    game.currentMappack = nullptr;
+}
+
+TEST_F(GameGl, AStateWhoseMusicFailsIsDeletedAndThePreviousOneStays) {
+    Game& game = Game::instance();
+    const GameSounds sounds(game);
+    auto* current = new ProbeState(GameState::editor, log);
+    game.setState(current);
+    Mappack pack;
+    pack.bgm = "sfx/bgm/unlisted.ogg";
+    game.currentMappack = &pack;
+    std::vector<const char*> refused;
+    EXPECT_THROW(game.setState(new ProbeState(GameState::ingame, refused)), std::runtime_error);
+    EXPECT_EQ(refused, (std::vector<const char*>{"deleted"}));
+    EXPECT_EQ(game.state, current);
+    EXPECT_TRUE(log.empty());
     game.currentMappack = nullptr;
 }
 

@@ -51,8 +51,8 @@ TEST_F(VEXLGameGl, StartsAtTheMainPageAndEndsWithTheEngine) {
         VEXLGame work;
         ASSERT_TRUE(Game::exists());
         Game& game = Game::instance();
-        EXPECT_EQ(game.statistics, work.statistics);
-        EXPECT_EQ(game.soundmanager, work.soundmanager);
+        EXPECT_EQ(game.statistics, work.statistics.get());
+        EXPECT_EQ(game.soundmanager, work.soundmanager.get());
         EXPECT_EQ(work.statistics->game_started, 1) << "a fresh player's first start";
         ASSERT_NE(game.state, nullptr);
         EXPECT_EQ(game.state->type, GameState::menu);

@@ -33,4 +33,21 @@ TEST_F(SoundResourceTest, SoundsAreDecodedByTheFrameworkAndCounted) {
     vexl::setPrefix("");
 }
 
+// A stop on the way out (the music of a game that ends with the error) must not
+// meet the file a second time.
+TEST_F(SoundResourceTest, ASoundWhoseFileIsRefusedIsNotHandedOutNorLoadedByAStop) {
+    testsounds::writeOgg((folder.path() / "nine.ogg").string(), 9, 22050, 2205);
+    vexl::setPrefix(folder.path().string() + "/");
+    writeList(R"(<SFX fileName="nine.ogg"/>)");
+    zr_Resource& resource = start();
+    zr_AudioResource* nine = resource.findSound("nine.ogg");
+    ASSERT_NE(nine, nullptr);
+    zr_AudioResource* handed = nine;
+    EXPECT_THROW(resource.getSound("nine.ogg", handed), std::runtime_error);
+    EXPECT_EQ(handed, nullptr);
+    EXPECT_EQ(nine->getReferences(), 0);
+    EXPECT_NO_THROW(vexl::stop("nine.ogg"));
+    vexl::setPrefix("");
+}
+
 } // namespace
