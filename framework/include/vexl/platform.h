@@ -44,7 +44,8 @@ bool windowDestroyed();
 // every later input update asks to quit and the program should end with a
 // non-zero status.
 bool xRequestRefused();
-// Any of the three above.
+// Any of the three above, where the lost display counts only when it went
+// before the window's release began: by then the program had ended as asked.
 bool displayFailed();
 
 // Writes the text to standard output and flushes it.
