@@ -2616,8 +2616,8 @@ TEST_F(ZandreloE2e, ASigtermAtTheMenuThenTheXServerKilledEndsTheGameWithItsFiles
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
         const auto work = game.processorTime() - workBefore;
         const std::string said = game.errorText();
-        std::cout << "X server killed " << moment << " ms after the SIGTERM: ended after " << took.count() << " ms, "
-                  << work.count() << " ms of processor time\n";
+        std::cout << "X server killed " << moment << " ms after the SIGTERM: ended with " << status << " after "
+                  << took.count() << " ms, " << work.count() << " ms of processor time\n";
         ASSERT_NE(status, -1) << "still running " << took.count() << " ms after the server went, after "
                               << work.count() << " ms of work\n" << said;
         EXPECT_LE(work, 2s) << said;

@@ -31,7 +31,8 @@ void closeNotices();
 // True once the X server of the window went away. Every later input update then
 // asks to quit, as a quit signal does (App::quitSignalled), the window's calls
 // that would wait for the server are left out, and the program should end with
-// a non-zero status.
+// a non-zero status. Once the window's release has begun, the loss ends the
+// program at once, with the status it had.
 bool displayLost();
 // True once the window was destroyed by another program while its X server
 // stayed (xdotool windowclose, a window manager's kill): as with a lost display,
