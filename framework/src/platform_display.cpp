@@ -15,47 +15,87 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace vexl {
 
 namespace {
 
 std::atomic<bool> lost{false};
+// Lost before the window's release began: the program did not end as asked.
+std::atomic<bool> lostBeforeRelease{false};
 std::atomic<bool> destroyed{false};
 std::atomic<bool> refused{false};
+// The window's release has begun: the program's works, which save as they go,
+// are released, and nothing is left to wait for the server.
+std::atomic<bool> releasing{false};
 std::atomic<Display*> watched{nullptr};
 std::atomic<unsigned long> watchedWindow{0};
-XIOErrorHandler otherConnections = nullptr;
-XErrorHandler otherErrors = nullptr;
 
-// Until a window is watched, the only connection of the program is the one
-// SDL opened for it.
-bool isTheProgramsConnection(Display* display) {
+// Until a window is watched, the connection SDL opened for it is the only one
+// Xlib reads.
+bool isTheWindowsConnection(Display* display) {
     Display* window = watched.load();
     return window == nullptr || display == window;
 }
 
 constexpr const char* lostFormat = "Lost the connection to the X server \"%s\"; shutting down.\n";
 
+int statusSoFar() { return lostBeforeRelease || destroyed || refused ? 1 : 0; }
+
+[[noreturn]] void endNow(int status) {
+    std::fflush(nullptr);
+    _exit(status);
+}
+
 // From Xlib's handler or the watch thread, whichever sees the loss first.
+// Ends the program where nothing is left to do with a connection that no
+// longer answers: Xlib returns from a broken connection, but SDL's waits for
+// an event (the window's unmap in its release) then loop for ever.
 void noteLost(const char* displayName) {
-    if (lost.exchange(true)) {
-        return;
+    if (!lost.exchange(true)) {
+        lostBeforeRelease = !releasing;
+        std::fprintf(stderr, lostFormat, displayName);
     }
-    std::fprintf(stderr, lostFormat, displayName);
-    // Nothing is loaded or saved yet: end here, before Xlib, SDL or the GL
-    // driver go on with a connection that no longer answers.
+    // Nothing is loaded or saved yet.
     if (App::QuitEndsAtOnce::active()) {
         _exit(1);
     }
+    if (releasing) {
+        endNow(statusSoFar());
+    }
 }
 
+// Whether the server still takes connections: a connection of the program
+// closed by another client (XKillClient) is no loss of the server. The new
+// connection, or null.
+Display* reconnect(const char* displayName) { return XOpenDisplay(displayName); }
+
+void noteOtherConnectionClosed(const char* displayName) {
+    std::fprintf(stderr, "Another program closed a connection of the program to the X server \"%s\"; going on.\n",
+                 displayName);
+}
+
+// Every connection the program holds comes here, SDL's second one too. Only
+// the window's has keepRunning as its exit handler: Xlib ends the process
+// through the exit handlers when this returns for another. SDL writes to its
+// second connection only to wake its own wait for an event, which the program
+// never makes, and closes it in SDL_Quit, after the window's release.
 int onConnectionLost(Display* display) {
-    if (!isTheProgramsConnection(display)) {
-        // Not the window's: Xlib's own handler says so and exits, as before.
-        return otherConnections != nullptr ? otherConnections(display) : 0;
+    const std::string name = DisplayString(display);
+    if (isTheWindowsConnection(display)) {
+        noteLost(name.c_str());
+        return 0;
     }
-    noteLost(DisplayString(display));
+    if (Display* probe = reconnect(name.c_str())) {
+        XCloseDisplay(probe);
+        noteOtherConnectionClosed(name.c_str());
+        if (releasing) {
+            endNow(statusSoFar());
+        }
+    } else {
+        noteLost(name.c_str());
+    }
     return 0;
 }
 
@@ -64,20 +104,37 @@ void keepRunning(Display*, void*) {}
 
 bool hungUp(const pollfd& entry) { return (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0; }
 
+// What the fault handler needs, made ready beforehand: it may not format or allocate.
+std::atomic<int> watchSocket{-1};
+
 // Wakes at once when the server goes, also while the program makes no X call
 // for a while (the GL driver setting up, a long load): poll reports the
-// hang-up of a connection of its own that is never read.
+// hang-up of a connection of its own that is never read. The hang-up of this
+// connection alone (another client killed it) is no loss: the watch goes on
+// over a new one.
 void watchForHangUp(Display* connection) {
-    pollfd entry{ConnectionNumber(connection), POLLRDHUP, 0};
-    while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
-    }
-    if (hungUp(entry)) {
-        noteLost(DisplayString(connection));
+    const std::string name = DisplayString(connection);
+    for (;;) {
+        pollfd entry{ConnectionNumber(connection), POLLRDHUP, 0};
+        while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
+        }
+        if (!hungUp(entry)) {
+            return;
+        }
+        Display* next = reconnect(name.c_str());
+        if (next == nullptr) {
+            noteLost(name.c_str());
+            return;
+        }
+        noteOtherConnectionClosed(name.c_str());
+        watchSocket = ConnectionNumber(next);
+        // Closing it through Xlib would write to it. What is left of it is
+        // never used again.
+        close(ConnectionNumber(connection));
+        connection = next;
     }
 }
 
-// What the fault handler needs, made ready beforehand: it may not format or allocate.
-std::atomic<int> watchSocket{-1};
 char lostLine[512] = "";
 std::size_t lostLineLength = 0;
 struct sigaction faultBefore {};
@@ -108,10 +165,7 @@ void noteWindowDestroyed() {
 
 // The failed request as Xlib's own report names it: the error's text, and the
 // request's name where it is a core one (extensions' names are not at hand here).
-void noteRefused(Display* display, const XErrorEvent& error) {
-    if (refused.exchange(true)) {
-        return;
-    }
+std::string describe(Display* display, const XErrorEvent& error) {
     char text[256] = "";
     XGetErrorText(display, error.error_code, text, sizeof text);
     char request[128] = "";
@@ -119,16 +173,67 @@ void noteRefused(Display* display, const XErrorEvent& error) {
         XGetErrorDatabaseText(display, "XRequest", std::to_string(error.request_code).c_str(), "", request,
                               sizeof request);
     }
-    std::fprintf(stderr,
-                 "The X server refused a request of the program: %s; request %s%s(major code %d, minor code %d), "
-                 "resource 0x%lx; shutting down.\n",
-                 text, request, *request != '\0' ? " " : "", error.request_code, error.minor_code, error.resourceid);
+    char line[512];
+    std::snprintf(line, sizeof line, "%s; request %s%s(major code %d, minor code %d), resource 0x%lx", text,
+                  request, *request != '\0' ? " " : "", error.request_code, error.minor_code, error.resourceid);
+    return line;
 }
 
-// Called from inside Xlib: it may make no request.
+void noteRefused(Display* display, const XErrorEvent& error) {
+    if (!refused.exchange(true)) {
+        std::fprintf(stderr, "The X server refused a request of the program: %s; shutting down.\n",
+                     describe(display, error).c_str());
+    }
+}
+
+// The core errors that name a resource: the window, pixmap, cursor, font,
+// drawable, colormap or graphics context the request was about.
+bool namesAResource(int code) {
+    switch (code) {
+    case BadWindow:
+    case BadPixmap:
+    case BadCursor:
+    case BadFont:
+    case BadDrawable:
+    case BadColor:
+    case BadGC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the id is one the connection handed out: Xlib's resource_base and
+// resource_mask, which the public view of the Display calls private3 and private4.
+bool createdBy(Display* display, XID id) {
+    const auto* view = reinterpret_cast<_XPrivDisplay>(display);
+    return (id & ~view->private4) == view->private3;
+}
+
+// Any other program can send the window a message naming a resource that is
+// gone (a drag whose source closed): SDL's answer to it fails, and that is no
+// fault of the program. Said once per resource, error and request in a row, as
+// a drag sends its messages many times.
+void noteForeign(Display* display, const XErrorEvent& error) {
+    static std::tuple<int, int, XID> last{};
+    const std::tuple<int, int, XID> key{error.error_code, error.request_code, error.resourceid};
+    if (key == last) {
+        return;
+    }
+    last = key;
+    std::fprintf(stderr, "The X server refused a request of the program about a resource of another program: %s; "
+                         "going on.\n",
+                 describe(display, error).c_str());
+}
+
+// Called from inside Xlib: it may make no request on the connection.
 int onError(Display* display, XErrorEvent* error) {
-    if (!isTheProgramsConnection(display)) {
-        return otherErrors != nullptr ? otherErrors(display, error) : 0;
+    Display* window = watched.load();
+    const bool ours = createdBy(display, error->resourceid) ||
+                      (window != nullptr && createdBy(window, error->resourceid));
+    if (namesAResource(error->error_code) && !ours) {
+        noteForeign(display, *error);
+        return 0;
     }
     const bool windowMissing = (error->error_code == BadWindow || error->error_code == BadDrawable) &&
                                error->resourceid == watchedWindow.load() && error->resourceid != 0;
@@ -163,21 +268,10 @@ int onSdlEvent(void*, SDL_Event* event) {
 
 namespace detail {
 
-void watchConnectionLoss() {
-    // Process-wide, so other connections keep the handler they had.
-    const XIOErrorHandler previous = XSetIOErrorHandler(onConnectionLost);
-    if (previous != onConnectionLost) {
-        otherConnections = previous;
-    }
-}
+void watchConnectionLoss() { XSetIOErrorHandler(onConnectionLost); }
 
-void watchRequestErrors() {
-    // In place of SDL's handler, which would hand the error on to Xlib's.
-    const XErrorHandler previous = XSetErrorHandler(onError);
-    if (previous != onError) {
-        otherErrors = previous;
-    }
-}
+// In place of SDL's handler, which would hand the error on to Xlib's.
+void watchRequestErrors() { XSetErrorHandler(onError); }
 
 void watchDisplay(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -214,6 +308,8 @@ void watchWindowEvents() {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(onSdlEvent, nullptr);
 }
+
+void beginWindowRelease() { releasing = true; }
 
 void unwatchWindow() { watchedWindow = 0; }
 
@@ -267,6 +363,6 @@ std::size_t largestIconPixels() {
 bool displayLost() { return lost; }
 bool windowDestroyed() { return destroyed; }
 bool xRequestRefused() { return refused; }
-bool displayFailed() { return lost || destroyed || refused; }
+bool displayFailed() { return statusSoFar() != 0; }
 
 } // namespace vexl

@@ -16,24 +16,34 @@ namespace vexl::detail {
 // A loss while nothing is loaded or saved yet (App::QuitEndsAtOnce) ends the
 // program there and then, with status 1.
 void watchDisplay(SDL_Window* window);
-// Before SDL opens its connection: its loss is taken as above from the start,
-// also before there is a window to watch.
+// Before SDL opens its connections: the loss of every connection of the
+// program comes to the program's handler, from the start. SDL's own is taken as
+// above, also before there is a window to watch; another one closed while the
+// server still takes connections (another client's XKillClient) is written as
+// one line, and the program goes on.
 void watchConnectionLoss();
-// Right after SDL opened its connection: a thread notices the server's going
-// at once, also while the program makes no X call for a while (the GL
-// driver's set-up, a long load). A crash while nothing is loaded or saved yet,
+// Right after SDL opened its connection (SDL_Init), with a connection of its
+// own: a thread notices the server's going at once, also while the program
+// makes no X call for a while (the GL driver's set-up, a long load). Its own
+// connection killed alone is no loss: the thread opens another. A crash while nothing is loaded or saved yet,
 // with the server gone, is taken as its loss too: the GL driver can crash on
 // the replies that never came before the thread has woken.
 void watchServer();
-// Right after SDL's start, in place of SDL's handler: an X error that is not the
-// window's loss is written out in one line naming the failed request, and the
-// program ends through its shut-down with a non-zero status, as after a lost
-// connection.
+// Right after SDL's start, in place of SDL's handler, for every connection: an
+// X error about a resource the program did not create (a message of another
+// program named it) is written out in one line, and the program goes on; any
+// other that is not the window's loss is written out in one line naming the
+// failed request, and the program ends through its shut-down with a non-zero
+// status, as after a lost connection.
 void watchRequestErrors();
 // Lets the watch see the X events SDL reads. Once, right after SDL's start:
 // setting SDL's event filter drops the events already queued.
 void watchWindowEvents();
 
+// The window's release has begun, after the program's works, which save as
+// they go: from now on a lost server ends the program at once, with the status
+// it had before (a loss that came first made it 1).
+void beginWindowRelease();
 // Before the program releases the window itself: its own DestroyNotify is no loss.
 void unwatchWindow();
 // After the window's release: waits for the errors its requests gave when the

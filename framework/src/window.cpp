@@ -85,6 +85,9 @@ SDL_DisplayMode desktopMode() {
 } // namespace
 
 Window::Sdl::~Sdl() {
+    if (made) {
+        detail::beginWindowRelease();
+    }
     // Taking the window down waits for the server to confirm it; a lost server never does.
     if (displayLost()) {
         return;
@@ -112,6 +115,7 @@ Window::Window(const std::string& title, int width, int height, bool fullscreen,
         flags |= (width == mode.w && height == mode.h) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
     }
     createWindowAndContext(title, flags);
+    sdl->made = true;
     detail::watchDisplay(sdl->window);
     calculateCanvasSize(minAspectRatio, maxAspectRatio);
     initOpenGl(width, height, canvasWidth, canvasHeight);

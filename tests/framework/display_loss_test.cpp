@@ -1,7 +1,10 @@
 #include "own_x_server.h"
 #include "platform_display.h"
+#include "x11_other_client.h"
 
 #include "vexl/app.h"
+#include "vexl/platform.h"
+#include "vexl/window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +14,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -53,4 +58,56 @@ TEST(DisplayLoss, ACrashDuringTheStartUpWithTheServerGoneEndsAsItsLoss) {
         crashDuringTheStartUp(false),
         [](int status) { return WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 3); },
         Not(HasSubstr("Lost the connection")));
+}
+
+namespace {
+
+// The window shown, then a request the server refuses, about a resource of the
+// program's own or of another client's; ends with 2 when the program took it as
+// a refusal to end on, else 3.
+[[noreturn]] void refusedRequestAbout(bool own) {
+    vexl::showWindow("errors", 200, 100, false, {16, 9}, {16, 9});
+    SDL_Window* window = vexl::windowPointer->sdl->window;
+    if (own) {
+        failOnOwnResource(window);
+    } else {
+        std::fprintf(stderr, "gone 0x%lx\n", failOnAnotherClientsWindow(window));
+    }
+    std::_Exit(vexl::xRequestRefused() ? 2 : 3);
+}
+
+int timesIn(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Only errors about the program's own resources end it: one about a window of
+// another client's, which any program can name in a message to the window, is
+// written once, in one line, however often it comes.
+TEST(DisplayErrors, OnlyAnErrorAboutAResourceOfTheProgramsOwnEndsIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using ::testing::HasSubstr;
+    EXPECT_EXIT(refusedRequestAbout(true), ::testing::ExitedWithCode(2),
+                HasSubstr("The X server refused a request of the program: BadPixmap (invalid Pixmap parameter); "
+                          "request X_FreePixmap (major code 54, minor code 0)"));
+    EXPECT_EXIT(refusedRequestAbout(false), ::testing::ExitedWithCode(3), ::testing::Truly([](const std::string& said) {
+                    const std::size_t at = said.find("gone 0x");
+                    if (at == std::string::npos) {
+                        return false;
+                    }
+                    std::istringstream in(said.substr(at + 7));
+                    unsigned long gone = 0;
+                    in >> std::hex >> gone;
+                    std::ostringstream line;
+                    line << "The X server refused a request of the program about a resource of another program: "
+                            "BadWindow (invalid Window parameter); request X_MapWindow (major code 8, minor code 0), "
+                            "resource 0x"
+                         << std::hex << gone << "; going on.\n";
+                    return timesIn(said, line.str()) == 1 && said.find("shutting down") == std::string::npos;
+                }));
 }

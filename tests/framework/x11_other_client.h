@@ -6,3 +6,10 @@
 // (xdotool windowclose) does, and returns once the server has done it. Kept
 // apart because Xlib's macros clash with GoogleTest.
 void destroyFromAnotherClient(SDL_Window* window);
+
+// A request of the window's own connection that the server refuses: freeing a
+// pixmap of its own twice.
+void failOnOwnResource(SDL_Window* window);
+// A request of the window's own connection about a window another client made
+// and destroyed, made twice; that window's id.
+unsigned long failOnAnotherClientsWindow(SDL_Window* window);

@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -2613,66 +2614,6 @@ TEST_F(ZandreloE2e, AnIconLargerThanTheXServerTakesIsScaledDownAndTheGameReaches
     }
 }
 
-// Another client tells the game's window that a drag from a window that has
-// just closed has begun, as a drag source that ends at once does: the game
-// asks the X server for that window's list of types, which the server refuses
-// (BadWindow on X_GetProperty), an error no part of the game expects.
-void dragFromAClosedWindow(::Display* display, Window target) {
-    const Window closed = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    XDestroyWindow(display, closed);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = target;
-    event.xclient.message_type = XInternAtom(display, "XdndEnter", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(closed);
-    event.xclient.data.l[1] = (5L << 24) | 1; // protocol version 5; the types are in the source's list
-    XSendEvent(display, target, False, NoEventMask, &event);
-    XSync(display, False);
-}
-
-// The X server refuses a request of the game under the menu and in a level:
-// the game says which in one line, saves as at any quit and ends with status
-// 1, where Xlib's own handler would print its report and end the process in
-// the middle of a frame, without the shut-down.
-TEST_F(ZandreloMenuE2e, AnXErrorTheGameDoesNotExpectEndsItThroughItsShutDownWithStatusOne) {
-    for (const bool inLevel : {false, true}) {
-        const std::string name = inLevel ? "level" : "menu";
-        SCOPED_TRACE(name);
-        ScreenRecord screens(x.display, scratch / "screens", "x_error_" + name);
-        const fs::path home = scratch / name;
-        GameProcess game(PROJECT_DIR, home);
-        reachMenu(game);
-        if (HasFatalFailure()) {
-            return;
-        }
-        if (inLevel) {
-            ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
-            ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit))
-                << "no level\n" << game.errorText();
-        }
-        screens.take(name);
-        const Window window = gameWindow(x.display, width, height);
-        ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
-        ASSERT_TRUE(game.running()) << game.errorText();
-        dragFromAClosedWindow(x.display, window);
-        const int status = game.waitFor(quitLimit);
-        const std::string said = game.errorText();
-        ASSERT_NE(status, -1) << "still running " << limitText(quitLimit) << " after the error\n" << said;
-        EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
-        EXPECT_NE(said.find("The X server refused a request of the program: BadWindow (invalid Window parameter); "
-                            "request X_GetProperty (major code 20, minor code 0)"),
-                  std::string::npos)
-            << said;
-        for (const char* alarm : {"X Error of failed request", "Assertion", "Sanitizer", "runtime error"}) {
-            EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
-        }
-        // Written only by the shut-down.
-        EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
-        EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
-    }
-}
-
 // The X server killed at ten moments spread over the first two seconds of the
 // start-up (SDL's start, the window, its GL context and set-up, the icon, the
 // engine's start, the intro): the game ends with status 1, saying so. The
@@ -2710,6 +2651,219 @@ TEST_F(ZandreloE2e, AKilledXServerAtAnyMomentOfTheStartUpEndsTheGameWithStatusOn
         if (fs::exists(home / "Zandrelo")) {
             EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
         }
+    }
+}
+
+// Expects the game's output to hold none of the texts.
+void expectNoneSaid(const std::string& said, std::initializer_list<const char*> texts) {
+    for (const char* text : texts) {
+        EXPECT_EQ(said.find(text), std::string::npos) << text << "\n" << said;
+    }
+}
+
+// SIGTERM at the main menu, then the X server killed at moments spread over
+// the shut-down, as a desktop's log-out does: the game ends with its files
+// whole, with status 0 where its shut-down had saved before the server went,
+// else with status 1 and the line saying so. The faults are a game that waits
+// for the lost server for ever (SDL waits for the window's unmap as it takes
+// the window down) or spins on the dead connection. On this machine it ends
+// within a second of the kill (the figures are printed): the game's own
+// processor time after the kill, which other processes hardly stretch, is held
+// to 2 s, which a spinning game passes, and the clock to a minute, for one
+// that waits without working.
+TEST_F(ZandreloE2e, ASigtermAtTheMenuThenTheXServerKilledEndsTheGameWithItsFilesWhole) {
+    for (int moment = 0; moment <= 250; moment += 25) {
+        SCOPED_TRACE("killed " + std::to_string(moment) + " ms after the SIGTERM");
+        OwnXServer server;
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        const fs::path home = scratch / std::to_string(moment);
+        GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
+        {
+            // Closed before the server goes: Xlib would end the test itself.
+            XConnection x;
+            ASSERT_NE(x.display, nullptr) << server.name;
+            Picture shot;
+            int width = 0;
+            int height = 0;
+            reachMainMenu(x.display, game, shot, width, height);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        game.signal(SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+        const auto workBefore = game.processorTime();
+        const auto killed = Clock::now();
+        server.kill();
+        const int status = game.waitFor(WorkLimit{6s, 60s});
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
+        const auto work = game.processorTime() - workBefore;
+        const std::string said = game.errorText();
+        std::cout << "X server killed " << moment << " ms after the SIGTERM: ended with " << status << " after "
+                  << took.count() << " ms, " << work.count() << " ms of processor time\n";
+        ASSERT_NE(status, -1) << "still running " << took.count() << " ms after the server went, after "
+                              << work.count() << " ms of work\n" << said;
+        EXPECT_LE(work, 2s) << said;
+        EXPECT_TRUE(status == 0 || status == 1) << status << ", statuses above 128 are signals\n" << said;
+        if (status == 1) {
+            EXPECT_NE(said.find("Lost the connection to the X server \"" + server.name + "\"; shutting down."),
+                      std::string::npos)
+                << said;
+        }
+        expectNoneSaid(said, {"XIO:", "X connection to", "X Error", "Assertion", "Sanitizer", "runtime error"});
+        EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << said;
+        EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+    }
+}
+
+// Sends the game's window the drag message twice as another program does,
+// naming as its source a window that program made and closed at once, whose
+// id it returns. The XdndEnter says the source's list of types is to be asked
+// for (protocol version 5).
+Window dragMessageFromAClosedWindow(::Display* display, Window target, const char* type) {
+    const Window closed = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, closed);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(closed);
+    if (std::string(type) == "XdndEnter") {
+        event.xclient.data.l[1] = (5L << 24) | 1;
+    } else if (std::string(type) == "XdndPosition") {
+        event.xclient.data.l[2] = (10L << 16) | 10; // on the window, in root coordinates
+        event.xclient.data.l[3] = CurrentTime;
+        event.xclient.data.l[4] = static_cast<long>(XInternAtom(display, "XdndActionCopy", False));
+    } else {
+        event.xclient.data.l[2] = CurrentTime;
+    }
+    for (int time = 0; time < 2; ++time) {
+        XSendEvent(display, target, False, NoEventMask, &event);
+    }
+    XSync(display, False);
+    return closed;
+}
+
+// A drag from a window that has already closed, as any other program can send
+// it, under the main menu and in a level: the game asks for the source's list
+// of types, or answers the source, and the server refuses that request. The
+// error is about another program's window and no fault of the game's: it says
+// so once, in one line, and goes on; a SIGTERM afterwards ends it as always.
+TEST_F(ZandreloMenuE2e, XErrorsAboutAnotherProgramsWindowAreSaidOnceAndTheGameGoesOn) {
+    const std::pair<const char*, const char*> messages[] = {
+        {"XdndEnter", "X_GetProperty (major code 20"},
+        {"XdndPosition", "X_SendEvent (major code 25"},
+        {"XdndDrop", "X_SendEvent (major code 25"},
+    };
+    for (const bool inLevel : {false, true}) {
+        const std::string name = inLevel ? "level" : "menu";
+        SCOPED_TRACE(name);
+        ScreenRecord screens(x.display, scratch / "screens", "foreign_x_error_" + name);
+        GameProcess game(PROJECT_DIR, scratch / name);
+        reachMenu(game);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const Button shown = inLevel ? hudPauseButton : startButton;
+        if (inLevel) {
+            ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
+        }
+        ASSERT_TRUE(buttonShown(x.display, game, width, height, shown, eventLimit)) << game.errorText();
+        const Window window = gameWindow(x.display, width, height);
+        ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+        std::vector<std::string> lines;
+        for (const auto& [type, request] : messages) {
+            SCOPED_TRACE(type);
+            const Window closed = dragMessageFromAClosedWindow(x.display, window, type);
+            std::ostringstream line;
+            line << "The X server refused a request of the program about a resource of another program: BadWindow "
+                    "(invalid Window parameter); request "
+                 << request << ", minor code 0), resource 0x" << std::hex << closed << "; going on.\n";
+            lines.push_back(line.str());
+            ASSERT_TRUE(waitUntil(game, eventLimit, [&] { return timesSaid(game, lines.back()) > 0; }))
+                << game.errorText();
+        }
+        const bool still = buttonShown(x.display, game, width, height, shown, eventLimit);
+        screens.take(name + "_after_the_errors");
+        EXPECT_TRUE(still) << game.errorText();
+        expectSigtermEndsTheGamePromptly(game, "after the errors, " + name);
+        const std::string said = game.errorText();
+        for (const std::string& line : lines) {
+            EXPECT_EQ(timesSaid(game, line), 1) << line << said;
+        }
+        expectNoneSaid(said, {"shutting down", "X Error", "Assertion", "Sanitizer", "runtime error"});
+    }
+}
+
+// The bases of the resource ids of the game's connections that hold no
+// window: SDL opens its second one right after the window's, and the game's
+// watch opens the next. Each is checked to hold a resource (Xlib's default
+// graphics context, whose id is the base), which XKillClient needs.
+struct IdleConnections {
+    XID sdlSecond = 0;
+    XID watch = 0;
+};
+IdleConnections idleConnectionsOf(::Display* display, Window window) {
+    const XID step = reinterpret_cast<_XPrivDisplay>(display)->private4 + 1; // the resource mask's
+    const XID windows = window & ~(step - 1);
+    IdleConnections found{windows + step, windows + 2 * step};
+    for (XID* base : {&found.sdlSecond, &found.watch}) {
+        XFontStruct* graphicsContext = XQueryFont(display, *base);
+        if (graphicsContext == nullptr) {
+            *base = 0;
+        } else {
+            XFreeFontInfo(nullptr, graphicsContext, 1);
+        }
+    }
+    return found;
+}
+
+// Another client kills a connection of the game that holds no window
+// (XKillClient): its watch connection, or SDL's second one. The server and the
+// window are fine: the game says so in a line and goes on, and a SIGTERM ends it
+// with status 0. The faults: the watch's loss taken as the server's, and Xlib's
+// own handler ending the game with status 1 when SDL closes its second
+// connection at the end.
+TEST_F(ZandreloE2e, AConnectionOfTheGameKilledByAnotherClientLeavesItRunningAndASigtermEndsItWithStatusZero) {
+    const std::string closedLine = "Another program closed a connection of the program to the X server";
+    for (const bool watch : {true, false}) {
+        const std::string name = watch ? "watch" : "sdl_second";
+        SCOPED_TRACE(name);
+        OwnXServer server;
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        // The test's connection before the game's: nothing else connects in between them.
+        XConnection x;
+        ASSERT_NE(x.display, nullptr) << server.name;
+        ScreenRecord screens(x.display, scratch / "screens", "killed_connection_" + name);
+        GameProcess game(PROJECT_DIR, scratch / name, {}, {{"DISPLAY", server.name}});
+        Picture shot;
+        int width = 0;
+        int height = 0;
+        reachMainMenu(x.display, game, shot, width, height);
+        if (HasFatalFailure()) {
+            return;
+        }
+        const Window window = gameWindow(x.display, width, height);
+        ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+        const IdleConnections idle = idleConnectionsOf(x.display, window);
+        const XID killed = watch ? idle.watch : idle.sdlSecond;
+        ASSERT_NE(killed, 0u) << "no such connection after the window's 0x" << std::hex << window;
+        XKillClient(x.display, killed);
+        XSync(x.display, False);
+        if (watch) {
+            EXPECT_TRUE(waitUntil(game, eventLimit, [&] { return timesSaid(game, closedLine) > 0; }))
+                << game.errorText();
+        }
+        // The game goes on: the menu's buttons still light under the pointer.
+        ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << game.errorText();
+        const bool level = buttonShown(x.display, game, width, height, hudPauseButton, eventLimit);
+        screens.take(name + "_killed_then_start");
+        EXPECT_TRUE(level) << game.errorText();
+        expectSigtermEndsTheGamePromptly(game, "after the " + name + " connection was killed");
+        const std::string said = game.errorText();
+        EXPECT_EQ(timesSaid(game, closedLine + " \"" + server.name + "\"; going on."), 1) << said;
+        expectNoneSaid(said, {"Lost the connection", "X connection to", "XIO:", "X Error", "Sanitizer"});
     }
 }
 

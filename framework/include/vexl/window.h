@@ -37,6 +37,8 @@ public:
         SDL_GLContext context = nullptr;
         std::int64_t fingerId = 0;
         bool fingerDown = false;
+        // Set once made, not for a failed attempt: its destruction is the window's release.
+        bool made = false;
         Sdl() = default;
         Sdl(const Sdl&) = delete;
         Sdl& operator=(const Sdl&) = delete;
