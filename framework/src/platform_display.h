@@ -21,10 +21,15 @@ void watchDisplay(SDL_Window* window);
 void watchConnectionLoss();
 // Right after SDL opened its connection: a thread notices the server's going
 // at once, also while the program makes no X call for a while (the GL
-// driver's set-up, a long load). A crash while nothing is loaded or saved yet,
-// with the server gone, is taken as its loss too: the GL driver can crash on
-// the replies that never came before the thread has woken.
+// driver's set-up, a long load).
 void watchServer();
+// While nothing is loaded or saved yet (App::QuitEndsAtOnce), a crash with the
+// server gone is taken as its loss too: the GL driver can crash on the replies
+// that never came before the watch thread has woken. Any other crash, and every
+// crash once the stretch ended (release), goes to the handler the program had
+// before, with its own address. Main thread.
+void catchStartUpCrashes();
+void releaseStartUpCrashes();
 // Right after SDL's start, in place of SDL's handler: an X error that is not the
 // window's loss is written out in one line naming the failed request, and the
 // program ends through its shut-down with a non-zero status, as after a lost
