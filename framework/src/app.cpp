@@ -2,6 +2,8 @@
 
 #include "vexl/platform.h"
 
+#include "platform_display.h"
+
 #include <SDL.h>
 
 #include <unistd.h>
@@ -71,8 +73,14 @@ App::~App() {
     }
 }
 
-App::QuitEndsAtOnce::QuitEndsAtOnce() { quitEndsAtOnce = true; }
-App::QuitEndsAtOnce::~QuitEndsAtOnce() { quitEndsAtOnce = false; }
+App::QuitEndsAtOnce::QuitEndsAtOnce() {
+    quitEndsAtOnce = true;
+    detail::catchStartUpCrashes();
+}
+App::QuitEndsAtOnce::~QuitEndsAtOnce() {
+    detail::releaseStartUpCrashes();
+    quitEndsAtOnce = false;
+}
 bool App::QuitEndsAtOnce::active() { return quitEndsAtOnce; }
 
 bool App::quitSignalled() { return currentApp != nullptr && (quitSignal != 0 || displayFailed()); }

@@ -1,11 +1,13 @@
 // vexl-message-box TEXT [PARENT]: shows TEXT in a message box titled "Error"
 // and ends when the box is closed. errorNotice starts it as a process of its
 // own, so that the box's own event loop holds neither the program nor its
-// quit. PARENT is the process id of the program that started it: the box ends
+// quit; errorMessage starts it too and waits for it, so that the box ends with
+// the program however the program ends. PARENT is the process id of the program that started it: the box ends
 // by itself when that program ends, however it ends, and does not come up at
 // all when it has ended already.
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <pthread.h>
 #include <signal.h>
@@ -32,6 +34,12 @@ void tieToTheBox() {
     }
 }
 
+// The box's window destroyed by another program fails the box's next requests,
+// and its connection killed breaks it: either is the box's end, as a close is.
+// Xlib would report it on the standard error the box shares with the program.
+int endOnError(Display*, XErrorEvent*) { _exit(1); }
+int endOnLostConnection(Display*) { _exit(1); }
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +48,9 @@ int main(int argc, char** argv) {
     }
     box = getpid();
     pthread_atfork(nullptr, nullptr, tieToTheBox);
+    // Process-wide, so in whatever child SDL draws the box from too.
+    XSetErrorHandler(endOnError);
+    XSetIOErrorHandler(endOnLostConnection);
     if (argc == 3) {
         struct sigaction action {};
         action.sa_handler = endTheGroup;

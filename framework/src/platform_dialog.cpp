@@ -1,5 +1,3 @@
-#include <SDL.h>
-
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,16 +22,6 @@ bool dialogPossible() {
     if (std::getenv("ZANDRELO_NO_DIALOG") != nullptr || displayLost()) return false;
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
-} // namespace
-
-void errorMessage(const std::string& text) {
-    std::cerr << "Error: " << text << std::endl;
-    if (dialogPossible()) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr);
-    }
-}
-
-namespace {
 
 // The one message box of errorNotice at a time. A thread of its own starts each
 // box process and waits for it, so an ended box is reaped at once and the texts
@@ -87,6 +75,31 @@ pid_t spawnNotice(const std::string& program, const std::string& text) {
     return pid;
 }
 
+// The box program beside the running one, or "" when no box can be shown.
+std::string boxProgram() {
+    const std::string folder = getBinaryPath();
+    const std::string program = folder + "vexl-message-box";
+    if (!dialogPossible() || folder.empty() || access(program.c_str(), X_OK) != 0) {
+        return "";
+    }
+    return program;
+}
+
+// Until the box's process ends, however it ends (closed, killed), left unreaped.
+void waitForTheBox(pid_t box) {
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(box), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+}
+
+// What is left of its group (whatever draws the box) goes with it; reaped only
+// then, so that its number, which names the group, cannot be taken meanwhile.
+void endTheBox(pid_t box) {
+    kill(-box, SIGKILL);
+    while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 void showNotices(const std::string& program) {
     Notices& shared = notices();
     std::unique_lock lock(shared.mutex);
@@ -99,18 +112,12 @@ void showNotices(const std::string& program) {
         shared.box = spawnNotice(program, shared.queue.show());
         const pid_t box = shared.box;
         lock.unlock();
-        // Until the box's process ends, however it ends (closed, killed), left unreaped.
-        siginfo_t ended{};
-        while (box > 0 && waitid(P_PID, static_cast<id_t>(box), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        if (box > 0) {
+            waitForTheBox(box);
         }
         lock.lock();
         if (box > 0) {
-            // What is left of its group (whatever draws the box) goes with it;
-            // reaped only then, so that its number, which names the group,
-            // cannot be taken meanwhile.
-            kill(-box, SIGKILL);
-            while (waitpid(box, nullptr, 0) < 0 && errno == EINTR) {
-            }
+            endTheBox(box);
         }
         shared.box = -1;
         shared.queue.closed();
@@ -119,11 +126,25 @@ void showNotices(const std::string& program) {
 
 } // namespace
 
+void errorMessage(const std::string& text) {
+    std::cerr << "Error: " << text << std::endl;
+    const std::string program = boxProgram();
+    if (program.empty()) {
+        return;
+    }
+    // The same box process as the notices, so that the box ends with the
+    // program however it ends; waited for here on the program's own thread.
+    const pid_t box = spawnNotice(program, text);
+    if (box > 0) {
+        waitForTheBox(box);
+        endTheBox(box);
+    }
+}
+
 void errorNotice(const std::string& text) {
     std::cerr << "Error: " << text << std::endl;
-    const std::string folder = getBinaryPath();
-    const std::string program = folder + "vexl-message-box";
-    if (!dialogPossible() || folder.empty() || access(program.c_str(), X_OK) != 0) {
+    const std::string program = boxProgram();
+    if (program.empty()) {
         return;
     }
     Notices& shared = notices();

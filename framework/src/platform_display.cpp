@@ -138,15 +138,21 @@ void watchForHangUp(Display* connection) {
 char lostLine[512] = "";
 std::size_t lostLineLength = 0;
 struct sigaction faultBefore {};
+bool faultCaught = false;
+// A stack overflow leaves no stack to run the handler on.
+alignas(16) char faultStack[64 * 1024];
+bool ownFaultStack = false;
 
 // The GL driver reads the replies to its set-up requests unchecked: a server
 // lost in the middle of that set-up makes it crash, before the watch thread
-// has woken to say so. While nothing is loaded or saved, a crash with the
-// server gone is taken as its loss; any other is handed on as it came.
-extern "C" void onFault(int number) {
+// has woken to say so. A crash with the server gone is taken as its loss; any
+// other goes to the handler before this one, which is put back: a fault of the
+// code repeats as this returns, with its own address, for that handler to
+// report; a signal sent by a process does not repeat, so it is sent again.
+extern "C" void onFault(int number, siginfo_t* info, void*) {
     const int socket = watchSocket.load();
     pollfd entry{socket, POLLRDHUP, 0};
-    if (App::QuitEndsAtOnce::active() && socket >= 0 && poll(&entry, 1, 0) == 1 && hungUp(entry)) {
+    if (socket >= 0 && poll(&entry, 1, 0) == 1 && hungUp(entry)) {
         if (!lost.exchange(true)) {
             const ssize_t written = write(STDERR_FILENO, lostLine, lostLineLength);
             static_cast<void>(written);
@@ -154,7 +160,9 @@ extern "C" void onFault(int number) {
         _exit(1);
     }
     sigaction(number, &faultBefore, nullptr);
-    raise(number);
+    if (info == nullptr || info->si_code <= 0) {
+        raise(number);
+    }
 }
 
 void noteWindowDestroyed() {
@@ -296,11 +304,44 @@ void watchServer() {
         std::snprintf(lostLine, sizeof lostLine, lostFormat, DisplayString(connection));
         lostLineLength = std::strlen(lostLine);
         watchSocket = ConnectionNumber(connection);
-        struct sigaction fault {};
-        fault.sa_handler = onFault;
-        sigemptyset(&fault.sa_mask);
-        sigaction(SIGSEGV, &fault, &faultBefore);
         std::thread(watchForHangUp, connection).detach();
+    }
+}
+
+void catchStartUpCrashes() {
+    if (faultCaught) {
+        return;
+    }
+    // The sanitizer's handler brings its own stack; a plain program has none.
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        stack_t own{};
+        own.ss_sp = faultStack;
+        own.ss_size = sizeof faultStack;
+        ownFaultStack = sigaltstack(&own, nullptr) == 0;
+    }
+    struct sigaction fault {};
+    fault.sa_sigaction = onFault;
+    fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&fault.sa_mask);
+    faultCaught = sigaction(SIGSEGV, &fault, &faultBefore) == 0;
+}
+
+void releaseStartUpCrashes() {
+    if (faultCaught) {
+        faultCaught = false;
+        struct sigaction current {};
+        // Unless a fault put it back already or another handler came since.
+        if (sigaction(SIGSEGV, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) != 0 &&
+            current.sa_sigaction == onFault) {
+            sigaction(SIGSEGV, &faultBefore, nullptr);
+        }
+    }
+    if (ownFaultStack) {
+        ownFaultStack = false;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
     }
 }
 

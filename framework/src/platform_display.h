@@ -25,10 +25,15 @@ void watchConnectionLoss();
 // Right after SDL opened its connection (SDL_Init), with a connection of its
 // own: a thread notices the server's going at once, also while the program
 // makes no X call for a while (the GL driver's set-up, a long load). Its own
-// connection killed alone is no loss: the thread opens another. A crash while nothing is loaded or saved yet,
-// with the server gone, is taken as its loss too: the GL driver can crash on
-// the replies that never came before the thread has woken.
+// connection killed alone is no loss: the thread opens another.
 void watchServer();
+// While nothing is loaded or saved yet (App::QuitEndsAtOnce), a crash with the
+// server gone is taken as its loss too: the GL driver can crash on the replies
+// that never came before the watch thread has woken. Any other crash, and every
+// crash once the stretch ended (release), goes to the handler the program had
+// before, with its own address. Main thread.
+void catchStartUpCrashes();
+void releaseStartUpCrashes();
 // Right after SDL's start, in place of SDL's handler, for every connection: an
 // X error about a resource the program did not create (a message of another
 // program named it) is written out in one line, and the program goes on; any

@@ -13,7 +13,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,7 +43,86 @@ void crashDuringTheStartUp(bool serverGone) {
     std::_Exit(3);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+// A fault for the signal handler, not for the sanitizer's null check.
+__attribute__((no_sanitize("null"))) void writeThroughNull() {
+    volatile int* volatile target = nullptr;
+    *target = 1;
+}
+
+void lookAt(volatile char*) {}
+void (*volatile seeFrame)(volatile char*) = lookAt;
+volatile std::size_t noEnd = SIZE_MAX;
+
+// Each frame's address goes to a call the compiler cannot see through, so the
+// calls cannot be made a loop.
+[[gnu::noinline]] std::size_t recurse(std::size_t depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    seeFrame(frame);
+    if (depth == noEnd) {
+        return 0;
+    }
+    return recurse(depth + 1) + static_cast<std::size_t>(frame[0]);
+}
+
+void overflowTheStack() { static_cast<void>(recurse(0)); }
+
+// A window made as the game makes it at its start-up, then a fault of the
+// program's own, in that stretch or after it.
+enum class When { duringTheStartUp, afterIt };
+void faultOfTheProgram(void (*fault)(), When when) {
+    vexl::App app("Game");
+    std::optional<vexl::App::QuitEndsAtOnce> nothingToSave(std::in_place);
+    vexl::showWindow("Game", 64, 36, false, {16, 9}, {16, 9});
+    if (when == When::afterIt) {
+        nothingToSave.reset();
+    }
+    fault();
+    std::_Exit(3);
+}
+
 } // namespace
+
+// A fault of the program's own reaches the handler it had before the start-up,
+// with its own address: the sanitizer's, which names that address and reports a
+// stack overflow as such; without a sanitizer, the default action. During the
+// start-up, with the server there, it passes through the handler that takes a
+// lost server's crashes (on a stack of its own: the overflow left none).
+TEST(DisplayLoss, AFaultOfTheProgramGetsTheHandlerFromBeforeTheStartUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using ::testing::HasSubstr;
+    const struct {
+        const char* name;
+        void (*fault)();
+        const char* report;
+    } faults[] = {
+        {"null write", writeThroughNull, "AddressSanitizer: SEGV on unknown address 0x000000000000"},
+        {"deep recursion", overflowTheStack, "AddressSanitizer: stack-overflow on address"},
+    };
+    for (const When when : {When::afterIt, When::duringTheStartUp}) {
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(fault.name) + (when == When::afterIt ? " after" : " during") + " the start-up");
+            if (sanitized) {
+                EXPECT_EXIT(faultOfTheProgram(fault.fault, when), ::testing::ExitedWithCode(1),
+                            ::testing::AllOf(HasSubstr(fault.report), ::testing::Not(HasSubstr("Lost the connection"))));
+            } else {
+                EXPECT_EXIT(faultOfTheProgram(fault.fault, when), ::testing::KilledBySignal(SIGSEGV), "");
+            }
+        }
+    }
+}
 
 // The GL driver reads the replies to its set-up requests unchecked: a server lost
 // in the middle of the window's set-up can crash it. With the server gone, that

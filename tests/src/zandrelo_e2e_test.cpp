@@ -2922,4 +2922,68 @@ TEST_F(ZandreloMenuE2e, ABoxWhoseProcessIsKilledLeavesNoWindowAndNoBoxOutlivesTh
     }
 }
 
+// The game ended by an error at its start-up (a damaged window icon), with the
+// error dialog allowed: the box holds the game until it is closed, by its OK
+// (Return) or from outside (its window destroyed, its X connection killed), and
+// the game then ends with its status and no X error report on its standard
+// error; the game killed outright leaves no box on the screen.
+TEST_F(ZandreloE2e, TheFatalErrorsBoxHoldsTheGameUntilClosedAndNeverOutlivesIt) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    enum class Close { returnKey, windowDestroyed, clientKilled, gameKilled };
+    const std::pair<Close, const char*> closes[] = {
+        {Close::returnKey, "return_key"},
+        {Close::windowDestroyed, "window_destroyed"},
+        {Close::clientKilled, "client_killed"},
+        {Close::gameKilled, "game_killed"},
+    };
+    for (const auto& [close, name] : closes) {
+        SCOPED_TRACE(name);
+        fs::remove_all(scratch);
+        ScreenRecord screens(x.display, scratch / "screens", std::string("fatal_box_") + name);
+        GameProcess game(gameFolderWith(scratch, {{"icon_a_512.png", "not a picture"}}), scratch / "home", {},
+                         dialogAllowed);
+        pid_t box = 0;
+        Window window = 0;
+        ASSERT_TRUE(waitUntil(game, eventLimit, [&] {
+            box = messageBoxOf(game);
+            return box != 0 && (window = messageBoxWindow(x.display)) != 0;
+        })) << "no box\n" << game.errorText();
+        screens.take("box");
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(game.running()) << "the game did not wait for its box\n" << game.errorText();
+        switch (close) {
+        case Close::returnKey:
+            xdotool("key --window " + std::to_string(window) + " Return");
+            break;
+        case Close::windowDestroyed:
+            xdotool("windowclose " + std::to_string(window));
+            break;
+        case Close::clientKilled:
+            XKillClient(x.display, window);
+            XSync(x.display, False);
+            break;
+        case Close::gameKilled:
+            game.signal(SIGKILL);
+            break;
+        }
+        if (close == Close::gameKilled) {
+            game.waitFor(10s);
+        } else {
+            EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
+        }
+        // Closed, the box is gone before the game ends; the server may take a moment to drop its window.
+        const bool gone = boxGone(x.display, box, close == Close::gameKilled ? 2s : 10s, name);
+        screens.take("closed");
+        EXPECT_TRUE(gone) << errorWindows(x.display).size() << " box windows left";
+        if (!gone) {
+            kill(-box, SIGKILL);
+        }
+        const std::string said = game.errorText();
+        EXPECT_NE(said.find("Error: Error reading signature bytes.\n"), std::string::npos) << said;
+        EXPECT_EQ(said.find("X Error of failed request"), std::string::npos) << said;
+        EXPECT_EQ(said.find("X connection to"), std::string::npos) << said;
+    }
+}
+
 } // namespace

@@ -33,7 +33,9 @@ public:
     // instead: for start-up steps that hold nothing to save and cannot be cut
     // short, such as making the window and its GL context (about a second under
     // software GL). A signal that came before it is left to quitSignalled. The
-    // loss of the X server ends the process at once too, with status 1.
+    // loss of the X server ends the process at once too, with status 1, also
+    // when it makes the GL driver crash; any other crash is left to the
+    // program's own handling, as outside this stretch.
     class QuitEndsAtOnce {
     public:
         QuitEndsAtOnce();

@@ -10,19 +10,22 @@ namespace vexl {
 // Never throws for an unknown family: it gives fontconfig's closest match.
 std::string getFontFileByName(const std::string& name);
 
-// Shows the text in a message box titled "Error" and always writes it to
-// standard error. With no display, or with ZANDRELO_NO_DIALOG set, only the latter.
+// Writes the text to standard error and shows it in a message box titled
+// "Error", shown by a process of its own (the program "vexl-message-box" beside
+// the running one), and returns once the box is closed (its OK, or its window or
+// process ended from outside). The box ends with the program, however the
+// program ends. With no display, with ZANDRELO_NO_DIALOG set, or without that
+// program, standard error alone.
 void errorMessage(const std::string& text);
 
 // An error the program goes on after: the text goes to standard error at once
-// and, where errorMessage would show a box, into a message box titled "Error"
-// shown by a process of its own (the program "vexl-message-box" beside the
-// running one; without it, standard error alone). Returns at once: neither the
-// program's loop nor its quit waits for the box. One box at a time: a text that
-// comes while a box is up waits for it to be closed and is then shown together
-// with the others that came meanwhile; a text shown or waiting already adds
-// nothing. A box ends by itself when the program ends, however it ends, and
-// whatever draws it ends with the box's process, however that ends.
+// and, where errorMessage would show a box, into a message box like its own.
+// Returns at once: neither the program's loop nor its quit waits for the box.
+// One box at a time: a text that comes while a box is up waits for it to be
+// closed and is then shown together with the others that came meanwhile; a text
+// shown or waiting already adds nothing. A box ends by itself when the program
+// ends, however it ends, and whatever draws it ends with the box's process,
+// however that ends.
 // Main thread only.
 void errorNotice(const std::string& text);
 // Closes the box of errorNotice still shown, drops the texts still waiting
