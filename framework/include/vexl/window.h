@@ -35,6 +35,7 @@ public:
     struct Sdl {
         SDL_Window* window = nullptr;
         SDL_GLContext context = nullptr;
+        SDL_GLContext spareContext = nullptr; // made once the GL must resize its buffers unpresented
         std::int64_t fingerId = 0;
         bool fingerDown = false;
         Sdl() = default;
@@ -161,6 +162,8 @@ public:
     bool relativeMouseMode = false;
     bool anyKeyPressed = false;
     bool multisample = true;
+    std::array<int, 2> largestViewport{}; // the GL's, in pixels
+    bool buffersFit = true;               // the GL's buffers last took a size that can be presented
     std::array<bool, 3> mouseButtonsDown{};
     std::array<bool, 3> mouseButtonsPressed{};
     std::map<int, bool> keysDown;           // by SDL key code
@@ -205,6 +208,7 @@ private:
     void releaseMouseButton(std::size_t button, HeldRelease kind);
     void drawNoWorkMessage();
     void createWindowAndContext(const std::string& title, Uint32 flags);
+    bool resizeBuffers();
 };
 
 // Holder of the one window; every framework function that needs the window goes
