@@ -364,13 +364,16 @@ void settleWindowRelease() {
     }
 }
 
-bool windowPresentable() {
+std::optional<std::pair<int, int>> windowSizeToPresent(SDL_Window* window) {
     if (lost || destroyed) {
-        return false;
+        return std::nullopt;
     }
     Display* display = watched.load();
     if (display == nullptr) {
-        return true; // not an X11 window
+        int width = 0;
+        int height = 0;
+        SDL_GL_GetDrawableSize(window, &width, &height);
+        return std::pair{width, height};
     }
     Window root = 0;
     int x = 0;
@@ -381,7 +384,11 @@ bool windowPresentable() {
     unsigned depth = 0;
     // A window that is gone answers with BadDrawable, which the handler takes.
     XGetGeometry(display, watchedWindow.load(), &root, &x, &y, &width, &height, &border, &depth);
-    return !lost && !destroyed;
+    if (lost || destroyed) {
+        return std::nullopt;
+    }
+    // X sizes are 16-bit.
+    return std::pair{static_cast<int>(width), static_cast<int>(height)};
 }
 
 std::size_t largestIconPixels() {

@@ -2614,6 +2614,55 @@ TEST_F(ZandreloE2e, AnIconLargerThanTheXServerTakesIsScaledDownAndTheGameReaches
     }
 }
 
+// Another program makes the game's window 32767 pixels square under the main
+// menu, far beyond what the GL can present (the software driver's picture of
+// it would pass 4 GiB), and gives it its size back three seconds later: the
+// game plays on meanwhile and draws again after, as the Exit button lit under
+// the pointer shows (the window keeps its old picture, which shows no button
+// lit). A SIGTERM then ends it with status 0 and its files written.
+TEST_F(ZandreloMenuE2e, AWindowMadeHugeByAnotherProgramAndGivenBackPlaysOnAndDrawsAgain) {
+    ScreenRecord screens(x.display, scratch / "screens", "huge_window");
+    const fs::path home = scratch / "home";
+    GameProcess game(PROJECT_DIR, home);
+    reachMenu(game);
+    if (HasFatalFailure()) {
+        return;
+    }
+    const Window window = gameWindow(x.display, width, height);
+    ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+    const Button exitButton{640, 522};
+    movePointer({1, 1});
+    const auto exitLooks = [&](Look look) {
+        return waitUntil(game, eventLimit, [&] { return buttonLook(x.display, width, height, exitButton) == look; });
+    };
+    ASSERT_TRUE(exitLooks(Look::plain)) << "no exit button\n" << game.errorText();
+    screens.take("menu");
+
+    const std::string id = std::to_string(window);
+    xdotool("windowsize " + id + " 32767 32767");
+    XWindowAttributes huge{};
+    XGetWindowAttributes(x.display, window, &huge);
+    EXPECT_EQ(huge.width, 32767);
+    EXPECT_EQ(huge.height, 32767);
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(game.running()) << "ended while the window was huge\n" << game.errorText();
+    xdotool("windowsize " + id + " " + std::to_string(width) + " " + std::to_string(height));
+
+    movePointer(onWindow(width, height, exitButton.x, exitButton.y));
+    EXPECT_TRUE(exitLooks(Look::hovered)) << "nothing drawn once the window was back\n" << game.errorText();
+    screens.take("back");
+    EXPECT_LT(fromMainMenu(screenshot(x.display, width, height), readReference()), menuLikeness);
+
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitFor(quitLimit), 0) << game.errorText();
+    const std::string said = game.errorText();
+    for (const char* alarm : {"X Error", "Assertion", "Sanitizer", "runtime error"}) {
+        EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
+    }
+    EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
+    EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+}
+
 // The X server killed at ten moments spread over the first two seconds of the
 // start-up (SDL's start, the window, its GL context and set-up, the icon, the
 // engine's start, the intro): the game ends with status 1, saying so. The

@@ -35,6 +35,7 @@ public:
     struct Sdl {
         SDL_Window* window = nullptr;
         SDL_GLContext context = nullptr;
+        SDL_GLContext spareContext = nullptr; // made once the GL must resize its buffers unpresented
         std::int64_t fingerId = 0;
         bool fingerDown = false;
         // Set once made, not for a failed attempt: its destruction is the window's release.
@@ -163,6 +164,8 @@ public:
     bool relativeMouseMode = false;
     bool anyKeyPressed = false;
     bool multisample = true;
+    std::array<int, 2> largestViewport{}; // the GL's, in pixels
+    bool buffersFit = true;               // the GL's buffers last took a size that can be presented
     std::array<bool, 3> mouseButtonsDown{};
     std::array<bool, 3> mouseButtonsPressed{};
     std::map<int, bool> keysDown;           // by SDL key code
@@ -207,6 +210,7 @@ private:
     void releaseMouseButton(std::size_t button, HeldRelease kind);
     void drawNoWorkMessage();
     void createWindowAndContext(const std::string& title, Uint32 flags);
+    bool resizeBuffers();
 };
 
 // Holder of the one window; every framework function that needs the window goes
