@@ -31,6 +31,10 @@ std::atomic<bool> refused{false};
 std::atomic<bool> releasing{false};
 std::atomic<Display*> watched{nullptr};
 std::atomic<unsigned long> watchedWindow{0};
+std::atomic<int> windowSocket{-1};
+// The watch thread's own connection; the fault handler's too, which may not
+// format or allocate.
+std::atomic<int> watchSocket{-1};
 
 // Until a window is watched, the connection SDL opened for it is the only one
 // Xlib reads.
@@ -66,10 +70,35 @@ void noteLost(const char* displayName) {
     }
 }
 
-// Whether the server still takes connections: a connection of the program
-// closed by another client (XKillClient) is no loss of the server. The new
-// connection, or null.
+// A new connection to the display, or null.
 Display* reconnect(const char* displayName) { return XOpenDisplay(displayName); }
+
+bool hungUp(const pollfd& entry) { return (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0; }
+
+// Whether a connection of the program that hung up means the server went:
+// when the server ends, every connection hangs up with it, while one closed by
+// another client (XKillClient) goes alone. Asked of another connection's
+// socket without reading it, so from any thread. Opening a new connection
+// cannot tell: a new server may already hold the display's name (a log-out's
+// greeter), and one still starting holds the opening for as long as it takes.
+// Only where no other socket is at hand (before the window) is one opened.
+bool serverGone(int otherSocket, const char* displayName) {
+    if (otherSocket < 0) {
+        Display* probe = reconnect(displayName);
+        if (probe == nullptr) {
+            return true;
+        }
+        XCloseDisplay(probe);
+        return false;
+    }
+    // A server that ends closes its connections one after another.
+    constexpr int settleMs = 250;
+    pollfd entry{otherSocket, POLLRDHUP, 0};
+    int ready = 0;
+    while ((ready = poll(&entry, 1, settleMs)) < 0 && errno == EINTR) {
+    }
+    return ready > 0 && hungUp(entry);
+}
 
 void noteOtherConnectionClosed(const char* displayName) {
     std::fprintf(stderr, "Another program closed a connection of the program to the X server \"%s\"; going on.\n",
@@ -87,14 +116,13 @@ int onConnectionLost(Display* display) {
         noteLost(name.c_str());
         return 0;
     }
-    if (Display* probe = reconnect(name.c_str())) {
-        XCloseDisplay(probe);
+    if (serverGone(watchSocket.load(), name.c_str())) {
+        noteLost(name.c_str());
+    } else {
         noteOtherConnectionClosed(name.c_str());
         if (releasing) {
             endNow(statusSoFar());
         }
-    } else {
-        noteLost(name.c_str());
     }
     return 0;
 }
@@ -102,10 +130,6 @@ int onConnectionLost(Display* display) {
 // Returning instead of exiting leaves the connection marked broken.
 void keepRunning(Display*, void*) {}
 
-bool hungUp(const pollfd& entry) { return (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0; }
-
-// What the fault handler needs, made ready beforehand: it may not format or allocate.
-std::atomic<int> watchSocket{-1};
 
 // Wakes at once when the server goes, also while the program makes no X call
 // for a while (the GL driver setting up, a long load): poll reports the
@@ -121,12 +145,19 @@ void watchForHangUp(Display* connection) {
         if (!hungUp(entry)) {
             return;
         }
-        Display* next = reconnect(name.c_str());
-        if (next == nullptr) {
+        // Once the window's release has begun its connection may be closed,
+        // and nothing is left to save.
+        if (releasing || serverGone(windowSocket.load(), name.c_str())) {
             noteLost(name.c_str());
             return;
         }
         noteOtherConnectionClosed(name.c_str());
+        // The server stays; one that takes no more clients is watched through
+        // the window's connection alone.
+        Display* next = reconnect(name.c_str());
+        if (next == nullptr) {
+            return;
+        }
         watchSocket = ConnectionNumber(next);
         // Closing it through Xlib would write to it. What is left of it is
         // never used again.
@@ -290,6 +321,7 @@ void watchDisplay(SDL_Window* window) {
     Display* display = info.info.x11.display;
     XSetIOErrorExitHandler(display, keepRunning, nullptr);
     watched = display;
+    windowSocket = ConnectionNumber(display);
     watchedWindow = info.info.x11.window;
     destroyed = false; // a new window
 }

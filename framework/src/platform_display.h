@@ -20,14 +20,15 @@ namespace vexl::detail {
 void watchDisplay(SDL_Window* window);
 // Before SDL opens its connections: the loss of every connection of the
 // program comes to the program's handler, from the start. SDL's own is taken as
-// above, also before there is a window to watch; another one closed while the
-// server still takes connections (another client's XKillClient) is written as
-// one line, and the program goes on.
+// above, also before there is a window to watch; another one closed alone,
+// while the watch thread's connection stays (another client's XKillClient), is
+// written as one line, and the program goes on.
 void watchConnectionLoss();
 // Right after SDL opened its connection (SDL_Init), with a connection of its
 // own: a thread notices the server's going at once, also while the program
 // makes no X call for a while (the GL driver's set-up, a long load). Its own
-// connection killed alone is no loss: the thread opens another.
+// connection killed alone, while the window's stays, is no loss: the thread
+// opens another.
 void watchServer();
 // While nothing is loaded or saved yet (App::QuitEndsAtOnce), a crash with the
 // server gone is taken as its loss too: the GL driver can crash on the replies
