@@ -40,8 +40,9 @@ void runGame(std::optional<vexl::App>& app) {
     }
 
     // Until the game's work holds it, the end of the game is this function's:
-    // a quit or an error in the engine's start or the intro ends it as at any
-    // quit, the configuration saved once the intro built the game.
+    // a quit or an error in the engine's start, the intro or the game's making
+    // ends it as at any quit. The configuration is saved whenever the game's
+    // making got as far as loading it, even when the making then failed.
     bool workEndsTheGame = false;
     const vexl::Finally endGame([&workEndsTheGame] {
         if (!workEndsTheGame) {

@@ -16,6 +16,7 @@
 #include "zr_render/zr_render.h"
 #include "zr_rocket/zr_rocket.h"
 #include "zr_input/src/zr_input.h"
+#include "zr_resource/src/zr_resource.h"
 
 #include <vexl/drawing_state.h>
 #include <vexl/input.h>
@@ -141,6 +142,12 @@ void Game::update() {
     // The state may have been replaced by the step above.
     if (state && state->isPaused()) {
         zr_Input::instance->update();
+        // The loading picture covers the scene while anything is queued: a
+        // level paused before its resources arrived would keep it over the
+        // pause menu for good, so the queue goes on behind the pause.
+        if (zr_Resource* resources = zr_Resource::instance; resources && resources->getQueueSize() != 0) {
+            resources->update();
+        }
         zr_Rocket::instance->update();
         return;
     }

@@ -18,7 +18,6 @@
 #include "scoped_user_home.h"
 #include "zr_persistence/zr_persistence.h"
 #include "zr_property/zr_property_map.h"
-#include "zr_resource/src/zr_resource.h"
 
 #include <vexl/app.h>
 #include <vexl/drawing_state.h>
@@ -272,15 +271,24 @@ zr_Entity* queuedForDeletion() {
     return entity;
 }
 
-TEST_F(GameGl, APausedStateStillStepsButHoldsTheEngineModules) {
+// Only the load queue goes on behind a pause: a level paused before its
+// pictures arrived would otherwise keep the loading picture over its menu.
+TEST_F(GameGl, APausedStateStillStepsAndLoadsButHoldsTheEngineModules) {
     Game& game = Game::instance();
     auto* state = new ProbeState(GameState::ingame + 1, log, true);
     game.setState(state);
     queuedForDeletion();
+    zr_GfxResource* picture = nullptr;
+    ASSERT_TRUE(zr_Resource::instance->getGfx("ground.png", picture));
+    ASSERT_NE(zr_Resource::instance->getQueueSize(), 0);
     const auto children = [] { return zr_EntityManager::instance->getRoot()->getChildren().size(); };
     const std::size_t before = children();
-    game.update();
-    EXPECT_EQ(log, (std::vector<const char*>{"update"}));
+    for (int step = 0; step < 10; ++step) {
+        game.update();
+    }
+    EXPECT_EQ(zr_Resource::instance->getQueueSize(), 0) << "the load stalled behind the pause";
+    zr_Resource::releaseGfx(picture);
+    EXPECT_EQ(log, std::vector<const char*>(10, "update"));
     EXPECT_EQ(children(), before) << "the entity manager is held";
     state->paused = false;
     game.update();
