@@ -229,6 +229,33 @@ TEST_F(SoundTest, FileErrorsNameThePathAndCacheNothing) {
     EXPECT_FALSE(vexl::isPlaying("missing.ogg"));
 }
 
+// A Vorbis header may claim a rate up to 2^32 - 1; OpenAL takes one up to 2^31 - 1.
+TEST_F(SoundTest, RatesOpenALCannotPlayAreRefused) {
+    struct Case {
+        const char* name;
+        std::uint32_t rate;
+        bool plays;
+    };
+    for (const Case& c : {Case{"highest.ogg", 0x7fffffffu, true}, Case{"2_31.ogg", 0x80000000u, false},
+                          Case{"all_ones.ogg", 0xffffffffu, false}}) {
+        SCOPED_TRACE(c.name);
+        writeOgg(dir.path(c.name), 1, 22050, 1000);
+        testsounds::setVorbisRate(dir.path(c.name), c.rate);
+        if (!c.plays) {
+            EXPECT_EQ(errorOf([&] { vexl::play(c.name); }), "Unsupported sample rate (" + dir.path(c.name) + ").");
+            continue;
+        }
+        EXPECT_EQ(vexl::getSoundFile(c.name).getSampleRate(), static_cast<ALsizei>(c.rate));
+        EXPECT_NO_THROW(vexl::play(c.name));
+    }
+
+    // Samples OpenAL refuses are reported, not played as silence.
+    vexl::getAudio();
+    const std::vector<char> samples(2000);
+    EXPECT_EQ(errorOf([&] { vexl::Sound({AL_FORMAT_MONO16, 0}, samples, "refused.ogg"); }),
+              "Could not play OGG file (refused.ogg).");
+}
+
 TEST_F(SoundTest, OverlappingPlaysAndStop) {
     writeOgg(dir.path("long.ogg"), 1, 22050, 44100);
     vexl::play("long.ogg");
