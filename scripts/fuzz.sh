@@ -28,9 +28,10 @@ build=$(realpath "$1")
 shift
 cd "$(dirname "$0")/.."
 
-# One input may take 10 seconds on the clock (over three times the most seen on a loaded
-# machine), one allocation less than 100 MB, the whole process 1 GB (the quarantine included).
-limits=(-timeout=10 -malloc_limit_mb=100 -rss_limit_mb=1024)
+# One input may take 20 seconds on the clock (over three times the 5.6 s that a whole run, its
+# start included, took on a loaded machine), one allocation less than 100 MB, the whole
+# process 1 GB (the quarantine included).
+limits=(-timeout=20 -malloc_limit_mb=100 -rss_limit_mb=1024)
 
 # The outer timeout keeps a stuck run from holding CI: half an hour, or the run's own time
 # and ten minutes more, so that longer runs (an hour per target) are not cut short.

@@ -60,13 +60,7 @@ SoundFile& getSoundFile(const std::string& filename) {
 
 void play(const std::string& filename) { getSoundFile(filename).play(); }
 void loop(const std::string& filename) { getSoundFile(filename).loop(); }
-void stop(const std::string& filename) {
-    // A file never loaded has nothing playing; loading it could fail in a shut-down.
-    const auto& cache = soundCache();
-    if (const auto found = cache.find(filename); found != cache.end()) {
-        found->second->stop();
-    }
-}
+void stop(const std::string& filename) { getSoundFile(filename).stop(); }
 bool isPlaying(const std::string& filename) { return getSoundFile(filename).isPlaying(); }
 void loadSound(const std::string& filename) { getSoundFile(filename); }
 

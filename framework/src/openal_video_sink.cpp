@@ -67,7 +67,8 @@ void OpenAlVideoSink::deleteBuffer(Buffer buffer) {
 
 void OpenAlVideoSink::fillBuffer(Buffer buffer, const zrvideo::AudioPacket& packet) {
     std::vector<std::int16_t> pcm = toPcm16(packet.samples);
-    alBufferData(buffer, format_, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), packet.rate);
+    alBufferData(buffer, format_, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),
+                 static_cast<ALsizei>(packet.rate));
     alGetError();
 }
 

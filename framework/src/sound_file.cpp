@@ -28,7 +28,8 @@ bool headersRefused(long result) {
 
 } // namespace
 
-SoundFile::SoundFile(const std::string& path, const SoundLimits& limits) : format_(std::make_unique<Sound::Format>()) {
+SoundFile::SoundFile(const std::string& path, const SoundLimits& limits)
+    : path_(path), format_(std::make_unique<Sound::Format>()) {
     std::FILE* opened = std::fopen(path.c_str(), "rb");
     if (opened == nullptr) {
         throw std::runtime_error("File not found (" + path + ").");
@@ -50,6 +51,9 @@ SoundFile::SoundFile(const std::string& path, const SoundLimits& limits) : forma
     }
     format_->format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     const long rate = ov_info(&vorbis, -1)->rate;
+    if (!Sound::playsRate(rate)) {
+        fail("Unsupported sample rate");
+    }
     format_->sampleRate = static_cast<ALsizei>(rate);
 
     // Silence and other long runs that take a few bytes of the file each stop
@@ -116,7 +120,7 @@ SoundFile::SoundFile(const std::string& path, const SoundLimits& limits) : forma
 }
 
 void SoundFile::play() {
-    auto sound = std::make_shared<Sound>(*format_, samples_.bytes());
+    auto sound = std::make_shared<Sound>(*format_, samples_.bytes(), path_);
     current_ = sound;
     auto& sounds = getAudio().sounds;
     std::erase_if(sounds, [](const std::shared_ptr<Sound>& started) { return started->isStopped(); });

@@ -70,7 +70,7 @@ struct VideoPlayer::Impl {
     void upload(const zrvideo::VideoFrame& frame);
     void feedSound();
     // Throws for a channel count the sink cannot play.
-    void setSoundChannels(int channels);
+    void setSoundFormat(const zrvideo::AudioPacket& packet);
 
     std::string name; // as the caller gave it
     std::function<double()> clock;
@@ -142,12 +142,16 @@ VideoPlayer::Impl::Impl(const std::string& filename, std::function<double()> clo
         }
     }
     if (currentPacket) {
-        setSoundChannels(currentPacket->channels);
+        setSoundFormat(*currentPacket);
     }
 }
 
-void VideoPlayer::Impl::setSoundChannels(int channels) {
-    if (!sink->setChannels(channels)) {
+void VideoPlayer::Impl::setSoundFormat(const zrvideo::AudioPacket& packet) {
+    // Every packet of the clip has the rate of its one sound stream.
+    if (!Sound::playsRate(packet.rate)) {
+        throw std::runtime_error("Unsupported sample rate (" + name + ").");
+    }
+    if (!sink->setChannels(packet.channels)) {
         throw std::runtime_error("Unsupported number of channels (" + name + ").");
     }
 }
@@ -244,7 +248,7 @@ void VideoPlayer::Impl::feedSound() {
         if (!currentPacket) {
             return;
         }
-        setSoundChannels(currentPacket->channels);
+        setSoundFormat(*currentPacket);
     }
     sound->feed(currentPacket, [this] { return decoder->takePacket(); });
 }

@@ -2,9 +2,14 @@
 
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace testsounds {
 
@@ -83,6 +88,45 @@ void writeOgg(const std::string& path, int channels, long rate, long frames, flo
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     std::fclose(file);
+}
+
+void setVorbisRate(const std::string& path, std::uint32_t rate) {
+    std::vector<unsigned char> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // Pages: a 27-byte header whose last byte counts the lacing values that follow,
+    // which add up to the body's length.
+    constexpr std::size_t fixedHeader = 27;
+    constexpr unsigned char identification[] = {1, 'v', 'o', 'r', 'b', 'i', 's'};
+    constexpr std::size_t rateOffset = 12; // after the type, "vorbis", the version and the channels
+    for (std::size_t at = 0; at + fixedHeader <= bytes.size();) {
+        const std::size_t headerLength = fixedHeader + bytes[at + 26];
+        if (std::memcmp(&bytes[at], "OggS", 4) != 0 || at + headerLength > bytes.size()) {
+            break;
+        }
+        std::size_t bodyLength = 0;
+        for (std::size_t lace = at + fixedHeader; lace < at + headerLength; ++lace) {
+            bodyLength += bytes[lace];
+        }
+        unsigned char* body = &bytes[at + headerLength];
+        if (at + headerLength + bodyLength > bytes.size()) {
+            break;
+        }
+        if (bodyLength >= rateOffset + 4 && std::equal(std::begin(identification), std::end(identification), body)) {
+            for (std::size_t i = 0; i < 4; ++i) {
+                body[rateOffset + i] = static_cast<unsigned char>(rate >> (8 * i));
+            }
+            ogg_page page{&bytes[at], static_cast<long>(headerLength), body, static_cast<long>(bodyLength)};
+            ogg_page_checksum_set(&page);
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                        static_cast<std::streamsize>(bytes.size()));
+            return;
+        }
+        at += headerLength + bodyLength;
+    }
+    throw std::runtime_error("no Vorbis identification header in " + path);
 }
 
 } // namespace testsounds

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace testsounds {
@@ -9,5 +10,9 @@ namespace testsounds {
 // Files of different serials chain when joined.
 void writeOgg(const std::string& path, int channels, long rate, long frames, float amplitude = 0.25f,
               int serial = 1, int sounding = -1);
+
+// Rewrites the sample rate that the file's first Vorbis identification header
+// claims, mending its page's checksum; the sound itself is left as it was.
+void setVorbisRate(const std::string& path, std::uint32_t rate);
 
 } // namespace testsounds

@@ -211,9 +211,11 @@ TEST_F(SoundTest, FileErrorsNameThePathAndCacheNothing) {
     const auto play = [](const std::string& name) { vexl::play(name); };
     const auto loop = [](const std::string& name) { vexl::loop(name); };
     const auto isPlaying = [](const std::string& name) { vexl::isPlaying(name); };
+    const auto stop = [](const std::string& name) { vexl::stop(name); };
     const auto load = [](const std::string& name) { vexl::loadSound(name); };
     const std::string prefix = dir.path("");
     for (const Case& c : {Case{"missing.ogg", play, "File not found"}, Case{"missing.ogg", isPlaying, "File not found"},
+                          Case{"missing.ogg", stop, "File not found"},
                           Case{"text.ogg", load, "Could not open OGG file"},
                           Case{"refused_headers.ogg", load, "Could not open OGG file"},
                           Case{"damaged.ogg", loop, "Error decoding OGG file"},
@@ -225,6 +227,33 @@ TEST_F(SoundTest, FileErrorsNameThePathAndCacheNothing) {
     // Nothing was cached: once the file is there, the same name works.
     writeOgg(dir.path("missing.ogg"), 1, 22050, 1000);
     EXPECT_FALSE(vexl::isPlaying("missing.ogg"));
+}
+
+// A Vorbis header may claim a rate up to 2^32 - 1; OpenAL takes one up to 2^31 - 1.
+TEST_F(SoundTest, RatesOpenALCannotPlayAreRefused) {
+    struct Case {
+        const char* name;
+        std::uint32_t rate;
+        bool plays;
+    };
+    for (const Case& c : {Case{"highest.ogg", 0x7fffffffu, true}, Case{"2_31.ogg", 0x80000000u, false},
+                          Case{"all_ones.ogg", 0xffffffffu, false}}) {
+        SCOPED_TRACE(c.name);
+        writeOgg(dir.path(c.name), 1, 22050, 1000);
+        testsounds::setVorbisRate(dir.path(c.name), c.rate);
+        if (!c.plays) {
+            EXPECT_EQ(errorOf([&] { vexl::play(c.name); }), "Unsupported sample rate (" + dir.path(c.name) + ").");
+            continue;
+        }
+        EXPECT_EQ(vexl::getSoundFile(c.name).getSampleRate(), static_cast<ALsizei>(c.rate));
+        EXPECT_NO_THROW(vexl::play(c.name));
+    }
+
+    // Samples OpenAL refuses are reported, not played as silence.
+    vexl::getAudio();
+    const std::vector<char> samples(2000);
+    EXPECT_EQ(errorOf([&] { vexl::Sound({AL_FORMAT_MONO16, 0}, samples, "refused.ogg"); }),
+              "Could not play OGG file (refused.ogg).");
 }
 
 TEST_F(SoundTest, OverlappingPlaysAndStop) {
@@ -319,11 +348,20 @@ TEST_F(SoundTest, NamesAreCachedAsWritten) {
     EXPECT_EQ(&vexl::getSoundFile("x.ogg"), &vexl::getSoundFile("x.ogg"));
 }
 
-TEST_F(SoundTest, LoadByKindDecodesOggNow) {
-    writeOgg(dir.path("preload.ogg"), 1, 22050, 1000);
-    {
-        vexl::Finally nothingToFinish = vexl::load("preload.ogg");
+// A load by kind, a stop and a question on a name never played each decode and cache the file.
+TEST_F(SoundTest, LoadStopAndIsPlayingDecodeANameNeverPlayed) {
+    struct Case {
+        const char* name;
+        void (*call)(const std::string&);
+    };
+    const auto load = [](const std::string& name) { vexl::Finally nothingToFinish = vexl::load(name); };
+    const auto stop = [](const std::string& name) { vexl::stop(name); };
+    const auto isPlaying = [](const std::string& name) { EXPECT_FALSE(vexl::isPlaying(name)); };
+    for (const Case& c : {Case{"loaded.ogg", load}, Case{"stopped.ogg", stop}, Case{"asked.ogg", isPlaying}}) {
+        SCOPED_TRACE(c.name);
+        writeOgg(dir.path(c.name), 1, 22050, 1000);
+        c.call(c.name);
+        std::remove(dir.path(c.name).c_str());
+        EXPECT_NO_THROW(vexl::play(c.name)) << "decoded and cached already";
     }
-    std::remove(dir.path("preload.ogg").c_str());
-    EXPECT_NO_THROW(vexl::play("preload.ogg")) << "decoded and cached by the load";
 }

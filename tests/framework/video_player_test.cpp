@@ -1,3 +1,4 @@
+#include "ogg_files.h"
 #include "test_clip.h"
 #include "video_player_probe.h"
 
@@ -345,6 +346,10 @@ TEST_F(VideoPlayerTest, ClipsThatCannotPlayThrowTheirMessages) {
     surround.channels = 9;
     make("surround.ogv", surround);
     EXPECT_EQ(message("surround.ogv"), "Unsupported number of channels (surround.ogv).");
+    // A rate its header may claim but OpenAL cannot play.
+    make("rate.ogv", TestClip{});
+    testsounds::setVorbisRate((dir_ / "rate.ogv").string(), 0x80000000u);
+    EXPECT_EQ(message("rate.ogv"), "Unsupported sample rate (rate.ogv).");
 
     // An endless stream with no page in it: the reader gives up after a bounded length.
     fs::create_symlink("/dev/zero", dir_ / "endless.ogv");

@@ -108,7 +108,11 @@ bool runVideoPlayer(std::string_view input)
             std::this_thread::yield();
         }
         const std::size_t queued = Probe::queuedFrames(*player);
-        Probe::advanceWithoutDrawing(*player);
+        try {
+            Probe::advanceWithoutDrawing(*player);
+        } catch (const std::runtime_error&) {
+            return false; // sound that comes only after the start, refused as the constructor refuses it
+        }
         // Pictures shown or dropped; one the worker added meanwhile makes this a little short.
         taken += queued - std::min(queued, Probe::queuedFrames(*player));
         now += steps[frame % std::size(steps)];

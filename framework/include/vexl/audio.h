@@ -37,7 +37,6 @@ Audio& getAudio();
 SoundFile& getSoundFile(const std::string& filename);
 void play(const std::string& filename);
 void loop(const std::string& filename);
-// Stops the file's sounds; a file not in the cache is not loaded for it.
 void stop(const std::string& filename);
 bool isPlaying(const std::string& filename);
 void loadSound(const std::string& filename);

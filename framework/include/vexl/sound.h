@@ -2,8 +2,10 @@
 
 #include <AL/al.h>
 
+#include <limits>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace vexl {
 
@@ -16,9 +18,14 @@ public:
         ALsizei sampleRate;    // Hz
     };
 
+    // OpenAL plays from 1 Hz up to what an ALsizei holds; a Vorbis header
+    // may claim up to 2^32 - 1.
+    static constexpr bool playsRate(long rate) { return rate >= 1 && rate <= std::numeric_limits<ALsizei>::max(); }
+
     // samples: 16-bit signed little-endian PCM, channels interleaved.
-    // Starts with the master volume as its gain.
-    Sound(const Format& format, std::span<const char> samples);
+    // Starts with the master volume as its gain. Throws "Could not play OGG
+    // file (" + path + ")." when OpenAL refuses the samples.
+    Sound(const Format& format, std::span<const char> samples, const std::string& path);
     ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;

@@ -32,12 +32,14 @@ public:
     // become stereo (3 to 8 mixed by their Vorbis order). Throws "File not
     // found (", "Could not open OGG file (" (headers refused, a chained
     // stream's too), "Unsupported number of channels (" (more than 8, or a
-    // chained stream with another count than the first), "Unsupported change
-    // of sample rate (" (a chained stream with another rate than the first),
+    // chained stream with another count than the first), "Unsupported sample
+    // rate (" (one OpenAL cannot play), "Unsupported change of sample rate ("
+    // (a chained stream with another rate than the first),
     // "OGG file decodes to far more than its size (", "OGG file chains too
     // many streams (" or "Error decoding OGG file (" + path + ").".
     explicit SoundFile(const std::string& path, const SoundLimits& limits = {});
 
+    // Throws "Could not play OGG file (" + path + ")." when OpenAL refuses the samples.
     void play();
     // Starts a sound unless the last one is still playing, then makes it loop.
     void loop();
@@ -55,6 +57,7 @@ public:
     const std::shared_ptr<Sound>& getCurrentSound() const { return current_; }
 
 private:
+    std::string path_; // named by the errors of a play
     std::shared_ptr<Sound> current_;
     std::unique_ptr<Sound::Format> format_;
     SampleBuffer samples_;

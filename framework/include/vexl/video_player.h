@@ -25,8 +25,9 @@ public:
     // nothing. Throws std::runtime_error "Failed to start decoding "
     // + filename + "!" when the file cannot be read or holds no picture,
     // "Unsupported number of channels (" + filename + ")." for sound of more
-    // than 8 channels (3 to 8 play mixed to stereo), and
-    // the audio device's errors.
+    // than 8 channels (3 to 8 play mixed to stereo), "Unsupported sample rate
+    // (" + filename + ")." for one OpenAL cannot play, and the audio device's
+    // errors.
     explicit VideoPlayer(const std::string& filename);
     // The same with clock (seconds) in place of vexl::getTime.
     VideoPlayer(const std::string& filename, std::function<double()> clock);
@@ -41,7 +42,8 @@ public:
     int getHeight() const;
 
     // Advances playback (start, picture, sound) and draws the current picture.
-    // Call once per drawn frame with the window's GL context current.
+    // Call once per drawn frame with the window's GL context current. Sound
+    // that comes only after the start is refused here as in the constructor.
     void draw();
 
     // True once the decoder has finished and nothing decoded is left for the

@@ -375,10 +375,6 @@ void AnimationState::applyRotation(const RotateTimeline& timeline, Skeleton& ske
         if (keepPositive != positive)
             total += 360.0f * signum(before);
         turn.total = total;
-    } else {
-        // The poses agree: only the whole turns made so far remain, so the bone shows that pose rather than
-        // a fraction of the last frame's difference.
-        turn.total -= std::fmod(turn.total, 360.0f);
     }
     turn.lastStep = step;
     bone.rotation = wrapDegrees(start + turn.total * weight);

@@ -346,7 +346,7 @@ std::unique_ptr<AudioPacket> OggAvReader::nextPacket() {
             const int channels = vorbisInfo_.channels;
             const bool mixed = channels > 2 && channels <= maxMixedChannels;
             packet->channels = mixed ? 2 : channels;
-            packet->rate = static_cast<int>(vorbisInfo_.rate);
+            packet->rate = vorbisInfo_.rate;
             packet->frames = frames;
             packet->samples.resize(std::size_t(frames) * std::size_t(packet->channels));
             float* out = packet->samples.data();

@@ -268,36 +268,61 @@ TEST_F(StateTest, AnEntryAHandlerReplacesAtItsStartIsNotReturned)
     EXPECT_EQ(state_.getCurrent(1)->animation().name(), "right");
 }
 
-// A mix to a pose exactly half a turn away turns backward, as the format's runtimes turn it, and keeps that
-// way to the end of the mix. Once the two poses agree the bone shows that pose, not part of the difference
-// the frame before had. The arm's set-up rotation is 30; the mix lasts a second.
-TEST(Mixing, RotationMixesTurnTheWayTheyStartedAndShowPosesThatAgree)
+// A rotation mix keeps its running total of turns to its end, as the format's runtimes keep it: a mix to a
+// pose exactly half a turn away turns backward all the way, and a mix into a spin follows the spin's turns
+// without a jump, also once the spin's last key agrees with the pose the mix started from (where the total
+// stays the frame before's, as in those runtimes). Each mix starts after "still" played for 1/3 s at 60 Hz;
+// the arm's set-up rotation is 30.
+TEST(Mixing, RotationMixesKeepTheirTurnsAndGlide)
 {
     auto data = test::loadFixture("half_turns.json");
+    struct Check {
+        int frame; // of the mix, at 60 Hz
+        float angle; // the arm's world angle
+    };
     struct Case {
         const char* to;
-        float rotations[4]; // after 0.25, 0.5, 0.75 and 1 s
+        float mix;
+        std::vector<Check> checks;
     };
     const Case cases[] = {
-        {"turned", {-15, -60, -105, -150}},
-        {"turned_back", {-15, -60, -105, -150}},
-        {"quarter", {52.5f, 75, 97.5f, 120}},
-        {"swing", {35, 30, 30, 30}}, // keyed 20 at 0.25 s, then 0 as the still pose is
+        {"turned", 1, {{15, -15}, {30, -60}, {45, -105}, {60, -150}}},
+        {"turned_back", 1, {{15, -15}, {30, -60}, {45, -105}, {60, -150}}},
+        {"quarter", 1, {{15, 52.5f}, {30, 75}, {45, 97.5f}, {60, 120}}},
+        // 130 back from the 30 it started from when the spin reaches its last key, 0.4 s into the mix
+        {"whole_turn", 0.6f, {{24, -100}}},
     };
+    const auto angleBetween = [](float from, float to) { return std::remainder(to - from, 360.0f); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
         Skeleton skeleton(*data);
         AnimationStateData mixes(*data);
-        mixes.defaultMix = 1;
+        mixes.defaultMix = c.mix;
         AnimationState state(mixes);
-        state.setAnimation(0, "still", true);
-        state.update(0);
-        state.apply(skeleton);
-        state.setAnimation(0, c.to, true);
-        for (const float expected : c.rotations) {
-            state.update(0.25f);
+        const Bone& arm = *skeleton.findBone("arm");
+        const auto step = [&] {
+            state.update(1.0f / 60.0f);
             state.apply(skeleton);
-            EXPECT_NEAR(skeleton.findBone("arm")->rotation, expected, 1e-3);
+            skeleton.updateWorldTransform();
+        };
+        state.setAnimation(0, "still", true);
+        for (int frame = 0; frame < 20; ++frame)
+            step();
+        const TrackEntry& entry = *state.setAnimation(0, c.to, false);
+        float last = arm.worldRotationX();
+        auto check = c.checks.begin();
+        for (int frame = 1; frame <= std::lround(c.mix * 60.0f); ++frame) {
+            step();
+            SCOPED_TRACE(testing::Message() << "frame " << frame);
+            const float angle = arm.worldRotationX();
+            if (entry.mixTime < entry.mixDuration) { // both poses weigh in
+                EXPECT_LE(std::abs(angleBetween(last, angle)), 20.0f);
+            }
+            last = angle;
+            if (check != c.checks.end() && check->frame == frame) {
+                EXPECT_NEAR(angleBetween(check->angle, angle), 0.0f, 1e-3);
+                ++check;
+            }
         }
     }
 }

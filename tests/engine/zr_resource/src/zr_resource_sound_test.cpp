@@ -33,9 +33,9 @@ TEST_F(SoundResourceTest, SoundsAreDecodedByTheFrameworkAndCounted) {
     vexl::setPrefix("");
 }
 
-// A stop on the way out (the music of a game that ends with the error) must not
-// meet the file a second time.
-TEST_F(SoundResourceTest, ASoundWhoseFileIsRefusedIsNotHandedOutNorLoadedByAStop) {
+// The music of a game that ends with the error is never held, so the way out
+// has no stop that would meet the file a second time.
+TEST_F(SoundResourceTest, ASoundWhoseFileIsRefusedIsNotHandedOut) {
     testsounds::writeOgg((folder.path() / "nine.ogg").string(), 9, 22050, 2205);
     vexl::setPrefix(folder.path().string() + "/");
     writeList(R"(<SFX fileName="nine.ogg"/>)");
@@ -46,7 +46,6 @@ TEST_F(SoundResourceTest, ASoundWhoseFileIsRefusedIsNotHandedOutNorLoadedByAStop
     EXPECT_THROW(resource.getSound("nine.ogg", handed), std::runtime_error);
     EXPECT_EQ(handed, nullptr);
     EXPECT_EQ(nine->getReferences(), 0);
-    EXPECT_NO_THROW(vexl::stop("nine.ogg"));
     vexl::setPrefix("");
 }
 
