@@ -1,0 +1,487 @@
+// The game among the other clients of its X server: no display, the server
+// lost, its window destroyed, resized or given a large icon by another program,
+// errors about other programs' windows, and its connections killed.
+
+#include "e2e_support.h"
+#include "own_x_server.h"
+
+#include <png.h>
+
+#include <climits>
+#include <iostream>
+
+namespace zr_e2e {
+namespace {
+
+// A display number no X server holds here.
+std::string unusedDisplay() {
+    for (int number = 1999;; ++number) {
+        const std::string n = std::to_string(number);
+        if (!fs::exists("/tmp/.X11-unix/X" + n) && !fs::exists("/tmp/.X" + n + "-lock")) {
+            return ":" + n;
+        }
+    }
+}
+
+// Without a display (none named, or one that does not answer) the game does
+// not fall back to a video driver that shows nothing: it stops at once, says
+// why and fails, and leaves the per-user folder alone.
+TEST_F(ZandreloE2e, WithoutADisplayTheGameStopsAtOnceNamingTheCauseAndWritesNothing) {
+    const std::string absent = unusedDisplay();
+    const std::string advice = "set DISPLAY or start the game from a desktop session.";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "No display: " + advice},
+        {absent, "No display: the X display \"" + absent + "\" cannot be opened; " + advice},
+    };
+    for (const auto& [display, message] : cases) {
+        SCOPED_TRACE(display.empty() ? "no DISPLAY" : display);
+        const fs::path home = scratch / "home";
+        fs::remove_all(home);
+        const auto started = Clock::now();
+        GameProcess game(PROJECT_DIR, home, scratch / "output.txt",
+                         {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+        const int status = game.waitFor(quitLimit);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+        const std::string said = game.errorText();
+        ASSERT_NE(status, -1) << "still running after " << limitText(quitLimit) << "\n" << said;
+        std::cerr << "ended after " << took.count() << " ms\n";
+        EXPECT_EQ(status, 1) << said;
+        EXPECT_NE(said.find(message), std::string::npos) << said;
+        EXPECT_TRUE(fs::is_empty(home)) << "the per-user folder is left alone";
+    }
+}
+
+// The X server killed under the main menu and under a level: the game notices,
+// saves as at any quit and ends on its own with status 1 (on a quiet machine
+// within a second; the bound leaves room for a busy one).
+TEST_F(ZandreloE2e, AKilledXServerUnderTheMenuOrALevelEndsTheGameWithStatusOneAndItsFilesWhole) {
+    for (const bool inLevel : {false, true}) {
+        SCOPED_TRACE(inLevel ? "level" : "menu");
+        OwnXServer server;
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        const fs::path home = scratch / (inLevel ? "level" : "menu");
+        const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
+        writeOldProgress(persistence);
+        GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
+        {
+            // Closed before the server goes: Xlib would end the test itself.
+            XConnection x;
+            ASSERT_NE(x.display, nullptr) << server.name;
+            ScreenRecord screens(x.display, scratch / "screens", inLevel ? "lost_x_level" : "lost_x_menu");
+            int width = 0;
+            int height = 0;
+            if (!reachMainMenu(x.display, game, width, height)) {
+                return;
+            }
+            if (inLevel) {
+                ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
+                ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit))
+                    << "no level\n" << game.errorText();
+            }
+            screens.take(inLevel ? "level" : "menu");
+        }
+        ASSERT_TRUE(game.running()) << game.errorText();
+        const auto killed = Clock::now();
+        server.kill();
+        const int within = game.waitFor(quitLimit);
+        const int status = within != -1 ? within : game.waitFor(30s);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
+        const std::string said = game.errorText();
+        std::cout << "X server killed under the " << (inLevel ? "level" : "menu") << ": ended after " << took.count()
+                  << " ms\n";
+        EXPECT_NE(within, -1) << "still running " << limitText(quitLimit) << " after the server went; "
+                              << (status == -1 ? "hangs" : "ended after " + std::to_string(took.count()) + " ms")
+                              << "\n" << said;
+        EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
+        EXPECT_NE(said.find("Lost the connection to the X server \"" + server.name + "\""), std::string::npos) << said;
+        EXPECT_EQ(said.find("Sanitizer"), std::string::npos) << said;
+        EXPECT_EQ(said.find("runtime error"), std::string::npos) << said;
+        for (const char* file : {"config.xml", "persistence.xml", "maps/LP1/0001.xml"}) {
+            EXPECT_TRUE(fs::exists(persistence / file)) << file;
+        }
+        EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+    }
+}
+
+// The X server killed at ten moments spread over the first two seconds of the
+// start-up (SDL's start, the window, its GL context and set-up, the icon, the
+// engine's start, the intro): the game ends with status 1, saying so. The
+// faults are a game that never ends, looping on the dead connection or waiting
+// for the server's answer in its exit handler. On this machine, quiet or
+// loaded, it ends within two seconds of the kill (the figures are printed),
+// after at most about 0.6 s of its own processor time in the sanitizer build
+// (a frame's GL shader building under way, then the shut-down): the clock is
+// held to the bound of the other quits, which leaves room for a busy machine,
+// and the game's own work, which other processes hardly stretch, to 2 s.
+TEST_F(ZandreloE2e, AKilledXServerAtAnyMomentOfTheStartUpEndsTheGameWithStatusOne) {
+    constexpr int moments = 10;
+    for (int moment = 0; moment < moments; ++moment) {
+        const auto at = 100ms + moment * 2000ms / moments;
+        SCOPED_TRACE("killed " + std::to_string(at.count()) + " ms into the start-up");
+        OwnXServer server;
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        const fs::path home = scratch / std::to_string(moment);
+        const auto started = Clock::now();
+        GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
+        std::this_thread::sleep_until(started + at);
+        const QuitCost cost = quitCost(game, [&] { server.kill(); });
+        expectQuitTaken(cost, "X server killed " + std::to_string(at.count()) + " ms into the start-up", 2s);
+        const std::string said = game.errorText();
+        EXPECT_EQ(cost.status, 1) << "statuses above 128 are signals\n" << said;
+        // A server gone before the game reached it is no display at all.
+        const bool told = said.find("Lost the connection to the X server \"" + server.name + "\"; shutting down.") !=
+                              std::string::npos ||
+                          said.find("Error: No display: the X display \"" + server.name + "\" cannot be opened") !=
+                              std::string::npos;
+        EXPECT_TRUE(told) << said;
+        for (const char* alarm : {"XIO:", "X Error", "Assertion", "Sanitizer", "runtime error"}) {
+            EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
+        }
+        if (fs::exists(home / "Zandrelo")) {
+            EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+        }
+    }
+}
+
+// The window destroyed by another program (xdotool windowclose destroys it)
+// in the intro, under the main menu and in a level: the game says so in one
+// line, saves as at any quit and ends on its own with status 1, with no X error
+// report, abort or crash.
+TEST_F(ZandreloMenuE2e, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusOneAndItsFilesWhole) {
+    enum class Stage { intro, menu, level };
+    for (const Stage stage : {Stage::intro, Stage::menu, Stage::level}) {
+        const std::string name = stage == Stage::intro ? "intro" : stage == Stage::menu ? "menu" : "level";
+        SCOPED_TRACE(name);
+        ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+        ScreenRecord screens(x.display, scratch / "screens", "window_destroyed_" + name);
+        const fs::path home = scratch / name;
+        const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
+        writeOldProgress(persistence);
+        GameProcess game(PROJECT_DIR, home);
+        if (stage == Stage::intro) {
+            Picture shot;
+            waitForIntro(x.display, game, shot, width, height);
+        } else {
+            reachMainMenu(x.display, game, width, height);
+        }
+        if (HasFatalFailure()) {
+            return;
+        }
+        if (stage == Stage::level) {
+            ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
+            ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit))
+                << "no level\n" << game.errorText();
+        }
+        screens.take(name);
+        const Window window = gameWindow(x.display, width, height);
+        ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+        ASSERT_TRUE(game.running()) << game.errorText();
+        const auto closed = Clock::now();
+        xdotool("windowclose " + std::to_string(window));
+        const int status = game.waitFor(quitLimit);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closed);
+        const std::string said = game.errorText();
+        ASSERT_NE(status, -1) << "still running " << limitText(quitLimit) << " after the window went\n" << said;
+        std::cerr << name << ": ended " << took.count() << " ms after the window went\n";
+        EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
+        EXPECT_NE(said.find("The window was destroyed by another program; shutting down."), std::string::npos) << said;
+        for (const char* alarm : {"X Error", "Assertion", "Sanitizer", "runtime error"}) {
+            EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
+        }
+        for (const char* file : {"config.xml", "persistence.xml", "maps/LP1/0001.xml"}) {
+            EXPECT_TRUE(fs::exists(persistence / file)) << file;
+        }
+        EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+    }
+}
+
+
+// A square RGBA PNG of the given side in four plain quadrants, as its bytes.
+constexpr std::array<unsigned long, 4> iconQuadrants{0xFFFF0000ul, 0xFF00FF00ul, 0xFF0000FFul, 0x80FFFFFFul};
+std::string quadrantIcon(int side) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4);
+    unsigned char* pixel = pixels.data();
+    constexpr std::array<int, 4> shifts{16, 8, 0, 24}; // red, green, blue, alpha of ARGB
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x, pixel += 4) {
+            const unsigned long argb = iconQuadrants[(y < side / 2 ? 0 : 2) + (x < side / 2 ? 0 : 1)];
+            for (std::size_t channel = 0; channel < shifts.size(); ++channel) {
+                pixel[channel] = static_cast<unsigned char>(argb >> shifts[channel]);
+            }
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(side);
+    image.height = static_cast<png_uint_32>(side);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+    std::string bytes(size, '\0');
+    EXPECT_NE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr), 0);
+    bytes.resize(size);
+    return bytes;
+}
+
+// The game's window's _NET_WM_ICON: width, height, then one ARGB pixel a value.
+std::vector<unsigned long> gameWindowIcon(::Display* display) {
+    int width = 0;
+    int height = 0;
+    const Window window = gameWindow(display, width, height);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> icon;
+    if (width > 0 && XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, LONG_MAX,
+                                        False, AnyPropertyType, &type, &format, &items, &left, &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        icon.assign(values, values + items);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return icon;
+}
+
+// An icon larger than one request to the X server can carry (the server's
+// largest request is 16 MiB: a 2048 by 2048 icon is a few bytes over it):
+// the game reaches its menu with the picture as its window's icon, smaller.
+TEST_F(ZandreloE2e, AnIconLargerThanTheXServerTakesIsScaledDownAndTheGameReachesItsMenu) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
+    const long largestRequest = XExtendedMaxRequestSize(x.display) != 0 ? XExtendedMaxRequestSize(x.display)
+                                                                         : XMaxRequestSize(x.display);
+    for (const int side : {2048, 4096}) {
+        SCOPED_TRACE(std::to_string(side) + " by " + std::to_string(side));
+        fs::remove_all(scratch);
+        ScreenRecord screens(x.display, scratch / "screens", "large_icon_" + std::to_string(side));
+        GameProcess game(gameFolderWith(scratch, {{"icon_a_512.png", quadrantIcon(side)}}), scratch / "home");
+        int width = 0;
+        int height = 0;
+        if (!reachMainMenu(x.display, game, width, height)) {
+            return;
+        }
+        screens.take("menu");
+        const std::vector<unsigned long> icon = gameWindowIcon(x.display);
+        ASSERT_GE(icon.size(), 3u) << "no icon";
+        const unsigned long iconWidth = icon[0];
+        const unsigned long iconHeight = icon[1];
+        std::cout << side << " by " << side << " icon shown at " << iconWidth << " by " << iconHeight << "\n";
+        EXPECT_EQ(iconWidth, iconHeight) << "the picture's aspect is kept";
+        ASSERT_EQ(icon.size(), 2 + iconWidth * iconHeight);
+        // The property's request: its header of seven words with the long length, and the values.
+        EXPECT_LE(static_cast<long>(7 + icon.size()), largestRequest);
+        // Each quadrant's middle shows its colour.
+        for (std::size_t quadrant = 0; quadrant < iconQuadrants.size(); ++quadrant) {
+            const unsigned long row = iconHeight / 4 + (quadrant / 2) * iconHeight / 2;
+            const unsigned long column = iconWidth / 4 + (quadrant % 2) * iconWidth / 2;
+            EXPECT_EQ(icon[2 + row * iconWidth + column] & 0xFFFFFFFFul, iconQuadrants[quadrant]) << quadrant;
+        }
+        const std::string said = game.errorText();
+        EXPECT_EQ(alarmingLines(said), "") << said;
+        EXPECT_EQ(said.find("X Error"), std::string::npos) << said;
+        game.signal(SIGTERM);
+        EXPECT_EQ(game.waitFor(quitLimit), 0) << game.errorText();
+    }
+}
+
+// Another program makes the game's window 32767 pixels square under the main
+// menu, far beyond what the GL can present (the software driver's picture of
+// it would pass 4 GiB), and gives it its size back three seconds later: the
+// game plays on meanwhile and draws again after, as the Exit button lit under
+// the pointer shows (the window keeps its old picture, which shows no button
+// lit). A SIGTERM then ends it with status 0 and its files written.
+TEST_F(ZandreloMenuE2e, AWindowMadeHugeByAnotherProgramAndGivenBackPlaysOnAndDrawsAgain) {
+    ScreenRecord screens(x.display, scratch / "screens", "huge_window");
+    const fs::path home = scratch / "home";
+    GameProcess game(PROJECT_DIR, home);
+    if (!reachMainMenu(x.display, game, width, height)) {
+        return;
+    }
+    const Window window = gameWindow(x.display, width, height);
+    ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+    movePointer({1, 1});
+    const auto exitLooks = [&](Look look) {
+        return waitUntil(game, eventLimit, [&] { return buttonLook(x.display, width, height, exitButton) == look; });
+    };
+    ASSERT_TRUE(exitLooks(Look::plain)) << "no exit button\n" << game.errorText();
+    screens.take("menu");
+
+    const std::string id = std::to_string(window);
+    xdotool("windowsize " + id + " 32767 32767");
+    XWindowAttributes huge{};
+    XGetWindowAttributes(x.display, window, &huge);
+    EXPECT_EQ(huge.width, 32767);
+    EXPECT_EQ(huge.height, 32767);
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(game.running()) << "ended while the window was huge\n" << game.errorText();
+    xdotool("windowsize " + id + " " + std::to_string(width) + " " + std::to_string(height));
+
+    movePointer(onWindow(width, height, exitButton.x, exitButton.y));
+    EXPECT_TRUE(exitLooks(Look::hovered)) << "nothing drawn once the window was back\n" << game.errorText();
+    screens.take("back");
+    EXPECT_LT(fromMainMenu(screenshot(x.display, width, height), readReference()), menuLikeness);
+
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitFor(quitLimit), 0) << game.errorText();
+    const std::string said = game.errorText();
+    for (const char* alarm : {"X Error", "Assertion", "Sanitizer", "runtime error"}) {
+        EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
+    }
+    EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
+    EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+}
+
+// Sends the game's window the drag message twice as another program does,
+// naming as its source a window that program made and closed at once, whose
+// id it returns. The XdndEnter says the source's list of types is to be asked
+// for (protocol version 5).
+Window dragMessageFromAClosedWindow(::Display* display, Window target, const char* type) {
+    const Window closed = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, closed);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(closed);
+    if (std::string(type) == "XdndEnter") {
+        event.xclient.data.l[1] = (5L << 24) | 1;
+    } else if (std::string(type) == "XdndPosition") {
+        event.xclient.data.l[2] = (10L << 16) | 10; // on the window, in root coordinates
+        event.xclient.data.l[3] = CurrentTime;
+        event.xclient.data.l[4] = static_cast<long>(XInternAtom(display, "XdndActionCopy", False));
+    } else {
+        event.xclient.data.l[2] = CurrentTime;
+    }
+    for (int time = 0; time < 2; ++time) {
+        XSendEvent(display, target, False, NoEventMask, &event);
+    }
+    XSync(display, False);
+    return closed;
+}
+
+// A drag from a window that has already closed, as any other program can send
+// it, under the main menu and in a level: the game asks for the source's list
+// of types, or answers the source, and the server refuses that request. The
+// error is about another program's window and no fault of the game's: it says
+// so once, in one line, and goes on; a SIGTERM afterwards ends it as always.
+TEST_F(ZandreloMenuE2e, XErrorsAboutAnotherProgramsWindowAreSaidOnceAndTheGameGoesOn) {
+    const std::pair<const char*, const char*> messages[] = {
+        {"XdndEnter", "X_GetProperty (major code 20"},
+        {"XdndPosition", "X_SendEvent (major code 25"},
+        {"XdndDrop", "X_SendEvent (major code 25"},
+    };
+    for (const bool inLevel : {false, true}) {
+        const std::string name = inLevel ? "level" : "menu";
+        SCOPED_TRACE(name);
+        ScreenRecord screens(x.display, scratch / "screens", "foreign_x_error_" + name);
+        GameProcess game(PROJECT_DIR, scratch / name);
+        if (!reachMainMenu(x.display, game, width, height)) {
+            return;
+        }
+        const Button shown = inLevel ? hudPauseButton : startButton;
+        if (inLevel) {
+            ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
+        }
+        ASSERT_TRUE(buttonShown(x.display, game, width, height, shown, eventLimit)) << game.errorText();
+        const Window window = gameWindow(x.display, width, height);
+        ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+        std::vector<std::string> lines;
+        for (const auto& [type, request] : messages) {
+            SCOPED_TRACE(type);
+            const Window closed = dragMessageFromAClosedWindow(x.display, window, type);
+            std::ostringstream line;
+            line << "The X server refused a request of the program about a resource of another program: BadWindow "
+                    "(invalid Window parameter); request "
+                 << request << ", minor code 0), resource 0x" << std::hex << closed << "; going on.\n";
+            lines.push_back(line.str());
+            ASSERT_TRUE(waitUntil(game, eventLimit, [&] { return timesSaid(game, lines.back()) > 0; }))
+                << game.errorText();
+        }
+        const bool still = buttonShown(x.display, game, width, height, shown, eventLimit);
+        screens.take(name + "_after_the_errors");
+        EXPECT_TRUE(still) << game.errorText();
+        expectSigtermEndsTheGamePromptly(game, "after the errors, " + name);
+        const std::string said = game.errorText();
+        for (const std::string& line : lines) {
+            EXPECT_EQ(timesSaid(game, line), 1) << line << said;
+        }
+        expectNoneSaid(said, {"shutting down", "X Error", "Assertion", "Sanitizer", "runtime error"});
+    }
+}
+
+// The bases of the resource ids of the game's connections that hold no
+// window: SDL opens its second one right after the window's, and the game's
+// watch opens the next. Each is checked to hold a resource (Xlib's default
+// graphics context, whose id is the base), which XKillClient needs.
+struct IdleConnections {
+    XID sdlSecond = 0;
+    XID watch = 0;
+};
+IdleConnections idleConnectionsOf(::Display* display, Window window) {
+    const XID step = reinterpret_cast<_XPrivDisplay>(display)->private4 + 1; // the resource mask's
+    const XID windows = window & ~(step - 1);
+    IdleConnections found{windows + step, windows + 2 * step};
+    for (XID* base : {&found.sdlSecond, &found.watch}) {
+        XFontStruct* graphicsContext = XQueryFont(display, *base);
+        if (graphicsContext == nullptr) {
+            *base = 0;
+        } else {
+            XFreeFontInfo(nullptr, graphicsContext, 1);
+        }
+    }
+    return found;
+}
+
+// Another client kills a connection of the game that holds no window
+// (XKillClient): its watch connection, or SDL's second one. The server and the
+// window are fine: the game says so in a line and goes on, and a SIGTERM ends it
+// with status 0. The faults: the watch's loss taken as the server's, and Xlib's
+// own handler ending the game with status 1 when SDL closes its second
+// connection at the end.
+TEST_F(ZandreloE2e, AConnectionOfTheGameKilledByAnotherClientLeavesItRunningAndASigtermEndsItWithStatusZero) {
+    const std::string closedLine = "Another program closed a connection of the program to the X server";
+    for (const bool watch : {true, false}) {
+        const std::string name = watch ? "watch" : "sdl_second";
+        SCOPED_TRACE(name);
+        OwnXServer server;
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        // The test's connection before the game's: nothing else connects in between them.
+        XConnection x;
+        ASSERT_NE(x.display, nullptr) << server.name;
+        ScreenRecord screens(x.display, scratch / "screens", "killed_connection_" + name);
+        GameProcess game(PROJECT_DIR, scratch / name, {}, {{"DISPLAY", server.name}});
+        int width = 0;
+        int height = 0;
+        if (!reachMainMenu(x.display, game, width, height)) {
+            return;
+        }
+        const Window window = gameWindow(x.display, width, height);
+        ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+        const IdleConnections idle = idleConnectionsOf(x.display, window);
+        const XID killed = watch ? idle.watch : idle.sdlSecond;
+        ASSERT_NE(killed, 0u) << "no such connection after the window's 0x" << std::hex << window;
+        XKillClient(x.display, killed);
+        XSync(x.display, False);
+        if (watch) {
+            EXPECT_TRUE(waitUntil(game, eventLimit, [&] { return timesSaid(game, closedLine) > 0; }))
+                << game.errorText();
+        }
+        // The game goes on: the menu's buttons still light under the pointer.
+        ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << game.errorText();
+        const bool level = buttonShown(x.display, game, width, height, hudPauseButton, eventLimit);
+        screens.take(name + "_killed_then_start");
+        EXPECT_TRUE(level) << game.errorText();
+        expectSigtermEndsTheGamePromptly(game, "after the " + name + " connection was killed");
+        const std::string said = game.errorText();
+        EXPECT_EQ(timesSaid(game, closedLine + " \"" + server.name + "\"; going on."), 1) << said;
+        expectNoneSaid(said, {"Lost the connection", "X connection to", "XIO:", "X Error", "Sanitizer"});
+    }
+}
+
+} // namespace
+} // namespace zr_e2e
