@@ -132,6 +132,61 @@ TEST_F(ZandreloMenuE2e, AQuickClickOrTabAndReturnStartTheLevelAndATapOfEscapePau
     }
 }
 
+// Escape tapped again and again while a level starts, as a player does to skip
+// the loading or to pause at once: the game ends up in the level or its pause
+// menu, never on the loading picture for good. Continue goes on with the level,
+// and a later Escape pauses it again in sight.
+TEST_F(ZandreloMenuE2e, EscapeTappedThroughALevelsStartEndsInTheLevelOrItsPauseMenu) {
+    constexpr Button pauseContinueButton{640, 274};
+    ScreenRecord screens(x.display, scratch / "screens", "escape_through_the_start");
+    const fs::path home = scratch / "home";
+    // The software GL on one thread draws as a small machine does: the start's
+    // pictures then arrive over many steps, which the taps fall between.
+    GameProcess game(PROJECT_DIR, home, {}, {{"LP_NUM_THREADS", "1"}});
+    if (!reachMainMenu(x.display, game, width, height)) {
+        return;
+    }
+    ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "Start not taken\n" << game.errorText();
+    const auto shown = [&](const Button& button) { return buttonLook(x.display, width, height, button) != Look::none; };
+    ASSERT_TRUE(waitUntil(game, eventLimit, [&] { return !shown(startButton); })) << "the main menu stayed";
+    const auto levelOrPause = [&] { return shown(hudPauseButton) || shown(pauseExitButton); };
+    int taps = 0;
+    const bool through = waitUntil(game, eventLimit, [&] {
+        if (levelOrPause()) {
+            return true;
+        }
+        xdotool("key Escape");
+        ++taps;
+        std::this_thread::sleep_for(250ms);
+        return false;
+    });
+    screens.take("after_the_taps");
+    ASSERT_TRUE(through) << taps << " taps of Escape and still no level\n" << game.errorText();
+    std::cout << taps << " taps of Escape through the level's start\n";
+
+    // A tap still on its way is taken by now; the screen then shows the one or the other for good.
+    std::this_thread::sleep_for(2s);
+    const bool settled = waitUntil(game, eventLimit, levelOrPause);
+    screens.take(shown(pauseExitButton) ? "pause_menu_after_the_start" : "level_after_the_start");
+    ASSERT_TRUE(settled) << "the level's start stuck after " << taps << " taps of Escape\n" << game.errorText();
+    if (shown(pauseExitButton)) {
+        ASSERT_TRUE(clickButton(x.display, game, width, height, pauseContinueButton)) << game.errorText();
+    }
+    const bool playing = buttonShown(x.display, game, width, height, hudPauseButton, eventLimit);
+    screens.take(playing ? "level" : "no_level");
+    ASSERT_TRUE(playing) << "Continue did not go on with the level\n" << game.errorText();
+
+    xdotool("key Escape");
+    const bool paused = buttonShown(x.display, game, width, height, pauseExitButton, eventLimit);
+    screens.take(paused ? "pause_menu" : "no_pause_menu");
+    ASSERT_TRUE(paused) << "a later Escape did not pause the level\n" << game.errorText();
+    ASSERT_TRUE(clickButton(x.display, game, width, height, pauseContinueButton)) << game.errorText();
+    EXPECT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit)) << game.errorText();
+
+    expectSigtermEndsTheGamePromptly(game, "in the level");
+    EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << "the configuration written";
+}
+
 // Rows of the game's window that a one-pixel line crosses: in at least half of
 // the columns looked at, the row's colour jumps against both rows beside it
 // while those two agree. Outlines and picture edges step from one colour to
