@@ -24,8 +24,8 @@ constexpr int kGlyphPadding = 1;
 // A page pixel's bytes: four in its texture, one kept to make the texture anew.
 constexpr std::size_t kPageBytesPerPixel = 5;
 // The most a font file may hold, in FreeType's memory for it and in atlas pages of all its
-// sizes together: far above what real text needs (the shipped font's 300 most common
-// characters at 96 px take some 12 MB of pages, at the game's sizes a few hundred KB), far
+// sizes together: far above what real text needs (the shipped font's first 300
+// characters take some 10 MB at 96 px, its text at the game's sizes a few hundred KB), far
 // below what a font of thousands of glyphs near the largest drawn, or of many sizes of a
 // costly table, would ask.
 constexpr std::size_t kFileBound = 64u << 20;
