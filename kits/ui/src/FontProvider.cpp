@@ -28,7 +28,7 @@ constexpr std::size_t kPageBytesPerPixel = 5;
 // characters take some 10 MB at 96 px, its text at the game's sizes a few hundred KB), far
 // below what a font of thousands of glyphs near the largest drawn, or of many sizes of a
 // costly table, would ask.
-constexpr std::size_t kFileBound = 64u << 20;
+constexpr std::size_t kFileBound = 32u << 20;
 
 std::size_t PageBytes(int width, int height) {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kPageBytesPerPixel;

@@ -391,10 +391,10 @@ TEST_F(UiFixture, EveryGlyphOfRealTextDrawsAsFreeTypeRendersIt) {
 // Text in 30 sizes of two fonts made to cost far more than real text at every size (made by
 // fixtures/fonts/make_hostile_fonts.py): 900 squares each 3.98 ems wide, whose atlas grows
 // with every size, and a control value table of 2,000,000 entries, which FreeType copies for
-// every size (16 MB each). Each file holds at most 64 MB, its atlas pages and FreeType's
+// every size (16 MB each). Each file holds at most 32 MB, its atlas pages and FreeType's
 // memory for it together, whatever the number of sizes; what lies beyond draws as nothing,
 // told once a file, naming it and the bound.
-TEST_F(UiFixture, AFontFileHoldsAtMost64MBAcrossAllItsSizes) {
+TEST_F(UiFixture, AFontFileHoldsAtMost32MBAcrossAllItsSizes) {
     struct Font {
         const char* name;
         const char* family;
@@ -404,7 +404,7 @@ TEST_F(UiFixture, AFontFileHoldsAtMost64MBAcrossAllItsSizes) {
     for (char32_t c = 0xA1; c < 0xA1 + 300; ++c)
         squares += Utf8(c);
     const Font fonts[] = {{"squares_398em.ttf", "Squares", squares}, {"cvt_2000000.ttf", "Long CVT", "ABC"}};
-    constexpr std::size_t kBound = 64u << 20;
+    constexpr std::size_t kBound = 32u << 20;
     for (const auto& [name, family, text] : fonts) {
         SCOPED_TRACE(name);
         const String path = String("font/") + name;
@@ -430,7 +430,7 @@ TEST_F(UiFixture, AFontFileHoldsAtMost64MBAcrossAllItsSizes) {
         ASSERT_EQ(system.messages.size(), 1u);
         EXPECT_EQ(system.messages[0].first, Log::LT_WARNING);
         const String& message = system.messages[0].second;
-        EXPECT_NE(message.find("font face '" + path + "': glyphs beyond 64 MB of font memory at "), String::npos)
+        EXPECT_NE(message.find("font face '" + path + "': glyphs beyond 32 MB of font memory at "), String::npos)
             << message;
         context->UnloadDocument(doc);
         context->Update();
