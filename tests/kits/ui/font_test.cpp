@@ -289,9 +289,10 @@ String Utf8(char32_t c) {
 }
 
 // The shipped font's first 300 characters, each first met in a string of its own, a few
-// strings a frame as the game's text may come: every glyph with ink gets its place in the
-// atlas and draws exactly as FreeType renders it, also after later glyphs were added to its
-// page; drawn again, none is loaded again.
+// strings a frame as the game's text may come, at the game's sizes (20, 28, 44 px) and
+// beyond: every glyph with ink gets its place in the atlas and draws exactly as FreeType
+// renders it, also after later glyphs were added to its page; drawn again, none is loaded
+// again.
 TEST_F(UiFixture, EveryGlyphOfRealTextDrawsAsFreeTypeRendersIt) {
     const std::string bytes = FileBytes(ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf");
     ASSERT_FALSE(bytes.empty());
@@ -320,7 +321,7 @@ TEST_F(UiFixture, EveryGlyphOfRealTextDrawsAsFreeTypeRendersIt) {
         return body;
     };
 
-    for (const int pixels : {16, 28, 48, 96}) {
+    for (const int pixels : {16, 20, 28, 44, 48, 96}) {
         SCOPED_TRACE(std::to_string(pixels) + " px");
         const String style = "span { display: inline-block; margin-right: 4px; font-size: " + std::to_string(pixels) +
                              "px; } body { width: 1280px; }";
