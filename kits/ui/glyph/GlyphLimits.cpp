@@ -20,15 +20,21 @@ namespace {
 // moves). The room beyond the size asked for stays poisoned for the address sanitizer.
 struct alignas(std::max_align_t) Header {
     std::size_t capacity;
+    std::size_t size; // the bytes now usable
 };
 
 Header* HeaderOf(void* block) { return static_cast<Header*>(block) - 1; }
 
-// Marks the first size bytes of the block's room as usable, the rest as not.
+// Marks the first size bytes of the block's room as usable, the rest as not, changing only
+// the bytes between the old size and the new: a block grown 8 bytes at a time costs the
+// sanitizer no more than it costs us.
 void* Fit(Header* header, std::size_t size) {
-    void* block = header + 1;
-    ASAN_UNPOISON_MEMORY_REGION(block, size);
-    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + size, header->capacity - size);
+    char* block = reinterpret_cast<char*>(header + 1);
+    if (size > header->size)
+        ASAN_UNPOISON_MEMORY_REGION(block + header->size, size - header->size);
+    else
+        ASAN_POISON_MEMORY_REGION(block + size, header->size - size);
+    header->size = size;
     return block;
 }
 
@@ -44,6 +50,7 @@ void* NewBlock(FT_Memory memory, std::size_t size, std::size_t capacity) {
     if (!header)
         return nullptr;
     header->capacity = capacity;
+    header->size = capacity;
     if (bound)
         bound->freetype += capacity;
     return Fit(header, size);
@@ -77,7 +84,7 @@ void* Reallocate(FT_Memory memory, long current, long size, void* block) {
     void* moved = NewBlock(memory, bytes, !bound || bound->Allows(room) ? room : bytes);
     if (!moved)
         return nullptr;
-    std::memcpy(moved, block, std::min(static_cast<std::size_t>(std::max(current, 0L)), header->capacity));
+    std::memcpy(moved, block, std::min(static_cast<std::size_t>(std::max(current, 0L)), header->size));
     Release(memory, block);
     return moved;
 }

@@ -286,15 +286,15 @@ bool FontProvider::LoadFace(const String& path) {
     }
     auto file = std::make_unique<FontFile>();
     file->path = path;
-    file->data.assign(content.begin(), content.end());
+    file->data = std::move(content);
     file->memory.limit = kFileBound;
     if (glyph::NewBoundedLibrary(&file->library, &file->memory) != 0) {
         file->library = nullptr;
         Log::Message(Log::LT_ERROR, "FreeType could not be started");
         return false;
     }
-    if (FT_New_Memory_Face(file->library, file->data.data(), static_cast<FT_Long>(file->data.size()), 0,
-                           &file->face) != 0) {
+    if (FT_New_Memory_Face(file->library, reinterpret_cast<const FT_Byte*>(file->data.data()),
+                           static_cast<FT_Long>(file->data.size()), 0, &file->face) != 0) {
         file->face = nullptr;
         Log::Message(Log::LT_ERROR, "'%s' is not a font face FreeType can read", path.c_str());
         return false;

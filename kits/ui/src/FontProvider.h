@@ -22,7 +22,7 @@ struct FontFile {
 
     String family; // lower case
     String path;   // names the file in messages
-    std::vector<unsigned char> data; // FreeType reads the face from it
+    String data; // the file's bytes, which FreeType reads the face from
     glyph::MemoryBound memory;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
