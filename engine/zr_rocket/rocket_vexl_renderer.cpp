@@ -7,6 +7,7 @@
 #include "zrui/Core.h"
 #include "zrui/Log.h"
 
+#include <algorithm>
 #include <exception>
 
 RocketVEXLRenderer::RocketVEXLRenderer() = default;
@@ -114,5 +115,14 @@ bool RocketVEXLRenderer::GenerateTexture(zrui::TextureHandle& texture_handle, co
     } catch (const std::exception& error) {
         zrui::Log::Message(zrui::Log::LT_ERROR, "Couldn't make a UI texture: %s", error.what());
         return false;
+    }
+}
+
+void RocketVEXLRenderer::ReleaseTexture(zrui::TextureHandle texture_handle) {
+    const auto held = std::find_if(sprites.begin(), sprites.end(), [&](const std::unique_ptr<vexl::Sprite>& sprite) {
+        return reinterpret_cast<zrui::TextureHandle>(sprite.get()) == texture_handle;
+    });
+    if (held != sprites.end()) {
+        sprites.erase(held);
     }
 }

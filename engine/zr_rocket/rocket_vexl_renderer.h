@@ -14,7 +14,8 @@ class Sprite;
 // modelview matrix, and makes its textures: uncompressed TGA files through our
 // own reader, every other image name as the WebP file of the same stem through
 // the framework, and pixel blocks built in memory. A texture handle is the
-// address of a sprite the renderer owns until it is destroyed.
+// address of a sprite the renderer owns until the library releases it or the
+// renderer is destroyed.
 class RocketVEXLRenderer : public zrui::RenderInterface {
 public:
     // Where one textured rectangle goes: translate by translation, then by
@@ -50,6 +51,9 @@ public:
     // A sprite from the RGBA rows at position (0, 0); false without a window.
     bool GenerateTexture(zrui::TextureHandle& texture_handle, const unsigned char* source,
                          const zrui::Vector2i& source_dimensions) override;
+    // Frees the texture's sprite: the library's glyph atlas makes a page's
+    // texture anew as glyphs are added to it, and releases the one before.
+    void ReleaseTexture(zrui::TextureHandle texture_handle) override;
 
     // The placement of the rectangle whose four vertices start at quad, drawn
     // with a texture of the given size in virtual units.

@@ -20,34 +20,53 @@ namespace {
 // moves). The room beyond the size asked for stays poisoned for the address sanitizer.
 struct alignas(std::max_align_t) Header {
     std::size_t capacity;
+    std::size_t size; // the bytes now usable
 };
 
 Header* HeaderOf(void* block) { return static_cast<Header*>(block) - 1; }
 
-// Marks the first size bytes of the block's room as usable, the rest as not.
+// Marks the first size bytes of the block's room as usable, the rest as not, changing only
+// the bytes between the old size and the new: a block grown 8 bytes at a time costs the
+// sanitizer no more than it costs us.
 void* Fit(Header* header, std::size_t size) {
-    void* block = header + 1;
-    ASAN_UNPOISON_MEMORY_REGION(block, size);
-    ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + size, header->capacity - size);
+    char* block = reinterpret_cast<char*>(header + 1);
+    if (size > header->size)
+        ASAN_UNPOISON_MEMORY_REGION(block + header->size, size - header->size);
+    else
+        ASAN_POISON_MEMORY_REGION(block + size, header->size - size);
+    header->size = size;
     return block;
 }
 
-void* NewBlock(std::size_t size, std::size_t capacity) {
+MemoryBound* BoundOf(FT_Memory memory) { return static_cast<MemoryBound*>(memory->user); }
+
+void* NewBlock(FT_Memory memory, std::size_t size, std::size_t capacity) {
+    MemoryBound* bound = BoundOf(memory);
+    if (bound && !bound->Allows(capacity)) {
+        ++bound->refusals;
+        return nullptr;
+    }
     auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + capacity));
     if (!header)
         return nullptr;
     header->capacity = capacity;
+    header->size = capacity;
+    if (bound)
+        bound->freetype += capacity;
     return Fit(header, size);
 }
 
-void* Allocate(FT_Memory, long size) {
+void* Allocate(FT_Memory memory, long size) {
     const auto bytes = static_cast<std::size_t>(size);
-    return size >= 0 && bytes <= kMaxAllocation ? NewBlock(bytes, bytes) : nullptr;
+    return size >= 0 && bytes <= kMaxAllocation ? NewBlock(memory, bytes, bytes) : nullptr;
 }
 
-void Release(FT_Memory, void* block) {
-    if (block)
-        std::free(HeaderOf(block));
+void Release(FT_Memory memory, void* block) {
+    if (!block)
+        return;
+    if (MemoryBound* bound = BoundOf(memory))
+        bound->freetype -= HeaderOf(block)->capacity;
+    std::free(HeaderOf(block));
 }
 
 void* Reallocate(FT_Memory memory, long current, long size, void* block) {
@@ -59,41 +78,51 @@ void* Reallocate(FT_Memory memory, long current, long size, void* block) {
     Header* header = HeaderOf(block);
     if (bytes <= header->capacity)
         return Fit(header, bytes);
-    void* moved = NewBlock(bytes, std::clamp(2 * header->capacity, bytes, kMaxAllocation));
+    // Room to grow where the bound leaves it, else just the size asked.
+    const std::size_t room = std::clamp(2 * header->capacity, bytes, kMaxAllocation);
+    const MemoryBound* bound = BoundOf(memory);
+    void* moved = NewBlock(memory, bytes, !bound || bound->Allows(room) ? room : bytes);
     if (!moved)
         return nullptr;
-    std::memcpy(moved, block, std::min(static_cast<std::size_t>(std::max(current, 0L)), header->capacity));
+    std::memcpy(moved, block, std::min(static_cast<std::size_t>(std::max(current, 0L)), header->size));
     Release(memory, block);
     return moved;
 }
 
-// Holds no state, so every library shares it.
+// Holds no state, so every library without a bound shares it.
 FT_MemoryRec_ bounded_memory{nullptr, Allocate, Release, Reallocate};
 
 constexpr FT_Pos Floor(FT_Pos x) { return x & -64; }
 constexpr FT_Pos Ceil(FT_Pos x) { return Floor(x + 63); }
 
-// Whether the glyph in the slot, loaded without rendering, would render within side pixels
-// each way. An outline's bitmap covers its control box on the pixel grid; a bitmap glyph
-// loaded for its metrics has them in whole pixels.
-bool Fits(const FT_GlyphSlot slot, int side) {
-    FT_Pos width = 0, height = 0;
+struct BitmapSize {
+    FT_Pos width, rows;
+};
+
+// The most the bitmap of the glyph in the slot, loaded without rendering, may take. An
+// outline's bitmap covers its control box on the pixel grid (FreeType presets the bitmap,
+// one pixel more where the box is thinner than one); a bitmap glyph loaded for its metrics
+// has them in whole pixels.
+BitmapSize SizeToRender(const FT_GlyphSlot slot) {
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_BBox box;
         FT_Outline_Get_CBox(&slot->outline, &box);
-        width = (Ceil(box.xMax) - Floor(box.xMin)) / 64;
-        height = (Ceil(box.yMax) - Floor(box.yMin)) / 64;
-    } else {
-        width = std::max<FT_Pos>(slot->bitmap.width, Ceil(slot->metrics.width) / 64);
-        height = std::max<FT_Pos>(slot->bitmap.rows, Ceil(slot->metrics.height) / 64);
+        return {std::max<FT_Pos>(slot->bitmap.width, (Ceil(box.xMax) - Floor(box.xMin)) / 64),
+                std::max<FT_Pos>(slot->bitmap.rows, (Ceil(box.yMax) - Floor(box.yMin)) / 64)};
     }
-    return width <= side && height <= side;
+    return {std::max<FT_Pos>(slot->bitmap.width, Ceil(slot->metrics.width) / 64),
+            std::max<FT_Pos>(slot->bitmap.rows, Ceil(slot->metrics.height) / 64)};
 }
 
 } // namespace
 
-FT_Error NewBoundedLibrary(FT_Library* library) {
-    const FT_Error error = FT_New_Library(&bounded_memory, library);
+FT_Error NewBoundedLibrary(FT_Library* library, MemoryBound* bound) {
+    FT_Memory memory = &bounded_memory;
+    if (bound) {
+        bound->memory = {bound, Allocate, Release, Reallocate};
+        memory = &bound->memory;
+    }
+    const FT_Error error = FT_New_Library(memory, library);
     if (error == 0) {
         FT_Add_Default_Modules(*library);
         FT_Set_Default_Properties(*library);
@@ -107,13 +136,17 @@ int PixelsPerEm(FT_Face face) {
 
 int MaxGlyphSide(FT_Face face) { return std::clamp(4 * PixelsPerEm(face), 64, 1024); }
 
-GlyphLoad LoadGlyph(FT_Face face, FT_UInt index, FT_Int32 flags) {
+GlyphLoad LoadGlyph(FT_Face face, FT_UInt index, FT_Int32 flags, const std::function<bool(int, int)>& room) {
     // Without FT_LOAD_RENDER an outline is only scaled and hinted; a bitmap (an embedded
     // picture, which FreeType would decode whole at once) is left unread.
     if (FT_Load_Glyph(face, index, (flags & ~FT_LOAD_RENDER) | FT_LOAD_BITMAP_METRICS_ONLY) != 0)
         return GlyphLoad::Failed;
-    if (!Fits(face->glyph, MaxGlyphSide(face)))
+    const BitmapSize size = SizeToRender(face->glyph);
+    const FT_Pos side = MaxGlyphSide(face);
+    if (size.width > side || size.rows > side)
         return GlyphLoad::TooLarge;
+    if (room && !room(static_cast<int>(size.width), static_cast<int>(size.rows)))
+        return GlyphLoad::NoRoom;
     // An outline is rendered where it lies, as FT_Load_Glyph renders it; a bitmap is read now.
     const FT_Error error = face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
                                ? FT_Render_Glyph(face->glyph, FT_LOAD_TARGET_MODE(flags))

@@ -43,6 +43,7 @@ struct CoreState {
     // of them shares it (see StyleEngine).
     std::vector<std::shared_ptr<const ComputedStyle>> recent_styles;
     std::size_t styles_computed = 0; // element styles computed, for tests of the cost of a change
+    std::size_t glyphs_loaded = 0;   // glyphs FreeType was asked for, for the same
 };
 
 CoreState& Core();

@@ -3,7 +3,6 @@
 #include "CoreState.h"
 #include "StringUtil.h"
 #include "zrui/GlyphCoverage.h"
-#include "zrui/GlyphLimits.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -17,121 +16,202 @@
 namespace zrui::detail {
 
 namespace {
-constexpr int kPageWidth = 512;
+constexpr int kMinPageWidth = 512;
 // Pages are at most this high (and at most as wide as the widest glyph, which MaxGlyphSide
 // bounds): glyphs beyond one page's height go on to further pages.
 constexpr int kMaxPageHeight = 2048;
 constexpr int kGlyphPadding = 1;
-// The most a face at one size may take in atlas pages, in RGBA bytes: far above what real
-// text needs (a page of 1026 x 2048 holds some 800 glyphs of the game's largest text), far
-// below what a font of thousands of glyphs near the largest drawn would ask.
-constexpr std::size_t kAtlasBudget = 16u << 20;
+// A page pixel's bytes: four in its texture, one kept to make the texture anew.
+constexpr std::size_t kPageBytesPerPixel = 5;
+// The most a font file may hold, in FreeType's memory for it and in atlas pages of all its
+// sizes together: far above what real text needs (the shipped font's first 300
+// characters take some 10 MB at 96 px, its text at the game's sizes a few hundred KB), far
+// below what a font of thousands of glyphs near the largest drawn, or of many sizes of a
+// costly table, would ask.
+constexpr std::size_t kFileBound = 32u << 20;
 
 std::size_t PageBytes(int width, int height) {
-    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kPageBytesPerPixel;
 }
 } // namespace
 
-FontFaceHandle::FontFaceHandle(FT_Face face, const String& path, float size,
-                               const std::shared_ptr<bool>& told_not_drawn)
-    : path_(path), size_(size), told_not_drawn_(told_not_drawn) {
-    if (FT_New_Size(face, &ft_size_) != 0) {
-        ft_size_ = nullptr;
+FontFile::~FontFile() {
+    if (face)
+        FT_Done_Face(face);
+    if (library)
+        FT_Done_Library(library);
+}
+
+FontFaceHandle::FontFaceHandle(FontFile& file, float size) : file_(file), size_(size) {
+    const std::size_t refusals = file_.memory.refusals;
+    FT_Size made = nullptr;
+    if (FT_New_Size(file_.face, &made) != 0) {
+        if (file_.memory.refusals != refusals)
+            TellNotDrawn("beyond " + std::to_string(kFileBound >> 20) + " MB of font memory",
+                         static_cast<int>(std::lround(size)));
         return;
     }
-    face_ = face;
-    FT_Activate_Size(ft_size_);
-    if (FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72) != 0 &&
-        face_->num_fixed_sizes > 0) {
+    ft_size_ = made;
+    FT_Face face = Sized();
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72) != 0 &&
+        face->num_fixed_sizes > 0) {
         // A bitmap font has only the sizes it was drawn at: the nearest one stands in.
         const long wanted = std::lround(size * 64.0f);
-        const auto distance = [&](int i) { return std::labs(face_->available_sizes[i].y_ppem - wanted); };
+        const auto distance = [&](int i) { return std::labs(face->available_sizes[i].y_ppem - wanted); };
         int nearest = 0;
-        for (int i = 1; i < face_->num_fixed_sizes; ++i)
+        for (int i = 1; i < face->num_fixed_sizes; ++i)
             if (distance(i) < distance(nearest))
                 nearest = i;
-        FT_Select_Size(face_, nearest);
+        FT_Select_Size(face, nearest);
     }
-    ascent_ = static_cast<float>(face_->size->metrics.ascender) / 64.0f;
-    line_height_ = static_cast<float>(face_->size->metrics.height) / 64.0f;
-    kerning_ = FT_HAS_KERNING(face_);
+    ascent_ = static_cast<float>(face->size->metrics.ascender) / 64.0f;
+    line_height_ = static_cast<float>(face->size->metrics.height) / 64.0f;
+    kerning_ = FT_HAS_KERNING(face);
+    page_width_ = std::max(kMinPageWidth, glyph::MaxGlyphSide(face) + 2 * kGlyphPadding);
 }
 
 FontFaceHandle::~FontFaceHandle() {
-    for (Page& page : pages_)
+    for (Page& page : pages_) {
         if (page.texture && page.render)
             page.render->ReleaseTexture(page.texture);
+        file_.memory.others -= PageBytes(page.width, page.height);
+    }
     if (ft_size_)
         FT_Done_Size(ft_size_);
 }
 
 FT_Face FontFaceHandle::Sized() const {
-    if (face_ && face_->size != ft_size_)
+    if (ft_size_ && file_.face->size != ft_size_)
         FT_Activate_Size(ft_size_);
-    return face_;
+    return file_.face;
 }
 
 const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
-    auto found = glyphs_.find(c);
+    FT_Face face = Sized();
+    // As FT_Load_Char picks the glyph: by the character map, else by the code itself.
+    const FT_UInt index = face->charmap ? FT_Get_Char_Index(face, c) : static_cast<FT_UInt>(c);
+    auto found = glyphs_.find(index);
     if (found != glyphs_.end())
         return found->second;
-    Sized();
+    ++Core().glyphs_loaded;
     Glyph glyph;
-    // As FT_Load_Char picks the glyph: by the character map, else by the code itself.
-    const FT_UInt index = !face_ ? 0 : face_->charmap ? FT_Get_Char_Index(face_, c) : static_cast<FT_UInt>(c);
-    const glyph::GlyphLoad loaded = face_ ? glyph::LoadGlyph(face_, index, FT_LOAD_RENDER) : glyph::GlyphLoad::Failed;
+    const std::size_t refusals = file_.memory.refusals;
+    std::optional<Spot> spot;
+    int room_width = 0, room_height = 0;
+    const glyph::GlyphLoad loaded = glyph::LoadGlyph(face, index, FT_LOAD_RENDER, [&](int width, int height) {
+        if (width == 0 || height == 0)
+            return true;
+        spot = TakeRoom(width, height);
+        room_width = width;
+        room_height = height;
+        return spot.has_value();
+    });
     if (loaded != glyph::GlyphLoad::Failed)
-        glyph.advance = static_cast<float>(face_->glyph->advance.x) / 64.0f;
+        glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
     if (loaded == glyph::GlyphLoad::TooLarge) {
-        TellNotDrawn("larger than " + std::to_string(glyph::MaxGlyphSide(face_)) + " pixels");
+        TellNotDrawn("larger than " + std::to_string(glyph::MaxGlyphSide(face)) + " pixels", glyph::PixelsPerEm(face));
+    } else if (loaded == glyph::GlyphLoad::NoRoom ||
+               (loaded == glyph::GlyphLoad::Failed && file_.memory.refusals != refusals)) {
+        TellOverBound();
     } else if (loaded == glyph::GlyphLoad::Loaded) {
-        const FT_GlyphSlot slot = face_->glyph;
-        glyph.left = slot->bitmap_left;
-        glyph.top = slot->bitmap_top;
-        std::optional<std::vector<unsigned char>> coverage = glyph::Coverage(slot->bitmap);
-        // A waiting glyph takes at least four bytes a pixel of the pages to come: one beyond
-        // the budget is not kept waiting.
-        const std::size_t bytes = PageBytes(static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows));
-        if (coverage && bytes > 0 && atlas_bytes_ + pending_bytes_ + bytes > kAtlasBudget) {
-            TellOverBudget();
-        } else if (coverage) {
-            glyph.width = static_cast<int>(slot->bitmap.width);
-            glyph.height = static_cast<int>(slot->bitmap.rows);
-            glyph.coverage = std::move(*coverage);
-            if (bytes > 0) {
-                pending_.push_back(c);
-                pending_bytes_ += bytes;
+        const FT_GlyphSlot slot = face->glyph;
+        const std::optional<std::vector<unsigned char>> coverage = glyph::Coverage(slot->bitmap);
+        const int width = static_cast<int>(slot->bitmap.width), height = static_cast<int>(slot->bitmap.rows);
+        if (!coverage) {
+            if (!refused_mode_) {
+                // The glyph keeps its advance and draws nothing; told once a face and size.
+                refused_mode_ = true;
+                Log::Message(Log::LT_WARNING, "font face '%s': glyphs in pixel mode %s cannot be drawn",
+                             file_.path.c_str(), glyph::PixelModeName(slot->bitmap.pixel_mode));
             }
-        } else if (!refused_mode_) {
-            // The glyph keeps its advance and draws nothing; told once a face and size.
-            refused_mode_ = true;
-            Log::Message(Log::LT_WARNING, "font face '%s': glyphs in pixel mode %s cannot be drawn", path_.c_str(),
-                         glyph::PixelModeName(slot->bitmap.pixel_mode));
+        } else if (spot && width > 0 && height > 0 && width <= room_width && height <= room_height) {
+            // The room taken for the bitmap's size as its outline or metrics gave it.
+            Page& page = pages_[static_cast<std::size_t>(spot->page)];
+            const auto w = static_cast<std::size_t>(width);
+            for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row)
+                std::copy_n(coverage->data() + row * w, w,
+                            page.coverage.data() + (static_cast<std::size_t>(spot->y) + row) *
+                                                       static_cast<std::size_t>(page.width) +
+                                static_cast<std::size_t>(spot->x));
+            page.changed = true;
+            glyph.left = slot->bitmap_left;
+            glyph.top = slot->bitmap_top;
+            glyph.width = width;
+            glyph.height = height;
+            glyph.page = spot->page;
+            const auto fw = static_cast<float>(page.width), fh = static_cast<float>(page.height);
+            glyph.uv0 = {static_cast<float>(spot->x) / fw, static_cast<float>(spot->y) / fh};
+            glyph.uv1 = {static_cast<float>(spot->x + width) / fw, static_cast<float>(spot->y + height) / fh};
         }
     }
-    return glyphs_.emplace(c, std::move(glyph)).first->second;
+    return glyphs_.emplace(index, glyph).first->second;
 }
 
-void FontFaceHandle::TellNotDrawn(const String& which) const {
+std::optional<FontFaceHandle::Spot> FontFaceHandle::TakeRoom(int width, int height) {
+    // The lowest shelf the glyph fits on, beside the glyphs already there.
+    Shelf* best = nullptr;
+    for (Shelf& shelf : shelves_)
+        if (shelf.height >= height && shelf.x + width + kGlyphPadding <= pages_[shelf.page].width &&
+            (!best || shelf.height < best->height))
+            best = &shelf;
+    if (best) {
+        const Spot spot{best->page, best->x, best->y};
+        best->x += width + kGlyphPadding;
+        return spot;
+    }
+    return NewShelf(width, height);
+}
+
+std::optional<FontFaceHandle::Spot> FontFaceHandle::NewShelf(int width, int height) {
+    const int rows = height + kGlyphPadding;
+    auto page = std::find_if(pages_.begin(), pages_.end(),
+                             [&](const Page& p) { return p.shelves_end + rows <= p.height; });
+    if (page == pages_.end()) {
+        // Each page twice as high as the one before, so that pages take at most about twice
+        // the room their glyphs use, and few of them are made.
+        int height_wanted = 1;
+        while (height_wanted < std::max(rows + kGlyphPadding, pages_.empty() ? 0 : 2 * pages_.back().height))
+            height_wanted *= 2;
+        height_wanted = std::min(height_wanted, kMaxPageHeight);
+        while (height_wanted / 2 >= rows + kGlyphPadding && !file_.memory.Allows(PageBytes(page_width_, height_wanted)))
+            height_wanted /= 2;
+        if (!file_.memory.Allows(PageBytes(page_width_, height_wanted)))
+            return std::nullopt;
+        file_.memory.others += PageBytes(page_width_, height_wanted);
+        Page added;
+        added.width = page_width_;
+        added.height = height_wanted;
+        added.shelves_end = kGlyphPadding;
+        added.coverage.assign(static_cast<std::size_t>(added.width) * static_cast<std::size_t>(added.height), 0);
+        pages_.push_back(std::move(added));
+        page = pages_.end() - 1;
+    }
+    const int index = static_cast<int>(page - pages_.begin());
+    shelves_.push_back({index, page->shelves_end, height, kGlyphPadding + width + kGlyphPadding});
+    const Spot spot{index, kGlyphPadding, page->shelves_end};
+    page->shelves_end += rows;
+    return spot;
+}
+
+void FontFaceHandle::TellNotDrawn(const String& which, int pixels) const {
     // Such glyphs keep their advance and draw nothing; told once a font file.
-    if (*told_not_drawn_)
+    if (file_.told_not_drawn)
         return;
-    *told_not_drawn_ = true;
-    Sized();
-    Log::Message(Log::LT_WARNING, "font face '%s': glyphs %s at %d px are not drawn", path_.c_str(), which.c_str(),
-                 glyph::PixelsPerEm(face_));
+    file_.told_not_drawn = true;
+    Log::Message(Log::LT_WARNING, "font face '%s': glyphs %s at %d px are not drawn", file_.path.c_str(),
+                 which.c_str(), pixels);
 }
 
-void FontFaceHandle::TellOverBudget() const {
-    TellNotDrawn("beyond " + std::to_string(kAtlasBudget >> 20) + " MB of atlas pages");
+void FontFaceHandle::TellOverBound() const {
+    TellNotDrawn("beyond " + std::to_string(kFileBound >> 20) + " MB of font memory", glyph::PixelsPerEm(Sized()));
 }
 
 float FontFaceHandle::GetKerning(char32_t left, char32_t right) const {
     if (!kerning_ || !left)
         return 0.0f;
     FT_Vector delta{};
-    FT_Get_Kerning(Sized(), FT_Get_Char_Index(face_, left), FT_Get_Char_Index(face_, right), FT_KERNING_DEFAULT,
-                   &delta);
+    FT_Face face = Sized();
+    FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &delta);
     return static_cast<float>(delta.x) / 64.0f;
 }
 
@@ -148,21 +228,15 @@ float FontFaceHandle::GetStringWidth(const String& text, char32_t prior) {
 void FontFaceHandle::GenerateString(const String& text, Vector2f origin, std::vector<GeometryBatch>& batches) {
     float pen = origin.x;
     char32_t prior = 0;
-    std::vector<std::pair<char32_t, float>> placed;
     for (std::size_t i = 0; i < text.size();) {
         const char32_t c = DecodeUtf8(text, i);
         pen += GetKerning(prior, c);
         const Glyph& glyph = GetGlyph(c);
-        if (glyph.width > 0 && glyph.height > 0)
-            placed.emplace_back(c, pen);
-        pen += glyph.advance;
         prior = c;
-    }
-    PackPending();
-    for (const auto& [c, x] : placed) {
-        const Glyph& glyph = glyphs_.at(c);
+        const float x = pen;
+        pen += glyph.advance;
         if (glyph.page < 0)
-            continue; // beyond the atlas budget
+            continue; // blank, or not drawn
         auto batch = std::find_if(batches.begin(), batches.end(),
                                   [&](const GeometryBatch& b) { return b.font == this && b.page == glyph.page; });
         if (batch == batches.end()) {
@@ -176,144 +250,63 @@ void FontFaceHandle::GenerateString(const String& text, Vector2f origin, std::ve
     }
 }
 
-void FontFaceHandle::PackPending() const {
-    if (pending_.empty())
-        return;
-    // Shelf packing of all waiting glyphs into new pages, tallest first.
-    std::sort(pending_.begin(), pending_.end(),
-              [&](char32_t a, char32_t b) { return glyphs_.at(a).height > glyphs_.at(b).height; });
-    int x = kGlyphPadding, y = kGlyphPadding, shelf = 0, width = kPageWidth;
-    for (char32_t c : pending_)
-        width = std::max(width, glyphs_.at(c).width + 2 * kGlyphPadding);
-    std::vector<std::pair<char32_t, Vector2i>> spots;
-    for (char32_t c : pending_) {
-        const Glyph& g = glyphs_.at(c);
-        if (x + g.width + kGlyphPadding > width) {
-            x = kGlyphPadding;
-            y += shelf + kGlyphPadding;
-            shelf = 0;
-        }
-        if (y + g.height + kGlyphPadding > kMaxPageHeight && !spots.empty()) {
-            AddPage(width, y + shelf + kGlyphPadding, spots);
-            spots.clear();
-            x = y = kGlyphPadding;
-            shelf = 0;
-        }
-        spots.push_back({c, {x, y}});
-        x += g.width + kGlyphPadding;
-        shelf = std::max(shelf, g.height);
-    }
-    AddPage(width, y + shelf + kGlyphPadding, spots);
-    pending_.clear();
-    pending_bytes_ = 0;
-}
-
-void FontFaceHandle::AddPage(int width, int used_height,
-                             const std::vector<std::pair<char32_t, Vector2i>>& spots) const {
-    int height = 1;
-    while (height < used_height)
-        height *= 2;
-    // The budget cuts the page to the rows it leaves room for; glyphs below them are dropped.
-    while (height > 1 && atlas_bytes_ + PageBytes(width, height) > kAtlasBudget)
-        height /= 2;
-    std::vector<std::pair<char32_t, Vector2i>> kept;
-    for (const auto& [c, spot] : spots) {
-        Glyph& g = glyphs_.at(c);
-        if (spot.y + g.height <= height && atlas_bytes_ + PageBytes(width, height) <= kAtlasBudget) {
-            kept.push_back({c, spot});
-        } else {
-            g.width = g.height = 0;
-            g.coverage.clear();
-            g.coverage.shrink_to_fit();
-            TellOverBudget();
-        }
-    }
-    if (kept.empty())
-        return;
-    atlas_bytes_ += PageBytes(width, height);
-    Page page;
-    page.width = width;
-    page.height = height;
-    const auto w = static_cast<std::size_t>(width);
-    page.rgba.assign(w * static_cast<std::size_t>(height) * 4, 0);
-    for (std::size_t i = 0; i < page.rgba.size(); i += 4)
-        page.rgba[i] = page.rgba[i + 1] = page.rgba[i + 2] = 255;
-    const int index = static_cast<int>(pages_.size());
-    for (const auto& [c, spot] : kept) {
-        Glyph& g = glyphs_.at(c);
-        const auto gw = static_cast<std::size_t>(g.width);
-        for (std::size_t row = 0; row < static_cast<std::size_t>(g.height); ++row) {
-            // The alpha bytes of the glyph's row in the page.
-            unsigned char* alpha =
-                page.rgba.data() + ((static_cast<std::size_t>(spot.y) + row) * w + static_cast<std::size_t>(spot.x)) * 4 + 3;
-            for (std::size_t col = 0; col < gw; ++col)
-                alpha[col * 4] = g.coverage[row * gw + col];
-        }
-        g.page = index;
-        g.uv0 = {static_cast<float>(spot.x) / static_cast<float>(width),
-                 static_cast<float>(spot.y) / static_cast<float>(height)};
-        g.uv1 = {static_cast<float>(spot.x + g.width) / static_cast<float>(width),
-                 static_cast<float>(spot.y + g.height) / static_cast<float>(height)};
-        g.coverage.clear();
-        g.coverage.shrink_to_fit();
-    }
-    pages_.push_back(std::move(page));
-}
-
 TextureHandle FontFaceHandle::GetPageTexture(int index, RenderInterface* render) const {
-    PackPending();
     if (index < 0 || index >= static_cast<int>(pages_.size()) || !render)
         return 0;
-    Page& page = pages_[static_cast<std::size_t>(index)];
-    if (!page.texture) {
-        if (!render->GenerateTexture(page.texture, page.rgba.data(), {page.width, page.height}))
-            page.texture = 0;
-        page.render = render;
-        if (page.texture) {
-            page.rgba.clear();
-            page.rgba.shrink_to_fit();
-        }
-    }
+    const Page& page = pages_[static_cast<std::size_t>(index)];
+    if (page.texture && !page.changed)
+        return page.texture;
+    if (page.texture && page.render)
+        page.render->ReleaseTexture(page.texture);
+    page.texture = 0;
+    // White, with the coverage as alpha.
+    std::vector<unsigned char> rgba(page.coverage.size() * 4, 255);
+    for (std::size_t i = 0; i < page.coverage.size(); ++i)
+        rgba[i * 4 + 3] = page.coverage[i];
+    if (!render->GenerateTexture(page.texture, rgba.data(), {page.width, page.height}))
+        page.texture = 0;
+    page.render = render;
+    page.changed = page.texture == 0;
     return page.texture;
 }
 
-FontProvider::FontProvider() {
-    if (glyph::NewBoundedLibrary(&library_) != 0) {
-        library_ = nullptr;
-        Log::Message(Log::LT_ERROR, "FreeType could not be started");
-    }
-}
+FontProvider::FontProvider() = default;
 
 FontProvider::~FontProvider() {
+    // The sizes before the faces they belong to.
     handles_.clear();
-    for (Face& face : faces_)
-        FT_Done_Face(face.face);
-    if (library_)
-        FT_Done_Library(library_);
+    files_.clear();
 }
 
 bool FontProvider::LoadFace(const String& path) {
-    if (!library_)
-        return false;
     String content;
     if (!ReadFile(path, content) || content.empty()) {
         Log::Message(Log::LT_ERROR, "could not read font face '%s'", path.c_str());
         return false;
     }
-    auto data = std::make_shared<std::vector<unsigned char>>(content.begin(), content.end());
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library_, data->data(), static_cast<FT_Long>(data->size()), 0, &face) != 0) {
+    auto file = std::make_unique<FontFile>();
+    file->path = path;
+    file->data = std::move(content);
+    file->memory.limit = kFileBound;
+    if (glyph::NewBoundedLibrary(&file->library, &file->memory) != 0) {
+        file->library = nullptr;
+        Log::Message(Log::LT_ERROR, "FreeType could not be started");
+        return false;
+    }
+    if (FT_New_Memory_Face(file->library, reinterpret_cast<const FT_Byte*>(file->data.data()),
+                           static_cast<FT_Long>(file->data.size()), 0, &file->face) != 0) {
+        file->face = nullptr;
         Log::Message(Log::LT_ERROR, "'%s' is not a font face FreeType can read", path.c_str());
         return false;
     }
-    String family = face->family_name ? face->family_name : "";
-    faces_.push_back({ToLower(family), path, data, face, std::make_shared<bool>(false)});
+    file->family = ToLower(file->face->family_name ? file->face->family_name : "");
+    files_.push_back(std::move(file));
     family_cache_.clear();
     return true;
 }
 
 FontFaceHandle* FontProvider::GetHandle(const String& family, float size) {
-    if (faces_.empty() || size <= 0.0f)
+    if (files_.empty() || size <= 0.0f)
         return nullptr;
     auto cached = family_cache_.find(family);
     std::size_t index = 0;
@@ -325,8 +318,8 @@ FontFaceHandle* FontProvider::GetHandle(const String& family, float size) {
             String wanted = ToLower(Trim(name));
             if (wanted.size() >= 2 && (wanted.front() == '"' || wanted.front() == '\''))
                 wanted = wanted.substr(1, wanted.size() - 2);
-            for (std::size_t i = 0; i < faces_.size() && !found; ++i) {
-                if (faces_[i].family == wanted) {
+            for (std::size_t i = 0; i < files_.size() && !found; ++i) {
+                if (files_[i]->family == wanted) {
                     index = i;
                     found = true;
                 }
@@ -338,15 +331,16 @@ FontFaceHandle* FontProvider::GetHandle(const String& family, float size) {
     }
     const int key = static_cast<int>(std::lround(size * 64.0f));
     auto& handle = handles_[{index, key}];
-    if (!handle) {
-        handle = std::make_unique<FontFaceHandle>(faces_[index].face, faces_[index].path,
-                                                  static_cast<float>(key) / 64.0f, faces_[index].told_not_drawn);
-        if (!handle->IsValid()) {
-            handle.reset();
-            return nullptr;
-        }
-    }
-    return handle.get();
+    if (!handle)
+        handle = std::make_unique<FontFaceHandle>(*files_[index], static_cast<float>(key) / 64.0f);
+    return handle->IsValid() ? handle.get() : nullptr;
+}
+
+std::size_t FontProvider::BytesHeld(const String& path) const {
+    for (const auto& file : files_)
+        if (file->path == path)
+            return file->memory.freetype + file->memory.others;
+    return 0;
 }
 
 } // namespace zrui::detail

@@ -1,39 +1,52 @@
 #pragma once
 // FreeType faces loaded through the FileInterface, sized handles with glyph atlases and kerning.
 #include "Geometry.h"
+#include "zrui/GlyphLimits.h"
 #include "zrui/Interfaces.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
-typedef struct FT_LibraryRec_* FT_Library;
-typedef struct FT_FaceRec_* FT_Face;
-typedef struct FT_SizeRec_* FT_Size;
-
 namespace zrui::detail {
+
+// One font file: its face, read by a FreeType library of its own, whose memory and the atlas
+// pages of all the file's sizes share one bound.
+struct FontFile {
+    FontFile() = default;
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    ~FontFile();
+
+    String family; // lower case
+    String path;   // names the file in messages
+    String data; // the file's bytes, which FreeType reads the face from
+    glyph::MemoryBound memory;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    bool told_not_drawn = false; // a glyph too large, or beyond the bound, has been told of
+};
 
 // One face at one size, a FreeType size of the file's one face (whose glyph slot the sizes
 // share, so that FreeType grows its outline buffers once a file, not once a size). Glyphs are
-// rasterised on first use and packed into atlas pages, whose textures are generated through
-// the render interface when first drawn.
+// rasterised on first use, by glyph index, and placed at once on shelves of atlas pages that
+// later glyphs go on filling; a page's texture is generated through the render interface when
+// it is drawn, and again when glyphs were added to it since.
 class FontFaceHandle {
 public:
     struct Glyph {
         float advance = 0.0f;  // pen advance in context units
         int left = 0, top = 0; // bitmap offset from the pen position on the baseline (top is up)
         int width = 0, height = 0;
-        int page = -1;         // atlas page, -1 while waiting to be packed
+        int page = -1;         // atlas page, -1 when the glyph draws nothing
         Vector2f uv0, uv1;
-        std::vector<unsigned char> coverage; // until packed
     };
 
-    // path names the font file in messages; told_not_drawn, shared by the file's handles, is
-    // set once a glyph too large to draw, or beyond the atlas budget, has been told of.
-    FontFaceHandle(FT_Face face, const String& path, float size, const std::shared_ptr<bool>& told_not_drawn);
+    FontFaceHandle(FontFile& file, float size);
     ~FontFaceHandle();
-    bool IsValid() const { return face_ != nullptr; }
+    bool IsValid() const { return ft_size_ != nullptr; }
 
     float GetSize() const { return size_; }
     float GetAscent() const { return ascent_; }
@@ -42,43 +55,48 @@ public:
     float GetStringWidth(const String& text, char32_t prior = 0);
     // Adds glyph quads of text with the pen starting at origin (on the baseline).
     void GenerateString(const String& text, Vector2f origin, std::vector<GeometryBatch>& batches);
-    // The texture of an atlas page, packing and generating pending glyphs first.
+    // The texture of an atlas page, generated anew when glyphs were added to it.
     TextureHandle GetPageTexture(int page, RenderInterface* render) const;
 
 private:
+    struct Spot {
+        int page, x, y;
+    };
     // The face, with this handle's size the active one.
     FT_Face Sized() const;
     const Glyph& GetGlyph(char32_t c);
     float GetKerning(char32_t left, char32_t right) const;
     // Logs the file's one warning, that glyphs which (e.g. "larger than 64 pixels") are not drawn.
-    void TellNotDrawn(const String& which) const;
-    void TellOverBudget() const;
-    void PackPending() const;
-    // A page of width x (used_height rounded up to a power of two) holding the glyphs at spots,
-    // cut to what is left of the atlas budget: the glyphs it has no room for draw nothing.
-    void AddPage(int width, int used_height, const std::vector<std::pair<char32_t, Vector2i>>& spots) const;
+    void TellNotDrawn(const String& which, int pixels) const;
+    void TellOverBound() const;
+    // Room for a width x height bitmap on a shelf with room left, on a new shelf, or on a new
+    // page, as far as the file's bound allows; taken at once.
+    std::optional<Spot> TakeRoom(int width, int height);
+    std::optional<Spot> NewShelf(int width, int height);
 
     struct Page {
         int width = 0, height = 0;
-        std::vector<unsigned char> rgba;
-        TextureHandle texture = 0;
-        RenderInterface* render = nullptr;
+        int shelves_end = 0;                 // the first row below every shelf
+        std::vector<unsigned char> coverage; // kept to make the texture anew as glyphs come
+        mutable TextureHandle texture = 0;
+        mutable RenderInterface* render = nullptr;
+        mutable bool changed = true; // glyphs added since the texture was made
+    };
+    struct Shelf {
+        int page, y, height, x; // x: where the next glyph goes
     };
 
-    String path_;
-    FT_Face face_ = nullptr; // the provider's; null when no size could be made
-    FT_Size ft_size_ = nullptr;
+    FontFile& file_;
+    FT_Size ft_size_ = nullptr; // null when no size could be made
     float size_;
+    int page_width_ = 0;
     float ascent_ = 0.0f;
     float line_height_ = 0.0f;
     bool kerning_ = false;
     bool refused_mode_ = false; // a glyph's pixel mode could not be read (logged once)
-    std::shared_ptr<bool> told_not_drawn_;
-    mutable std::unordered_map<char32_t, Glyph> glyphs_;
-    mutable std::vector<char32_t> pending_;
-    mutable std::vector<Page> pages_;
-    mutable std::size_t atlas_bytes_ = 0;   // of the pages made, whether or not now a texture
-    mutable std::size_t pending_bytes_ = 0; // the least the pending glyphs will take of pages
+    std::unordered_map<FT_UInt, Glyph> glyphs_; // loads, and failed loads, by glyph index
+    std::vector<Page> pages_;
+    std::vector<Shelf> shelves_;
 };
 
 class FontProvider {
@@ -87,19 +105,15 @@ public:
     ~FontProvider();
     bool LoadFace(const String& path);
     // The face whose family matches one of the comma-separated names (case-insensitive), else
-    // the first face loaded; null when no face is loaded.
+    // the first face loaded; null when no face is loaded, or the size could not be made.
     FontFaceHandle* GetHandle(const String& family, float size);
+    // What the file loaded from path holds within its bound (FreeType's memory and atlas
+    // pages), in bytes; 0 for a file not loaded.
+    std::size_t BytesHeld(const String& path) const;
 
 private:
-    struct Face {
-        String family;
-        String path;
-        std::shared_ptr<std::vector<unsigned char>> data; // FreeType reads the face from it
-        FT_Face face;
-        std::shared_ptr<bool> told_not_drawn; // shared by the face's handles
-    };
-    FT_Library library_ = nullptr;
-    std::vector<Face> faces_;
+    std::vector<std::unique_ptr<FontFile>> files_;
+    // Every size asked for, also those that could not be made (kept so as not to try again).
     std::map<std::pair<std::size_t, int>, std::unique_ptr<FontFaceHandle>> handles_;
     std::map<String, std::size_t> family_cache_;
 };

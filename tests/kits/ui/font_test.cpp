@@ -1,4 +1,5 @@
 #include "UiFixture.h"
+#include "WorkCount.h"
 #include "zrui/GlyphCoverage.h"
 #include "zrui/GlyphLimits.h"
 
@@ -263,46 +264,208 @@ TEST_F(DejaVuFontTest, ManyLargeGlyphsGoOnBoundedAtlasPages) {
     EXPECT_TRUE(system.messages.empty());
 }
 
-// Glyphs near the largest drawn, more than 16 MB of atlas at one size: those beyond it draw
-// nothing, with one warning naming the file and the budget, over several packings; the same
-// text at another size has a budget of its own and draws whole.
-TEST_F(DejaVuFontTest, AFaceAtOneSizeTakesAtMost16MBOfAtlas) {
-    const String letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    const auto atlas_bytes = [&] {
-        std::size_t bytes = 0;
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    return data.str();
+}
+
+const std::string kRegressions = ZR_TEST_FIXTURE_DIR "/../fuzz/regressions/ui_font/";
+
+String Utf8(char32_t c) {
+    String out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The shipped font's first 300 characters, each first met in a string of its own, a few
+// strings a frame as the game's text may come, at the game's sizes (20, 28, 44 px) and
+// beyond: every glyph with ink gets its place in the atlas and draws exactly as FreeType
+// renders it, also after later glyphs were added to its page; drawn again, none is loaded
+// again.
+TEST_F(UiFixture, EveryGlyphOfRealTextDrawsAsFreeTypeRendersIt) {
+    const std::string bytes = FileBytes(ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf");
+    ASSERT_FALSE(bytes.empty());
+    files.Add("font/Catamaran-Regular.ttf", bytes);
+    ASSERT_TRUE(FontDatabase::LoadFontFace("font/Catamaran-Regular.ttf"));
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                 static_cast<FT_Long>(bytes.size()), 0, &face),
+              0);
+    std::vector<char32_t> characters;
+    FT_UInt index = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0 && characters.size() < 300;
+         c = FT_Get_Next_Char(face, c, &index))
+        if (c > 0x20 && c != 0xA0)
+            characters.push_back(static_cast<char32_t>(c));
+    ASSERT_EQ(characters.size(), 300u);
+    constexpr std::size_t kPerFrame = 30;
+    const auto strings = [&](std::size_t first) {
+        String body;
+        for (std::size_t i = first; i < first + kPerFrame; ++i) {
+            const char32_t c = characters[i];
+            body += "<span>" + (c == '<' ? String("&lt;") : c == '&' ? String("&amp;") : Utf8(c)) + "</span>";
+        }
+        return body;
+    };
+
+    for (const int pixels : {16, 20, 28, 44, 48, 96}) {
+        SCOPED_TRACE(std::to_string(pixels) + " px");
+        const String style = "span { display: inline-block; margin-right: 4px; font-size: " + std::to_string(pixels) +
+                             "px; } body { width: 1280px; }";
+        // What FreeType renders for each character: empty for a blank one.
+        ASSERT_EQ(FT_Set_Char_Size(face, 0, pixels * 64, 72, 72), 0);
+        std::vector<std::vector<unsigned char>> expected;
+        for (const char32_t c : characters) {
+            ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_RENDER), 0);
+            expected.push_back(glyph::Coverage(face->glyph->bitmap).value());
+        }
+        for (std::size_t first = 0; first < characters.size(); first += kPerFrame) {
+            ElementDocument* doc = LoadBody(strings(first), style);
+            context->Update();
+            context->Render();
+            context->UnloadDocument(doc);
+            context->Update();
+        }
+        const std::size_t loads = zrui::testing::GlyphsLoaded();
+        std::size_t drawn = 0, inked = 0;
+        for (std::size_t first = 0; first < characters.size(); first += kPerFrame) {
+            ElementDocument* doc = LoadBody(strings(first), style);
+            render.Clear();
+            context->Update();
+            context->Render();
+            std::vector<std::size_t> with_ink;
+            for (std::size_t i = first; i < first + kPerFrame; ++i)
+                if (!expected[i].empty())
+                    with_ink.push_back(i);
+            inked += with_ink.size();
+            std::size_t quad = 0;
+            for (const auto& call : render.calls) {
+                using Call = zrui::testing::RecordingRenderInterface::Call;
+                if (call.kind != Call::GEOMETRY || !render.pixels.count(call.texture))
+                    continue;
+                const std::vector<unsigned char>& page = render.pixels.at(call.texture);
+                const Vector2i size = render.textures.at(call.texture).second;
+                for (std::size_t q = 0; q + 3 < call.vertices.size(); q += 4, ++quad) {
+                    ASSERT_LT(quad, with_ink.size());
+                    const char32_t c = characters[with_ink[quad]];
+                    SCOPED_TRACE("U+" + std::to_string(static_cast<unsigned long>(c)));
+                    const Vertex& tl = call.vertices[q];
+                    const Vertex& br = call.vertices[q + 2];
+                    const auto u0 = static_cast<std::size_t>(std::lround(tl.tex_coord.x * static_cast<float>(size.x)));
+                    const auto v0 = static_cast<std::size_t>(std::lround(tl.tex_coord.y * static_cast<float>(size.y)));
+                    const auto w = static_cast<std::size_t>(std::lround(br.position.x - tl.position.x));
+                    const auto h = static_cast<std::size_t>(std::lround(br.position.y - tl.position.y));
+                    ASSERT_EQ(w * h, expected[with_ink[quad]].size());
+                    std::vector<unsigned char> shown;
+                    for (std::size_t y = 0; y < h; ++y)
+                        for (std::size_t x = 0; x < w; ++x)
+                            shown.push_back(page[((v0 + y) * static_cast<std::size_t>(size.x) + u0 + x) * 4 + 3]);
+                    EXPECT_EQ(shown, expected[with_ink[quad]]);
+                    ++drawn;
+                }
+            }
+            context->UnloadDocument(doc);
+            context->Update();
+        }
+        EXPECT_EQ(drawn, inked);
+        EXPECT_GT(inked, 290u);
+        EXPECT_EQ(zrui::testing::GlyphsLoaded(), loads);
+    }
+    EXPECT_TRUE(system.messages.empty());
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+// Text in 30 sizes of two fonts made to cost far more than real text at every size (made by
+// fixtures/fonts/make_hostile_fonts.py): 900 squares each 3.98 ems wide, whose atlas grows
+// with every size, and a control value table of 2,000,000 entries, which FreeType copies for
+// every size (16 MB each). Each file holds at most 32 MB, its atlas pages and FreeType's
+// memory for it together, whatever the number of sizes; what lies beyond draws as nothing,
+// told once a file, naming it and the bound.
+TEST_F(UiFixture, AFontFileHoldsAtMost32MBAcrossAllItsSizes) {
+    struct Font {
+        const char* name;
+        const char* family;
+        String text;
+    };
+    String squares;
+    for (char32_t c = 0xA1; c < 0xA1 + 300; ++c)
+        squares += Utf8(c);
+    const Font fonts[] = {{"squares_398em.ttf", "Squares", squares}, {"cvt_2000000.ttf", "Long CVT", "ABC"}};
+    constexpr std::size_t kBound = 32u << 20;
+    for (const auto& [name, family, text] : fonts) {
+        SCOPED_TRACE(name);
+        const String path = String("font/") + name;
+        files.Add(path, FileBytes(kRegressions + name));
+        ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+        String body;
+        for (int size = 20; size < 80; size += 2)
+            body += "<p style='font-size: " + std::to_string(size) + "px'>" + text + "</p>";
+        system.messages.clear();
+        render.Clear();
+        ElementDocument* doc = LoadBody(body, String("p { width: 100000px; font-family: ") + family + "; }");
+        context->Update();
+        context->Render();
+        const std::size_t held = zrui::testing::FontBytesHeld(path);
+        EXPECT_LE(held, kBound);
+        EXPECT_GT(held, kBound / 2) << "the bound is reached";
+        EXPECT_FALSE(render.GlyphQuads().empty()) << "the sizes within the bound draw";
+        std::size_t textures = 0;
         for (const auto& [handle, texture] : render.textures)
             if (texture.first.empty())
-                bytes += static_cast<std::size_t>(texture.second.x) * static_cast<std::size_t>(texture.second.y) * 4;
-        return bytes;
-    };
-    const auto count_quads = [&](float low, float high) {
-        const auto quads = render.GlyphQuads();
-        return std::count_if(quads.begin(), quads.end(), [&](const auto& q) {
-            return q.bottom - q.top >= low && q.bottom - q.top < high;
-        });
-    };
-    LoadBody("<p class='big'>" + letters + "</p><p>" + letters + "</p>",
-             "p { font-size: 28px; width: 100000px; } .big { font-size: 600px; }");
-    context->Update();
-    context->Render();
-    const std::size_t first = atlas_bytes();
-    EXPECT_LE(first, 16u << 20);
-    EXPECT_GT(first, 8u << 20) << "the budget is used";
-    const auto drawn = count_quads(100, 2000);
-    EXPECT_GT(drawn, 0);
-    EXPECT_LT(drawn, static_cast<long>(letters.size()));
-    EXPECT_EQ(count_quads(5, 40), static_cast<long>(letters.size()));
-    ASSERT_EQ(system.messages.size(), 1u);
-    const String& message = system.messages[0].second;
-    EXPECT_NE(message.find("font/DejaVuSans.ttf"), String::npos) << message;
-    EXPECT_NE(message.find("beyond 16 MB of atlas pages at 600 px"), String::npos) << message;
+                textures += static_cast<std::size_t>(texture.second.x) * static_cast<std::size_t>(texture.second.y) * 4;
+        EXPECT_LE(textures, kBound);
+        ASSERT_EQ(system.messages.size(), 1u);
+        EXPECT_EQ(system.messages[0].first, Log::LT_WARNING);
+        const String& message = system.messages[0].second;
+        EXPECT_NE(message.find("font face '" + path + "': glyphs beyond 32 MB of font memory at "), String::npos)
+            << message;
+        context->UnloadDocument(doc);
+        context->Update();
+    }
+}
 
-    // More glyphs at that size later: packed on their own, within what is left.
-    LoadBody("<p>0123456789</p>", "p { font-size: 600px; width: 100000px; }");
-    context->Update();
-    context->Render();
-    EXPECT_LE(atlas_bytes(), 16u << 20);
-    EXPECT_EQ(system.messages.size(), 1u);
+// Fonts whose every printable ASCII character shows one glyph: far larger than any text
+// (loaded for its outline alone) or one no FreeType can load (100 zigzags of 32,000
+// points). At each size the glyph is loaded, or fails to, once, whatever the number of
+// characters showing it and of strings drawn.
+TEST_F(UiFixture, AGlyphIsLoadedOnceASizeHoweverManyCharactersShowIt) {
+    String ascii;
+    for (char c = '!'; c <= '~'; ++c)
+        ascii += c == '<' ? String("&lt;") : c == '&' ? String("&amp;") : String(1, c);
+    const std::pair<const char*, const char*> fonts[] = {{"em16_8000px.ttf", "Huge Outline"},
+                                                         {"costly_100x32000_points.otf", "Costly Subroutine"}};
+    for (const auto& [name, family] : fonts) {
+        SCOPED_TRACE(name);
+        const String path = String("font/") + name;
+        files.Add(path, FileBytes(kRegressions + name));
+        ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+        const std::size_t before = zrui::testing::GlyphsLoaded();
+        for (int copy = 0; copy < 2; ++copy) {
+            ElementDocument* doc = LoadBody("<p class='a'>" + ascii + "</p><p class='b'>" + ascii + "</p><p>" + ascii +
+                                                "</p>",
+                                            String("p { font-size: 20px; font-family: ") + family +
+                                                "; } .a { font-size: 28px; } .b { font-size: 44px; }");
+            context->Update();
+            context->Render();
+            context->UnloadDocument(doc);
+            context->Update();
+        }
+        EXPECT_EQ(zrui::testing::GlyphsLoaded() - before, 3u);
+    }
 }
 
 } // namespace

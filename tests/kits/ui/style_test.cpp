@@ -1,4 +1,4 @@
-#include "StyleCount.h"
+#include "WorkCount.h"
 #include "UiFixture.h"
 #include "thread_time.h"
 

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <cstddef>
+#include <functional>
 
 namespace zrui::glyph {
 
@@ -13,11 +14,23 @@ namespace zrui::glyph {
 // largest glyph drawn (MaxGlyphSide's cap, as BGRA); fonts' own tables need far less.
 inline constexpr std::size_t kMaxAllocation = 16u << 20;
 
+// What a library from NewBoundedLibrary holds, within a limit it shares with other memory of
+// the same owner (such as a font file's glyph atlas pages, counted in `others`). It must
+// outlive the library.
+struct MemoryBound {
+    std::size_t limit = static_cast<std::size_t>(-1);
+    std::size_t freetype = 0; // bytes the library holds
+    std::size_t others = 0;
+    std::size_t refusals = 0; // allocations refused for the limit
+    bool Allows(std::size_t more) const { return more <= limit && freetype + others <= limit - more; }
+    FT_MemoryRec_ memory{};
+};
+
 // A FreeType library as FT_Init_FreeType makes one, but whose memory refuses any single
-// allocation beyond kMaxAllocation (FreeType then fails that face or glyph, as when memory
-// runs out). A block that grows keeps room to grow in place, as realloc may. Release it with
-// FT_Done_Library.
-FT_Error NewBoundedLibrary(FT_Library* library);
+// allocation beyond kMaxAllocation, and with a bound any allocation beyond its limit
+// (FreeType then fails that face, size or glyph, as when memory runs out). A block that grows
+// keeps room to grow in place, as realloc may. Release it with FT_Done_Library.
+FT_Error NewBoundedLibrary(FT_Library* library, MemoryBound* bound = nullptr);
 
 // The face's current size in pixels to the em (the larger of its two), which MaxGlyphSide
 // is computed from: for a bitmap font the strike's, which may differ from the size asked for.
@@ -31,11 +44,15 @@ int MaxGlyphSide(FT_Face face);
 enum class GlyphLoad {
     Loaded,   // rendered into the face's glyph slot
     TooLarge, // only the glyph's outline or metrics were loaded (its advance is in the slot)
+    NoRoom,   // as TooLarge, but refused by the caller's room
     Failed,   // FreeType could not load it
 };
 
 // Loads glyph `index` into the face's glyph slot with flags (FT_LOAD_RENDER among them), once
-// its outline, or a bitmap's metrics alone, shows that its bitmap lies within MaxGlyphSide.
-GlyphLoad LoadGlyph(FT_Face face, FT_UInt index, FT_Int32 flags);
+// its outline, or a bitmap's metrics alone, shows that its bitmap lies within MaxGlyphSide
+// and, when room is given, room(width, rows) of that bitmap (not yet rendered) says it can
+// be kept.
+GlyphLoad LoadGlyph(FT_Face face, FT_UInt index, FT_Int32 flags,
+                    const std::function<bool(int width, int rows)>& room = nullptr);
 
 } // namespace zrui::glyph

@@ -1,0 +1,16 @@
+#include "WorkCount.h"
+
+#include "CoreState.h"
+#include "FontProvider.h"
+
+namespace zrui::testing {
+
+std::size_t StylesComputed() { return detail::Core().styles_computed; }
+
+std::size_t GlyphsLoaded() { return detail::Core().glyphs_loaded; }
+
+std::size_t FontBytesHeld(const String& path) {
+    return detail::Core().fonts ? detail::Core().fonts->BytesHeld(path) : 0;
+}
+
+} // namespace zrui::testing

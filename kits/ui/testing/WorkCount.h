@@ -1,0 +1,19 @@
+#pragma once
+// How much styling and font work the kit has done, for tests that pin its cost.
+
+#include "zrui/Types.h"
+
+#include <cstddef>
+
+namespace zrui::testing {
+
+// Element styles the kit has computed in this process, each computation counted: tests
+// compare the counts before and after a change.
+std::size_t StylesComputed();
+// Glyphs the kit has asked FreeType to load in this process, counted the same way.
+std::size_t GlyphsLoaded();
+// What the font file loaded from path holds within its bound (FreeType's memory for it and
+// its atlas pages), in bytes.
+std::size_t FontBytesHeld(const String& path);
+
+} // namespace zrui::testing
