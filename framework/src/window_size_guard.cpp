@@ -46,6 +46,9 @@ WindowSizeGuard::WindowSizeGuard(SDL_Window* sdlWindow) {
         connection = nullptr;
         return;
     }
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+    overrideRedirect = attributes != nullptr ? attributes->override_redirect : 0;
     {
         const std::lock_guard lock(resizing);
         cutToBound();
@@ -76,10 +79,22 @@ void WindowSizeGuard::setLargestViewport(std::array<int, 2> largestViewport) {
     }
 }
 
+// A window manager redirects every other client's configuration of the
+// windows it manages to itself, and its own resizes of this one come here: a
+// plain request would go to it and back for ever. The window overrides that
+// redirect for the one request, with the server grabbed so that no other
+// client ever sees the window so.
 xcb_void_cookie_t WindowSizeGuard::resizeWithin(int width, int height) {
     const auto [widthWithin, heightWithin] = presentableWithin(width, height, bound);
     const std::uint32_t size[] = {static_cast<std::uint32_t>(widthWithin), static_cast<std::uint32_t>(heightWithin)};
-    return xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    const std::uint32_t overriding = 1;
+    xcb_grab_server(connection);
+    xcb_change_window_attributes(connection, window, XCB_CW_OVERRIDE_REDIRECT, &overriding);
+    const xcb_void_cookie_t resized =
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_change_window_attributes(connection, window, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_ungrab_server(connection);
+    return resized;
 }
 
 void WindowSizeGuard::cutToBound() {

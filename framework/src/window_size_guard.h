@@ -46,6 +46,7 @@ private:
 
     xcb_connection_t* connection = nullptr;
     std::uint32_t window = 0;
+    std::uint32_t overrideRedirect = 0; // the window's own, put back after each resize
     int wake = -1; // an eventfd that ends the thread
     std::mutex resizing;
     // X sizes are 16-bit: until the GL's is known, no side binds.
