@@ -4,8 +4,6 @@
 #include "vexl/window.h"
 
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace vexl {
 
@@ -71,14 +69,6 @@ std::array<float, 16> orthographicProjection(int width, int height) {
     m[10] = -1.0f;
     m[15] = 1.0f;
     return m;
-}
-
-bool presentableSize(int width, int height, std::array<int, 2> largestViewport) {
-    if (width <= 0 || height <= 0 || width > largestViewport[0] || height > largestViewport[1]) {
-        return false;
-    }
-    const auto tiled = [](int side) { return (static_cast<std::int64_t>(side) + 63) / 64 * 64; };
-    return tiled(width) * tiled(height) * 4 <= std::numeric_limits<int>::max();
 }
 
 bool initOpenGl(int windowWidth, int windowHeight, int canvasWidth, int canvasHeight) {

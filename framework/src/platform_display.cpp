@@ -396,16 +396,13 @@ void settleWindowRelease() {
     }
 }
 
-std::optional<std::pair<int, int>> windowSizeToPresent(SDL_Window* window) {
+bool windowPresentable() {
     if (lost || destroyed) {
-        return std::nullopt;
+        return false;
     }
     Display* display = watched.load();
     if (display == nullptr) {
-        int width = 0;
-        int height = 0;
-        SDL_GL_GetDrawableSize(window, &width, &height);
-        return std::pair{width, height};
+        return true;
     }
     Window root = 0;
     int x = 0;
@@ -416,11 +413,7 @@ std::optional<std::pair<int, int>> windowSizeToPresent(SDL_Window* window) {
     unsigned depth = 0;
     // A window that is gone answers with BadDrawable, which the handler takes.
     XGetGeometry(display, watchedWindow.load(), &root, &x, &y, &width, &height, &border, &depth);
-    if (lost || destroyed) {
-        return std::nullopt;
-    }
-    // X sizes are 16-bit.
-    return std::pair{static_cast<int>(width), static_cast<int>(height)};
+    return !lost && !destroyed;
 }
 
 std::size_t largestIconPixels() {

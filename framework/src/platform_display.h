@@ -3,8 +3,6 @@
 #include <SDL.h>
 
 #include <cstddef>
-#include <optional>
-#include <utility>
 
 namespace vexl::detail {
 
@@ -58,12 +56,10 @@ void unwatchWindow();
 // window was already gone.
 void settleWindowRelease();
 
-// The window's size in pixels as its X server has it now (one round trip), or
-// none once the watched window or its server is gone. Presenting to a window
-// that is gone makes the software GL driver read the size of a drawable that no
-// longer exists, and another program may resize the window at any moment, so
-// the swap asks first. Without an X11 window, SDL's size of the drawable.
-std::optional<std::pair<int, int>> windowSizeToPresent(SDL_Window* window);
+// Whether the window and its server are still there (one round trip):
+// presenting to a window that is gone makes the software GL driver read the
+// size of a drawable that no longer exists. True without an X11 window.
+bool windowPresentable();
 
 // The most pixels a window icon can have for the window's X server to take it
 // in one request; no bound without an X11 window.

@@ -6,6 +6,7 @@
 #include "vexl/opengl.h"
 
 #include "platform_display.h"
+#include "window_size_guard.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -92,11 +93,10 @@ Window::Sdl::~Sdl() {
     if (displayLost()) {
         return;
     }
-    for (SDL_GLContext made : {spareContext, context}) {
-        if (made != nullptr) {
-            SDL_GL_DeleteContext(made);
-        }
+    if (context != nullptr) {
+        SDL_GL_DeleteContext(context);
     }
+    sizeGuard.reset();
     if (window != nullptr) {
         detail::unwatchWindow();
         SDL_DestroyWindow(window);
@@ -118,7 +118,9 @@ Window::Window(const std::string& title, int width, int height, bool fullscreen,
     }
     createWindowAndContext(title, flags);
     sdl->made = true;
+    std::array<int, 2> largestViewport{};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largestViewport.data());
+    sdl->sizeGuard->setLargestViewport(largestViewport);
     detail::watchDisplay(sdl->window);
     calculateCanvasSize(minAspectRatio, maxAspectRatio);
     initOpenGl(width, height, canvasWidth, canvasHeight);
@@ -133,6 +135,7 @@ void Window::createWindowAndContext(const std::string& title, Uint32 flags) {
         if (sdl->window == nullptr) {
             return false;
         }
+        sdl->sizeGuard = std::make_unique<detail::WindowSizeGuard>(sdl->window);
         sdl->context = SDL_GL_CreateContext(sdl->window);
         if (sdl->context == nullptr) {
             return false;
@@ -171,36 +174,10 @@ void Window::setFullscreen(bool value) {
     fullscreen = value;
 }
 
-// A frame of a window too large to present is drawn but not shown; the game
-// plays on and shows again once the window is back within bounds. The GL sizes
-// its buffers to the window after each present and keeps that size until the
-// next one, so a window back within bounds is first made to size them anew.
 void Window::swapBuffers() {
-    const auto size = detail::windowSizeToPresent(sdl->window);
-    if (!size) {
-        return;
-    }
-    const bool fits = presentableSize(size->first, size->second, largestViewport);
-    if (fits && buffersFit) {
+    if (detail::windowPresentable()) {
         SDL_GL_SwapWindow(sdl->window);
-    } else {
-        buffersFit = fits && resizeBuffers();
     }
-}
-
-// Binding another context to the window and this one back makes the GL take
-// the window's size for its buffers at once.
-bool Window::resizeBuffers() {
-    if (sdl->spareContext == nullptr) {
-        // Made current by SDL.
-        sdl->spareContext = SDL_GL_CreateContext(sdl->window);
-        if (sdl->spareContext == nullptr) {
-            return false;
-        }
-    } else if (SDL_GL_MakeCurrent(sdl->window, sdl->spareContext) != 0) {
-        return false;
-    }
-    return SDL_GL_MakeCurrent(sdl->window, sdl->context) == 0;
 }
 
 void Window::setMouseVisible(bool visible) {

@@ -36,31 +36,6 @@ TEST(Canvas, RatiosBetweenMinimumAndMaximumKeepTheWindow) {
     EXPECT_EQ(h2, 600);
 }
 
-// The software GL driver's picture of a window rounds each side up to 64
-// pixels, four bytes each, and must stay under 2 GiB; no side may pass the
-// largest viewport.
-TEST(PresentableSize, WithinTheLargestViewportAndThePictureTheDriverCanSend) {
-    struct Case {
-        int width;
-        int height;
-        std::array<int, 2> largestViewport;
-        bool presentable;
-    };
-    constexpr std::array<int, 2> software{16384, 16384};
-    constexpr std::array<int, 2> wide{32768, 32768};
-    const Case cases[] = {
-        {3840, 2160, software, true},   {7680, 4320, software, true},  {16384, 16384, software, true},
-        {16385, 100, software, false},  {100, 16385, software, false}, {32767, 32767, software, false},
-        {23160, 23160, wide, true},     {32767, 100, wide, true},
-        // 23170 squared is just under 2 GiB, but its tiles reach 23232.
-        {23170, 23170, wide, false},    {32767, 32767, wide, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(vexl::presentableSize(c.width, c.height, c.largestViewport), c.presentable)
-            << c.width << "x" << c.height << " with a largest viewport of " << c.largestViewport[0];
-    }
-}
-
 TEST(Projection, MapsWindowPixelsAroundTheCentreToClipSpace) {
     const auto m = vexl::orthographicProjection(1920, 1080);
     for (int i = 0; i < 16; ++i) {

@@ -23,12 +23,6 @@ std::pair<int, int> canvasSize(int width, int height, std::pair<int, int> minAsp
                                std::pair<int, int> maxAspectRatio);
 // The projection for a window of width x height pixels.
 std::array<float, 16> orthographicProjection(int width, int height);
-// Whether a frame of a width x height window can be presented: no side beyond
-// the GL's largest viewport (GL_MAX_VIEWPORT_DIMS), and the picture the
-// software GL driver sends to the X server under 2 GiB. That driver rounds each
-// side up to its 64-pixel tiles, four bytes a pixel, and counts the bytes in an
-// int on the way: a picture past it crashes the driver or Xlib.
-bool presentableSize(int width, int height, std::array<int, 2> largestViewport);
 
 // Projection, plain-colour program, blending, viewport, letterbox scissor, first
 // clear and vertical sync for a new window and its context. Always returns true.

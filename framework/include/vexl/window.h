@@ -26,6 +26,9 @@ namespace vexl {
 class Job;
 class Work;
 class FontImpl;
+namespace detail {
+class WindowSizeGuard;
+} // namespace detail
 
 // The one window with its OpenGL context, loop state and input state. Only
 // vexl::showWindow creates it; everything else reaches it through vexl::windowPointer.
@@ -34,8 +37,9 @@ public:
     // The SDL window and its GL context; destroying it deletes the context first.
     struct Sdl {
         SDL_Window* window = nullptr;
+        // Bounds the window's size for the GL, from right after the window is made.
+        std::unique_ptr<detail::WindowSizeGuard> sizeGuard;
         SDL_GLContext context = nullptr;
-        SDL_GLContext spareContext = nullptr; // made once the GL must resize its buffers unpresented
         std::int64_t fingerId = 0;
         bool fingerDown = false;
         // Set once made, not for a failed attempt: its destruction is the window's release.
@@ -164,8 +168,6 @@ public:
     bool relativeMouseMode = false;
     bool anyKeyPressed = false;
     bool multisample = true;
-    std::array<int, 2> largestViewport{}; // the GL's, in pixels
-    bool buffersFit = true;               // the GL's buffers last took a size that can be presented
     std::array<bool, 3> mouseButtonsDown{};
     std::array<bool, 3> mouseButtonsPressed{};
     std::map<int, bool> keysDown;           // by SDL key code
@@ -210,7 +212,6 @@ private:
     void releaseMouseButton(std::size_t button, HeldRelease kind);
     void drawNoWorkMessage();
     void createWindowAndContext(const std::string& title, Uint32 flags);
-    bool resizeBuffers();
 };
 
 // Holder of the one window; every framework function that needs the window goes

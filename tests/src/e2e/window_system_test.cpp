@@ -7,8 +7,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <climits>
 #include <iostream>
+#include <random>
 
 namespace zr_e2e {
 namespace {
@@ -288,51 +290,104 @@ TEST_F(ZandreloE2e, AnIconLargerThanTheXServerTakesIsScaledDownAndTheGameReaches
     }
 }
 
-// Another program makes the game's window 32767 pixels square under the main
-// menu, far beyond what the GL can present (the software driver's picture of
-// it would pass 4 GiB), and gives it its size back three seconds later: the
-// game plays on meanwhile and draws again after, as the Exit button lit under
-// the pointer shows (the window keeps its old picture, which shows no button
-// lit). A SIGTERM then ends it with status 0 and its files written.
-TEST_F(ZandreloMenuE2e, AWindowMadeHugeByAnotherProgramAndGivenBackPlaysOnAndDrawsAgain) {
-    ScreenRecord screens(x.display, scratch / "screens", "huge_window");
-    const fs::path home = scratch / "home";
-    GameProcess game(PROJECT_DIR, home);
-    if (!reachMainMenu(x.display, game, width, height)) {
-        return;
-    }
-    const Window window = gameWindow(x.display, width, height);
-    ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
-    movePointer({1, 1});
-    const auto exitLooks = [&](Look look) {
-        return waitUntil(game, eventLimit, [&] { return buttonLook(x.display, width, height, exitButton) == look; });
+// Another program (this test's connection, XResizeWindow and XSync) sizes the
+// game's window at the menu far beyond what the GL can present, then back,
+// and at last gives it its own size. The software GL reads the window's size
+// at each frame's first draw and crashes presenting a picture of 2 GiB or more
+// (a 32767-pixel square rounds up to 4 GiB), so the window itself must never
+// be larger than the bound, whatever the timing: every size the test sees
+// stays within the 16384-pixel sides of Mesa's largest viewport. Rows: held
+// huge for three seconds; 300 rounds to a 32767-pixel square and back to
+// 1280x720 with random gaps of 0-20 ms; five quick rounds through the edges
+// of the bound. After each the game draws again (Exit lit under the pointer,
+// which only a new frame shows), plays on (Start opens a level) and a SIGTERM
+// ends it with status 0 and its files written.
+TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlPresents) {
+    using Size = std::pair<int, int>;
+    constexpr Size huge{32767, 32767};
+    constexpr int largestSide = 16384; // Mesa's software GL's largest viewport
+    struct Race {
+        const char* name;
+        std::vector<Size> sizes; // asked in turn, each round
+        int rounds;
+        int largestGapMs; // random, after each size
+        std::chrono::milliseconds hold; // after the last round
     };
-    ASSERT_TRUE(exitLooks(Look::plain)) << "no exit button\n" << game.errorText();
-    screens.take("menu");
+    const Race races[] = {
+        {"held_huge", {huge}, 1, 0, 3s},
+        {"300_random", {huge, {1280, 720}}, 300, 20, 0s},
+        {"5_quick", {huge, {16385, 16}, {largestSide, largestSide}, {1, 1}, {1280, 720}}, 5, 0, 0s},
+    };
+    for (const Race& race : races) {
+        SCOPED_TRACE(race.name);
+        ScreenRecord screens(x.display, scratch / "screens", race.name);
+        const fs::path home = scratch / race.name;
+        GameProcess game(PROJECT_DIR, home);
+        if (!reachMainMenu(x.display, game, width, height)) {
+            return;
+        }
+        const Window window = gameWindow(x.display, width, height);
+        ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+        movePointer({1, 1});
+        const auto exitLooks = [&](Look look) {
+            return waitUntil(game, eventLimit, [&] { return buttonLook(x.display, width, height, exitButton) == look; });
+        };
+        ASSERT_TRUE(exitLooks(Look::plain)) << "no exit button\n" << game.errorText();
 
-    const std::string id = std::to_string(window);
-    xdotool("windowsize " + id + " 32767 32767");
-    XWindowAttributes huge{};
-    XGetWindowAttributes(x.display, window, &huge);
-    EXPECT_EQ(huge.width, 32767);
-    EXPECT_EQ(huge.height, 32767);
-    std::this_thread::sleep_for(3s);
-    ASSERT_TRUE(game.running()) << "ended while the window was huge\n" << game.errorText();
-    xdotool("windowsize " + id + " " + std::to_string(width) + " " + std::to_string(height));
+        const auto sizeNow = [&] {
+            XWindowAttributes now{};
+            XGetWindowAttributes(x.display, window, &now);
+            return Size{now.width, now.height};
+        };
+        const auto resize = [&](Size size) {
+            XResizeWindow(x.display, window, static_cast<unsigned>(size.first), static_cast<unsigned>(size.second));
+            XSync(x.display, False);
+        };
+        std::mt19937 random(2024);
+        std::uniform_int_distribution<int> gap(0, race.largestGapMs);
+        Size largestSeen{0, 0};
+        const auto see = [&] {
+            const Size seen = sizeNow();
+            largestSeen = {std::max(largestSeen.first, seen.first), std::max(largestSeen.second, seen.second)};
+        };
+        for (int round = 0; round < race.rounds; ++round) {
+            for (const Size& size : race.sizes) {
+                resize(size);
+                std::this_thread::sleep_for(std::chrono::milliseconds(gap(random)));
+                see();
+            }
+        }
+        std::this_thread::sleep_for(race.hold);
+        see();
+        ASSERT_TRUE(game.running()) << "ended by the resizes\n" << game.errorText();
+        EXPECT_LE(largestSeen.first, largestSide);
+        EXPECT_LE(largestSeen.second, largestSide);
+        // The resizes are granted in turn, the last one cut to the bound. One
+        // asking the size the window still has while earlier ones wait is no
+        // change to the server, so the game's own size is asked only then.
+        const Size last = race.sizes.back();
+        const Size settled{std::min(last.first, largestSide), std::min(last.second, largestSide)};
+        EXPECT_TRUE(waitUntil(game, eventLimit, [&] { return sizeNow() == settled; }))
+            << "the last resize not granted within the bound";
+        resize({width, height});
+        EXPECT_TRUE(waitUntil(game, eventLimit, [&] { return sizeNow() == Size{width, height}; }))
+            << "the window's own size not given back";
 
-    movePointer(onWindow(width, height, exitButton.x, exitButton.y));
-    EXPECT_TRUE(exitLooks(Look::hovered)) << "nothing drawn once the window was back\n" << game.errorText();
-    screens.take("back");
-    EXPECT_LT(fromMainMenu(screenshot(x.display, width, height), readReference()), menuLikeness);
+        movePointer(onWindow(width, height, exitButton.x, exitButton.y));
+        EXPECT_TRUE(exitLooks(Look::hovered)) << "nothing drawn after the resizes\n" << game.errorText();
+        screens.take("back");
+        EXPECT_LT(fromMainMenu(screenshot(x.display, width, height), readReference()), menuLikeness);
+        ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << game.errorText();
+        EXPECT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit))
+            << "no level after Start\n" << game.errorText();
+        screens.take("level");
 
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.waitFor(quitLimit), 0) << game.errorText();
-    const std::string said = game.errorText();
-    for (const char* alarm : {"X Error", "Assertion", "Sanitizer", "runtime error"}) {
-        EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
+        game.signal(SIGTERM);
+        EXPECT_EQ(game.waitFor(quitLimit), 0) << game.errorText();
+        expectNoneSaid(game.errorText(), {"X Error", "Assertion", "Sanitizer", "runtime error"});
+        EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
+        EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
     }
-    EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
-    EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
 }
 
 // Sends the game's window the drag message twice as another program does,

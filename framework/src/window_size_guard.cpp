@@ -1,0 +1,134 @@
+#include "window_size_guard.h"
+
+#include "presentable_size.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace vexl::detail {
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+} // namespace
+
+WindowSizeGuard::WindowSizeGuard(SDL_Window* sdlWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    // Xlib's connections all report their errors to the program's one handler,
+    // which ends the program on errors of its own; xcb hands each to the caller.
+    connection = xcb_connect(DisplayString(info.info.x11.display), nullptr);
+    wake = eventfd(0, EFD_CLOEXEC);
+    window = static_cast<std::uint32_t>(info.info.x11.window);
+    const std::uint32_t redirect = XCB_EVENT_MASK_RESIZE_REDIRECT;
+    if (xcb_connection_has_error(connection) != 0 || wake < 0 ||
+        Reply<xcb_generic_error_t>(xcb_request_check(
+            connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &redirect))) !=
+            nullptr) {
+        // Another client holds the redirect, or the server is out of reach.
+        xcb_disconnect(connection);
+        connection = nullptr;
+        return;
+    }
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+    overrideRedirect = attributes != nullptr ? attributes->override_redirect : 0;
+    {
+        const std::lock_guard lock(resizing);
+        cutToBound();
+    }
+    granting = std::thread(&WindowSizeGuard::grantResizes, this);
+}
+
+WindowSizeGuard::~WindowSizeGuard() {
+    if (granting.joinable()) {
+        const std::uint64_t one = 1;
+        const ssize_t written = write(wake, &one, sizeof one);
+        static_cast<void>(written);
+        granting.join();
+    }
+    if (connection != nullptr) {
+        xcb_disconnect(connection);
+    }
+    if (wake >= 0) {
+        close(wake);
+    }
+}
+
+void WindowSizeGuard::setLargestViewport(std::array<int, 2> largestViewport) {
+    const std::lock_guard lock(resizing);
+    bound = largestViewport;
+    if (connection != nullptr) {
+        cutToBound();
+    }
+}
+
+// A window manager redirects every other client's configuration of the
+// windows it manages to itself, and its own resizes of this one come here: a
+// plain request would go to it and back for ever. The window overrides that
+// redirect for the one request, with the server grabbed so that no other
+// client ever sees the window so.
+xcb_void_cookie_t WindowSizeGuard::resizeWithin(int width, int height) {
+    const auto [widthWithin, heightWithin] = presentableWithin(width, height, bound);
+    const std::uint32_t size[] = {static_cast<std::uint32_t>(widthWithin), static_cast<std::uint32_t>(heightWithin)};
+    const std::uint32_t overriding = 1;
+    xcb_grab_server(connection);
+    xcb_change_window_attributes(connection, window, XCB_CW_OVERRIDE_REDIRECT, &overriding);
+    const xcb_void_cookie_t resized =
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_change_window_attributes(connection, window, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_ungrab_server(connection);
+    return resized;
+}
+
+void WindowSizeGuard::cutToBound() {
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (geometry == nullptr || presentableSize(geometry->width, geometry->height, bound)) {
+        return;
+    }
+    // Done before the next request of anyone else reads the size.
+    Reply<xcb_generic_error_t>(xcb_request_check(connection, resizeWithin(geometry->width, geometry->height)));
+}
+
+// The window's requests refused once it is gone are its owner's to see, on
+// its own connection; here they are only read and dropped.
+void WindowSizeGuard::grantResizes() {
+    for (;;) {
+        pollfd entries[] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {wake, POLLIN, 0}};
+        while (poll(entries, 2, -1) < 0 && errno == EINTR) {
+        }
+        if (entries[1].revents != 0) {
+            return;
+        }
+        while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
+            if ((event->response_type & 0x7f) == XCB_RESIZE_REQUEST) {
+                const auto* asked = reinterpret_cast<const xcb_resize_request_event_t*>(event.get());
+                const std::lock_guard lock(resizing);
+                resizeWithin(asked->width, asked->height);
+                xcb_flush(connection);
+            }
+        }
+        if (xcb_connection_has_error(connection) != 0) {
+            return;
+        }
+    }
+}
+
+} // namespace vexl::detail

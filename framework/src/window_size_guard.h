@@ -1,0 +1,57 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include <xcb/xcb.h>
+
+namespace vexl::detail {
+
+// Keeps the window within the size the GL can present, whoever resizes it.
+// The software GL sizes its buffers from the window's size as the X server has
+// it, read again at each frame's first draw, and a picture beyond its bound
+// crashes it or Xlib (presentable_size.h). Another program may resize the
+// window at any moment, between any check and that read, so the size itself
+// is bounded: every resize of the window by another connection, SDL's and a
+// window manager's included, is redirected to a connection of the guard's own
+// (ResizeRedirectMask) and granted there at once, cut to the bound. The X
+// server lets one client hold the redirect; the guard's connection makes no
+// resources, so no client can kill it by id (XKillClient).
+class WindowSizeGuard {
+public:
+    // Right after the window is made, before the GL context first reads its
+    // size: a window already beyond the bound is cut at once. Until the GL's
+    // largest viewport is known only the picture's size binds. Guards nothing
+    // for a window that is not X11's, or when another client holds the redirect.
+    explicit WindowSizeGuard(SDL_Window* window);
+    // Before the window is taken down: the guard's requests would fail on it.
+    ~WindowSizeGuard();
+    WindowSizeGuard(const WindowSizeGuard&) = delete;
+    WindowSizeGuard& operator=(const WindowSizeGuard&) = delete;
+
+    // Once the GL context is made; cuts the window to it at once.
+    void setLargestViewport(std::array<int, 2> largestViewport);
+
+private:
+    void grantResizes();
+    // Asks for the size cut to the bound. Under the lock, as all that follow.
+    xcb_void_cookie_t resizeWithin(int width, int height);
+    // The window's present size cut to the bound, done once this returns.
+    void cutToBound();
+
+    xcb_connection_t* connection = nullptr;
+    std::uint32_t window = 0;
+    std::uint32_t overrideRedirect = 0; // the window's own, put back after each resize
+    int wake = -1; // an eventfd that ends the thread
+    std::mutex resizing;
+    // X sizes are 16-bit: until the GL's is known, no side binds.
+    std::array<int, 2> bound{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
+    std::thread granting;
+};
+
+} // namespace vexl::detail
