@@ -240,37 +240,55 @@ bool inRangeOf(Display* display, XID id) {
     return (id & ~view->private4) == view->private3;
 }
 
-// Whether the connection made the id: any other program can name an id of the
-// program's range that it never made in a message to the window. Ids are handed
-// out in rising order from the range's base, to Xlib and to the GL driver's
-// direct use of the connection alike, so one never made lies above the next to
-// be handed out. Xlib keeps that next one already taken from the connection,
-// so the second it hands out is beyond every id made so far; the two are not
-// used. Once the range is used up (two million ids on common servers) the
-// server gives freed ones out again and the order ends: every id of the range
-// counts as made. Only from the connection's own error handler, where no
-// other thread uses it.
+// The ids the window's connection handed out: any other program can name an id
+// of the program's range that it never made in a message to the window. The
+// connection hands its ids out in rising order from the range's base, so an id
+// above the highest one handed out was never made. Once the range is used up
+// (two million ids on common servers) the server gives freed ones out again and
+// the order ends: from then on every id of the range counts as made. Xlib asks
+// for each id through the Display's resource_alloc, which is wrapped here; the
+// GL driver may also take ids straight from the connection, which are known
+// only as far as an id Xlib took after them.
+XID (*allocateId)(Display*) = nullptr;
+std::atomic<XID> highestIdHandedOut{0};
+std::atomic<bool> idOrderEnded{false};
+
+XID allocateAndNoteId(Display* display) {
+    const XID id = allocateId(display);
+    if (id < highestIdHandedOut.load()) {
+        idOrderEnded = true;
+    }
+    highestIdHandedOut = std::max(highestIdHandedOut.load(), id);
+    return id;
+}
+
+void noteIdsHandedOut(Display* display, ::Window window) {
+    auto* view = reinterpret_cast<_XPrivDisplay>(display);
+    if (allocateId != nullptr) {
+        return; // one connection for the program's windows
+    }
+    allocateId = view->resource_alloc;
+    view->resource_alloc = allocateAndNoteId;
+    // Where the ids stand now: every id made so far lies below this one. Xlib
+    // calls the wrapper under the connection's lock, from any thread.
+    XFreePixmap(display, XCreatePixmap(display, window, 1, 1, DefaultDepth(display, DefaultScreen(display))));
+}
+
 bool madeBy(Display* display, XID id) {
     if (!inRangeOf(display, id)) {
         return false;
     }
-    static std::mutex guard;
-    static std::map<Display*, XID> highestSeen;
-    const std::lock_guard lock(guard);
-    static_cast<void>(XAllocID(display));
-    const XID beyond = XAllocID(display);
-    XID& highest = highestSeen[display];
-    const bool orderEnded = beyond < highest;
-    highest = std::max(highest, beyond);
-    return orderEnded || id < beyond;
+    if (display != watched.load() || allocateId == nullptr || idOrderEnded) {
+        return true;
+    }
+    return id <= highestIdHandedOut.load();
 }
 
-// The window's connection is asked about its ids only when it failed itself;
-// another connection's request about them (SDL waking its own window through
-// its second connection) is about the window.
+// The window's ids count for every connection: SDL wakes its own window
+// through its second one. Called under the failed connection's lock only.
 bool madeByTheProgram(Display* failed, XID id) {
     Display* window = watched.load();
-    return madeBy(failed, id) || (window != nullptr && window != failed && inRangeOf(window, id));
+    return madeBy(failed, id) || (window != nullptr && window != failed && madeBy(window, id));
 }
 
 // Any other program can send the window a message naming a resource that is
@@ -381,6 +399,7 @@ void watchDisplay(SDL_Window* window) {
     Display* display = info.info.x11.display;
     XSetIOErrorExitHandler(display, keepRunning, nullptr);
     dropDragMessagesOf(display);
+    noteIdsHandedOut(display, info.info.x11.window);
     watched = display;
     windowSocket = ConnectionNumber(display);
     watchedWindow = info.info.x11.window;
