@@ -16,7 +16,8 @@ namespace vexl::detail {
 // The same holds for the window alone destroyed by another program: its
 // requests' errors and its DestroyNotify are taken as the window's loss.
 // A loss while nothing is loaded or saved yet (App::QuitEndsAtOnce) ends the
-// program there and then, with status 1.
+// program there and then, with status 1. From then on the connection's
+// drag-and-drop messages are dropped unread, and the ids it hands out noted.
 void watchDisplay(SDL_Window* window);
 // Before SDL opens its connections: the loss of every connection of the
 // program comes to the program's handler, from the start. SDL's own is taken as
@@ -36,8 +37,9 @@ bool serverHungUp();
 // From a signal handler: the server's loss said once, and the end, status 1.
 [[noreturn]] void endAsTheServersLoss();
 // Right after SDL's start, in place of SDL's handler, for every connection: an
-// X error about a resource the program did not create (a message of another
-// program named it) is written out in one line, and the program goes on; any
+// X error about a resource the program did not make (a message of another
+// program named it) is written out in one line the first time its error and
+// request come, and the program goes on; any
 // other that is not the window's loss is written out in one line naming the
 // failed request, and the program ends through its shut-down with a non-zero
 // status, as after a lost connection.
