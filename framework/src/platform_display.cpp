@@ -31,11 +31,13 @@ namespace vexl {
 namespace {
 
 std::atomic<bool> lost{false};
-// Lost before the window's release began and before a quit was asked: the
+// Lost before the window's release began: unless a quit signal came too, the
 // program did not end as asked.
 std::atomic<bool> lostBeforeRelease{false};
 // A quit signal came: a desktop's log-out sends it and then ends the server
-// while the program saves, which still ends as asked.
+// while the program saves, which still ends as asked. It counts also when it
+// came after the loss was seen: the signal sent first may be taken by a
+// thread only once another has seen the server go.
 std::atomic<bool> quitAsked{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<bool> destroyed{false};
@@ -58,7 +60,7 @@ bool isTheWindowsConnection(Display* display) {
 
 constexpr const char* lostFormat = "Lost the connection to the X server \"%s\"; shutting down.\n";
 
-int statusSoFar() { return lostBeforeRelease || destroyed || refused ? 1 : 0; }
+int statusSoFar() { return (lostBeforeRelease && !quitAsked) || destroyed || refused ? 1 : 0; }
 
 [[noreturn]] void endNow(int status) {
     std::fflush(nullptr);
@@ -71,7 +73,7 @@ int statusSoFar() { return lostBeforeRelease || destroyed || refused ? 1 : 0; }
 // an event (the window's unmap in its release) then loop for ever.
 void noteLost(const char* displayName) {
     if (!lost.exchange(true)) {
-        lostBeforeRelease = !releasing && !quitAsked;
+        lostBeforeRelease = !releasing;
         std::fprintf(stderr, lostFormat, displayName);
     }
     // Nothing is loaded or saved yet.

@@ -52,8 +52,8 @@ void watchWindowEvents();
 // they go: from now on a lost server ends the program at once, with the status
 // it had before (a loss that came first made it 1).
 void beginWindowRelease();
-// A quit signal came (async-signal-safe): a loss from now on is no failure,
-// as the program goes on to save and end as asked.
+// A quit signal came (async-signal-safe): a loss of the server, before or
+// after it, is no failure, as the program goes on to save and end as asked.
 void noteQuitAsked();
 // Before the program releases the window itself: its own DestroyNotify is no loss.
 void unwatchWindow();
