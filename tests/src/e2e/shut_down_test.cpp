@@ -663,20 +663,21 @@ bool reachPlace(::Display* display, GameProcess& game, Place place, const fs::pa
     int width = 0;
     int height = 0;
     if (!reachMainMenu(display, game, width, height) || place == Place::menu) {
-        return !::testing::Test::HasFailure();
+        return !::testing::Test::HasFatalFailure();
     }
-    EXPECT_TRUE(clickButton(display, game, width, height, startButton)) << "no start button";
-    EXPECT_TRUE(buttonShown(display, game, width, height, hudPauseButton, eventLimit))
-        << "no level started\n" << game.errorText();
-    if (place == Place::level || ::testing::Test::HasFailure()) {
-        return !::testing::Test::HasFailure();
+    const bool started = clickButton(display, game, width, height, startButton) &&
+                         buttonShown(display, game, width, height, hudPauseButton, eventLimit);
+    EXPECT_TRUE(started) << "no level started\n" << game.errorText();
+    if (place == Place::level || !started) {
+        return started;
     }
     ScriptPlayer script(fs::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / "LP1" / "0001.txt");
     const fs::path record = home / "Zandrelo" / "xml" / "persistence" / "maps" / "LP1" / "0001.xml";
-    EXPECT_TRUE(playScript(game, script, 180s, [&] {
+    const bool won = playScript(game, script, 180s, [&] {
         return fileText(record).find("completed=\"1\"") != std::string::npos;
-    })) << "the first map not won\n" << script.log() << game.errorText();
-    return !::testing::Test::HasFailure();
+    });
+    EXPECT_TRUE(won) << "the first map not won\n" << script.log() << game.errorText();
+    return won;
 }
 
 // SIGTERM at the main menu, in a level or at its level-end screen, then the X
