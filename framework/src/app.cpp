@@ -3,6 +3,7 @@
 #include "vexl/platform.h"
 
 #include "platform_display.h"
+#include "start_up_crashes.h"
 
 #include <SDL.h>
 
@@ -27,6 +28,7 @@ extern "C" void onQuitSignal(int) {
         _exit(0);
     }
     quitSignal = 1;
+    detail::noteQuitAsked();
 }
 
 } // namespace

@@ -7,23 +7,39 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
+
+// Xlib's interface for converting the events it reads; it defines min and max.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace vexl {
 
 namespace {
 
 std::atomic<bool> lost{false};
-// Lost before the window's release began: the program did not end as asked.
+// Lost before the window's release began: unless a quit signal came too, the
+// program did not end as asked.
 std::atomic<bool> lostBeforeRelease{false};
+// A quit signal came: a desktop's log-out sends it and then ends the server
+// while the program saves, which still ends as asked. It counts also when it
+// came after the loss was seen: the signal sent first may be taken by a
+// thread only once another has seen the server go.
+std::atomic<bool> quitAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<bool> destroyed{false};
 std::atomic<bool> refused{false};
 // The window's release has begun: the program's works, which save as they go,
@@ -32,8 +48,7 @@ std::atomic<bool> releasing{false};
 std::atomic<Display*> watched{nullptr};
 std::atomic<unsigned long> watchedWindow{0};
 std::atomic<int> windowSocket{-1};
-// The watch thread's own connection; the fault handler's too, which may not
-// format or allocate.
+// The watch thread's own connection; the start-up's fault handler's too.
 std::atomic<int> watchSocket{-1};
 
 // Until a window is watched, the connection SDL opened for it is the only one
@@ -45,7 +60,7 @@ bool isTheWindowsConnection(Display* display) {
 
 constexpr const char* lostFormat = "Lost the connection to the X server \"%s\"; shutting down.\n";
 
-int statusSoFar() { return lostBeforeRelease || destroyed || refused ? 1 : 0; }
+int statusSoFar() { return (lostBeforeRelease && !quitAsked) || destroyed || refused ? 1 : 0; }
 
 [[noreturn]] void endNow(int status) {
     std::fflush(nullptr);
@@ -82,6 +97,8 @@ bool hungUp(const pollfd& entry) { return (entry.revents & (POLLRDHUP | POLLHUP 
 // cannot tell: a new server may already hold the display's name (a log-out's
 // greeter), and one still starting holds the opening for as long as it takes.
 // Only where no other socket is at hand (before the window) is one opened.
+// The other is the window's connection for the watch thread's own, and the
+// watch thread's for SDL's second one.
 bool serverGone(int otherSocket, const char* displayName) {
     if (otherSocket < 0) {
         Display* probe = reconnect(displayName);
@@ -166,35 +183,10 @@ void watchForHangUp(Display* connection) {
     }
 }
 
+// The loss's line, made when the watch starts, for a signal handler, which
+// may not format or allocate.
 char lostLine[512] = "";
 std::size_t lostLineLength = 0;
-struct sigaction faultBefore {};
-bool faultCaught = false;
-// A stack overflow leaves no stack to run the handler on.
-alignas(16) char faultStack[64 * 1024];
-bool ownFaultStack = false;
-
-// The GL driver reads the replies to its set-up requests unchecked: a server
-// lost in the middle of that set-up makes it crash, before the watch thread
-// has woken to say so. A crash with the server gone is taken as its loss; any
-// other goes to the handler before this one, which is put back: a fault of the
-// code repeats as this returns, with its own address, for that handler to
-// report; a signal sent by a process does not repeat, so it is sent again.
-extern "C" void onFault(int number, siginfo_t* info, void*) {
-    const int socket = watchSocket.load();
-    pollfd entry{socket, POLLRDHUP, 0};
-    if (socket >= 0 && poll(&entry, 1, 0) == 1 && hungUp(entry)) {
-        if (!lost.exchange(true)) {
-            const ssize_t written = write(STDERR_FILENO, lostLine, lostLineLength);
-            static_cast<void>(written);
-        }
-        _exit(1);
-    }
-    sigaction(number, &faultBefore, nullptr);
-    if (info == nullptr || info->si_code <= 0) {
-        raise(number);
-    }
-}
 
 void noteWindowDestroyed() {
     if (!destroyed.exchange(true)) {
@@ -242,24 +234,76 @@ bool namesAResource(int code) {
     }
 }
 
-// Whether the id is one the connection handed out: Xlib's resource_base and
-// resource_mask, which the public view of the Display calls private3 and private4.
-bool createdBy(Display* display, XID id) {
+// Whether the id lies in the range the server gave the connection for its own
+// resources: Xlib's resource_base and resource_mask, which the public view of
+// the Display calls private3 and private4.
+bool inRangeOf(Display* display, XID id) {
     const auto* view = reinterpret_cast<_XPrivDisplay>(display);
     return (id & ~view->private4) == view->private3;
 }
 
+// The ids the window's connection handed out: any other program can name an id
+// of the program's range that it never made in a message to the window. The
+// connection hands its ids out in rising order from the range's base, so an id
+// above the highest one handed out was never made. Once the range is used up
+// (two million ids on common servers) the server gives freed ones out again and
+// the order ends: from then on every id of the range counts as made. Xlib asks
+// for each id through the Display's resource_alloc, which is wrapped here; the
+// GL driver may also take ids straight from the connection, which are known
+// only as far as an id Xlib took after them.
+XID (*allocateId)(Display*) = nullptr;
+std::atomic<XID> highestIdHandedOut{0};
+std::atomic<bool> idOrderEnded{false};
+
+XID allocateAndNoteId(Display* display) {
+    const XID id = allocateId(display);
+    if (id < highestIdHandedOut.load()) {
+        idOrderEnded = true;
+    }
+    highestIdHandedOut = std::max(highestIdHandedOut.load(), id);
+    return id;
+}
+
+void noteIdsHandedOut(Display* display, ::Window window) {
+    auto* view = reinterpret_cast<_XPrivDisplay>(display);
+    if (allocateId != nullptr) {
+        return; // one connection for the program's windows
+    }
+    allocateId = view->resource_alloc;
+    view->resource_alloc = allocateAndNoteId;
+    // Where the ids stand now: every id made so far lies below this one. Xlib
+    // calls the wrapper under the connection's lock, from any thread.
+    XFreePixmap(display, XCreatePixmap(display, window, 1, 1, DefaultDepth(display, DefaultScreen(display))));
+}
+
+bool madeBy(Display* display, XID id) {
+    if (!inRangeOf(display, id)) {
+        return false;
+    }
+    if (display != watched.load() || allocateId == nullptr || idOrderEnded) {
+        return true;
+    }
+    return id <= highestIdHandedOut.load();
+}
+
+// The window's ids count for every connection: SDL wakes its own window
+// through its second one. Called under the failed connection's lock only.
+bool madeByTheProgram(Display* failed, XID id) {
+    Display* window = watched.load();
+    return madeBy(failed, id) || (window != nullptr && window != failed && madeBy(window, id));
+}
+
 // Any other program can send the window a message naming a resource that is
-// gone (a drag whose source closed): SDL's answer to it fails, and that is no
-// fault of the program. Said once per resource, error and request in a row, as
-// a drag sends its messages many times.
+// gone or never was, and an answer to it fails: no fault of the program. Said
+// once for each error and request, as such messages come many times and with
+// ever new ids.
 void noteForeign(Display* display, const XErrorEvent& error) {
-    static std::tuple<int, int, XID> last{};
-    const std::tuple<int, int, XID> key{error.error_code, error.request_code, error.resourceid};
-    if (key == last) {
+    static std::mutex guard;
+    static std::set<std::tuple<int, int, int>> said;
+    const std::lock_guard lock(guard);
+    if (!said.emplace(error.error_code, error.request_code, error.minor_code).second) {
         return;
     }
-    last = key;
     std::fprintf(stderr, "The X server refused a request of the program about a resource of another program: %s; "
                          "going on.\n",
                  describe(display, error).c_str());
@@ -267,10 +311,7 @@ void noteForeign(Display* display, const XErrorEvent& error) {
 
 // Called from inside Xlib: it may make no request on the connection.
 int onError(Display* display, XErrorEvent* error) {
-    Display* window = watched.load();
-    const bool ours = createdBy(display, error->resourceid) ||
-                      (window != nullptr && createdBy(window, error->resourceid));
-    if (namesAResource(error->error_code) && !ours) {
+    if (namesAResource(error->error_code) && !madeByTheProgram(display, error->resourceid)) {
         noteForeign(display, *error);
         return 0;
     }
@@ -303,6 +344,45 @@ int onSdlEvent(void*, SDL_Event* event) {
     return 0;
 }
 
+// The program takes no drops, so drag-and-drop messages are dropped as Xlib
+// reads them, before SDL can answer them: SDL asks a drag's source for the
+// names of the types it offers (a NULL name for an atom that was never made
+// crashes SDL) and writes to the source's window (any id, or one gone), each
+// answer a request the server may refuse. SDL is also told to take no drops,
+// so the window does not say it takes them (XdndAware) and well-behaved
+// programs send none. Xlib calls this for every ClientMessage it converts,
+// whoever reads, with the connection locked.
+constexpr std::array<const char*, 6> dragMessageNames = {"XdndEnter",  "XdndPosition", "XdndStatus",
+                                                         "XdndLeave",  "XdndDrop",     "XdndFinished"};
+std::array<Atom, dragMessageNames.size()> dragMessages{};
+Bool (*convertClientMessage)(Display*, XEvent*, xEvent*) = nullptr;
+
+bool isDragMessage(const XEvent& event) {
+    return event.type == ClientMessage &&
+           std::find(dragMessages.begin(), dragMessages.end(), event.xclient.message_type) != dragMessages.end();
+}
+
+Bool dropDragMessages(Display* display, XEvent* event, xEvent* wire) {
+    const Bool converted = convertClientMessage(display, event, wire);
+    return converted && !isDragMessage(*event) ? True : False;
+}
+
+Bool matchesDragMessage(Display*, XEvent* event, XPointer) { return isDragMessage(*event) ? True : False; }
+
+void dropDragMessagesOf(Display* display) {
+    if (convertClientMessage != nullptr) {
+        return; // one connection for the program's windows
+    }
+    for (std::size_t i = 0; i < dragMessageNames.size(); ++i) {
+        dragMessages[i] = XInternAtom(display, dragMessageNames[i], False);
+    }
+    convertClientMessage = XESetWireToEvent(display, ClientMessage, dropDragMessages);
+    // The window was shown before it was watched: those read meanwhile go too.
+    XEvent dropped;
+    while (XCheckIfEvent(display, &dropped, matchesDragMessage, nullptr)) {
+    }
+}
+
 } // namespace
 
 namespace detail {
@@ -320,6 +400,8 @@ void watchDisplay(SDL_Window* window) {
     }
     Display* display = info.info.x11.display;
     XSetIOErrorExitHandler(display, keepRunning, nullptr);
+    dropDragMessagesOf(display);
+    noteIdsHandedOut(display, info.info.x11.window);
     watched = display;
     windowSocket = ConnectionNumber(display);
     watchedWindow = info.info.x11.window;
@@ -340,49 +422,31 @@ void watchServer() {
     }
 }
 
-void catchStartUpCrashes() {
-    if (faultCaught) {
-        return;
-    }
-    // The sanitizer's handler brings its own stack; a plain program has none.
-    stack_t current{};
-    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
-        stack_t own{};
-        own.ss_sp = faultStack;
-        own.ss_size = sizeof faultStack;
-        ownFaultStack = sigaltstack(&own, nullptr) == 0;
-    }
-    struct sigaction fault {};
-    fault.sa_sigaction = onFault;
-    fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&fault.sa_mask);
-    faultCaught = sigaction(SIGSEGV, &fault, &faultBefore) == 0;
-}
-
-void releaseStartUpCrashes() {
-    if (faultCaught) {
-        faultCaught = false;
-        struct sigaction current {};
-        // Unless a fault put it back already or another handler came since.
-        if (sigaction(SIGSEGV, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) != 0 &&
-            current.sa_sigaction == onFault) {
-            sigaction(SIGSEGV, &faultBefore, nullptr);
-        }
-    }
-    if (ownFaultStack) {
-        ownFaultStack = false;
-        stack_t off{};
-        off.ss_flags = SS_DISABLE;
-        sigaltstack(&off, nullptr);
-    }
-}
-
 void watchWindowEvents() {
+    for (const Uint32 drop : {SDL_DROPBEGIN, SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPCOMPLETE}) {
+        SDL_EventState(drop, SDL_DISABLE);
+    }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(onSdlEvent, nullptr);
 }
 
+bool serverHungUp() {
+    const int socket = watchSocket.load();
+    pollfd entry{socket, POLLRDHUP, 0};
+    return socket >= 0 && poll(&entry, 1, 0) == 1 && hungUp(entry);
+}
+
+void endAsTheServersLoss() {
+    if (!lost.exchange(true)) {
+        const ssize_t written = write(STDERR_FILENO, lostLine, lostLineLength);
+        static_cast<void>(written);
+    }
+    _exit(1);
+}
+
 void beginWindowRelease() { releasing = true; }
+
+void noteQuitAsked() { quitAsked = true; }
 
 void unwatchWindow() { watchedWindow = 0; }
 

@@ -14,7 +14,8 @@ namespace vexl::detail {
 // The same holds for the window alone destroyed by another program: its
 // requests' errors and its DestroyNotify are taken as the window's loss.
 // A loss while nothing is loaded or saved yet (App::QuitEndsAtOnce) ends the
-// program there and then, with status 1.
+// program there and then, with status 1. From then on the connection's
+// drag-and-drop messages are dropped unread, and the ids it hands out noted.
 void watchDisplay(SDL_Window* window);
 // Before SDL opens its connections: the loss of every connection of the
 // program comes to the program's handler, from the start. SDL's own is taken as
@@ -28,16 +29,15 @@ void watchConnectionLoss();
 // connection killed alone, while the window's stays, is no loss: the thread
 // opens another.
 void watchServer();
-// While nothing is loaded or saved yet (App::QuitEndsAtOnce), a crash with the
-// server gone is taken as its loss too: the GL driver can crash on the replies
-// that never came before the watch thread has woken. Any other crash, and every
-// crash once the stretch ended (release), goes to the handler the program had
-// before, with its own address. Main thread.
-void catchStartUpCrashes();
-void releaseStartUpCrashes();
+// From a signal handler: whether the watch thread's connection has hung up,
+// as it does when the server goes.
+bool serverHungUp();
+// From a signal handler: the server's loss said once, and the end, status 1.
+[[noreturn]] void endAsTheServersLoss();
 // Right after SDL's start, in place of SDL's handler, for every connection: an
-// X error about a resource the program did not create (a message of another
-// program named it) is written out in one line, and the program goes on; any
+// X error about a resource the program did not make (a message of another
+// program named it) is written out in one line the first time its error and
+// request come, and the program goes on; any
 // other that is not the window's loss is written out in one line naming the
 // failed request, and the program ends through its shut-down with a non-zero
 // status, as after a lost connection.
@@ -50,6 +50,9 @@ void watchWindowEvents();
 // they go: from now on a lost server ends the program at once, with the status
 // it had before (a loss that came first made it 1).
 void beginWindowRelease();
+// A quit signal came (async-signal-safe): a loss of the server, before or
+// after it, is no failure, as the program goes on to save and end as asked.
+void noteQuitAsked();
 // Before the program releases the window itself: its own DestroyNotify is no loss.
 void unwatchWindow();
 // After the window's release: waits for the errors its requests gave when the

@@ -144,7 +144,7 @@ TEST(DisplayLoss, ACrashDuringTheStartUpWithTheServerGoneEndsAsItsLoss) {
 namespace {
 
 // The window shown, then a request the server refuses, about a resource of the
-// program's own or of another client's; ends with 2 when the program took it as
+// program's own or ones it did not make; ends with 2 when the program took it as
 // a refusal to end on, else 3.
 [[noreturn]] void refusedRequestAbout(bool own) {
     vexl::showWindow("errors", 200, 100, false, {16, 9}, {16, 9});
@@ -152,7 +152,7 @@ namespace {
     if (own) {
         failOnOwnResource(window);
     } else {
-        std::fprintf(stderr, "gone 0x%lx\n", failOnAnotherClientsWindow(window));
+        std::fprintf(stderr, "never made 0x%lx\n", failOnWindowsNotMade(window));
     }
     std::_Exit(vexl::xRequestRefused() ? 2 : 3);
 }
@@ -167,9 +167,11 @@ int timesIn(const std::string& text, const std::string& part) {
 
 } // namespace
 
-// Only errors about the program's own resources end it: one about a window of
-// another client's, which any program can name in a message to the window, is
-// written once, in one line, however often it comes.
+// Only errors about the program's own resources end it, a pixmap freed twice
+// among them. One about a window the program did not make, which any program
+// can name in a message to the window (one of another client's, gone, or an id
+// of the program's own range it never made), is written in one line the first
+// time its error and request come, and never again, whatever came between.
 TEST(DisplayErrors, OnlyAnErrorAboutAResourceOfTheProgramsOwnEndsIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     using ::testing::HasSubstr;
@@ -177,18 +179,20 @@ TEST(DisplayErrors, OnlyAnErrorAboutAResourceOfTheProgramsOwnEndsIt) {
                 HasSubstr("The X server refused a request of the program: BadPixmap (invalid Pixmap parameter); "
                           "request X_FreePixmap (major code 54, minor code 0)"));
     EXPECT_EXIT(refusedRequestAbout(false), ::testing::ExitedWithCode(3), ::testing::Truly([](const std::string& said) {
-                    const std::size_t at = said.find("gone 0x");
+                    const std::size_t at = said.find("never made 0x");
                     if (at == std::string::npos) {
                         return false;
                     }
-                    std::istringstream in(said.substr(at + 7));
-                    unsigned long gone = 0;
-                    in >> std::hex >> gone;
-                    std::ostringstream line;
-                    line << "The X server refused a request of the program about a resource of another program: "
-                            "BadWindow (invalid Window parameter); request X_MapWindow (major code 8, minor code 0), "
-                            "resource 0x"
-                         << std::hex << gone << "; going on.\n";
-                    return timesIn(said, line.str()) == 1 && said.find("shutting down") == std::string::npos;
+                    std::istringstream in(said.substr(at + 13));
+                    unsigned long neverMade = 0;
+                    in >> std::hex >> neverMade;
+                    const std::string start = "The X server refused a request of the program about a resource of "
+                                              "another program: BadWindow (invalid Window parameter); request ";
+                    std::ostringstream raised;
+                    raised << start << "X_ConfigureWindow (major code 12, minor code 0), resource 0x" << std::hex
+                           << neverMade << "; going on.\n";
+                    return timesIn(said, start) == 3 && timesIn(said, start + "X_MapWindow (major code 8") == 1 &&
+                           timesIn(said, start + "X_UnmapWindow (major code 10") == 1 &&
+                           timesIn(said, raised.str()) == 1 && said.find("shutting down") == std::string::npos;
                 }));
 }

@@ -38,18 +38,31 @@ void failOnOwnResource(SDL_Window* window) {
     XSync(display, False);
 }
 
-unsigned long failOnAnotherClientsWindow(SDL_Window* window) {
+unsigned long failOnWindowsNotMade(SDL_Window* window) {
     SDL_SysWMinfo info;
     Display* other = XOpenDisplay(nullptr);
     if (!x11Info(window, info) || other == nullptr) {
         return 0;
     }
-    const Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
-    XDestroyWindow(other, gone);
+    Window gone[4];
+    for (Window& each : gone) {
+        each = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+        XDestroyWindow(other, each);
+    }
     XCloseDisplay(other);
     Display* display = info.info.x11.display;
-    XMapWindow(display, gone);
-    XMapWindow(display, gone);
+    for (int i = 0; i < 4; ++i) {
+        if (i % 2 == 0) {
+            XMapWindow(display, gone[i]);
+        } else {
+            XUnmapWindow(display, gone[i]);
+        }
+    }
+    // Near the top of the connection's own range, which it never reaches.
+    const auto* view = reinterpret_cast<_XPrivDisplay>(display);
+    const Window neverMade = view->private3 | (view->private4 & ~0xfUL);
+    XRaiseWindow(display, neverMade);
+    XRaiseWindow(display, neverMade);
     XSync(display, False);
-    return gone;
+    return neverMade;
 }

@@ -10,6 +10,7 @@ void destroyFromAnotherClient(SDL_Window* window);
 // A request of the window's own connection that the server refuses: freeing a
 // pixmap of its own twice.
 void failOnOwnResource(SDL_Window* window);
-// A request of the window's own connection about a window another client made
-// and destroyed, made twice; that window's id.
-unsigned long failOnAnotherClientsWindow(SDL_Window* window);
+// Requests of the window's own connection about windows it did not make: four
+// that another client made and destroyed, mapped and unmapped in turn, then one
+// of the connection's own range that it never made, raised twice; that id.
+unsigned long failOnWindowsNotMade(SDL_Window* window);

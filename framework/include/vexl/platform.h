@@ -34,8 +34,9 @@ void closeNotices();
 // True once the X server of the window went away. Every later input update then
 // asks to quit, as a quit signal does (App::quitSignalled), the window's calls
 // that would wait for the server are left out, and the program should end with
-// a non-zero status. Once the window's release has begun, the loss ends the
-// program at once, with the status it had.
+// a non-zero status, unless a quit signal comes too (displayFailed). Once the
+// window's release has begun, the loss ends the program at once, with the
+// status it had.
 bool displayLost();
 // True once the window was destroyed by another program while its X server
 // stayed (xdotool windowclose, a window manager's kill): as with a lost display,
@@ -49,7 +50,8 @@ bool windowDestroyed();
 // non-zero status.
 bool xRequestRefused();
 // Any of the three above, where the lost display counts only when it went
-// before the window's release began: by then the program had ended as asked.
+// before the window's release began, and no quit signal came: either way the
+// program ends as asked.
 bool displayFailed();
 
 // Writes the text to standard output and flushes it.

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace zr_e2e {
 namespace {
@@ -651,56 +653,89 @@ TEST_F(ZandreloE2e, TheFatalErrorsBoxHoldsTheGameUntilClosedAndNeverOutlivesIt) 
     }
 }
 
-// SIGTERM at the main menu, then the X server killed at moments spread over
-// the shut-down, as a desktop's log-out does: the game ends with its files
-// whole, with status 0 where its shut-down had saved before the server went,
-// else with status 1 and the line saying so. The faults are a game that waits
-// for the lost server for ever (SDL waits for the window's unmap as it takes
-// the window down) or spins on the dead connection. On this machine it ends
-// within a second of the kill (the figures are printed): the game's own
-// processor time after the kill, which other processes hardly stretch, is held
-// to 2 s, which a spinning game passes, and the clock to a minute, for one
-// that waits without working.
-TEST_F(ZandreloE2e, ASigtermAtTheMenuThenTheXServerKilledEndsTheGameWithItsFilesWhole) {
-    for (int moment = 0; moment <= 250; moment += 25) {
-        SCOPED_TRACE("killed " + std::to_string(moment) + " ms after the SIGTERM");
-        OwnXServer server;
-        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
-        const fs::path home = scratch / std::to_string(moment);
-        GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
-        {
-            // Closed before the server goes: Xlib would end the test itself.
-            XConnection x;
-            ASSERT_NE(x.display, nullptr) << server.name;
-            int width = 0;
-            int height = 0;
-            if (!reachMainMenu(x.display, game, width, height)) {
-                return;
+// Where the log-out finds the game.
+enum class Place { menu, level, levelEnd };
+
+// Brings the game to the place: the main menu; the first map, started with
+// Start; or that map won by its recorded input, when the level-end screen has
+// saved its record.
+bool reachPlace(::Display* display, GameProcess& game, Place place, const fs::path& home) {
+    int width = 0;
+    int height = 0;
+    if (!reachMainMenu(display, game, width, height) || place == Place::menu) {
+        return !::testing::Test::HasFatalFailure();
+    }
+    const bool started = clickButton(display, game, width, height, startButton) &&
+                         buttonShown(display, game, width, height, hudPauseButton, eventLimit);
+    EXPECT_TRUE(started) << "no level started\n" << game.errorText();
+    if (place == Place::level || !started) {
+        return started;
+    }
+    ScriptPlayer script(fs::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / "LP1" / "0001.txt");
+    const fs::path record = home / "Zandrelo" / "xml" / "persistence" / "maps" / "LP1" / "0001.xml";
+    const bool won = playScript(game, script, 180s, [&] {
+        return fileText(record).find("completed=\"1\"") != std::string::npos;
+    });
+    EXPECT_TRUE(won) << "the first map not won\n" << script.log() << game.errorText();
+    return won;
+}
+
+// SIGTERM at the main menu, in a level or at its level-end screen, then the X
+// server killed at moments spread over the shut-down, as a desktop's log-out
+// does: the game ends as asked, with status 0 and its files whole, wherever
+// the server went in the shut-down. The faults are a game that waits for the
+// lost server for ever (SDL waits for the window's unmap as it takes the
+// window down) or spins on the dead connection, and one that takes the loss
+// for a failure. On this machine it ends within a second of the kill (the
+// figures are printed): the game's own processor time after the kill, which
+// other processes hardly stretch, is held to 2 s, which a spinning game
+// passes, and the clock to a minute, for one that waits without working.
+TEST_F(ZandreloE2e, ASigtermAtTheMenuInALevelOrAtItsEndThenTheXServerKilledEndsTheGameWithItsFilesWhole) {
+    struct Row {
+        Place place;
+        const char* name;
+        std::vector<int> moments;
+    };
+    const Row rows[] = {
+        {Place::menu, "the menu", {0, 25, 50, 75, 100, 125, 150, 175, 200, 225, 250}},
+        {Place::level, "a level", {0, 50, 100, 150, 200}},
+        {Place::levelEnd, "the level-end screen", {0, 100, 200}},
+    };
+    for (const Row& row : rows) {
+        for (const int moment : row.moments) {
+            const std::string where = std::string(row.name) + ", killed " + std::to_string(moment) + " ms after the SIGTERM";
+            SCOPED_TRACE(where);
+            OwnXServer server;
+            ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+            const fs::path home = scratch / (std::to_string(static_cast<int>(row.place)) + "_" + std::to_string(moment));
+            GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
+            {
+                // Closed before the server goes: Xlib would end the test itself.
+                XConnection x;
+                ASSERT_NE(x.display, nullptr) << server.name;
+                if (!reachPlace(x.display, game, row.place, home)) {
+                    return;
+                }
             }
+            game.signal(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+            const auto workBefore = game.processorTime();
+            const auto killed = Clock::now();
+            server.kill();
+            const int status = game.waitFor(WorkLimit{6s, 60s});
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
+            const auto work = game.processorTime() - workBefore;
+            const std::string said = game.errorText();
+            std::cout << "X server killed at " << where << ": ended with " << status << " after " << took.count()
+                      << " ms, " << work.count() << " ms of processor time\n";
+            ASSERT_NE(status, -1) << "still running " << took.count() << " ms after the server went, after "
+                                  << work.count() << " ms of work\n" << said;
+            EXPECT_LE(work, 2s) << said;
+            EXPECT_EQ(status, 0) << said;
+            expectNoneSaid(said, {"XIO:", "X connection to", "X Error", "Assertion", "Sanitizer", "runtime error"});
+            EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << said;
+            EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
         }
-        game.signal(SIGTERM);
-        std::this_thread::sleep_for(std::chrono::milliseconds(moment));
-        const auto workBefore = game.processorTime();
-        const auto killed = Clock::now();
-        server.kill();
-        const int status = game.waitFor(WorkLimit{6s, 60s});
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
-        const auto work = game.processorTime() - workBefore;
-        const std::string said = game.errorText();
-        std::cout << "X server killed " << moment << " ms after the SIGTERM: ended with " << status << " after "
-                  << took.count() << " ms, " << work.count() << " ms of processor time\n";
-        ASSERT_NE(status, -1) << "still running " << took.count() << " ms after the server went, after "
-                              << work.count() << " ms of work\n" << said;
-        EXPECT_LE(work, 2s) << said;
-        EXPECT_TRUE(status == 0 || status == 1) << status << ", statuses above 128 are signals\n" << said;
-        if (status == 1) {
-            EXPECT_NE(said.find("Lost the connection to the X server \"" + server.name + "\"; shutting down."),
-                      std::string::npos)
-                << said;
-        }
-        expectNoneSaid(said, {"XIO:", "X connection to", "X Error", "Assertion", "Sanitizer", "runtime error"});
-        EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << said;
-        EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
     }
 }
 

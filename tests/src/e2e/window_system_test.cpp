@@ -1,6 +1,6 @@
 // The game among the other clients of its X server: no display, the server
 // lost, its window destroyed, resized or given a large icon by another program,
-// errors about other programs' windows, and its connections killed.
+// drag messages from other programs, and its connections killed.
 
 #include "e2e_support.h"
 #include "own_x_server.h"
@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <iostream>
 #include <random>
@@ -390,82 +391,112 @@ TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlP
     }
 }
 
-// Sends the game's window the drag message twice as another program does,
-// naming as its source a window that program made and closed at once, whose
-// id it returns. The XdndEnter says the source's list of types is to be asked
-// for (protocol version 5).
-Window dragMessageFromAClosedWindow(::Display* display, Window target, const char* type) {
-    const Window closed = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    XDestroyWindow(display, closed);
+// A drag-and-drop message as another program sends it to the game's window,
+// from the source window named; the XdndEnter offers the types given, or says
+// that the source's list of types is to be asked for (protocol version 5).
+void sendDragMessage(::Display* display, Window target, const char* type, Window source,
+                     const std::array<long, 3>& types = {}) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = target;
     event.xclient.message_type = XInternAtom(display, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(closed);
+    event.xclient.data.l[0] = static_cast<long>(source);
     if (std::string(type) == "XdndEnter") {
-        event.xclient.data.l[1] = (5L << 24) | 1;
+        const bool listed = types == std::array<long, 3>{};
+        event.xclient.data.l[1] = (5L << 24) | (listed ? 1 : 0);
+        std::copy(types.begin(), types.end(), &event.xclient.data.l[2]);
     } else if (std::string(type) == "XdndPosition") {
         event.xclient.data.l[2] = (10L << 16) | 10; // on the window, in root coordinates
         event.xclient.data.l[3] = CurrentTime;
         event.xclient.data.l[4] = static_cast<long>(XInternAtom(display, "XdndActionCopy", False));
-    } else {
+    } else if (std::string(type) == "XdndDrop") {
         event.xclient.data.l[2] = CurrentTime;
     }
-    for (int time = 0; time < 2; ++time) {
-        XSendEvent(display, target, False, NoEventMask, &event);
-    }
-    XSync(display, False);
+    XSendEvent(display, target, False, NoEventMask, &event);
+}
+
+// A drag over the window and dropped on it, as a file manager sends it.
+void dragAndDrop(::Display* display, Window target, Window source, const std::array<long, 3>& types = {}) {
+    sendDragMessage(display, target, "XdndEnter", source, types);
+    sendDragMessage(display, target, "XdndPosition", source);
+    sendDragMessage(display, target, "XdndDrop", source);
+    sendDragMessage(display, target, "XdndLeave", source);
+}
+
+// A window this client made and closed at once.
+Window closedWindow(::Display* display) {
+    const Window closed = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, closed);
     return closed;
 }
 
-// A drag from a window that has already closed, as any other program can send
-// it, under the main menu and in a level: the game asks for the source's list
-// of types, or answers the source, and the server refuses that request. The
-// error is about another program's window and no fault of the game's: it says
-// so once, in one line, and goes on; a SIGTERM afterwards ends it as always.
-TEST_F(ZandreloMenuE2e, XErrorsAboutAnotherProgramsWindowAreSaidOnceAndTheGameGoesOn) {
-    const std::pair<const char*, const char*> messages[] = {
-        {"XdndEnter", "X_GetProperty (major code 20"},
-        {"XdndPosition", "X_SendEvent (major code 25"},
-        {"XdndDrop", "X_SendEvent (major code 25"},
+// Whether the window says it takes drops (the XdndAware property).
+bool takesDrops(::Display* display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, XInternAtom(display, "XdndAware", False), 0, 1, False, AnyPropertyType,
+                       &type, &format, &items, &left, &data);
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return type != None;
+}
+
+// The game takes no drops: its window does not say it takes them, and the
+// drag messages other programs send it anyway are ignored, whatever they name.
+// Answering them made requests the server refused: the names of types that
+// were never made (then SDL crashed on the missing name), a source window that
+// has closed, or an id of the game's own range it never made (then taken for
+// the game's own, which ended it). After each kind the game still plays (Start
+// opens a level) and a SIGTERM ends it as always, without a line about X.
+TEST_F(ZandreloMenuE2e, DragMessagesFromOtherProgramsAreIgnoredAndTheGamePlaysOn) {
+    struct Drag {
+        const char* name;
+        void (*send)(::Display*, Window);
     };
-    for (const bool inLevel : {false, true}) {
-        const std::string name = inLevel ? "level" : "menu";
-        SCOPED_TRACE(name);
-        ScreenRecord screens(x.display, scratch / "screens", "foreign_x_error_" + name);
-        GameProcess game(PROJECT_DIR, scratch / name);
+    const Drag drags[] = {
+        {"types never made",
+         [](::Display* display, Window window) {
+             dragAndDrop(display, window, closedWindow(display), {0x1ffffff0, 0x1ffffff1, 0x1ffffff2});
+         }},
+        {"a source of the game's own range it never made",
+         [](::Display* display, Window window) {
+             const XID mask = reinterpret_cast<_XPrivDisplay>(display)->private4; // every client's range is alike
+             dragAndDrop(display, window, (window & ~mask) | (mask & ~XID{0xf}));
+         }},
+        {"a source that has closed",
+         [](::Display* display, Window window) { dragAndDrop(display, window, closedWindow(display)); }},
+        {"100 drags from sources that have closed",
+         [](::Display* display, Window window) {
+             for (int drag = 0; drag < 100; ++drag) {
+                 dragAndDrop(display, window, closedWindow(display));
+             }
+         }},
+    };
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        const fs::path home = scratch / drag.name;
+        GameProcess game(PROJECT_DIR, home);
         if (!reachMainMenu(x.display, game, width, height)) {
             return;
         }
-        const Button shown = inLevel ? hudPauseButton : startButton;
-        if (inLevel) {
-            ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
-        }
-        ASSERT_TRUE(buttonShown(x.display, game, width, height, shown, eventLimit)) << game.errorText();
         const Window window = gameWindow(x.display, width, height);
         ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
-        std::vector<std::string> lines;
-        for (const auto& [type, request] : messages) {
-            SCOPED_TRACE(type);
-            const Window closed = dragMessageFromAClosedWindow(x.display, window, type);
-            std::ostringstream line;
-            line << "The X server refused a request of the program about a resource of another program: BadWindow "
-                    "(invalid Window parameter); request "
-                 << request << ", minor code 0), resource 0x" << std::hex << closed << "; going on.\n";
-            lines.push_back(line.str());
-            ASSERT_TRUE(waitUntil(game, eventLimit, [&] { return timesSaid(game, lines.back()) > 0; }))
-                << game.errorText();
-        }
-        const bool still = buttonShown(x.display, game, width, height, shown, eventLimit);
-        screens.take(name + "_after_the_errors");
-        EXPECT_TRUE(still) << game.errorText();
-        expectSigtermEndsTheGamePromptly(game, "after the errors, " + name);
-        const std::string said = game.errorText();
-        for (const std::string& line : lines) {
-            EXPECT_EQ(timesSaid(game, line), 1) << line << said;
-        }
-        expectNoneSaid(said, {"shutting down", "X Error", "Assertion", "Sanitizer", "runtime error"});
+        EXPECT_FALSE(takesDrops(x.display, window));
+        drag.send(x.display, window);
+        XSync(x.display, False);
+        EXPECT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button\n"
+                                                                             << game.errorText();
+        EXPECT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit))
+            << "no level started\n" << game.errorText();
+        expectSigtermEndsTheGamePromptly(game, std::string("after ") + drag.name);
+        EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
+        expectNoneSaid(game.errorText(), {"refused", "shutting down", "X Error", "Assertion", "Sanitizer",
+                                          "runtime error", "DEADLYSIGNAL"});
     }
 }
 
