@@ -409,7 +409,8 @@ TEST_F(UiFixture, AFontFileHoldsAtMost32MBAcrossAllItsSizes) {
     for (const auto& [name, family, text] : fonts) {
         SCOPED_TRACE(name);
         const String path = String("font/") + name;
-        files.Add(path, FileBytes(kRegressions + name));
+        const std::string folder = std::string(name) == "cvt_2000000.ttf" ? ZR_UNPACKED_FONT_DIR "/" : kRegressions;
+        files.Add(path, FileBytes(folder + name));
         ASSERT_TRUE(FontDatabase::LoadFontFace(path));
         String body;
         for (int size = 20; size < 80; size += 2)
@@ -451,7 +452,8 @@ TEST_F(UiFixture, AGlyphIsLoadedOnceASizeHoweverManyCharactersShowIt) {
     for (const auto& [name, family] : fonts) {
         SCOPED_TRACE(name);
         const String path = String("font/") + name;
-        files.Add(path, FileBytes(kRegressions + name));
+        const std::string folder = std::string(name) == "cvt_2000000.ttf" ? ZR_UNPACKED_FONT_DIR "/" : kRegressions;
+        files.Add(path, FileBytes(folder + name));
         ASSERT_TRUE(FontDatabase::LoadFontFace(path));
         const std::size_t before = zrui::testing::GlyphsLoaded();
         for (int copy = 0; copy < 2; ++copy) {
