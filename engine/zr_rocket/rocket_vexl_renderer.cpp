@@ -43,8 +43,11 @@ void RocketVEXLRenderer::RenderGeometry(zrui::Vertex* vertices, int num_vertices
     vexl::scale(placement.scaleX, placement.scaleY);
     sprite.drawClipped(placement.start, placement.end);
     vexl::popMatrix();
-    if (num_vertices > 4) {
-        RenderGeometry(vertices + 4, num_vertices - 4, indices, num_indices, texture, translation);
+    // Each further rectangle goes through the override, so a derived renderer
+    // sees it; one call after another, as a line of text may hold tens of
+    // thousands and nesting would take the stack with them.
+    for (int next = 4; num_vertices - next >= 4; next += 4) {
+        RenderGeometry(vertices + next, 4, indices, num_indices, texture, translation);
     }
 }
 

@@ -29,7 +29,7 @@ bool headersRefused(long result) {
 } // namespace
 
 SoundFile::SoundFile(const std::string& path, const SoundLimits& limits)
-    : path_(path), format_(std::make_unique<Sound::Format>()) {
+    : format_(std::make_unique<Sound::Format>()) {
     std::FILE* opened = std::fopen(path.c_str(), "rb");
     if (opened == nullptr) {
         throw std::runtime_error("File not found (" + path + ").");
@@ -120,7 +120,7 @@ SoundFile::SoundFile(const std::string& path, const SoundLimits& limits)
 }
 
 void SoundFile::play() {
-    auto sound = std::make_shared<Sound>(*format_, samples_.bytes(), path_);
+    auto sound = std::make_shared<Sound>(*format_, samples_.bytes());
     current_ = sound;
     auto& sounds = getAudio().sounds;
     std::erase_if(sounds, [](const std::shared_ptr<Sound>& started) { return started->isStopped(); });

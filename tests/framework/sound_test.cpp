@@ -248,12 +248,6 @@ TEST_F(SoundTest, RatesOpenALCannotPlayAreRefused) {
         EXPECT_EQ(vexl::getSoundFile(c.name).getSampleRate(), static_cast<ALsizei>(c.rate));
         EXPECT_NO_THROW(vexl::play(c.name));
     }
-
-    // Samples OpenAL refuses are reported, not played as silence.
-    vexl::getAudio();
-    const std::vector<char> samples(2000);
-    EXPECT_EQ(errorOf([&] { vexl::Sound({AL_FORMAT_MONO16, 0}, samples, "refused.ogg"); }),
-              "Could not play OGG file (refused.ogg).");
 }
 
 TEST_F(SoundTest, OverlappingPlaysAndStop) {

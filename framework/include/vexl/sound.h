@@ -5,7 +5,6 @@
 #include <limits>
 #include <memory>
 #include <span>
-#include <string>
 
 namespace vexl {
 
@@ -23,9 +22,8 @@ public:
     static constexpr bool playsRate(long rate) { return rate >= 1 && rate <= std::numeric_limits<ALsizei>::max(); }
 
     // samples: 16-bit signed little-endian PCM, channels interleaved.
-    // Starts with the master volume as its gain. Throws "Could not play OGG
-    // file (" + path + ")." when OpenAL refuses the samples.
-    Sound(const Format& format, std::span<const char> samples, const std::string& path);
+    // Starts with the master volume as its gain.
+    Sound(const Format& format, std::span<const char> samples);
     ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;

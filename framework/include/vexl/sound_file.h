@@ -39,7 +39,6 @@ public:
     // many streams (" or "Error decoding OGG file (" + path + ").".
     explicit SoundFile(const std::string& path, const SoundLimits& limits = {});
 
-    // Throws "Could not play OGG file (" + path + ")." when OpenAL refuses the samples.
     void play();
     // Starts a sound unless the last one is still playing, then makes it loop.
     void loop();
@@ -57,7 +56,6 @@ public:
     const std::shared_ptr<Sound>& getCurrentSound() const { return current_; }
 
 private:
-    std::string path_; // named by the errors of a play
     std::shared_ptr<Sound> current_;
     std::unique_ptr<Sound::Format> format_;
     SampleBuffer samples_;

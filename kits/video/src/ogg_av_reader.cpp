@@ -346,7 +346,9 @@ std::unique_ptr<AudioPacket> OggAvReader::nextPacket() {
             const int channels = vorbisInfo_.channels;
             const bool mixed = channels > 2 && channels <= maxMixedChannels;
             packet->channels = mixed ? 2 : channels;
-            packet->rate = vorbisInfo_.rate;
+            // A header may claim up to 2^32 - 1 Hz: beyond an int the claim wraps below 1,
+            // which the player refuses.
+            packet->rate = static_cast<int>(vorbisInfo_.rate);
             packet->frames = frames;
             packet->samples.resize(std::size_t(frames) * std::size_t(packet->channels));
             float* out = packet->samples.data();

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -117,6 +119,53 @@ TEST_F(ZrRocketGl, QuadsDrawInTheSpriteColourWhateverTheirVertexColour) {
     EXPECT_EQ(drawn.g, 255);
     EXPECT_EQ(drawn.b, 255);
     EXPECT_EQ(pixel(105, 120).r, 0) << "moved by the translation";
+}
+
+// Notes how deep its own calls nest, each further rectangle being one of them.
+class NestingRenderer : public RocketVEXLRenderer {
+public:
+    void RenderGeometry(zrui::Vertex* vertices, int num_vertices, int* indices, int num_indices,
+                        zrui::TextureHandle texture, const zrui::Vector2f& translation) override {
+        ++calls;
+        deepest = std::max(deepest, ++depth);
+        RocketVEXLRenderer::RenderGeometry(vertices, num_vertices, indices, num_indices, texture, translation);
+        --depth;
+    }
+    int calls = 0;
+    int depth = 0;
+    int deepest = 0;
+};
+
+// A line of text is one batch of a rectangle per glyph: tens of thousands of
+// them must not take a stack frame each.
+TEST_F(ZrRocketGl, EveryRectangleOfABatchIsOneCallOfTheRendererOneAfterAnother) {
+    NestingRenderer renderer;
+    const unsigned char white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    zrui::TextureHandle texture = 0;
+    ASSERT_TRUE(renderer.GenerateTexture(texture, white, {2, 2}));
+    // Rectangles 10 wide in a row every 20 units, and two stray vertices after them.
+    constexpr int rectangles = 5000;
+    std::vector<zrui::Vertex> batch(rectangles * 4 + 2);
+    for (int r = 0; r < rectangles; ++r) {
+        const float left = 20.0f * static_cast<float>(r % 30);
+        const float corners[4][4] = {
+            {left, 100, 0, 0}, {left + 10, 100, 1, 0}, {left + 10, 110, 1, 1}, {left, 110, 0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            batch[r * 4 + i].position = {corners[i][0], corners[i][1]};
+            batch[r * 4 + i].tex_coord = {corners[i][2], corners[i][3]};
+        }
+    }
+    int indices[6] = {0, 1, 2, 0, 2, 3};
+    vexl::resetMatrixState();
+    vexl::translate(-320, -180);
+    renderer.RenderGeometry(batch.data(), static_cast<int>(batch.size()), indices, 6, texture, {0, 0});
+
+    EXPECT_EQ(renderer.calls, rectangles);
+    EXPECT_LE(renderer.deepest, 2);
+    for (int r = 0; r < 30; ++r) {
+        EXPECT_EQ(pixel(20 * r + 5, 105).r, 255) << "rectangle " << r;
+        EXPECT_EQ(pixel(20 * r + 15, 105).r, 0) << "between rectangles " << r << " and " << r + 1;
+    }
 }
 
 } // namespace

@@ -701,40 +701,44 @@ TEST_F(ZandreloE2e, ASigtermAtTheMenuInALevelOrAtItsEndThenTheXServerKilledEndsT
         {Place::level, "a level", {0, 50, 100, 150, 200}},
         {Place::levelEnd, "the level-end screen", {0, 100, 200}},
     };
+    // Each row ends in its own call when it fails, so the rows after it still run.
+    const auto killAt = [&](const Row& row, int moment) {
+        const std::string where = std::string(row.name) + ", killed " + std::to_string(moment) + " ms after the SIGTERM";
+        SCOPED_TRACE(where);
+        OwnXServer server;
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        const fs::path home = scratch / (std::to_string(static_cast<int>(row.place)) + "_" + std::to_string(moment));
+        GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
+        {
+            // Closed before the server goes: Xlib would end the test itself.
+            XConnection x;
+            ASSERT_NE(x.display, nullptr) << server.name;
+            if (!reachPlace(x.display, game, row.place, home)) {
+                return;
+            }
+        }
+        game.signal(SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+        const auto workBefore = game.processorTime();
+        const auto killed = Clock::now();
+        server.kill();
+        const int status = game.waitFor(WorkLimit{6s, 60s});
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
+        const auto work = game.processorTime() - workBefore;
+        const std::string said = game.errorText();
+        std::cout << "X server killed at " << where << ": ended with " << status << " after " << took.count()
+                  << " ms, " << work.count() << " ms of processor time\n";
+        ASSERT_NE(status, -1) << "still running " << took.count() << " ms after the server went, after "
+                              << work.count() << " ms of work\n" << said;
+        EXPECT_LE(work, 2s) << said;
+        EXPECT_EQ(status, 0) << said;
+        expectNoneSaid(said, {"XIO:", "X connection to", "X Error", "Assertion", "Sanitizer", "runtime error"});
+        EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << said;
+        EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+    };
     for (const Row& row : rows) {
         for (const int moment : row.moments) {
-            const std::string where = std::string(row.name) + ", killed " + std::to_string(moment) + " ms after the SIGTERM";
-            SCOPED_TRACE(where);
-            OwnXServer server;
-            ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
-            const fs::path home = scratch / (std::to_string(static_cast<int>(row.place)) + "_" + std::to_string(moment));
-            GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
-            {
-                // Closed before the server goes: Xlib would end the test itself.
-                XConnection x;
-                ASSERT_NE(x.display, nullptr) << server.name;
-                if (!reachPlace(x.display, game, row.place, home)) {
-                    return;
-                }
-            }
-            game.signal(SIGTERM);
-            std::this_thread::sleep_for(std::chrono::milliseconds(moment));
-            const auto workBefore = game.processorTime();
-            const auto killed = Clock::now();
-            server.kill();
-            const int status = game.waitFor(WorkLimit{6s, 60s});
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
-            const auto work = game.processorTime() - workBefore;
-            const std::string said = game.errorText();
-            std::cout << "X server killed at " << where << ": ended with " << status << " after " << took.count()
-                      << " ms, " << work.count() << " ms of processor time\n";
-            ASSERT_NE(status, -1) << "still running " << took.count() << " ms after the server went, after "
-                                  << work.count() << " ms of work\n" << said;
-            EXPECT_LE(work, 2s) << said;
-            EXPECT_EQ(status, 0) << said;
-            expectNoneSaid(said, {"XIO:", "X connection to", "X Error", "Assertion", "Sanitizer", "runtime error"});
-            EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << said;
-            EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+            killAt(row, moment);
         }
     }
 }

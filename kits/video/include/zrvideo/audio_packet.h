@@ -7,7 +7,7 @@ namespace zrvideo {
 // A run of decoded sound.
 struct AudioPacket {
     int channels = 0;            // channel count
-    long rate = 0;               // sample rate in Hz, as the stream's header claims it (up to 2^32 - 1)
+    int rate = 0;                // sample rate in Hz; a header's claim beyond an int reads as one below 1
     int frames = 0;              // samples per channel
     std::vector<float> samples;  // frames x channels values, channels interleaved, nominally -1 .. 1
 
