@@ -328,9 +328,9 @@ TEST(Mixing, RotationMixesKeepTheirTurnsAndGlide)
 }
 
 // Rotation mixes whose target lies within a few millionths of a degree of the pose they started from: the
-// way between two keys is measured back from the later key, so the tie (which keeps the total of the apply
-// before) falls on the same frames as in the format's runtimes. The angles are those runtimes' own for the
-// same requests and steps.
+// target is wrapped into half a turn between keys and the way between two keys is measured back from the
+// later key, so the tie (which keeps the total of the apply before) falls on the same frames as in the
+// format's runtimes. The angles are those runtimes' own for the same requests and steps.
 TEST(Mixing, NearTiesInRotationMixesFallWhereTheFormatsRuntimesPutThem)
 {
     struct Request {
@@ -356,6 +356,12 @@ TEST(Mixing, NearTiesInRotationMixesFallWhereTheFormatsRuntimesPutThem)
     };
     const float frame = 1.0f / 60.0f;
     const Case cases[] = {
+        {"spin over a quarter turn on two tracks", test::loadFixture, "half_turns.json", 0.3f,
+         {{{{0, "spin"}, {1, "quarter", false, MixBlend::First, 0.5f}}, 0.0f, 1},
+          {{}, 0.05f, 20},
+          {{{1, "spin", false, MixBlend::First, 0.7f}}, 0.05f, 20},
+          {{{0, "quarter"}}, 0.05f, 5}},
+         "arm", -177.0f},
         {"switch flipped back and forth", test::loadShipped, "switch001.json", 0.1f,
          {{{{0, "trigger_on"}}, 0.0f, 1},
           {{}, frame, 20},
