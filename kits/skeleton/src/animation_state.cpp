@@ -348,6 +348,11 @@ void AnimationState::applyRotation(const RotateTimeline& timeline, Skeleton& ske
     if (time >= timeline.times()[0]) {
         start = blend == MixBlend::Setup ? setup : bone.rotation;
         target = setup + timeline.rotationAt(time);
+        // Between keys the target is taken within half a turn, as the format's runtimes take it: the float
+        // bits it loses decide which near ties become exact ones (and so keep the total). At or after the
+        // last key they keep the key's whole angle.
+        if (time < timeline.times().back())
+            target = wrapDegrees(target);
     } else if (blend == MixBlend::Setup) {
         bone.rotation = setup;
         return;

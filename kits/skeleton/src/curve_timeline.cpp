@@ -58,6 +58,15 @@ float CurveTimeline::curvePercent(std::size_t frame, float percent) const
     return prevY + (1.0f - prevY) * (percent - prevX) / (1.0f - prevX);
 }
 
+float CurveTimeline::percentAt(std::size_t frame, float time) const
+{
+    const float t0 = times_[frame];
+    const float t1 = times_[frame + 1];
+    // Measured back from the later key, as the format's runtimes measure it: equal on paper to
+    // (time - t0) / (t1 - t0) but not in floats, and a rotation mix near a tie turns on the last bits.
+    return curvePercent(frame, t1 > t0 ? 1.0f - (time - t1) / (t0 - t1) : 0.0f);
+}
+
 void CurveTimeline::sample(float time, float* out) const
 {
     const std::size_t last = times_.size() - 1;
@@ -67,9 +76,7 @@ void CurveTimeline::sample(float time, float* out) const
         return;
     }
     const std::size_t frame = frameAt(time);
-    const float t0 = times_[frame];
-    const float t1 = times_[frame + 1];
-    const float percent = curvePercent(frame, t1 > t0 ? (time - t0) / (t1 - t0) : 0.0f);
+    const float percent = percentAt(frame, time);
     const float* from = &values_[frame * stride_];
     const float* to = from + stride_;
     for (std::size_t j = 0; j < stride_; ++j)

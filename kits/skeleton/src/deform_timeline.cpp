@@ -67,8 +67,7 @@ void DeformTimeline::apply(Skeleton& skeleton, float, float time, std::vector<co
         const std::size_t frame = frameAt(time);
         from = &vertices_[frame];
         to = &vertices_[frame + 1];
-        const float t0 = times_[frame], t1 = times_[frame + 1];
-        percent = curvePercent(frame, t1 > t0 ? (time - t0) / (t1 - t0) : 0.0f);
+        percent = percentAt(frame, time);
     }
     for (std::size_t i = 0; i < count; ++i) {
         const float value = (*from)[i] + ((*to)[i] - (*from)[i]) * percent;

@@ -20,8 +20,7 @@ float RotateTimeline::rotationAt(float time) const
     if (time >= times_[last])
         return values_[last];
     const std::size_t frame = frameAt(time);
-    const float t0 = times_[frame], t1 = times_[frame + 1];
-    const float percent = curvePercent(frame, t1 > t0 ? (time - t0) / (t1 - t0) : 0.0f);
+    const float percent = percentAt(frame, time);
     const float from = values_[frame];
     return from + wrapDegrees(values_[frame + 1] - from) * percent;
 }

@@ -327,6 +327,75 @@ TEST(Mixing, RotationMixesKeepTheirTurnsAndGlide)
     }
 }
 
+// Rotation mixes whose target lies within a few millionths of a degree of the pose they started from: the
+// target is wrapped into half a turn between keys and the way between two keys is measured back from the
+// later key, so the tie (which keeps the total of the apply before) falls on the same frames as in the
+// format's runtimes. The angles are those runtimes' own for the same requests and steps.
+TEST(Mixing, NearTiesInRotationMixesFallWhereTheFormatsRuntimesPutThem)
+{
+    struct Request {
+        int track;
+        const char* animation;
+        bool queued = false; // added behind the current entry with no delay, else set
+        MixBlend blend = MixBlend::Replace;
+        float alpha = 1.0f;
+    };
+    struct Phase {
+        std::vector<Request> requests; // all looping, made before the phase's first step
+        float seconds;
+        int steps;
+    };
+    struct Case {
+        const char* name;
+        std::unique_ptr<SkeletonData> (*load)(const std::string&);
+        const char* file;
+        float mix;
+        std::vector<Phase> phases;
+        const char* bone;
+        float angle; // world angle after the last step
+    };
+    const float frame = 1.0f / 60.0f;
+    const Case cases[] = {
+        {"spin over a quarter turn on two tracks", test::loadFixture, "half_turns.json", 0.3f,
+         {{{{0, "spin"}, {1, "quarter", false, MixBlend::First, 0.5f}}, 0.0f, 1},
+          {{}, 0.05f, 20},
+          {{{1, "spin", false, MixBlend::First, 0.7f}}, 0.05f, 20},
+          {{{0, "quarter"}}, 0.05f, 5}},
+         "arm", -177.0f},
+        {"switch flipped back and forth", test::loadShipped, "switch001.json", 0.1f,
+         {{{{0, "trigger_on"}}, 0.0f, 1},
+          {{}, frame, 20},
+          {{{0, "trigger_on"}}, frame, 30},
+          {{{0, "trigger_off"}}, frame, 6},
+          {{{0, "trigger_on", true}}, frame, 6}},
+         "lever", 18.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto data = c.load(c.file);
+        Skeleton skeleton(*data);
+        AnimationStateData mixes(*data);
+        mixes.defaultMix = c.mix;
+        AnimationState state(mixes);
+        for (const Phase& phase : c.phases) {
+            for (const Request& request : phase.requests) {
+                TrackEntry* entry = request.queued ? state.addAnimation(request.track, request.animation, true, 0.0f)
+                                                   : state.setAnimation(request.track, request.animation, true);
+                ASSERT_NE(entry, nullptr);
+                entry->mixBlend = request.blend;
+                entry->alpha = request.alpha;
+            }
+            for (int i = 0; i < phase.steps; ++i) {
+                state.update(phase.seconds);
+                state.apply(skeleton);
+                skeleton.updateWorldTransform();
+            }
+        }
+        const float angle = skeleton.findBone(c.bone)->worldRotationX();
+        EXPECT_NEAR(std::remainder(angle - c.angle, 360.0f), 0.0f, 0.01f) << "world angle " << angle;
+    }
+}
+
 // jump, then idle and walk each asked for by a handler while the mix before is still running, the way the
 // engine's animation requests arrive: a chain of three entries mixing at once.
 class MixingChain : public StateTest {

@@ -46,14 +46,21 @@ std::unique_ptr<Attachment> TestAttachmentLoader::createAttachment(Skin& skin, A
 
 std::string fixturePath(const std::string& name) { return std::string(ZR_TEST_FIXTURE_DIR) + "/skeleton/" + name; }
 
-std::unique_ptr<SkeletonData> loadFixture(const std::string& name)
+std::unique_ptr<SkeletonData> loadFile(const std::string& path)
 {
     TestAttachmentLoader loader;
     SkeletonJson json(loader);
-    auto data = json.readSkeletonDataFile(fixturePath(name));
+    auto data = json.readSkeletonDataFile(path);
     if (!data)
-        throw std::runtime_error("fixture " + name + " failed to load: " + json.error());
+        throw std::runtime_error(path + " failed to load: " + json.error());
     return data;
+}
+
+std::unique_ptr<SkeletonData> loadFixture(const std::string& name) { return loadFile(fixturePath(name)); }
+
+std::unique_ptr<SkeletonData> loadShipped(const std::string& name)
+{
+    return loadFile(std::string(ZR_TEST_DATA_DIR) + "/spine/" + name);
 }
 
 } // namespace zrspine::test

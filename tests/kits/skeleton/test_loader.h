@@ -30,7 +30,10 @@ public:
 
 std::string fixturePath(const std::string& name);
 
-// Reads a fixture with a default test loader; fails the test when it does not load.
+// Reads a skeleton file with a default test loader; throws when it does not load.
+std::unique_ptr<SkeletonData> loadFile(const std::string& path);
 std::unique_ptr<SkeletonData> loadFixture(const std::string& name);
+// One of the game's own skeletons, under data/spine.
+std::unique_ptr<SkeletonData> loadShipped(const std::string& name);
 
 } // namespace zrspine::test

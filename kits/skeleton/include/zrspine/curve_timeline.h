@@ -17,6 +17,8 @@ public:
     void setCurve(std::size_t frame, float cx1, float cy1, float cx2, float cy2);
     // Eased fraction of the way from key `frame` to the next, for a linear fraction `percent` (0..1).
     float curvePercent(std::size_t frame, float percent) const;
+    // Eased fraction of the way from key `frame` to the next at `time`, which lies between the two.
+    float percentAt(std::size_t frame, float time) const;
 
 protected:
     CurveTimeline(std::size_t frameCount, std::size_t stride);
