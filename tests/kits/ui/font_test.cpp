@@ -452,8 +452,7 @@ TEST_F(UiFixture, AGlyphIsLoadedOnceASizeHoweverManyCharactersShowIt) {
     for (const auto& [name, family] : fonts) {
         SCOPED_TRACE(name);
         const String path = String("font/") + name;
-        const std::string folder = std::string(name) == "cvt_2000000.ttf" ? ZR_UNPACKED_FONT_DIR "/" : kRegressions;
-        files.Add(path, FileBytes(folder + name));
+        files.Add(path, FileBytes(kRegressions + name));
         ASSERT_TRUE(FontDatabase::LoadFontFace(path));
         const std::size_t before = zrui::testing::GlyphsLoaded();
         for (int copy = 0; copy < 2; ++copy) {
