@@ -4,6 +4,10 @@
 
 #include <utility>
 
+RocketVEXLSystem::RocketVEXLSystem(std::function<bool()> quitting) : quitting(std::move(quitting)) {}
+
+bool RocketVEXLSystem::Quitting() { return quitting && quitting(); }
+
 float RocketVEXLSystem::GetElapsedTime() { return static_cast<float>(vexl::getTime()); }
 
 bool RocketVEXLSystem::LogMessage(zrui::Log::Type type, const zrui::String& message) {

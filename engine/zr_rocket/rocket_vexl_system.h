@@ -2,6 +2,7 @@
 
 #include "zrui/Interfaces.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 // prints them; the errors among them can be kept for the caller of a library operation.
 class RocketVEXLSystem : public zrui::SystemInterface {
 public:
+    // quitting tells the library whether the program is ending (none: never).
+    explicit RocketVEXLSystem(std::function<bool()> quitting = nullptr);
+    bool Quitting() override;
     // Seconds since the framework clock's first use (vexl::getTime).
     float GetElapsedTime() override;
     bool LogMessage(zrui::Log::Type type, const zrui::String& message) override;
@@ -19,6 +23,7 @@ public:
     std::vector<std::string> keptErrors();
 
 private:
+    std::function<bool()> quitting;
     bool keeping = false;
     std::vector<std::string> errors;
 };

@@ -27,7 +27,9 @@ void broadcast(std::int32_t messageId, const zr_PropertyValue& document) {
 
 zr_Rocket::zr_Rocket(std::unique_ptr<zr_RocketPlatform> platform)
     : mouseButtons{{vexl::mouse::Left, 0, false}, {vexl::mouse::Right, 1, false}, {vexl::mouse::Middle, 2, false}},
-      platform(platform ? std::move(platform) : std::make_unique<zr_RocketFrameworkPlatform>()) {
+      platform(platform ? std::move(platform) : std::make_unique<zr_RocketFrameworkPlatform>()),
+      // A quit that comes in during a layout ends it without loading further glyphs.
+      systemInterface([this] { return this->platform->quitting(); }) {
     zrui::SetSystemInterface(&systemInterface);
     zrui::SetRenderInterface(&renderInterface);
     zrui::SetFileInterface(&fileInterface);

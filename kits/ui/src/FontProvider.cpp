@@ -30,6 +30,30 @@ constexpr std::size_t kPageBytesPerPixel = 5;
 // costly table, would ask.
 constexpr std::size_t kFileBound = 32u << 20;
 
+// FreeType's work on a glyph grows with its outline's points, which tell it better than the
+// file's bytes do (a CFF glyph may call one subroutine of many points over and over): each
+// point is decoded, and rendered at a cost that grows with the square of the size (its edges
+// cross more rows, of more cells each). Decoding a point costs about as much as rendering it
+// at 32 px; a glyph load costs at least one point, a failed one as many as FreeType takes.
+constexpr std::uint64_t kDecodeWork = 32 * 32;
+// The most work a font file may cost across all its sizes, in points x pixels squared (under
+// a second of an optimised build's work): far above what real text costs (0.05 G the game's
+// menu in ten sizes up to 123 px in the shipped font, 0.31 G its first 300 characters in
+// them, 0.9 G 500 CJK characters at 123 px in a serif face), far below what 100 glyphs of
+// the most points FreeType takes cost in those sizes (221 G, 20 s).
+constexpr std::uint64_t kFileWork = std::uint64_t{4} << 30;
+
+std::uint64_t DecodeWork(std::uint64_t points) { return (points + 1) * kDecodeWork; }
+
+std::uint64_t RenderWork(std::uint64_t points, int pixels_per_em) {
+    const auto pixels = static_cast<std::uint64_t>(pixels_per_em);
+    return points * pixels * pixels;
+}
+
+std::uint64_t OutlinePoints(FT_GlyphSlot slot) {
+    return slot->format == FT_GLYPH_FORMAT_OUTLINE ? static_cast<std::uint64_t>(slot->outline.n_points) : 0;
+}
+
 std::size_t PageBytes(int width, int height) {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kPageBytesPerPixel;
 }
@@ -93,22 +117,48 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
     auto found = glyphs_.find(index);
     if (found != glyphs_.end())
         return found->second;
+    // Once the host is ending, a layout in progress goes on without loading glyphs, and ends
+    // at once. Such a glyph is not kept: it was not loaded.
+    static const Glyph kNotLoaded;
+    if (Core().system && Core().system->Quitting())
+        return kNotLoaded;
+    if (file_.work >= kFileWork) {
+        TellOverWork();
+        return glyphs_.emplace(index, Glyph{}).first->second;
+    }
     ++Core().glyphs_loaded;
     Glyph glyph;
     const std::size_t refusals = file_.memory.refusals;
     std::optional<Spot> spot;
     int room_width = 0, room_height = 0;
+    bool decoded = false, over_work = false;
     const glyph::GlyphLoad loaded = glyph::LoadGlyph(face, index, FT_LOAD_RENDER, [&](int width, int height) {
-        if (width == 0 || height == 0)
-            return true;
-        spot = TakeRoom(width, height);
-        room_width = width;
-        room_height = height;
-        return spot.has_value();
+        // Counted before the glyph is rendered, which is the larger part of the work.
+        decoded = true;
+        const std::uint64_t points = OutlinePoints(face->glyph);
+        file_.work += DecodeWork(points);
+        const std::uint64_t render = RenderWork(points, glyph::PixelsPerEm(face));
+        if (file_.work + render > kFileWork) {
+            over_work = true;
+            return false;
+        }
+        if (width > 0 && height > 0) {
+            spot = TakeRoom(width, height);
+            room_width = width;
+            room_height = height;
+            if (!spot)
+                return false;
+        }
+        file_.work += render;
+        return true;
     });
+    if (!decoded)
+        file_.work += DecodeWork(loaded == glyph::GlyphLoad::Failed ? FT_OUTLINE_POINTS_MAX : OutlinePoints(face->glyph));
     if (loaded != glyph::GlyphLoad::Failed)
         glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
-    if (loaded == glyph::GlyphLoad::TooLarge) {
+    if (over_work) {
+        TellOverWork();
+    } else if (loaded == glyph::GlyphLoad::TooLarge) {
         TellNotDrawn("larger than " + std::to_string(glyph::MaxGlyphSide(face)) + " pixels", glyph::PixelsPerEm(face));
     } else if (loaded == glyph::GlyphLoad::NoRoom ||
                (loaded == glyph::GlyphLoad::Failed && file_.memory.refusals != refusals)) {
@@ -204,6 +254,11 @@ void FontFaceHandle::TellNotDrawn(const String& which, int pixels) const {
 
 void FontFaceHandle::TellOverBound() const {
     TellNotDrawn("beyond " + std::to_string(kFileBound >> 20) + " MB of font memory", glyph::PixelsPerEm(Sized()));
+}
+
+void FontFaceHandle::TellOverWork() const {
+    TellNotDrawn("beyond " + std::to_string(kFileWork >> 30) + " G points x pixels squared of outline work",
+                 glyph::PixelsPerEm(Sized()));
 }
 
 float FontFaceHandle::GetKerning(char32_t left, char32_t right) const {
@@ -340,6 +395,13 @@ std::size_t FontProvider::BytesHeld(const String& path) const {
     for (const auto& file : files_)
         if (file->path == path)
             return file->memory.freetype + file->memory.others;
+    return 0;
+}
+
+std::uint64_t FontProvider::WorkDone(const String& path) const {
+    for (const auto& file : files_)
+        if (file->path == path)
+            return file->work;
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "zrui/GlyphLimits.h"
 #include "zrui/Interfaces.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,9 +25,10 @@ struct FontFile {
     String path;   // names the file in messages
     String data; // the file's bytes, which FreeType reads the face from
     glyph::MemoryBound memory;
+    std::uint64_t work = 0; // FreeType's work on the file's glyphs so far (see GlyphWork)
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    bool told_not_drawn = false; // a glyph too large, or beyond the bound, has been told of
+    bool told_not_drawn = false; // a glyph too large, or beyond a bound, has been told of
 };
 
 // One face at one size, a FreeType size of the file's one face (whose glyph slot the sizes
@@ -69,6 +71,7 @@ private:
     // Logs the file's one warning, that glyphs which (e.g. "larger than 64 pixels") are not drawn.
     void TellNotDrawn(const String& which, int pixels) const;
     void TellOverBound() const;
+    void TellOverWork() const;
     // Room for a width x height bitmap on a shelf with room left, on a new shelf, or on a new
     // page, as far as the file's bound allows; taken at once.
     std::optional<Spot> TakeRoom(int width, int height);
@@ -110,6 +113,9 @@ public:
     // What the file loaded from path holds within its bound (FreeType's memory and atlas
     // pages), in bytes; 0 for a file not loaded.
     std::size_t BytesHeld(const String& path) const;
+    // The work spent on the glyphs of the file loaded from path, in GlyphWork's units; 0 for a
+    // file not loaded.
+    std::uint64_t WorkDone(const String& path) const;
 
 private:
     std::vector<std::unique_ptr<FontFile>> files_;

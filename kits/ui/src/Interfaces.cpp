@@ -15,6 +15,8 @@ bool SystemInterface::LogMessage(Log::Type type, const String& message) {
     return true;
 }
 
+bool SystemInterface::Quitting() { return false; }
+
 void SystemInterface::JoinPath(String& translated_path, const String& document_path, const String& path) {
     String joined;
     if (!path.empty() && path[0] == '/') {

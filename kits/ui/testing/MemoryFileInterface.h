@@ -2,6 +2,7 @@
 // A FileInterface over files held in memory, for tests.
 #include "zrui/Interfaces.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -42,10 +43,12 @@ class TestSystemInterface : public SystemInterface {
 public:
     float GetElapsedTime() override { return time; }
     bool LogMessage(Log::Type type, const String& message) override;
+    bool Quitting() override { return quitting && quitting(); }
     // Whether some logged line of at most the given severity contains text.
     bool Logged(const String& text, Log::Type worst = Log::LT_DEBUG) const;
 
     float time = 0.0f;
+    std::function<bool()> quitting; // none: never
     std::vector<std::pair<Log::Type, String>> messages;
 };
 

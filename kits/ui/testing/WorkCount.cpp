@@ -13,4 +13,8 @@ std::size_t FontBytesHeld(const String& path) {
     return detail::Core().fonts ? detail::Core().fonts->BytesHeld(path) : 0;
 }
 
+std::uint64_t FontWorkDone(const String& path) {
+    return detail::Core().fonts ? detail::Core().fonts->WorkDone(path) : 0;
+}
+
 } // namespace zrui::testing

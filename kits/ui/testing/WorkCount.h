@@ -4,6 +4,7 @@
 #include "zrui/Types.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zrui::testing {
 
@@ -15,5 +16,8 @@ std::size_t GlyphsLoaded();
 // What the font file loaded from path holds within its bound (FreeType's memory for it and
 // its atlas pages), in bytes.
 std::size_t FontBytesHeld(const String& path);
+// FreeType's work on the glyphs of the font file loaded from path, within its bound: outline
+// points decoded and rendered, weighted by the square of the size in pixels.
+std::uint64_t FontWorkDone(const String& path);
 
 } // namespace zrui::testing

@@ -452,8 +452,7 @@ TEST_F(UiFixture, AGlyphIsLoadedOnceASizeHoweverManyCharactersShowIt) {
     for (const auto& [name, family] : fonts) {
         SCOPED_TRACE(name);
         const String path = String("font/") + name;
-        const std::string folder = std::string(name) == "cvt_2000000.ttf" ? ZR_UNPACKED_FONT_DIR "/" : kRegressions;
-        files.Add(path, FileBytes(folder + name));
+        files.Add(path, FileBytes(kRegressions + name));
         ASSERT_TRUE(FontDatabase::LoadFontFace(path));
         const std::size_t before = zrui::testing::GlyphsLoaded();
         for (int copy = 0; copy < 2; ++copy) {
@@ -468,6 +467,108 @@ TEST_F(UiFixture, AGlyphIsLoadedOnceASizeHoweverManyCharactersShowIt) {
         }
         EXPECT_EQ(zrui::testing::GlyphsLoaded() - before, 3u);
     }
+}
+
+// A menu of 700 characters, seven times each of 100 (printable ASCII and six more), as RML.
+String Menu(char32_t first_beyond_ascii) {
+    String once;
+    for (char c = '!'; c <= '~'; ++c)
+        once += c == '<' ? String("&lt;") : c == '&' ? String("&amp;") : String(1, c);
+    for (char32_t c = first_beyond_ascii; c < first_beyond_ascii + 6; ++c)
+        once += Utf8(c);
+    String menu;
+    for (int copy = 0; copy < 7; ++copy)
+        menu += once;
+    return menu;
+}
+
+// Paragraphs of text at each size, in one document.
+String AtSizes(const String& text, std::initializer_list<int> sizes) {
+    String body;
+    for (const int size : sizes)
+        body += "<p style='font-size: " + std::to_string(size) + "px'>" + text + "</p>";
+    return body;
+}
+
+constexpr std::uint64_t kWorkBound = std::uint64_t{4} << 30;
+
+// A font of 20 KB (made by fixtures/fonts/make_hostile_fonts.py) whose 100 glyphs each call a
+// subroutine of 1,000 points 32 times, the most points FreeType takes in a glyph: its menu
+// in ten sizes would cost FreeType some 55 times the work a file may cost, seconds of it.
+// The work stops at the bound, within the first size, and what lies beyond draws as nothing,
+// told once. Real text of real fonts in the same sizes costs a fraction of the bound.
+TEST_F(UiFixture, AFontFileCostsAtMostItsBoundOfGlyphWork) {
+    const auto sizes = {24, 35, 46, 57, 68, 79, 90, 101, 112, 123};
+    const String path = "font/costly.otf";
+    files.Add(path, FileBytes(kRegressions + "costly_100_glyphs_32000_points.otf"));
+    ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+    const std::size_t before = zrui::testing::GlyphsLoaded();
+    LoadBody(AtSizes(Menu(0xA1), sizes), "p { width: 1200px; font-family: 'Costly Glyphs'; }");
+    context->Update();
+    context->Render();
+    EXPECT_LT(zrui::testing::GlyphsLoaded() - before, 100u) << "the first size's glyphs reach the bound";
+    // Beyond the bound by at most one glyph's decoding, which the bound's check follows.
+    EXPECT_GT(zrui::testing::FontWorkDone(path), kWorkBound * 9 / 10);
+    EXPECT_LE(zrui::testing::FontWorkDone(path), kWorkBound + 64u * 1024 * 1024);
+    EXPECT_FALSE(render.GlyphQuads().empty()) << "the glyphs within the bound draw";
+    ASSERT_EQ(system.messages.size(), 1u);
+    EXPECT_EQ(system.messages[0].first, Log::LT_WARNING);
+    EXPECT_EQ(system.messages[0].second, "font face '" + path +
+                                             "': glyphs beyond 4 G points x pixels squared of outline work at 24 px "
+                                             "are not drawn");
+}
+
+// The game's menu in the shipped font, and in a font of more points a glyph, at sizes up to
+// the largest: all drawn, for a sixteenth of the bound.
+TEST_F(UiFixture, RealTextCostsAFractionOfTheBoundOfGlyphWork) {
+    struct Font {
+        std::string file;
+        const char* family;
+        char32_t first_beyond_ascii; // the menu's six characters beyond ASCII
+    };
+    const Font fonts[] = {{ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf", "DejaVu Sans", 0xC0},
+                          {"/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf", "Liberation Serif", 0x141}};
+    for (const auto& [file, family, first] : fonts) {
+        SCOPED_TRACE(file);
+        const std::string bytes = FileBytes(file);
+        ASSERT_FALSE(bytes.empty());
+        const String path = "font/" + file.substr(file.rfind('/') + 1);
+        files.Add(path, bytes);
+        ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+        render.Clear();
+        ElementDocument* doc = LoadBody(AtSizes(Menu(first), {16, 20, 24, 28, 36, 44, 48, 64, 96, 123}),
+                                        String("p { width: 1200px; font-family: ") + family + "; }");
+        context->Update();
+        context->Render();
+        EXPECT_EQ(render.GlyphQuads().size(), 7000u);
+        EXPECT_LT(zrui::testing::FontWorkDone(path), kWorkBound / 16);
+        EXPECT_TRUE(system.messages.empty());
+        context->UnloadDocument(doc);
+        context->Update();
+    }
+}
+
+// A quit that comes in during a layout: the glyphs not loaded by then are not loaded, so the
+// layout ends at once, nor kept as drawing nothing, so that a quit taken back leaves the
+// text to draw in full.
+TEST_F(UiFixture, AQuitDuringALayoutLoadsNoMoreGlyphs) {
+    files.Add("font/costly.otf", FileBytes(kRegressions + "costly_100_glyphs_32000_points.otf"));
+    ASSERT_TRUE(FontDatabase::LoadFontFace("font/costly.otf"));
+    const String style = "p { width: 1200px; font-family: 'Costly Glyphs'; }";
+    const std::size_t before = zrui::testing::GlyphsLoaded();
+    system.quitting = [&] { return zrui::testing::GlyphsLoaded() - before >= 3; };
+    ElementDocument* doc = LoadBody(AtSizes(Menu(0xA1), {24, 35, 46}), style);
+    context->Update();
+    EXPECT_EQ(zrui::testing::GlyphsLoaded() - before, 3u);
+    system.quitting = nullptr;
+    context->UnloadDocument(doc);
+    context->Update();
+    render.Clear();
+    LoadBody(AtSizes("ABC", {24}), style);
+    context->Update();
+    context->Render();
+    EXPECT_EQ(render.GlyphQuads().size(), 3u);
+    EXPECT_TRUE(system.messages.empty());
 }
 
 } // namespace

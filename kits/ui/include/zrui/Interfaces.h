@@ -18,6 +18,9 @@ public:
     // Resolves path (relative to the folder of document_path) to a path relative to the
     // data folder. The default joins the two, drops "./" and folds "dir/../".
     virtual void JoinPath(String& translated_path, const String& document_path, const String& path);
+    // Whether the host is ending (asked to quit). Glyphs not loaded yet then draw as nothing,
+    // so that a layout in progress ends at once. The default: never.
+    virtual bool Quitting();
 };
 
 // Drawing of the host. All positions are in context units (top-left origin, y down).
