@@ -25,7 +25,7 @@ struct FontFile {
     String path;   // names the file in messages
     String data; // the file's bytes, which FreeType reads the face from
     glyph::MemoryBound memory;
-    std::uint64_t work = 0; // FreeType's work on the file's glyphs so far (see GlyphWork)
+    std::uint64_t work = 0; // FreeType's work on the file's glyphs so far, in outline points x pixels squared
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     bool told_not_drawn = false; // a glyph too large, or beyond a bound, has been told of
@@ -113,7 +113,7 @@ public:
     // What the file loaded from path holds within its bound (FreeType's memory and atlas
     // pages), in bytes; 0 for a file not loaded.
     std::size_t BytesHeld(const String& path) const;
-    // The work spent on the glyphs of the file loaded from path, in GlyphWork's units; 0 for a
+    // The work spent on the glyphs of the file loaded from path, in outline points x pixels squared; 0 for a
     // file not loaded.
     std::uint64_t WorkDone(const String& path) const;
 
