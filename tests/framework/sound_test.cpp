@@ -10,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "image_files.h"
 #include "ogg_files.h"
@@ -248,6 +249,11 @@ TEST_F(SoundTest, RatesOpenALCannotPlayAreRefused) {
         EXPECT_EQ(vexl::getSoundFile(c.name).getSampleRate(), static_cast<ALsizei>(c.rate));
         EXPECT_NO_THROW(vexl::play(c.name));
     }
+
+    // Anything else OpenAL refuses is no error of the game's, which plays on: the sound is silent.
+    vexl::getAudio();
+    const std::vector<char> samples(2000);
+    EXPECT_NO_THROW(vexl::Sound({AL_FORMAT_MONO16, 0}, samples));
 }
 
 TEST_F(SoundTest, OverlappingPlaysAndStop) {
