@@ -9,11 +9,13 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -236,17 +238,49 @@ bool madeByTheProgram(Display* failed, XID id) {
     return detail::madeBy(failed, id) || (window != nullptr && window != failed && detail::madeBy(window, id));
 }
 
+// Whether the window is gone from the server, asked on a connection of its
+// own: the error handler may make no request on the failed one. False when
+// no window is watched or the server does not answer.
+bool windowGone(const char* displayName) {
+    const unsigned long window = watchedWindow.load();
+    if (window == 0) {
+        return false;
+    }
+    xcb_connection_t* probe = xcb_connect(displayName, nullptr);
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_connection_has_error(probe) == 0) {
+        std::free(xcb_get_window_attributes_reply(
+            probe, xcb_get_window_attributes(probe, static_cast<xcb_window_t>(window)), &error));
+    }
+    const bool gone = error != nullptr && error->error_code == XCB_WINDOW;
+    std::free(error);
+    xcb_disconnect(probe);
+    return gone;
+}
+
 // Any other program can send the window a message naming a resource that is
 // gone or never was, and an answer to it fails: no fault of the program. Said
 // once for each error and request, as such messages come many times and with
 // ever new ids.
+//
+// A request about the window made after another program destroyed it fails
+// too, before its DestroyNotify is read, and the server's error may name any
+// id (one left from an earlier request, 0 even): an error that comes while the
+// window is gone is taken as the window's loss. The error comes only once
+// the server has taken the window down, so the window is gone by then.
 void noteForeign(Display* display, const XErrorEvent& error) {
     static std::mutex guard;
     static std::set<std::tuple<int, int, int>> said;
     const std::lock_guard lock(guard);
-    if (!said.emplace(error.error_code, error.request_code, error.minor_code).second) {
+    const std::tuple<int, int, int> kind{error.error_code, error.request_code, error.minor_code};
+    if (said.count(kind) != 0) {
         return;
     }
+    if (windowGone(DisplayString(display))) {
+        noteWindowDestroyed();
+        return;
+    }
+    said.insert(kind);
     std::fprintf(stderr, "The X server refused a request of the program about a resource of another program: %s; "
                          "going on.\n",
                  describe(display, error).c_str());
@@ -254,7 +288,7 @@ void noteForeign(Display* display, const XErrorEvent& error) {
 
 // Called from inside Xlib: it may make no request on the connection.
 int onError(Display* display, XErrorEvent* error) {
-    if (namesAResource(error->error_code) && !madeByTheProgram(display, error->resourceid)) {
+    if (!destroyed && namesAResource(error->error_code) && !madeByTheProgram(display, error->resourceid)) {
         noteForeign(display, *error);
         return 0;
     }

@@ -149,7 +149,7 @@ TEST_F(ZandreloE2e, AKilledXServerAtAnyMomentOfTheStartUpEndsTheGameWithStatusOn
 // The window destroyed by another program (xdotool windowclose destroys it)
 // in the intro, under the main menu and in a level: the game says so in one
 // line, saves as at any quit and ends on its own with status 1, with no X error
-// report, abort or crash.
+// report, line about another program's resource, abort or crash.
 TEST_F(ZandreloMenuE2e, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusOneAndItsFilesWhole) {
     enum class Stage { intro, menu, level };
     for (const Stage stage : {Stage::intro, Stage::menu, Stage::level}) {
@@ -188,7 +188,9 @@ TEST_F(ZandreloMenuE2e, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusOne
         std::cerr << name << ": ended " << took.count() << " ms after the window went\n";
         EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
         EXPECT_NE(said.find("The window was destroyed by another program; shutting down."), std::string::npos) << said;
-        for (const char* alarm : {"X Error", "Assertion", "Sanitizer", "runtime error"}) {
+        // The requests about the window that fail once it is gone are the
+        // window's loss, not another program's resources.
+        for (const char* alarm : {"X Error", "Assertion", "Sanitizer", "runtime error", "resource of another program"}) {
             EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
         }
         for (const char* file : {"config.xml", "persistence.xml", "maps/LP1/0001.xml"}) {
