@@ -1,5 +1,6 @@
 #include "platform_display.h"
 
+#include "configure_notice_filter.h"
 #include "drag_filter.h"
 #include "x_id_noting.h"
 
@@ -313,6 +314,7 @@ int onSdlEvent(void*, SDL_Event* event) {
     }
     const SDL_SysWMmsg* message = event->syswm.msg;
     if (message != nullptr && message->subsystem == SDL_SYSWM_X11) {
+        detail::dropConfigureNoticesReadBeforeTheQuit();
         const XEvent& x = message->msg.x11.event;
         if (x.type == DestroyNotify && x.xdestroywindow.window == watchedWindow.load()) {
             noteWindowDestroyed();
@@ -339,6 +341,7 @@ void watchDisplay(SDL_Window* window) {
     Display* display = info.info.x11.display;
     XSetIOErrorExitHandler(display, keepRunning, nullptr);
     dropDragMessagesOf(display);
+    dropConfigureNoticesOnQuit(display);
     noteIdsHandedOut(display, info.info.x11.window);
     watched = display;
     windowSocket = ConnectionNumber(display);
