@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <iostream>
 #include <random>
@@ -391,6 +392,44 @@ TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlP
         EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
         EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
     }
+}
+
+// Another program resizes the game's window at the menu without a pause, to a
+// 32767-pixel square and back, each resize as soon as the server has taken the
+// last, and a SIGTERM comes once the flood is under way: the game ends as at
+// any quit while the flood goes on, with the processor time of a quit. The
+// window's release waited for the flood to end, for as long as it lasted.
+TEST_F(ZandreloMenuE2e, ASigtermDuringAFloodOfResizesFromAnotherProgramEndsTheGameAsAlways) {
+    const fs::path home = scratch / "home";
+    GameProcess game(PROJECT_DIR, home);
+    if (!reachMainMenu(x.display, game, width, height)) {
+        return;
+    }
+    const Window window = gameWindow(x.display, width, height);
+    ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+    std::atomic<bool> stop{false};
+    std::atomic<long> rounds{0};
+    std::thread flood([&] {
+        XConnection other;
+        while (!stop && other.display != nullptr) {
+            for (const auto& [side, otherSide] : {std::pair{32767u, 32767u}, std::pair{1280u, 720u}}) {
+                XResizeWindow(other.display, window, side, otherSide);
+                XSync(other.display, False);
+            }
+            ++rounds;
+        }
+    });
+    const bool underWay = waitUntil(game, eventLimit, [&] { return rounds >= 100; });
+    const QuitCost cost = quitCost(game, [&] { game.signal(SIGTERM); });
+    const long roundsAfterTheQuit = rounds;
+    stop = true;
+    flood.join();
+    ASSERT_TRUE(underWay) << "no flood";
+    std::cout << roundsAfterTheQuit << " rounds of resizes until the game ended\n";
+    EXPECT_EQ(cost.status, 0) << game.errorText();
+    expectQuitTaken(cost, "SIGTERM during a flood of resizes", 3s);
+    expectNoneSaid(game.errorText(), {"X Error", "Assertion", "Sanitizer", "runtime error"});
+    EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
 }
 
 // A drag-and-drop message as another program sends it to the game's window,
