@@ -427,7 +427,9 @@ TEST_F(ZandreloMenuE2e, ASigtermDuringAFloodOfResizesFromAnotherProgramEndsTheGa
     ASSERT_TRUE(underWay) << "no flood";
     std::cout << roundsAfterTheQuit << " rounds of resizes until the game ended\n";
     EXPECT_EQ(cost.status, 0) << game.errorText();
-    expectQuitTaken(cost, "SIGTERM during a flood of resizes", 3s);
+    // A frame at the bound's size (16384 pixels a side) may come first: some
+    // 2.4 s of work here, against the minute the flood held the game for.
+    expectQuitTaken(cost, "SIGTERM during a flood of resizes", 10s);
     expectNoneSaid(game.errorText(), {"X Error", "Assertion", "Sanitizer", "runtime error"});
     EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
 }
