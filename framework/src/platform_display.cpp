@@ -1,30 +1,28 @@
 #include "platform_display.h"
 
+#include "configure_notice_filter.h"
+#include "drag_filter.h"
+#include "x_id_noting.h"
+
 #include "vexl/app.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <tuple>
-
-// Xlib's interface for converting the events it reads; it defines min and max.
-#include <X11/Xlibint.h>
-#undef min
-#undef max
 
 namespace vexl {
 
@@ -234,76 +232,56 @@ bool namesAResource(int code) {
     }
 }
 
-// Whether the id lies in the range the server gave the connection for its own
-// resources: Xlib's resource_base and resource_mask, which the public view of
-// the Display calls private3 and private4.
-bool inRangeOf(Display* display, XID id) {
-    const auto* view = reinterpret_cast<_XPrivDisplay>(display);
-    return (id & ~view->private4) == view->private3;
-}
-
-// The ids the window's connection handed out: any other program can name an id
-// of the program's range that it never made in a message to the window. The
-// connection hands its ids out in rising order from the range's base, so an id
-// above the highest one handed out was never made. Once the range is used up
-// (two million ids on common servers) the server gives freed ones out again and
-// the order ends: from then on every id of the range counts as made. Xlib asks
-// for each id through the Display's resource_alloc, which is wrapped here; the
-// GL driver may also take ids straight from the connection, which are known
-// only as far as an id Xlib took after them.
-XID (*allocateId)(Display*) = nullptr;
-std::atomic<XID> highestIdHandedOut{0};
-std::atomic<bool> idOrderEnded{false};
-
-XID allocateAndNoteId(Display* display) {
-    const XID id = allocateId(display);
-    if (id < highestIdHandedOut.load()) {
-        idOrderEnded = true;
-    }
-    highestIdHandedOut = std::max(highestIdHandedOut.load(), id);
-    return id;
-}
-
-void noteIdsHandedOut(Display* display, ::Window window) {
-    auto* view = reinterpret_cast<_XPrivDisplay>(display);
-    if (allocateId != nullptr) {
-        return; // one connection for the program's windows
-    }
-    allocateId = view->resource_alloc;
-    view->resource_alloc = allocateAndNoteId;
-    // Where the ids stand now: every id made so far lies below this one. Xlib
-    // calls the wrapper under the connection's lock, from any thread.
-    XFreePixmap(display, XCreatePixmap(display, window, 1, 1, DefaultDepth(display, DefaultScreen(display))));
-}
-
-bool madeBy(Display* display, XID id) {
-    if (!inRangeOf(display, id)) {
-        return false;
-    }
-    if (display != watched.load() || allocateId == nullptr || idOrderEnded) {
-        return true;
-    }
-    return id <= highestIdHandedOut.load();
-}
-
 // The window's ids count for every connection: SDL wakes its own window
 // through its second one. Called under the failed connection's lock only.
 bool madeByTheProgram(Display* failed, XID id) {
     Display* window = watched.load();
-    return madeBy(failed, id) || (window != nullptr && window != failed && madeBy(window, id));
+    return detail::madeBy(failed, id) || (window != nullptr && window != failed && detail::madeBy(window, id));
+}
+
+// Whether the window is gone from the server, asked on a connection of its
+// own: the error handler may make no request on the failed one. False when
+// no window is watched or the server does not answer.
+bool windowGone(const char* displayName) {
+    const unsigned long window = watchedWindow.load();
+    if (window == 0) {
+        return false;
+    }
+    xcb_connection_t* probe = xcb_connect(displayName, nullptr);
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_connection_has_error(probe) == 0) {
+        std::free(xcb_get_window_attributes_reply(
+            probe, xcb_get_window_attributes(probe, static_cast<xcb_window_t>(window)), &error));
+    }
+    const bool gone = error != nullptr && error->error_code == XCB_WINDOW;
+    std::free(error);
+    xcb_disconnect(probe);
+    return gone;
 }
 
 // Any other program can send the window a message naming a resource that is
 // gone or never was, and an answer to it fails: no fault of the program. Said
 // once for each error and request, as such messages come many times and with
 // ever new ids.
+//
+// A request about the window made after another program destroyed it fails
+// too, before its DestroyNotify is read, and the server's error may name any
+// id (one left from an earlier request, 0 even): an error that comes while the
+// window is gone is taken as the window's loss. The error comes only once
+// the server has taken the window down, so the window is gone by then.
 void noteForeign(Display* display, const XErrorEvent& error) {
     static std::mutex guard;
     static std::set<std::tuple<int, int, int>> said;
     const std::lock_guard lock(guard);
-    if (!said.emplace(error.error_code, error.request_code, error.minor_code).second) {
+    const std::tuple<int, int, int> kind{error.error_code, error.request_code, error.minor_code};
+    if (said.count(kind) != 0) {
         return;
     }
+    if (windowGone(DisplayString(display))) {
+        noteWindowDestroyed();
+        return;
+    }
+    said.insert(kind);
     std::fprintf(stderr, "The X server refused a request of the program about a resource of another program: %s; "
                          "going on.\n",
                  describe(display, error).c_str());
@@ -311,7 +289,7 @@ void noteForeign(Display* display, const XErrorEvent& error) {
 
 // Called from inside Xlib: it may make no request on the connection.
 int onError(Display* display, XErrorEvent* error) {
-    if (namesAResource(error->error_code) && !madeByTheProgram(display, error->resourceid)) {
+    if (!destroyed && namesAResource(error->error_code) && !madeByTheProgram(display, error->resourceid)) {
         noteForeign(display, *error);
         return 0;
     }
@@ -336,51 +314,13 @@ int onSdlEvent(void*, SDL_Event* event) {
     }
     const SDL_SysWMmsg* message = event->syswm.msg;
     if (message != nullptr && message->subsystem == SDL_SYSWM_X11) {
+        detail::dropConfigureNoticesReadBeforeTheQuit();
         const XEvent& x = message->msg.x11.event;
         if (x.type == DestroyNotify && x.xdestroywindow.window == watchedWindow.load()) {
             noteWindowDestroyed();
         }
     }
     return 0;
-}
-
-// The program takes no drops, so drag-and-drop messages are dropped as Xlib
-// reads them, before SDL can answer them: SDL asks a drag's source for the
-// names of the types it offers (a NULL name for an atom that was never made
-// crashes SDL) and writes to the source's window (any id, or one gone), each
-// answer a request the server may refuse. SDL is also told to take no drops,
-// so the window does not say it takes them (XdndAware) and well-behaved
-// programs send none. Xlib calls this for every ClientMessage it converts,
-// whoever reads, with the connection locked.
-constexpr std::array<const char*, 6> dragMessageNames = {"XdndEnter",  "XdndPosition", "XdndStatus",
-                                                         "XdndLeave",  "XdndDrop",     "XdndFinished"};
-std::array<Atom, dragMessageNames.size()> dragMessages{};
-Bool (*convertClientMessage)(Display*, XEvent*, xEvent*) = nullptr;
-
-bool isDragMessage(const XEvent& event) {
-    return event.type == ClientMessage &&
-           std::find(dragMessages.begin(), dragMessages.end(), event.xclient.message_type) != dragMessages.end();
-}
-
-Bool dropDragMessages(Display* display, XEvent* event, xEvent* wire) {
-    const Bool converted = convertClientMessage(display, event, wire);
-    return converted && !isDragMessage(*event) ? True : False;
-}
-
-Bool matchesDragMessage(Display*, XEvent* event, XPointer) { return isDragMessage(*event) ? True : False; }
-
-void dropDragMessagesOf(Display* display) {
-    if (convertClientMessage != nullptr) {
-        return; // one connection for the program's windows
-    }
-    for (std::size_t i = 0; i < dragMessageNames.size(); ++i) {
-        dragMessages[i] = XInternAtom(display, dragMessageNames[i], False);
-    }
-    convertClientMessage = XESetWireToEvent(display, ClientMessage, dropDragMessages);
-    // The window was shown before it was watched: those read meanwhile go too.
-    XEvent dropped;
-    while (XCheckIfEvent(display, &dropped, matchesDragMessage, nullptr)) {
-    }
 }
 
 } // namespace
@@ -401,6 +341,7 @@ void watchDisplay(SDL_Window* window) {
     Display* display = info.info.x11.display;
     XSetIOErrorExitHandler(display, keepRunning, nullptr);
     dropDragMessagesOf(display);
+    dropConfigureNoticesOnQuit(display);
     noteIdsHandedOut(display, info.info.x11.window);
     watched = display;
     windowSocket = ConnectionNumber(display);

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -34,14 +35,22 @@ WindowSizeGuard::WindowSizeGuard(SDL_Window* sdlWindow) {
     // Xlib's connections all report their errors to the program's one handler,
     // which ends the program on errors of its own; xcb hands each to the caller.
     connection = xcb_connect(DisplayString(info.info.x11.display), nullptr);
-    wake = eventfd(0, EFD_CLOEXEC);
+    wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     window = static_cast<std::uint32_t>(info.info.x11.window);
     const std::uint32_t redirect = XCB_EVENT_MASK_RESIZE_REDIRECT;
-    if (xcb_connection_has_error(connection) != 0 || wake < 0 ||
-        Reply<xcb_generic_error_t>(xcb_request_check(
-            connection, xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &redirect))) !=
-            nullptr) {
-        // Another client holds the redirect, or the server is out of reach.
+    const bool reached = xcb_connection_has_error(connection) == 0 && wake >= 0;
+    const Reply<xcb_generic_error_t> refused(
+        reached ? xcb_request_check(connection, xcb_change_window_attributes_checked(connection, window,
+                                                                                      XCB_CW_EVENT_MASK, &redirect))
+                : nullptr);
+    if (!reached || refused != nullptr) {
+        // The server gives the redirect to one client only. Without it the
+        // size is not bounded, and the player is told why the game may end.
+        if (refused != nullptr && refused->error_code == XCB_ACCESS) {
+            std::fputs("Another program holds the resize redirect of the window, so its size is not bounded: a size "
+                       "beyond what the GL can present may end the program.\n",
+                       stderr);
+        }
         xcb_disconnect(connection);
         connection = nullptr;
         return;
@@ -58,9 +67,8 @@ WindowSizeGuard::WindowSizeGuard(SDL_Window* sdlWindow) {
 
 WindowSizeGuard::~WindowSizeGuard() {
     if (granting.joinable()) {
-        const std::uint64_t one = 1;
-        const ssize_t written = write(wake, &one, sizeof one);
-        static_cast<void>(written);
+        ending = true;
+        wakeGranting();
         granting.join();
     }
     if (connection != nullptr) {
@@ -71,12 +79,21 @@ WindowSizeGuard::~WindowSizeGuard() {
     }
 }
 
+// The round trip reads whatever the server sent before its answer, a resize
+// asked meanwhile too, and the granting thread waits only for new bytes.
 void WindowSizeGuard::setLargestViewport(std::array<int, 2> largestViewport) {
     const std::lock_guard lock(resizing);
     bound = largestViewport;
     if (connection != nullptr) {
         cutToBound();
+        wakeGranting();
     }
+}
+
+void WindowSizeGuard::wakeGranting() {
+    const std::uint64_t one = 1;
+    const ssize_t written = write(wake, &one, sizeof one);
+    static_cast<void>(written);
 }
 
 // A window manager redirects every other client's configuration of the
@@ -108,25 +125,38 @@ void WindowSizeGuard::cutToBound() {
 }
 
 // The window's requests refused once it is gone are its owner's to see, on
-// its own connection; here they are only read and dropped.
+// its own connection; here they are only read and dropped. What the
+// constructor's round trips read is taken before the first wait.
 void WindowSizeGuard::grantResizes() {
     for (;;) {
+        grantAsked();
+        if (ending || xcb_connection_has_error(connection) != 0) {
+            return;
+        }
         pollfd entries[] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {wake, POLLIN, 0}};
         while (poll(entries, 2, -1) < 0 && errno == EINTR) {
         }
         if (entries[1].revents != 0) {
+            std::uint64_t wakes = 0;
+            const ssize_t taken = read(wake, &wakes, sizeof wakes);
+            static_cast<void>(taken);
+        }
+    }
+}
+
+// The end is looked at between requests: another program may ask without a
+// pause, and the window's release waits for this thread.
+void WindowSizeGuard::grantAsked() {
+    while (!ending) {
+        const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)};
+        if (event == nullptr) {
             return;
         }
-        while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
-            if ((event->response_type & 0x7f) == XCB_RESIZE_REQUEST) {
-                const auto* asked = reinterpret_cast<const xcb_resize_request_event_t*>(event.get());
-                const std::lock_guard lock(resizing);
-                resizeWithin(asked->width, asked->height);
-                xcb_flush(connection);
-            }
-        }
-        if (xcb_connection_has_error(connection) != 0) {
-            return;
+        if ((event->response_type & 0x7f) == XCB_RESIZE_REQUEST) {
+            const auto* asked = reinterpret_cast<const xcb_resize_request_event_t*>(event.get());
+            const std::lock_guard lock(resizing);
+            resizeWithin(asked->width, asked->height);
+            xcb_flush(connection);
         }
     }
 }

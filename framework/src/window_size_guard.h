@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -27,7 +28,8 @@ public:
     // Right after the window is made, before the GL context first reads its
     // size: a window already beyond the bound is cut at once. Until the GL's
     // largest viewport is known only the picture's size binds. Guards nothing
-    // for a window that is not X11's, or when another client holds the redirect.
+    // for a window that is not X11's, or when another client holds the redirect,
+    // which it says in a line on standard error.
     explicit WindowSizeGuard(SDL_Window* window);
     // Before the window is taken down: the guard's requests would fail on it.
     ~WindowSizeGuard();
@@ -39,6 +41,11 @@ public:
 
 private:
     void grantResizes();
+    // Grants the resizes asked so far, in turn, until none is left or the
+    // guard ends; only the granting thread takes them.
+    void grantAsked();
+    // Has the granting thread look at what the connection has read.
+    void wakeGranting();
     // Asks for the size cut to the bound. Under the lock, as all that follow.
     xcb_void_cookie_t resizeWithin(int width, int height);
     // The window's present size cut to the bound, done once this returns.
@@ -47,7 +54,8 @@ private:
     xcb_connection_t* connection = nullptr;
     std::uint32_t window = 0;
     std::uint32_t overrideRedirect = 0; // the window's own, put back after each resize
-    int wake = -1; // an eventfd that ends the thread
+    int wake = -1; // an eventfd that wakes the thread: to end, or to look at what was read
+    std::atomic<bool> ending{false};
     std::mutex resizing;
     // X sizes are 16-bit: until the GL's is known, no side binds.
     std::array<int, 2> bound{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};

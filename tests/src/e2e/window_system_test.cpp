@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <iostream>
 #include <random>
@@ -149,7 +150,7 @@ TEST_F(ZandreloE2e, AKilledXServerAtAnyMomentOfTheStartUpEndsTheGameWithStatusOn
 // The window destroyed by another program (xdotool windowclose destroys it)
 // in the intro, under the main menu and in a level: the game says so in one
 // line, saves as at any quit and ends on its own with status 1, with no X error
-// report, abort or crash.
+// report, line about another program's resource, abort or crash.
 TEST_F(ZandreloMenuE2e, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusOneAndItsFilesWhole) {
     enum class Stage { intro, menu, level };
     for (const Stage stage : {Stage::intro, Stage::menu, Stage::level}) {
@@ -188,7 +189,9 @@ TEST_F(ZandreloMenuE2e, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusOne
         std::cerr << name << ": ended " << took.count() << " ms after the window went\n";
         EXPECT_EQ(status, 1) << "statuses above 128 are signals\n" << said;
         EXPECT_NE(said.find("The window was destroyed by another program; shutting down."), std::string::npos) << said;
-        for (const char* alarm : {"X Error", "Assertion", "Sanitizer", "runtime error"}) {
+        // The requests about the window that fail once it is gone are the
+        // window's loss, not another program's resources.
+        for (const char* alarm : {"X Error", "Assertion", "Sanitizer", "runtime error", "resource of another program"}) {
             EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
         }
         for (const char* file : {"config.xml", "persistence.xml", "maps/LP1/0001.xml"}) {
@@ -389,6 +392,46 @@ TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlP
         EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
         EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
     }
+}
+
+// Another program resizes the game's window at the menu without a pause, to a
+// 32767-pixel square and back, each resize as soon as the server has taken the
+// last, and a SIGTERM comes once the flood is under way: the game ends as at
+// any quit while the flood goes on, with the processor time of a quit. The
+// window's release waited for the flood to end, for as long as it lasted.
+TEST_F(ZandreloMenuE2e, ASigtermDuringAFloodOfResizesFromAnotherProgramEndsTheGameAsAlways) {
+    const fs::path home = scratch / "home";
+    GameProcess game(PROJECT_DIR, home);
+    if (!reachMainMenu(x.display, game, width, height)) {
+        return;
+    }
+    const Window window = gameWindow(x.display, width, height);
+    ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+    std::atomic<bool> stop{false};
+    std::atomic<long> rounds{0};
+    std::thread flood([&] {
+        XConnection other;
+        while (!stop && other.display != nullptr) {
+            for (const auto& [side, otherSide] : {std::pair{32767u, 32767u}, std::pair{1280u, 720u}}) {
+                XResizeWindow(other.display, window, side, otherSide);
+                XSync(other.display, False);
+            }
+            ++rounds;
+        }
+    });
+    const bool underWay = waitUntil(game, eventLimit, [&] { return rounds >= 100; });
+    const QuitCost cost = quitCost(game, [&] { game.signal(SIGTERM); });
+    const long roundsAfterTheQuit = rounds;
+    stop = true;
+    flood.join();
+    ASSERT_TRUE(underWay) << "no flood";
+    std::cout << roundsAfterTheQuit << " rounds of resizes until the game ended\n";
+    EXPECT_EQ(cost.status, 0) << game.errorText();
+    // A frame at the bound's size (16384 pixels a side) may come first: some
+    // 2.4 s of work here, against the minute the flood held the game for.
+    expectQuitTaken(cost, "SIGTERM during a flood of resizes", 10s);
+    expectNoneSaid(game.errorText(), {"X Error", "Assertion", "Sanitizer", "runtime error"});
+    EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
 }
 
 // A drag-and-drop message as another program sends it to the game's window,
