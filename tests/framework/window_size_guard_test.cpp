@@ -28,7 +28,8 @@ protected:
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
-            << "needs an X display (run under xvfb-run)";
+            << "needs an X display (run under xvfb-run): " << SDL_GetError() << ", driver "
+            << SDL_GetCurrentVideoDriver();
         xWindow = static_cast<std::uint32_t>(info.info.x11.window);
         other = xcb_connect(nullptr, nullptr);
         ASSERT_EQ(xcb_connection_has_error(other), 0);
