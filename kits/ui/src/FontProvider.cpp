@@ -153,7 +153,8 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
         return true;
     });
     if (!decoded)
-        file_.work += DecodeWork(loaded == glyph::GlyphLoad::Failed ? FT_OUTLINE_POINTS_MAX : OutlinePoints(face->glyph));
+        file_.work +=
+            DecodeWork(loaded == glyph::GlyphLoad::Failed ? FT_OUTLINE_POINTS_MAX : OutlinePoints(face->glyph));
     if (loaded != glyph::GlyphLoad::Failed)
         glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
     if (over_work) {

@@ -527,7 +527,8 @@ TEST_F(UiFixture, RealTextCostsAFractionOfTheBoundOfGlyphWork) {
         char32_t first_beyond_ascii; // the menu's six characters beyond ASCII
     };
     const Font fonts[] = {{ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf", "DejaVu Sans", 0xC0},
-                          {"/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf", "Liberation Serif", 0x141}};
+                          {"/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf", "Liberation Serif",
+                           0x141}};
     for (const auto& [file, family, first] : fonts) {
         SCOPED_TRACE(file);
         const std::string bytes = FileBytes(file);

@@ -703,7 +703,8 @@ TEST_F(ZandreloE2e, ASigtermAtTheMenuInALevelOrAtItsEndThenTheXServerKilledEndsT
     };
     // Each row ends in its own call when it fails, so the rows after it still run.
     const auto killAt = [&](const Row& row, int moment) {
-        const std::string where = std::string(row.name) + ", killed " + std::to_string(moment) + " ms after the SIGTERM";
+        const std::string where =
+            std::string(row.name) + ", killed " + std::to_string(moment) + " ms after the SIGTERM";
         SCOPED_TRACE(where);
         OwnXServer server;
         ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";

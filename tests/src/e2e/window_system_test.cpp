@@ -191,7 +191,8 @@ TEST_F(ZandreloMenuE2e, AWindowDestroyedByAnotherProgramEndsTheGameWithStatusOne
         EXPECT_NE(said.find("The window was destroyed by another program; shutting down."), std::string::npos) << said;
         // The requests about the window that fail once it is gone are the
         // window's loss, not another program's resources.
-        for (const char* alarm : {"X Error", "Assertion", "Sanitizer", "runtime error", "resource of another program"}) {
+        for (const char* alarm :
+             {"X Error", "Assertion", "Sanitizer", "runtime error", "resource of another program"}) {
             EXPECT_EQ(said.find(alarm), std::string::npos) << alarm << "\n" << said;
         }
         for (const char* file : {"config.xml", "persistence.xml", "maps/LP1/0001.xml"}) {
