@@ -3,6 +3,7 @@
 #include FT_MODULE_H
 #include FT_OUTLINE_H
 
+#include <pthread.h>
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
@@ -18,9 +19,13 @@ namespace {
 // outline 8 points at a time) moves only when it runs out of room, and its room then doubles:
 // growth costs linear time whatever the C library's realloc does (the sanitizer's always
 // moves). The room beyond the size asked for stays poisoned for the address sanitizer.
+// A bounded library's blocks are linked, so that a library abandoned midway through a call can
+// have them all back without FreeType.
 struct alignas(std::max_align_t) Header {
     std::size_t capacity;
     std::size_t size; // the bytes now usable
+    Header* previous;
+    Header* next;
 };
 
 Header* HeaderOf(void* block) { return static_cast<Header*>(block) - 1; }
@@ -40,41 +45,49 @@ void* Fit(Header* header, std::size_t size) {
 
 MemoryBound* BoundOf(FT_Memory memory) { return static_cast<MemoryBound*>(memory->user); }
 
+// A request beyond what one allocation may take: refused, and counted as the bound's refusal.
+void* Refuse(FT_Memory memory) {
+    if (MemoryBound* bound = BoundOf(memory))
+        ++bound->refusals;
+    return nullptr;
+}
+
 void* NewBlock(FT_Memory memory, std::size_t size, std::size_t capacity) {
     MemoryBound* bound = BoundOf(memory);
-    if (bound && !bound->Allows(capacity)) {
-        ++bound->refusals;
-        return nullptr;
-    }
+    if (bound && !bound->Allows(capacity))
+        return Refuse(memory);
     auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + capacity));
     if (!header)
         return nullptr;
     header->capacity = capacity;
     header->size = capacity;
-    if (bound)
+    header->previous = nullptr;
+    header->next = nullptr;
+    if (bound) {
         bound->freetype += capacity;
+        header->next = static_cast<Header*>(bound->blocks);
+        if (header->next)
+            header->next->previous = header;
+        bound->blocks = header;
+    }
     return Fit(header, size);
 }
 
-void* Allocate(FT_Memory memory, long size) {
-    const auto bytes = static_cast<std::size_t>(size);
-    return size >= 0 && bytes <= kMaxAllocation ? NewBlock(memory, bytes, bytes) : nullptr;
+void FreeBlock(FT_Memory memory, void* block) {
+    Header* header = HeaderOf(block);
+    if (MemoryBound* bound = BoundOf(memory)) {
+        bound->freetype -= header->capacity;
+        if (header->previous)
+            header->previous->next = header->next;
+        else
+            bound->blocks = header->next;
+        if (header->next)
+            header->next->previous = header->previous;
+    }
+    std::free(header);
 }
 
-void Release(FT_Memory memory, void* block) {
-    if (!block)
-        return;
-    if (MemoryBound* bound = BoundOf(memory))
-        bound->freetype -= HeaderOf(block)->capacity;
-    std::free(HeaderOf(block));
-}
-
-void* Reallocate(FT_Memory memory, long current, long size, void* block) {
-    const auto bytes = static_cast<std::size_t>(size);
-    if (!block)
-        return Allocate(memory, size);
-    if (size < 0 || bytes > kMaxAllocation)
-        return nullptr; // the block stays, as with realloc
+void* ResizeBlock(FT_Memory memory, long current, std::size_t bytes, void* block) {
     Header* header = HeaderOf(block);
     if (bytes <= header->capacity)
         return Fit(header, bytes);
@@ -85,8 +98,41 @@ void* Reallocate(FT_Memory memory, long current, long size, void* block) {
     if (!moved)
         return nullptr;
     std::memcpy(moved, block, std::min(static_cast<std::size_t>(std::max(current, 0L)), header->size));
-    Release(memory, block);
+    FreeBlock(memory, block);
     return moved;
+}
+
+// A FreeType call on a glyph worker may be cancelled at any instruction, but not within these
+// hooks: the C library's allocator is never left midway, and every block is either linked to
+// its library or not allocated at all.
+void* Allocate(FT_Memory memory, long size) {
+    const auto bytes = static_cast<std::size_t>(size);
+    if (size < 0 || bytes > kMaxAllocation)
+        return Refuse(memory);
+    const int type = HoldCancellation();
+    void* block = NewBlock(memory, bytes, bytes);
+    ResumeCancellation(type);
+    return block;
+}
+
+void Release(FT_Memory memory, void* block) {
+    if (!block)
+        return;
+    const int type = HoldCancellation();
+    FreeBlock(memory, block);
+    ResumeCancellation(type);
+}
+
+void* Reallocate(FT_Memory memory, long current, long size, void* block) {
+    if (!block)
+        return Allocate(memory, size);
+    const auto bytes = static_cast<std::size_t>(size);
+    if (size < 0 || bytes > kMaxAllocation)
+        return Refuse(memory); // the block stays, as with realloc
+    const int type = HoldCancellation();
+    void* resized = ResizeBlock(memory, current, bytes, block);
+    ResumeCancellation(type);
+    return resized;
 }
 
 // Holds no state, so every library without a bound shares it.
@@ -128,6 +174,27 @@ FT_Error NewBoundedLibrary(FT_Library* library, MemoryBound* bound) {
         FT_Set_Default_Properties(*library);
     }
     return error;
+}
+
+int HoldCancellation() {
+    int type = PTHREAD_CANCEL_DEFERRED;
+    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, &type);
+    return type;
+}
+
+void ResumeCancellation(int type) {
+    int ignored = 0;
+    pthread_setcanceltype(type, &ignored);
+}
+
+void ReleaseAll(MemoryBound& bound) {
+    for (auto* header = static_cast<Header*>(bound.blocks); header;) {
+        Header* next = header->next;
+        std::free(header);
+        header = next;
+    }
+    bound.blocks = nullptr;
+    bound.freetype = 0;
 }
 
 int PixelsPerEm(FT_Face face) {

@@ -5,6 +5,7 @@
 #include "zrui/GlyphCoverage.h"
 
 #include <ft2build.h>
+#include FT_ADVANCES_H
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 #include FT_SIZES_H
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace zrui::detail {
 
@@ -43,6 +45,16 @@ constexpr std::uint64_t kDecodeWork = 32 * 32;
 // the most points FreeType takes cost in those sizes (221 G, 20 s).
 constexpr std::uint64_t kFileWork = std::uint64_t{4} << 30;
 
+// Glyphs are loaded without hinting: a font's hinting program may run as long as it likes on
+// each glyph, whatever its outline holds (and light auto-hinting costs more than the outline's
+// points tell).
+constexpr FT_Int32 kLoadFlags = FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT;
+// The most processor time a font file's glyph loads may take across all its sizes, for the work
+// the points of an outline do not tell (a charstring that loops through subroutines without
+// drawing, a composite of composites): a load that runs past it is cut short, and the file's
+// glyphs not loaded by then draw as nothing.
+constexpr std::chrono::nanoseconds kFileTime = std::chrono::seconds(1);
+
 std::uint64_t DecodeWork(std::uint64_t points) { return (points + 1) * kDecodeWork; }
 
 std::uint64_t RenderWork(std::uint64_t points, int pixels_per_em) {
@@ -66,28 +78,35 @@ FontFile::~FontFile() {
         FT_Done_Library(library);
 }
 
+bool FontFile::Open() {
+    ++opened;
+    if (glyph::NewBoundedLibrary(&library, &memory) != 0) {
+        library = nullptr;
+        return false;
+    }
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()), static_cast<FT_Long>(data.size()),
+                           0, &face) != 0) {
+        face = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void FontFile::Reopen() {
+    glyph::ReleaseAll(memory);
+    library = nullptr;
+    face = nullptr;
+    if (!Open() && library) {
+        FT_Done_Library(library);
+        library = nullptr;
+    }
+}
+
 FontFaceHandle::FontFaceHandle(FontFile& file, float size) : file_(file), size_(size) {
-    const std::size_t refusals = file_.memory.refusals;
-    FT_Size made = nullptr;
-    if (FT_New_Size(file_.face, &made) != 0) {
-        if (file_.memory.refusals != refusals)
-            TellNotDrawn("beyond " + std::to_string(kFileBound >> 20) + " MB of font memory",
-                         static_cast<int>(std::lround(size)));
+    valid_ = MakeSize();
+    if (!valid_)
         return;
-    }
-    ft_size_ = made;
-    FT_Face face = Sized();
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64.0f)), 72, 72) != 0 &&
-        face->num_fixed_sizes > 0) {
-        // A bitmap font has only the sizes it was drawn at: the nearest one stands in.
-        const long wanted = std::lround(size * 64.0f);
-        const auto distance = [&](int i) { return std::labs(face->available_sizes[i].y_ppem - wanted); };
-        int nearest = 0;
-        for (int i = 1; i < face->num_fixed_sizes; ++i)
-            if (distance(i) < distance(nearest))
-                nearest = i;
-        FT_Select_Size(face, nearest);
-    }
+    FT_Face face = file_.face;
     ascent_ = static_cast<float>(face->size->metrics.ascender) / 64.0f;
     line_height_ = static_cast<float>(face->size->metrics.height) / 64.0f;
     kerning_ = FT_HAS_KERNING(face);
@@ -100,31 +119,85 @@ FontFaceHandle::~FontFaceHandle() {
             page.render->ReleaseTexture(page.texture);
         file_.memory.others -= PageBytes(page.width, page.height);
     }
-    if (ft_size_)
+    if (ft_size_ && opened_ == file_.opened)
         FT_Done_Size(ft_size_);
 }
 
-FT_Face FontFaceHandle::Sized() const {
-    if (ft_size_ && file_.face->size != ft_size_)
+bool FontFaceHandle::MakeSize() {
+    ft_size_ = nullptr;
+    opened_ = file_.opened;
+    if (!file_.face)
+        return false;
+    const std::size_t refusals = file_.memory.refusals;
+    FT_Size made = nullptr;
+    if (FT_New_Size(file_.face, &made) != 0) {
+        if (file_.memory.refusals != refusals) {
+            pixels_per_em_ = static_cast<int>(std::lround(size_));
+            TellOverBound();
+        }
+        return false;
+    }
+    ft_size_ = made;
+    FT_Activate_Size(ft_size_);
+    FT_Face face = file_.face;
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size_ * 64.0f)), 72, 72) != 0 &&
+        face->num_fixed_sizes > 0) {
+        // A bitmap font has only the sizes it was drawn at: the nearest one stands in.
+        const long wanted = std::lround(size_ * 64.0f);
+        const auto distance = [&](int i) { return std::labs(face->available_sizes[i].y_ppem - wanted); };
+        int nearest = 0;
+        for (int i = 1; i < face->num_fixed_sizes; ++i)
+            if (distance(i) < distance(nearest))
+                nearest = i;
+        FT_Select_Size(face, nearest);
+    }
+    pixels_per_em_ = glyph::PixelsPerEm(face);
+    return true;
+}
+
+FT_Face FontFaceHandle::Sized() {
+    if (opened_ != file_.opened && !MakeSize())
+        return nullptr;
+    if (!ft_size_)
+        return nullptr;
+    if (file_.face->size != ft_size_)
         FT_Activate_Size(ft_size_);
     return file_.face;
 }
 
-const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
+FontFaceHandle::Glyph FontFaceHandle::Unloaded(FT_UInt index) {
+    Glyph glyph;
     FT_Face face = Sized();
+    FT_Fixed advance = 0;
+    // Only an sfnt's metrics table gives every advance without loading the glyph's program;
+    // other formats draw such glyphs without one.
+    if (face && FT_IS_SFNT(face) &&
+        FT_Get_Advance(face, index, kLoadFlags | FT_ADVANCE_FLAG_FAST_ONLY, &advance) == 0)
+        glyph.advance = static_cast<float>(advance) / 65536.0f;
+    return glyph;
+}
+
+const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
+    // Once the host is ending, a layout in progress goes on without loading glyphs, and ends
+    // at once. Such a glyph is not kept: it was not loaded.
+    static const Glyph kNotLoaded;
+    FT_Face face = Sized();
+    if (!face)
+        return kNotLoaded;
     // As FT_Load_Char picks the glyph: by the character map, else by the code itself.
     const FT_UInt index = face->charmap ? FT_Get_Char_Index(face, c) : static_cast<FT_UInt>(c);
     auto found = glyphs_.find(index);
     if (found != glyphs_.end())
         return found->second;
-    // Once the host is ending, a layout in progress goes on without loading glyphs, and ends
-    // at once. Such a glyph is not kept: it was not loaded.
-    static const Glyph kNotLoaded;
-    if (Core().system && Core().system->Quitting())
+    const auto quitting = [] { return Core().system && Core().system->Quitting(); };
+    if (quitting())
         return kNotLoaded;
-    if (file_.work >= kFileWork) {
-        TellOverWork();
-        return glyphs_.emplace(index, Glyph{}).first->second;
+    if (file_.work >= kFileWork || file_.time >= kFileTime) {
+        if (file_.work >= kFileWork)
+            TellOverWork();
+        else
+            TellOverTime();
+        return glyphs_.emplace(index, Unloaded(index)).first->second;
     }
     ++Core().glyphs_loaded;
     Glyph glyph;
@@ -132,12 +205,12 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
     std::optional<Spot> spot;
     int room_width = 0, room_height = 0;
     bool decoded = false, over_work = false;
-    const glyph::GlyphLoad loaded = glyph::LoadGlyph(face, index, FT_LOAD_RENDER, [&](int width, int height) {
+    const auto take_room = [&](int width, int height) {
         // Counted before the glyph is rendered, which is the larger part of the work.
         decoded = true;
         const std::uint64_t points = OutlinePoints(face->glyph);
         file_.work += DecodeWork(points);
-        const std::uint64_t render = RenderWork(points, glyph::PixelsPerEm(face));
+        const std::uint64_t render = RenderWork(points, pixels_per_em_);
         if (file_.work + render > kFileWork) {
             over_work = true;
             return false;
@@ -151,16 +224,36 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
         }
         file_.work += render;
         return true;
-    });
+    };
+    // Runs on the worker within its load, whole: the counts and pages stay as they were, or
+    // take the glyph in full.
+    const std::function<bool(int, int)> room = [&](int width, int height) {
+        const int cancellation = glyph::HoldCancellation();
+        const bool taken = take_room(width, height);
+        glyph::ResumeCancellation(cancellation);
+        return taken;
+    };
+    glyph::GlyphLoad loaded = glyph::GlyphLoad::Failed;
+    const GlyphWorker::Result ran = file_.worker.Run([&] { loaded = glyph::LoadGlyph(face, index, kLoadFlags, room); },
+                                                     kFileTime - file_.time, quitting);
+    file_.time += ran.used;
+    if (ran.outcome != GlyphWorker::Outcome::Done) {
+        file_.Reopen();
+        if (ran.outcome == GlyphWorker::Outcome::Stopped)
+            return kNotLoaded;
+        file_.time = std::max(file_.time, kFileTime);
+        TellOverTime();
+        return glyphs_.emplace(index, Unloaded(index)).first->second;
+    }
+    // A failed load costs what it took, in time; in points it is counted as one.
     if (!decoded)
-        file_.work +=
-            DecodeWork(loaded == glyph::GlyphLoad::Failed ? FT_OUTLINE_POINTS_MAX : OutlinePoints(face->glyph));
+        file_.work += DecodeWork(loaded == glyph::GlyphLoad::Failed ? 0 : OutlinePoints(face->glyph));
     if (loaded != glyph::GlyphLoad::Failed)
         glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
     if (over_work) {
         TellOverWork();
     } else if (loaded == glyph::GlyphLoad::TooLarge) {
-        TellNotDrawn("larger than " + std::to_string(glyph::MaxGlyphSide(face)) + " pixels", glyph::PixelsPerEm(face));
+        TellNotDrawn("larger than " + std::to_string(glyph::MaxGlyphSide(face)) + " pixels");
     } else if (loaded == glyph::GlyphLoad::NoRoom ||
                (loaded == glyph::GlyphLoad::Failed && file_.memory.refusals != refusals)) {
         TellOverBound();
@@ -244,29 +337,35 @@ std::optional<FontFaceHandle::Spot> FontFaceHandle::NewShelf(int width, int heig
     return spot;
 }
 
-void FontFaceHandle::TellNotDrawn(const String& which, int pixels) const {
+void FontFaceHandle::TellNotDrawn(const String& which) const {
     // Such glyphs keep their advance and draw nothing; told once a font file.
     if (file_.told_not_drawn)
         return;
     file_.told_not_drawn = true;
     Log::Message(Log::LT_WARNING, "font face '%s': glyphs %s at %d px are not drawn", file_.path.c_str(),
-                 which.c_str(), pixels);
+                 which.c_str(), pixels_per_em_);
 }
 
 void FontFaceHandle::TellOverBound() const {
-    TellNotDrawn("beyond " + std::to_string(kFileBound >> 20) + " MB of font memory", glyph::PixelsPerEm(Sized()));
+    TellNotDrawn("beyond " + std::to_string(kFileBound >> 20) + " MB of font memory");
 }
 
 void FontFaceHandle::TellOverWork() const {
-    TellNotDrawn("beyond " + std::to_string(kFileWork >> 30) + " G points x pixels squared of outline work",
-                 glyph::PixelsPerEm(Sized()));
+    TellNotDrawn("beyond " + std::to_string(kFileWork >> 30) + " G points x pixels squared of outline work");
 }
 
-float FontFaceHandle::GetKerning(char32_t left, char32_t right) const {
+void FontFaceHandle::TellOverTime() const {
+    TellNotDrawn("beyond " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kFileTime).count()) +
+                 " s of FreeType's processor time");
+}
+
+float FontFaceHandle::GetKerning(char32_t left, char32_t right) {
     if (!kerning_ || !left)
         return 0.0f;
     FT_Vector delta{};
     FT_Face face = Sized();
+    if (!face)
+        return 0.0f;
     FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &delta);
     return static_cast<float>(delta.x) / 64.0f;
 }
@@ -289,7 +388,8 @@ void FontFaceHandle::GenerateString(const String& text, Vector2f origin, std::ve
         pen += GetKerning(prior, c);
         const Glyph& glyph = GetGlyph(c);
         prior = c;
-        const float x = pen;
+        // On whole pixels, as the glyph's bitmap was rendered: unhinted advances are fractional.
+        const float x = std::round(pen);
         pen += glyph.advance;
         if (glyph.page < 0)
             continue; // blank, or not drawn
@@ -344,15 +444,11 @@ bool FontProvider::LoadFace(const String& path) {
     file->path = path;
     file->data = std::move(content);
     file->memory.limit = kFileBound;
-    if (glyph::NewBoundedLibrary(&file->library, &file->memory) != 0) {
-        file->library = nullptr;
-        Log::Message(Log::LT_ERROR, "FreeType could not be started");
-        return false;
-    }
-    if (FT_New_Memory_Face(file->library, reinterpret_cast<const FT_Byte*>(file->data.data()),
-                           static_cast<FT_Long>(file->data.size()), 0, &file->face) != 0) {
-        file->face = nullptr;
-        Log::Message(Log::LT_ERROR, "'%s' is not a font face FreeType can read", path.c_str());
+    if (!file->Open()) {
+        if (!file->library)
+            Log::Message(Log::LT_ERROR, "FreeType could not be started");
+        else
+            Log::Message(Log::LT_ERROR, "'%s' is not a font face FreeType can read", path.c_str());
         return false;
     }
     file->family = ToLower(file->face->family_name ? file->face->family_name : "");
@@ -404,6 +500,13 @@ std::uint64_t FontProvider::WorkDone(const String& path) const {
         if (file->path == path)
             return file->work;
     return 0;
+}
+
+std::chrono::nanoseconds FontProvider::TimeSpent(const String& path) const {
+    for (const auto& file : files_)
+        if (file->path == path)
+            return file->time;
+    return std::chrono::nanoseconds{0};
 }
 
 } // namespace zrui::detail

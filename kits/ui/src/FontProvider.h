@@ -1,9 +1,11 @@
 #pragma once
 // FreeType faces loaded through the FileInterface, sized handles with glyph atlases and kerning.
 #include "Geometry.h"
+#include "GlyphWorker.h"
 #include "zrui/GlyphLimits.h"
 #include "zrui/Interfaces.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,20 +16,30 @@
 namespace zrui::detail {
 
 // One font file: its face, read by a FreeType library of its own, whose memory and the atlas
-// pages of all the file's sizes share one bound.
+// pages of all the file's sizes share one bound, and whose glyphs are loaded on a worker
+// thread of its own.
 struct FontFile {
     FontFile() = default;
     FontFile(const FontFile&) = delete;
     FontFile& operator=(const FontFile&) = delete;
     ~FontFile();
 
+    // Reads the face from data with a library of its own; false when FreeType cannot.
+    bool Open();
+    // Gives up a library left in the middle of a call (a glyph load cut short), and opens the
+    // face anew for what needs no glyph loaded (character maps, advances, kerning).
+    void Reopen();
+
     String family; // lower case
     String path;   // names the file in messages
     String data; // the file's bytes, which FreeType reads the face from
     glyph::MemoryBound memory;
     std::uint64_t work = 0; // FreeType's work on the file's glyphs so far, in outline points x pixels squared
+    std::chrono::nanoseconds time{0}; // the processor time of the file's glyph loads so far
     FT_Library library = nullptr;
-    FT_Face face = nullptr;
+    FT_Face face = nullptr; // null when it could not be opened anew
+    int opened = 0;         // times the face was opened: sizes of an earlier face are gone
+    GlyphWorker worker;
     bool told_not_drawn = false; // a glyph too large, or beyond a bound, has been told of
 };
 
@@ -48,7 +60,7 @@ public:
 
     FontFaceHandle(FontFile& file, float size);
     ~FontFaceHandle();
-    bool IsValid() const { return ft_size_ != nullptr; }
+    bool IsValid() const { return valid_; }
 
     float GetSize() const { return size_; }
     float GetAscent() const { return ascent_; }
@@ -64,14 +76,21 @@ private:
     struct Spot {
         int page, x, y;
     };
-    // The face, with this handle's size the active one.
-    FT_Face Sized() const;
+    // Makes this size of the file's face; false when FreeType cannot.
+    bool MakeSize();
+    // The face, with this handle's size the active one (made anew for a face opened anew);
+    // null when there is none.
+    FT_Face Sized();
     const Glyph& GetGlyph(char32_t c);
-    float GetKerning(char32_t left, char32_t right) const;
+    // A glyph not loaded, beyond a bound: its advance where the font's metrics give it without
+    // loading the glyph, and no picture.
+    Glyph Unloaded(FT_UInt index);
+    float GetKerning(char32_t left, char32_t right);
     // Logs the file's one warning, that glyphs which (e.g. "larger than 64 pixels") are not drawn.
-    void TellNotDrawn(const String& which, int pixels) const;
+    void TellNotDrawn(const String& which) const;
     void TellOverBound() const;
     void TellOverWork() const;
+    void TellOverTime() const;
     // Room for a width x height bitmap on a shelf with room left, on a new shelf, or on a new
     // page, as far as the file's bound allows; taken at once.
     std::optional<Spot> TakeRoom(int width, int height);
@@ -90,8 +109,11 @@ private:
     };
 
     FontFile& file_;
-    FT_Size ft_size_ = nullptr; // null when no size could be made
+    FT_Size ft_size_ = nullptr; // of the face file_ opened for the time `opened_`; null when none
+    int opened_ = 0;
+    bool valid_ = false; // the size could be made when first asked for
     float size_;
+    int pixels_per_em_ = 0;
     int page_width_ = 0;
     float ascent_ = 0.0f;
     float line_height_ = 0.0f;
@@ -116,6 +138,9 @@ public:
     // The work spent on the glyphs of the file loaded from path, in outline points x pixels squared; 0 for a
     // file not loaded.
     std::uint64_t WorkDone(const String& path) const;
+    // The processor time the glyph loads of the file loaded from path took; 0 for a file not
+    // loaded.
+    std::chrono::nanoseconds TimeSpent(const String& path) const;
 
 private:
     std::vector<std::unique_ptr<FontFile>> files_;

@@ -17,4 +17,8 @@ std::uint64_t FontWorkDone(const String& path) {
     return detail::Core().fonts ? detail::Core().fonts->WorkDone(path) : 0;
 }
 
+std::chrono::nanoseconds FontTimeSpent(const String& path) {
+    return detail::Core().fonts ? detail::Core().fonts->TimeSpent(path) : std::chrono::nanoseconds{0};
+}
+
 } // namespace zrui::testing

@@ -3,6 +3,7 @@
 
 #include "zrui/Types.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,5 +20,7 @@ std::size_t FontBytesHeld(const String& path);
 // FreeType's work on the glyphs of the font file loaded from path, within its bound: outline
 // points decoded and rendered, weighted by the square of the size in pixels.
 std::uint64_t FontWorkDone(const String& path);
+// The processor time the glyph loads of the font file loaded from path took, within its bound.
+std::chrono::nanoseconds FontTimeSpent(const String& path);
 
 } // namespace zrui::testing

@@ -291,8 +291,8 @@ String Utf8(char32_t c) {
 // The shipped font's first 300 characters, each first met in a string of its own, a few
 // strings a frame as the game's text may come, at the game's sizes (20, 28, 44 px) and
 // beyond: every glyph with ink gets its place in the atlas and draws exactly as FreeType
-// renders it, also after later glyphs were added to its page; drawn again, none is loaded
-// again.
+// renders it unhinted, also after later glyphs were added to its page; drawn again, none is
+// loaded again.
 TEST_F(UiFixture, EveryGlyphOfRealTextDrawsAsFreeTypeRendersIt) {
     const std::string bytes = FileBytes(ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf");
     ASSERT_FALSE(bytes.empty());
@@ -329,7 +329,7 @@ TEST_F(UiFixture, EveryGlyphOfRealTextDrawsAsFreeTypeRendersIt) {
         ASSERT_EQ(FT_Set_Char_Size(face, 0, pixels * 64, 72, 72), 0);
         std::vector<std::vector<unsigned char>> expected;
         for (const char32_t c : characters) {
-            ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_RENDER), 0);
+            ASSERT_EQ(FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_AUTOHINT), 0);
             expected.push_back(glyph::Coverage(face->glyph->bitmap).value());
         }
         for (std::size_t first = 0; first < characters.size(); first += kPerFrame) {
@@ -391,22 +391,25 @@ TEST_F(UiFixture, EveryGlyphOfRealTextDrawsAsFreeTypeRendersIt) {
 
 // Text in 30 sizes of two fonts made to cost far more than real text at every size (made by
 // fixtures/fonts/make_hostile_fonts.py): 900 squares each 3.98 ems wide, whose atlas grows
-// with every size, and a control value table of 2,000,000 entries, which FreeType copies for
-// every size (16 MB each). Each file holds at most 32 MB, its atlas pages and FreeType's
-// memory for it together, whatever the number of sizes; what lies beyond draws as nothing,
-// told once a file, naming it and the bound.
+// with every size, and a control value table of 2,000,000 entries, which FreeType would copy
+// for every size it hints at (16 MB each). Each file holds at most 32 MB, its atlas pages and
+// FreeType's memory for it together, whatever the number of sizes; what lies beyond draws as
+// nothing, told once a file, naming it and the bound. Glyphs are not hinted, so the table is
+// never copied, and every size of the second draws.
 TEST_F(UiFixture, AFontFileHoldsAtMost32MBAcrossAllItsSizes) {
     struct Font {
         const char* name;
         const char* family;
         String text;
+        bool reaches_bound;
     };
     String squares;
     for (char32_t c = 0xA1; c < 0xA1 + 300; ++c)
         squares += Utf8(c);
-    const Font fonts[] = {{"squares_398em.ttf", "Squares", squares}, {"cvt_2000000.ttf", "Long CVT", "ABC"}};
+    const Font fonts[] = {{"squares_398em.ttf", "Squares", squares, true},
+                          {"cvt_2000000.ttf", "Long CVT", "ABC", false}};
     constexpr std::size_t kBound = 32u << 20;
-    for (const auto& [name, family, text] : fonts) {
+    for (const auto& [name, family, text, reaches_bound] : fonts) {
         SCOPED_TRACE(name);
         const String path = String("font/") + name;
         const std::string folder = std::string(name) == "cvt_2000000.ttf" ? ZR_UNPACKED_FONT_DIR "/" : kRegressions;
@@ -422,13 +425,20 @@ TEST_F(UiFixture, AFontFileHoldsAtMost32MBAcrossAllItsSizes) {
         context->Render();
         const std::size_t held = zrui::testing::FontBytesHeld(path);
         EXPECT_LE(held, kBound);
-        EXPECT_GT(held, kBound / 2) << "the bound is reached";
         EXPECT_FALSE(render.GlyphQuads().empty()) << "the sizes within the bound draw";
         std::size_t textures = 0;
         for (const auto& [handle, texture] : render.textures)
             if (texture.first.empty())
                 textures += static_cast<std::size_t>(texture.second.x) * static_cast<std::size_t>(texture.second.y) * 4;
         EXPECT_LE(textures, kBound);
+        if (!reaches_bound) {
+            EXPECT_LT(held, kBound / 2);
+            EXPECT_TRUE(system.messages.empty());
+            context->UnloadDocument(doc);
+            context->Update();
+            continue;
+        }
+        EXPECT_GT(held, kBound / 2) << "the bound is reached";
         ASSERT_EQ(system.messages.size(), 1u);
         EXPECT_EQ(system.messages[0].first, Log::LT_WARNING);
         const String& message = system.messages[0].second;

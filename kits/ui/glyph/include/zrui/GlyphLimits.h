@@ -21,7 +21,8 @@ struct MemoryBound {
     std::size_t limit = static_cast<std::size_t>(-1);
     std::size_t freetype = 0; // bytes the library holds
     std::size_t others = 0;
-    std::size_t refusals = 0; // allocations refused for the limit
+    std::size_t refusals = 0; // allocations refused for the limit, or for kMaxAllocation
+    void* blocks = nullptr;   // the library's blocks, linked
     bool Allows(std::size_t more) const { return more <= limit && freetype + others <= limit - more; }
     FT_MemoryRec_ memory{};
 };
@@ -31,6 +32,18 @@ struct MemoryBound {
 // (FreeType then fails that face, size or glyph, as when memory runs out). A block that grows
 // keeps room to grow in place, as realloc may. Release it with FT_Done_Library.
 FT_Error NewBoundedLibrary(FT_Library* library, MemoryBound* bound = nullptr);
+
+// Frees every block the library of the bound holds, for a library that was cut off in the
+// middle of a call (a cancelled thread's): its state is not whole, so it must not be called
+// again, not even to be done with.
+void ReleaseAll(MemoryBound& bound);
+
+// Work within a FreeType call that the calling thread may have cancelled at any instruction
+// (a glyph worker's), which must not be cut off midway (an allocation): HoldCancellation()
+// before it, ResumeCancellation(what it returned) after, which takes a cancellation asked for
+// meanwhile. Elsewhere they change nothing.
+int HoldCancellation();
+void ResumeCancellation(int type);
 
 // The face's current size in pixels to the em (the larger of its two), which MaxGlyphSide
 // is computed from: for a bitmap font the strike's, which may differ from the size asked for.
