@@ -248,8 +248,9 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
     // A failed load costs what it took, in time; in points it is counted as one.
     if (!decoded)
         file_.work += DecodeWork(loaded == glyph::GlyphLoad::Failed ? 0 : OutlinePoints(face->glyph));
-    if (loaded != glyph::GlyphLoad::Failed)
-        glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+    // A glyph that fails to load keeps the advance the font's metrics give it, if any.
+    glyph.advance = loaded != glyph::GlyphLoad::Failed ? static_cast<float>(face->glyph->advance.x) / 64.0f
+                                                       : Unloaded(index).advance;
     if (over_work) {
         TellOverWork();
     } else if (loaded == glyph::GlyphLoad::TooLarge) {

@@ -6,6 +6,7 @@
 #include FT_MODULE_H
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -182,6 +183,30 @@ TEST(GlyphLimits, ABoundedLibraryRefusesLargeAllocationsAndGrowsBlocksInPlace) {
     memory->free(memory, grown);
     FT_Done_Face(face);
     FT_Done_Library(library);
+}
+
+// With a bound, a block beyond the most FreeType may take at once is refused as one beyond the
+// bound is, and counted, so that what asked for it is told of; a library given up in the
+// middle of a call has its every block back, without FreeType.
+TEST(GlyphLimits, ABoundCountsEveryRefusalAndGivesBackEveryBlock) {
+    glyph::MemoryBound bound;
+    bound.limit = 1u << 20;
+    FT_Library library = nullptr;
+    ASSERT_EQ(glyph::NewBoundedLibrary(&library, &bound), 0);
+    FT_Memory memory = &bound.memory;
+    const auto beyond = static_cast<long>(glyph::kMaxAllocation) + 1;
+    EXPECT_EQ(memory->alloc(memory, beyond), nullptr);
+    void* block = memory->alloc(memory, 1024);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(memory->realloc(memory, 1024, beyond, block), nullptr);
+    EXPECT_EQ(memory->alloc(memory, 2L << 20), nullptr);
+    EXPECT_EQ(bound.refusals, 3u);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_NE(memory->alloc(memory, 100 + i), nullptr);
+    EXPECT_GT(bound.freetype, 100u * 100);
+    glyph::ReleaseAll(bound); // the library's own blocks too: the sanitizer tells of any left
+    EXPECT_EQ(bound.freetype, 0u);
+    EXPECT_EQ(bound.blocks, nullptr);
 }
 
 // Fonts of a few hundred bytes whose glyphs claim sizes far beyond any text (made by
@@ -528,6 +553,127 @@ TEST_F(UiFixture, AFontFileCostsAtMostItsBoundOfGlyphWork) {
                                              "are not drawn");
 }
 
+// Text at each size in one line, each size a span of its own.
+String InLine(const String& text, std::initializer_list<int> sizes) {
+    String line;
+    for (const int size : sizes)
+        line += "<span style='font-size: " + std::to_string(size) + "px'>" + text + "</span>";
+    return "<p>" + line + "</p>";
+}
+
+constexpr std::chrono::seconds kTimeBound{1};
+
+// Fonts whose glyphs cost FreeType far more than their outlines tell (made by
+// fixtures/fonts/make_hostile_fonts.py). 100 glyphs that each call a subroutine 180 times
+// that calls one 180 times that calls one 180 times: some 5.8 million calls a glyph, a
+// tenth of a second, and over a minute for the menu at ten sizes. Glyph loads of the file
+// stop within its second of processor time, the load under way cut short; the glyphs not
+// loaded draw as nothing, told once. A composite of 1,000 composites of 1,000 composites of
+// 1,000 glyphs: FreeType asks for more memory than a file may hold within a fraction of that
+// second, and the glyph draws as nothing, told so. Either way the glyphs not drawn keep their
+// advance, so that the text after them stays in its place.
+TEST_F(UiFixture, AFontFileCostsAtMostASecondOfGlyphLoadsWhateverItsGlyphsDo) {
+    files.Add("font/plain.ttf", FileBytes(ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf"));
+    ASSERT_TRUE(FontDatabase::LoadFontFace("font/plain.ttf"));
+    struct Font {
+        const char* name;
+        const char* family;
+        const char* told; // after "font face '<path>': glyphs beyond "
+    };
+    const Font fonts[] = {{"nested_subroutines.otf", "Costly Calls", "1 s of FreeType's processor time at "},
+                          {"nested_composites.ttf", "Costly Composites", "32 MB of font memory at 24 px"}};
+    for (const auto& [name, family, told] : fonts) {
+        SCOPED_TRACE(name);
+        const String path = String("font/") + name;
+        files.Add(path, FileBytes(kRegressions + name));
+        ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+        system.messages.clear();
+        const std::size_t before = zrui::testing::GlyphsLoaded();
+        const String style = String("body { width: 1200px; font-family: '") + family +
+                             "'; font-size: 24px; } .plain { font-family: 'DejaVu Sans'; }";
+        ElementDocument* menu = LoadBody(AtSizes(Menu(0xA1), {24, 35, 46, 57, 68, 79, 90, 101, 112, 123}), style);
+        context->Update();
+        context->Render();
+        EXPECT_LE(zrui::testing::FontTimeSpent(path), 3 * kTimeBound);
+        // Far fewer than the glyphs of one size: the work stops early in the text.
+        EXPECT_LT(zrui::testing::GlyphsLoaded() - before, 100u);
+        ASSERT_EQ(system.messages.size(), 1u);
+        EXPECT_EQ(system.messages[0].second.rfind("font face '" + path + "': glyphs beyond " + told, 0), 0u)
+            << system.messages[0].second;
+        context->UnloadDocument(menu);
+        // A plain X after three of the font's glyphs of 0.6 em, drawn or not: the X is drawn last.
+        render.Clear();
+        ElementDocument* line = LoadBody("<p><span>ABC</span><span class='plain'>X</span></p>", style);
+        context->Update();
+        context->Render();
+        const auto quads = render.GlyphQuads();
+        ASSERT_FALSE(quads.empty());
+        EXPECT_GT(quads.back().left, 3 * 0.6f * 24 - 2);
+        context->UnloadDocument(line);
+        context->Update();
+    }
+}
+
+// A TrueType font whose one glyph of 30,000 points runs a hinting program of some 960,000
+// instructions, each walking all its points (made by fixtures/fonts/make_hostile_fonts.py):
+// half a minute of FreeType's work at every size when hinted. Glyphs are loaded unhinted:
+// text at ten sizes draws in full, told nothing.
+TEST_F(UiFixture, AFontsHintingProgramIsNotRun) {
+    const String path = "font/program.ttf";
+    files.Add(path, FileBytes(kRegressions + "glyph_program.ttf"));
+    ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+    const std::size_t before = zrui::testing::GlyphsLoaded();
+    LoadBody(InLine("AB", {24, 35, 46, 57, 68, 79, 90, 101, 112, 123}),
+             "p { width: 1200px; font-family: 'Costly Program'; }");
+    context->Update();
+    context->Render();
+    EXPECT_EQ(zrui::testing::GlyphsLoaded() - before, 10u);
+    EXPECT_EQ(render.GlyphQuads().size(), 20u);
+    EXPECT_TRUE(system.messages.empty());
+}
+
+// A font without a character map draws each code as the glyph of that index, and codes past
+// its glyphs fail to load, at once. Such failures cost what they took: after hundreds of them
+// at each size, the glyphs that load all draw, told nothing.
+TEST_F(UiFixture, FailedGlyphLoadsCostWhatTheyTook) {
+    std::string bytes = FileBytes(ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf");
+    // Neither the map nor the glyph names FreeType would make one from.
+    for (const char* table : {"cmap", "post"}) {
+        const std::size_t tag = bytes.find(table);
+        ASSERT_LT(tag, 12u + 16u * 64u) << "in the table directory";
+        bytes[tag] = 'x';
+    }
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                 static_cast<FT_Long>(bytes.size()), 0, &face),
+              0);
+    ASSERT_EQ(face->charmap, nullptr);
+    ASSERT_LT(face->num_glyphs, 0x4E00);
+    ASSERT_EQ(FT_Set_Char_Size(face, 0, 28 * 64, 72, 72), 0);
+    std::size_t inked = 0;
+    for (FT_UInt index = 'A'; index <= 'Z'; ++index) {
+        ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING), 0);
+        inked += face->glyph->bitmap.width > 0 && face->glyph->bitmap.rows > 0;
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    ASSERT_GT(inked, 20u);
+
+    files.Add("font/unmapped.ttf", bytes);
+    ASSERT_TRUE(FontDatabase::LoadFontFace("font/unmapped.ttf"));
+    String text;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 300; ++c)
+        text += Utf8(c);
+    text += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    LoadBody(AtSizes(text, {16, 28, 48}), "p { width: 1200px; }");
+    context->Update();
+    context->Render();
+    EXPECT_EQ(render.GlyphQuads().size(), 3 * inked);
+    EXPECT_TRUE(system.messages.empty());
+}
+
 // The game's menu in the shipped font, and in a font of more points a glyph, at sizes up to
 // the largest: all drawn, for a sixteenth of the bound.
 TEST_F(UiFixture, RealTextCostsAFractionOfTheBoundOfGlyphWork) {
@@ -563,22 +709,23 @@ TEST_F(UiFixture, RealTextCostsAFractionOfTheBoundOfGlyphWork) {
 // layout ends at once, nor kept as drawing nothing, so that a quit taken back leaves the
 // text to draw in full.
 TEST_F(UiFixture, AQuitDuringALayoutLoadsNoMoreGlyphs) {
-    files.Add("font/costly.otf", FileBytes(kRegressions + "costly_100_glyphs_32000_points.otf"));
+    files.Add("font/costly.otf", FileBytes(kRegressions + "nested_subroutines.otf"));
     ASSERT_TRUE(FontDatabase::LoadFontFace("font/costly.otf"));
-    const String style = "p { width: 1200px; font-family: 'Costly Glyphs'; }";
+    const String style = "p { width: 1200px; font-family: 'Costly Calls'; }";
     const std::size_t before = zrui::testing::GlyphsLoaded();
-    system.quitting = [&] { return zrui::testing::GlyphsLoaded() - before >= 3; };
+    // From within the first load, a tenth of a second long: it is cut short.
+    system.quitting = [&] { return zrui::testing::GlyphsLoaded() - before >= 1; };
     ElementDocument* doc = LoadBody(AtSizes(Menu(0xA1), {24, 35, 46}), style);
     context->Update();
-    EXPECT_EQ(zrui::testing::GlyphsLoaded() - before, 3u);
+    EXPECT_EQ(zrui::testing::GlyphsLoaded() - before, 1u);
     system.quitting = nullptr;
     context->UnloadDocument(doc);
     context->Update();
     render.Clear();
-    LoadBody(AtSizes("ABC", {24}), style);
+    LoadBody(AtSizes("AB", {24}), style);
     context->Update();
     context->Render();
-    EXPECT_EQ(render.GlyphQuads().size(), 3u);
+    EXPECT_EQ(render.GlyphQuads().size(), 2u);
     EXPECT_TRUE(system.messages.empty());
 }
 
