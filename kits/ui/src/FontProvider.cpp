@@ -233,9 +233,19 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
         glyph::ResumeCancellation(cancellation);
         return taken;
     };
+    // FreeType decodes colour bitmaps with libpng, which takes memory from the C library's
+    // allocator: a thread cancelled in there would leave it locked. Such loads, which the
+    // memory bound holds to a bitmap's worth of work, run to their end.
+    const bool whole = FT_HAS_COLOR(face);
     glyph::GlyphLoad loaded = glyph::GlyphLoad::Failed;
-    const GlyphWorker::Result ran = file_.worker.Run([&] { loaded = glyph::LoadGlyph(face, index, kLoadFlags, room); },
-                                                     kFileTime - file_.time, quitting);
+    const GlyphWorker::Result ran = file_.worker.Run(
+        [&] {
+            const int cancellation = whole ? glyph::HoldCancellation() : 0;
+            loaded = glyph::LoadGlyph(face, index, kLoadFlags, room);
+            if (whole)
+                glyph::ResumeCancellation(cancellation);
+        },
+        kFileTime - file_.time, quitting);
     file_.time += ran.used;
     if (ran.outcome != GlyphWorker::Outcome::Done) {
         file_.Reopen();
