@@ -570,8 +570,9 @@ constexpr std::chrono::seconds kTimeBound{1};
 // stop within its second of processor time, the load under way cut short; the glyphs not
 // loaded draw as nothing, told once. A composite of 1,000 composites of 1,000 composites of
 // 1,000 glyphs: FreeType asks for more memory than a file may hold within a fraction of that
-// second, and the glyph draws as nothing, told so. Either way the glyphs not drawn keep their
-// advance, so that the text after them stays in its place.
+// second, and the glyph draws as nothing, told so. Whichever bound ends the work, the points
+// one included, the glyphs not drawn keep their advance, so that the text after them stays
+// in its place.
 TEST_F(UiFixture, AFontFileCostsAtMostASecondOfGlyphLoadsWhateverItsGlyphsDo) {
     files.Add("font/plain.ttf", FileBytes(ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf"));
     ASSERT_TRUE(FontDatabase::LoadFontFace("font/plain.ttf"));
@@ -581,7 +582,9 @@ TEST_F(UiFixture, AFontFileCostsAtMostASecondOfGlyphLoadsWhateverItsGlyphsDo) {
         const char* told; // after "font face '<path>': glyphs beyond "
     };
     const Font fonts[] = {{"nested_subroutines.otf", "Costly Calls", "1 s of FreeType's processor time at "},
-                          {"nested_composites.ttf", "Costly Composites", "32 MB of font memory at 24 px"}};
+                          {"nested_composites.ttf", "Costly Composites", "32 MB of font memory at 24 px"},
+                          {"costly_100_glyphs_32000_points.otf", "Costly Glyphs",
+                           "4 G points x pixels squared of outline work at 24 px"}};
     for (const auto& [name, family, told] : fonts) {
         SCOPED_TRACE(name);
         const String path = String("font/") + name;
