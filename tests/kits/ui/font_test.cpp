@@ -604,9 +604,10 @@ TEST_F(UiFixture, AFontFileCostsAtMostASecondOfGlyphLoadsWhateverItsGlyphsDo) {
         EXPECT_EQ(system.messages[0].second.rfind("font face '" + path + "': glyphs beyond " + told, 0), 0u)
             << system.messages[0].second;
         context->UnloadDocument(menu);
-        // A plain X after three of the font's glyphs of 0.6 em, drawn or not: the X is drawn last.
+        // A plain X after three of the font's glyphs of 0.6 em, the menu's last ASCII ones, which
+        // the work did not reach: the X is drawn last.
         render.Clear();
-        ElementDocument* line = LoadBody("<p><span>ABC</span><span class='plain'>X</span></p>", style);
+        ElementDocument* line = LoadBody("<p><span>|}~</span><span class='plain'>X</span></p>", style);
         context->Update();
         context->Render();
         const auto quads = render.GlyphQuads();
