@@ -418,17 +418,28 @@ bool hop(::Display* display, GameProcess& game, int& width, int& height, const B
     return clickButton(display, game, width, height, button) && pictureChanged(display, game, before);
 }
 
+int fatalFailures() {
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int count = 0;
+    for (int i = 0; i < result.total_part_count(); ++i) {
+        count += result.GetTestPartResult(i).fatally_failed() ? 1 : 0;
+    }
+    return count;
+}
+
 bool reachMainMenu(::Display* display, GameProcess& game, int& width, int& height) {
+    const int before = fatalFailures();
+    const auto failed = [&] { return fatalFailures() != before; };
     // In a function of its own, so that an assertion ends only the wait.
     [&] {
         ASSERT_NE(display, nullptr) << "needs an X display (run under xvfb-run)";
         Picture shot;
         waitForIntro(display, game, shot, width, height, IntroWait::shownOrPassed);
-        if (!::testing::Test::HasFatalFailure()) {
+        if (!failed()) {
             waitForMainMenu(display, game, shot, width, height, true);
         }
     }();
-    return !::testing::Test::HasFatalFailure();
+    return !failed();
 }
 
 void closeGameWindow(::Display* display) {

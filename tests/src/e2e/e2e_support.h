@@ -248,10 +248,15 @@ void waitForIntro(::Display* display, GameProcess& game, Picture& shot, int& wid
 // new reference. Leaves the last picture in shot.
 void waitForMainMenu(::Display* display, GameProcess& game, Picture& shot, int& width, int& height, bool skipping);
 
+// The fatal failures the running test has recorded so far. A step of a table
+// judges itself by those it adds: HasFatalFailure() stays true for the rest of
+// the test once any row failed, and would end every later row unchecked.
+int fatalFailures();
+
 // From the game's start to its main menu: waits for the intro (or the menu after
 // it), skips it with Escape and waits for the menu; afterwards width and height
 // are its window's. False, with the failure recorded, when there is no display
-// or no menu came.
+// or no menu came this time, whatever failed before in the test.
 bool reachMainMenu(::Display* display, GameProcess& game, int& width, int& height);
 
 // What the window's close button sends: the window manager's delete request.

@@ -662,8 +662,9 @@ enum class Place { menu, level, levelEnd };
 bool reachPlace(::Display* display, GameProcess& game, Place place, const fs::path& home) {
     int width = 0;
     int height = 0;
-    if (!reachMainMenu(display, game, width, height) || place == Place::menu) {
-        return !::testing::Test::HasFatalFailure();
+    const bool atMenu = reachMainMenu(display, game, width, height);
+    if (!atMenu || place == Place::menu) {
+        return atMenu;
     }
     const bool started = clickButton(display, game, width, height, startButton) &&
                          buttonShown(display, game, width, height, hudPauseButton, eventLimit);
