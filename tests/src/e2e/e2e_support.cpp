@@ -285,7 +285,18 @@ void expectNoneSaid(const std::string& said, std::initializer_list<const char*> 
 
 void xdotool(const std::string& arguments) {
     const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
-    (void)std::system(command.c_str());
+    // A busy machine may fail to start the process, which the shell reports
+    // as 127: an input that never went out would pass for one the game
+    // ignored, so it goes out again. What xdotool itself fails at (a window
+    // already gone) is the test's to judge.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int status = std::system(command.c_str());
+        if (status != -1 && !(WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127))) {
+            return;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    ADD_FAILURE() << "xdotool could not be run: " << arguments;
 }
 
 WindowPoint onWindow(int width, int height, double x, double y) {
@@ -671,6 +682,11 @@ void expectSigtermEndsTheGamePromptly(GameProcess& game, const std::string& stat
 ZandreloE2e::ZandreloE2e() : scratch(fs::temp_directory_path() / ("zandrelo_e2e_" + std::to_string(getpid()))) {
     fs::remove_all(scratch);
     fs::create_directories(scratch);
+    // The display outlives each test and takes no press of a button it holds
+    // down: a run that ended between a press and its release would leave this
+    // test's first click swallowed, its release freeing the button with
+    // nothing clicked. A release of a button that is up makes no event.
+    xdotool("mouseup 1");
 }
 
 ZandreloE2e::~ZandreloE2e() { fs::remove_all(scratch); }
