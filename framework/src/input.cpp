@@ -98,7 +98,9 @@ void Window::updateInput() {
         }
     }
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    // A quit signal ends the draining too: another program that resizes the window without a
+    // pause may keep the queue from running dry (each resize exposes the window anew).
+    while (!App::quitSignalled() && SDL_PollEvent(&event) != 0) {
         handleEvent(event);
     }
     // The queue was just looked at: a loop in the step looks again only once it ran a while.
