@@ -44,6 +44,7 @@ struct CoreState {
     std::vector<std::shared_ptr<const ComputedStyle>> recent_styles;
     std::size_t styles_computed = 0; // element styles computed, for tests of the cost of a change
     std::size_t glyphs_loaded = 0;   // glyphs FreeType was asked for, for the same
+    std::size_t glyph_loads_cut = 0; // glyph loads cut short on their worker, for the same
 };
 
 CoreState& Core();

@@ -9,6 +9,7 @@
 #include FT_FREETYPE_H
 #include FT_MODULE_H
 #include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,13 @@ std::uint64_t RenderWork(std::uint64_t points, int pixels_per_em) {
 
 std::uint64_t OutlinePoints(FT_GlyphSlot slot) {
     return slot->format == FT_GLYPH_FORMAT_OUTLINE ? static_cast<std::uint64_t>(slot->outline.n_points) : 0;
+}
+
+// Whether FreeType reads a glyph's advance from the font's metrics table without decoding the
+// glyph: otherwise (a CFF font without horizontal metrics) its advance read runs the charstring.
+bool AdvancesInTable(FT_Face face) {
+    const auto* metrics = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    return FT_IS_SFNT(face) && metrics && metrics->number_Of_HMetrics > 0;
 }
 
 std::size_t PageBytes(int width, int height) {
@@ -152,6 +160,9 @@ bool FontFaceHandle::MakeSize() {
         FT_Select_Size(face, nearest);
     }
     pixels_per_em_ = glyph::PixelsPerEm(face);
+    // A font of outlines draws its pictures at their own sizes only, as FreeType would pick
+    // them; a font of pictures alone stands in the nearest for any size.
+    strike_ = file_.bitmaps.StrikeFor(std::lround(size_ * 64.0f), !FT_IS_SCALABLE(face));
     return true;
 }
 
@@ -169,10 +180,7 @@ FontFaceHandle::Glyph FontFaceHandle::Unloaded(FT_UInt index) {
     Glyph glyph;
     FT_Face face = Sized();
     FT_Fixed advance = 0;
-    // Only an sfnt's metrics table gives every advance without loading the glyph's program;
-    // other formats draw such glyphs without one.
-    if (face && FT_IS_SFNT(face) &&
-        FT_Get_Advance(face, index, kLoadFlags | FT_ADVANCE_FLAG_FAST_ONLY, &advance) == 0)
+    if (face && AdvancesInTable(face) && FT_Get_Advance(face, index, kLoadFlags | FT_ADVANCE_FLAG_FAST_ONLY, &advance) == 0)
         glyph.advance = static_cast<float>(advance) / 65536.0f;
     return glyph;
 }
@@ -205,10 +213,13 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
     std::optional<Spot> spot;
     int room_width = 0, room_height = 0;
     bool decoded = false, over_work = false;
+    // Filled by the load of an embedded picture; else the glyph is FreeType's, in its slot.
+    std::optional<glyph::GlyphLoad> from_strike;
+    BitmapGlyph picture;
     const auto take_room = [&](int width, int height) {
         // Counted before the glyph is rendered, which is the larger part of the work.
         decoded = true;
-        const std::uint64_t points = OutlinePoints(face->glyph);
+        const std::uint64_t points = from_strike ? 0 : OutlinePoints(face->glyph);
         file_.work += DecodeWork(points);
         const std::uint64_t render = RenderWork(points, pixels_per_em_);
         if (file_.work + render > kFileWork) {
@@ -233,21 +244,28 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
         glyph::ResumeCancellation(cancellation);
         return taken;
     };
-    // FreeType decodes colour bitmaps with libpng, which takes memory from the C library's
-    // allocator: a thread cancelled in there would leave it locked. Such loads, which the
-    // memory bound holds to a bitmap's worth of work, run to their end.
-    const bool whole = FT_HAS_COLOR(face);
+    // Every block the load takes is the file's bounded memory's, and neither FreeType nor
+    // libpng (which reads embedded pictures, never through FreeType) touches another lock or
+    // memory, so that the load may be cut short anywhere.
     glyph::GlyphLoad loaded = glyph::GlyphLoad::Failed;
+    FT_Memory memory = &file_.memory.memory;
+    const int max_side = glyph::MaxGlyphSide(face);
     const GlyphWorker::Result ran = file_.worker.Run(
         [&] {
-            const int cancellation = whole ? glyph::HoldCancellation() : 0;
-            loaded = glyph::LoadGlyph(face, index, kLoadFlags, room);
-            if (whole)
-                glyph::ResumeCancellation(cancellation);
+            if (strike_ >= 0) {
+                // Marked first: the room asked for is a picture's, not the slot's outline.
+                from_strike = glyph::GlyphLoad::Failed;
+                from_strike = file_.bitmaps.Load(strike_, index, memory, max_side, room, picture);
+            }
+            if (from_strike)
+                loaded = *from_strike;
+            else
+                loaded = glyph::LoadGlyph(face, index, kLoadFlags | FT_LOAD_NO_BITMAP, room);
         },
         kFileTime - file_.time, quitting);
     file_.time += ran.used;
     if (ran.outcome != GlyphWorker::Outcome::Done) {
+        ++Core().glyph_loads_cut;
         file_.Reopen();
         if (ran.outcome == GlyphWorker::Outcome::Stopped)
             return kNotLoaded;
@@ -257,21 +275,31 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
     }
     // A failed load costs what it took, in time; in points it is counted as one.
     if (!decoded)
-        file_.work += DecodeWork(loaded == glyph::GlyphLoad::Failed ? 0 : OutlinePoints(face->glyph));
+        file_.work += DecodeWork(loaded == glyph::GlyphLoad::Failed || from_strike ? 0 : OutlinePoints(face->glyph));
     // A glyph that fails to load keeps the advance the font's metrics give it, if any.
-    glyph.advance = loaded != glyph::GlyphLoad::Failed ? static_cast<float>(face->glyph->advance.x) / 64.0f
-                                                       : Unloaded(index).advance;
+    if (loaded == glyph::GlyphLoad::Failed)
+        glyph.advance = Unloaded(index).advance;
+    else if (!from_strike)
+        glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
+    else if (picture.advance)
+        glyph.advance = static_cast<float>(*picture.advance);
+    else
+        glyph.advance = Unloaded(index).advance;
     if (over_work) {
         TellOverWork();
     } else if (loaded == glyph::GlyphLoad::TooLarge) {
-        TellNotDrawn("larger than " + std::to_string(glyph::MaxGlyphSide(face)) + " pixels");
+        TellNotDrawn("larger than " + std::to_string(max_side) + " pixels");
     } else if (loaded == glyph::GlyphLoad::NoRoom ||
                (loaded == glyph::GlyphLoad::Failed && file_.memory.refusals != refusals)) {
         TellOverBound();
+    } else if (loaded == glyph::GlyphLoad::Loaded && from_strike) {
+        glyph.left = picture.left;
+        glyph.top = picture.top;
+        Place(glyph, picture.coverage.bytes, picture.coverage.width, picture.coverage.height, spot, room_width,
+              room_height);
     } else if (loaded == glyph::GlyphLoad::Loaded) {
         const FT_GlyphSlot slot = face->glyph;
         const std::optional<std::vector<unsigned char>> coverage = glyph::Coverage(slot->bitmap);
-        const int width = static_cast<int>(slot->bitmap.width), height = static_cast<int>(slot->bitmap.rows);
         if (!coverage) {
             if (!refused_mode_) {
                 // The glyph keeps its advance and draws nothing; told once a face and size.
@@ -279,27 +307,36 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
                 Log::Message(Log::LT_WARNING, "font face '%s': glyphs in pixel mode %s cannot be drawn",
                              file_.path.c_str(), glyph::PixelModeName(slot->bitmap.pixel_mode));
             }
-        } else if (spot && width > 0 && height > 0 && width <= room_width && height <= room_height) {
-            // The room taken for the bitmap's size as its outline or metrics gave it.
-            Page& page = pages_[static_cast<std::size_t>(spot->page)];
-            const auto w = static_cast<std::size_t>(width);
-            for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row)
-                std::copy_n(coverage->data() + row * w, w,
-                            page.coverage.data() + (static_cast<std::size_t>(spot->y) + row) *
-                                                       static_cast<std::size_t>(page.width) +
-                                static_cast<std::size_t>(spot->x));
-            page.changed = true;
+        } else {
             glyph.left = slot->bitmap_left;
             glyph.top = slot->bitmap_top;
-            glyph.width = width;
-            glyph.height = height;
-            glyph.page = spot->page;
-            const auto fw = static_cast<float>(page.width), fh = static_cast<float>(page.height);
-            glyph.uv0 = {static_cast<float>(spot->x) / fw, static_cast<float>(spot->y) / fh};
-            glyph.uv1 = {static_cast<float>(spot->x + width) / fw, static_cast<float>(spot->y + height) / fh};
+            Place(glyph, coverage->data(), static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows),
+                  spot, room_width, room_height);
         }
     }
+    if (picture.coverage.bytes)
+        memory->free(memory, picture.coverage.bytes);
     return glyphs_.emplace(index, glyph).first->second;
+}
+
+void FontFaceHandle::Place(Glyph& glyph, const unsigned char* coverage, int width, int height, std::optional<Spot> spot,
+                           int room_width, int room_height) {
+    // In the room taken for the bitmap's size as its outline or metrics gave it.
+    if (!spot || width <= 0 || height <= 0 || width > room_width || height > room_height)
+        return;
+    Page& page = pages_[static_cast<std::size_t>(spot->page)];
+    const auto w = static_cast<std::size_t>(width);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row)
+        std::copy_n(coverage + row * w, w,
+                    page.coverage.data() + (static_cast<std::size_t>(spot->y) + row) * static_cast<std::size_t>(page.width) +
+                        static_cast<std::size_t>(spot->x));
+    page.changed = true;
+    glyph.width = width;
+    glyph.height = height;
+    glyph.page = spot->page;
+    const auto fw = static_cast<float>(page.width), fh = static_cast<float>(page.height);
+    glyph.uv0 = {static_cast<float>(spot->x) / fw, static_cast<float>(spot->y) / fh};
+    glyph.uv1 = {static_cast<float>(spot->x + width) / fw, static_cast<float>(spot->y + height) / fh};
 }
 
 std::optional<FontFaceHandle::Spot> FontFaceHandle::TakeRoom(int width, int height) {
@@ -377,7 +414,7 @@ float FontFaceHandle::GetKerning(char32_t left, char32_t right) {
     FT_Face face = Sized();
     if (!face)
         return 0.0f;
-    FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT, &delta);
+    FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_UNFITTED, &delta);
     return static_cast<float>(delta.x) / 64.0f;
 }
 
@@ -463,6 +500,7 @@ bool FontProvider::LoadFace(const String& path) {
         return false;
     }
     file->family = ToLower(file->face->family_name ? file->face->family_name : "");
+    file->bitmaps.Read(file->face);
     files_.push_back(std::move(file));
     family_cache_.clear();
     return true;

@@ -2,6 +2,7 @@
 // FreeType faces loaded through the FileInterface, sized handles with glyph atlases and kerning.
 #include "Geometry.h"
 #include "GlyphWorker.h"
+#include "SfntBitmaps.h"
 #include "zrui/GlyphLimits.h"
 #include "zrui/Interfaces.h"
 
@@ -33,6 +34,7 @@ struct FontFile {
     String family; // lower case
     String path;   // names the file in messages
     String data; // the file's bytes, which FreeType reads the face from
+    SfntBitmaps bitmaps; // its embedded pictures, which FreeType is never asked for
     glyph::MemoryBound memory;
     std::uint64_t work = 0; // FreeType's work on the file's glyphs so far, in outline points x pixels squared
     std::chrono::nanoseconds time{0}; // the processor time of the file's glyph loads so far
@@ -85,6 +87,9 @@ private:
     // A glyph not loaded, beyond a bound: its advance where the font's metrics give it without
     // loading the glyph, and no picture.
     Glyph Unloaded(FT_UInt index);
+    // Places a loaded glyph's coverage in the atlas, in the room taken for it.
+    void Place(Glyph& glyph, const unsigned char* coverage, int width, int height, std::optional<Spot> spot,
+               int room_width, int room_height);
     float GetKerning(char32_t left, char32_t right);
     // Logs the file's one warning, that glyphs which (e.g. "larger than 64 pixels") are not drawn.
     void TellNotDrawn(const String& which) const;
@@ -111,6 +116,7 @@ private:
     FontFile& file_;
     FT_Size ft_size_ = nullptr; // of the face file_ opened for the time `opened_`; null when none
     int opened_ = 0;
+    int strike_ = -1; // the strike of file_.bitmaps drawn at this size, if any
     bool valid_ = false; // the size could be made when first asked for
     float size_;
     int pixels_per_em_ = 0;

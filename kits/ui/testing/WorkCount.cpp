@@ -9,6 +9,8 @@ std::size_t StylesComputed() { return detail::Core().styles_computed; }
 
 std::size_t GlyphsLoaded() { return detail::Core().glyphs_loaded; }
 
+std::size_t GlyphLoadsCut() { return detail::Core().glyph_loads_cut; }
+
 std::size_t FontBytesHeld(const String& path) {
     return detail::Core().fonts ? detail::Core().fonts->BytesHeld(path) : 0;
 }

@@ -14,6 +14,8 @@ namespace zrui::testing {
 std::size_t StylesComputed();
 // Glyphs the kit has asked FreeType to load in this process, counted the same way.
 std::size_t GlyphsLoaded();
+// Glyph loads cut short under way (their time ran out, or the host quit), counted the same way.
+std::size_t GlyphLoadsCut();
 // What the font file loaded from path holds within its bound (FreeType's memory for it and
 // its atlas pages), in bytes.
 std::size_t FontBytesHeld(const String& path);

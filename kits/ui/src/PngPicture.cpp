@@ -1,0 +1,136 @@
+#include "PngPicture.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <climits>
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+
+namespace zrui::detail {
+
+namespace {
+
+constexpr std::size_t kSignature = 8;
+constexpr std::size_t kChunkFrame = 12; // length, type and CRC around a chunk's data
+
+// The picture's bytes as libpng is given them: the signature, then only the chunks that make
+// its pixels. Skipping a chunk costs a step whatever its size, and libpng never inflates text
+// or a colour profile nor holds them in memory.
+struct Source {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t at = 0;                 // the next byte of data to give
+    std::size_t left_in_run = kSignature; // bytes of data from `at` given as they stand
+};
+
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | std::uint32_t{p[3]};
+}
+
+bool MakesPixels(const unsigned char* type) {
+    for (const char* kept : {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"})
+        if (std::memcmp(type, kept, 4) == 0)
+            return true;
+    return false;
+}
+
+void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
+    auto& source = *static_cast<Source*>(png_get_io_ptr(png));
+    while (length > 0) {
+        while (source.left_in_run == 0) {
+            if (source.size - source.at < kChunkFrame)
+                png_error(png, "cut short");
+            const std::size_t chunk = kChunkFrame + BigEndian32(source.data + source.at);
+            if (MakesPixels(source.data + source.at + 4)) {
+                // A chunk cut short is given as far as it goes; libpng then asks for more.
+                source.left_in_run = std::min(chunk, source.size - source.at);
+            } else {
+                if (chunk > source.size - source.at)
+                    png_error(png, "cut short");
+                source.at += chunk;
+            }
+        }
+        const std::size_t taken = std::min(length, source.left_in_run);
+        std::memcpy(out, source.data + source.at, taken);
+        source.at += taken;
+        source.left_in_run -= taken;
+        out += taken;
+        length -= taken;
+    }
+}
+
+[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void OnWarning(png_structp, png_const_charp) {}
+
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+    auto memory = static_cast<FT_Memory>(png_get_mem_ptr(png));
+    return size <= LONG_MAX ? memory->alloc(memory, static_cast<long>(size)) : nullptr;
+}
+
+void Free(png_structp png, png_voidp block) {
+    auto memory = static_cast<FT_Memory>(png_get_mem_ptr(png));
+    if (block)
+        memory->free(memory, block);
+}
+
+} // namespace
+
+glyph::GlyphLoad ReadPngPicture(const unsigned char* data, std::size_t size, FT_Memory memory,
+                                const std::function<glyph::GlyphLoad(int width, int height)>& accept, Coverage& out) {
+    out = {};
+    if (size < kSignature || png_sig_cmp(data, 0, kSignature) != 0)
+        return glyph::GlyphLoad::Failed;
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, memory, Allocate,
+                                               Free);
+    if (!png)
+        return glyph::GlyphLoad::Failed;
+    png_infop info = png_create_info_struct(png);
+    Source source{data, size};
+    // Changed between setjmp and a longjmp, so kept in memory.
+    unsigned char* volatile pixels = nullptr;
+    png_bytepp volatile rows = nullptr;
+    volatile glyph::GlyphLoad outcome = glyph::GlyphLoad::Failed;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_set_read_fn(png, &source, ReadFromSource);
+        png_read_info(png, info);
+        const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+        outcome = accept(static_cast<int>(width), static_cast<int>(height));
+        if (outcome == glyph::GlyphLoad::Loaded) {
+            outcome = glyph::GlyphLoad::Failed;
+            // Every colour type and depth as 8-bit RGBA, whose alpha is the coverage.
+            png_set_expand(png);
+            png_set_strip_16(png);
+            png_set_gray_to_rgb(png);
+            png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+            png_set_interlace_handling(png);
+            png_read_update_info(png, info);
+            const std::size_t row_bytes = std::size_t{width} * 4;
+            if (png_get_rowbytes(png, info) == row_bytes) {
+                pixels = static_cast<unsigned char*>(memory->alloc(memory, static_cast<long>(row_bytes * height)));
+                if (pixels) {
+                    rows = static_cast<png_bytepp>(png_malloc(png, sizeof(png_bytep) * height));
+                    for (png_uint_32 y = 0; y < height; ++y)
+                        rows[y] = pixels + y * row_bytes;
+                    png_read_image(png, rows);
+                    const std::size_t count = std::size_t{width} * height;
+                    for (std::size_t i = 0; i < count; ++i)
+                        pixels[i] = pixels[i * 4 + 3];
+                    out = {pixels, static_cast<int>(width), static_cast<int>(height)};
+                    pixels = nullptr;
+                    outcome = glyph::GlyphLoad::Loaded;
+                }
+            }
+        }
+    }
+    if (rows)
+        png_free(png, rows);
+    if (pixels)
+        memory->free(memory, pixels);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    return outcome;
+}
+
+} // namespace zrui::detail

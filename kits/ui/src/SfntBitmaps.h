@@ -1,0 +1,71 @@
+#pragma once
+// The embedded bitmap strikes of an sfnt font (a colour font's PNG pictures, a bitmap-only
+// font's strikes), read by the kit rather than by FreeType. FreeType reads PNG pictures with
+// libpng taking the C library's memory, where a glyph worker cut short would leave the
+// allocator locked; here every picture is read with the font file's bounded memory, so that a
+// glyph load can be cut short anywhere.
+#include "PngPicture.h"
+#include "zrui/GlyphLimits.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zrui::detail {
+
+// A glyph's picture from a strike, at the strike's size.
+struct BitmapGlyph {
+    Coverage coverage;          // from the memory it was loaded with
+    int left = 0, top = 0;      // from the pen position on the baseline (top is up), in pixels
+    std::optional<int> advance; // in pixels; none: the font's horizontal metrics give it
+};
+
+class SfntBitmaps {
+public:
+    // Copies the face's bitmap tables as FreeType would pick them (the CBLC, EBLC or bloc
+    // index with the CBDT, EBDT or bdat data, else sbix); none for a face that is not sfnt.
+    void Read(FT_Face face);
+    // The strike drawn at `size` (26.6 pixels): the one of that size in whole pixels, else,
+    // when `nearest`, the nearest; -1 for none.
+    int StrikeFor(long size, bool nearest) const;
+    // Loads the picture of glyph `index` from the strike into out, once its size shows it
+    // lies within max_side and room(width, height) says it can be kept. Nothing when the
+    // strike has no picture for the glyph, so that its outline stands in. Pictures of other
+    // glyphs' pictures (composites) are not read: they load as Failed.
+    std::optional<glyph::GlyphLoad> Load(int strike, unsigned index, FT_Memory memory, int max_side,
+                                         const std::function<bool(int width, int height)>& room,
+                                         BitmapGlyph& out) const;
+
+private:
+    struct Strike {
+        std::uint32_t offset;     // of its index array in the index table, or of the sbix strike
+        std::uint32_t ranges = 0; // entries of the index array
+        int ppem_x, ppem_y;
+        int depth = 0; // bits a pixel of plain bitmaps
+    };
+    struct Metrics {
+        int width, height, left, top, advance;
+    };
+    struct Record {
+        int format;
+        std::size_t start, length; // in the data table
+        std::optional<Metrics> metrics; // from the index, for formats that do not carry their own
+    };
+    enum class Kind { None, Indexed, Sbix };
+
+    std::optional<Record> Find(const Strike& strike, unsigned index) const;
+    std::optional<glyph::GlyphLoad> LoadIndexed(const Strike& strike, unsigned index, FT_Memory memory, int max_side,
+                                                const std::function<bool(int, int)>& room, BitmapGlyph& out) const;
+    std::optional<glyph::GlyphLoad> LoadSbix(const Strike& strike, unsigned index, FT_Memory memory, int max_side,
+                                             const std::function<bool(int, int)>& room, BitmapGlyph& out) const;
+
+    Kind kind_ = Kind::None;
+    std::string index_; // CBLC, EBLC or bloc
+    std::string data_;  // CBDT, EBDT or bdat; or sbix
+    std::vector<Strike> strikes_;
+    unsigned glyphs_ = 0;
+};
+
+} // namespace zrui::detail
