@@ -46,9 +46,11 @@ void* Fit(Header* header, std::size_t size) {
 MemoryBound* BoundOf(FT_Memory memory) { return static_cast<MemoryBound*>(memory->user); }
 
 // A request beyond what one allocation may take: refused, and counted as the bound's refusal.
-void* Refuse(FT_Memory memory) {
-    if (MemoryBound* bound = BoundOf(memory))
+void* Refuse(FT_Memory memory, bool oversized = false) {
+    if (MemoryBound* bound = BoundOf(memory)) {
         ++bound->refusals;
+        bound->oversized += oversized;
+    }
     return nullptr;
 }
 
@@ -108,7 +110,7 @@ void* ResizeBlock(FT_Memory memory, long current, std::size_t bytes, void* block
 void* Allocate(FT_Memory memory, long size) {
     const auto bytes = static_cast<std::size_t>(size);
     if (size < 0 || bytes > kMaxAllocation)
-        return Refuse(memory);
+        return Refuse(memory, true);
     const int type = HoldCancellation();
     void* block = NewBlock(memory, bytes, bytes);
     ResumeCancellation(type);
@@ -128,7 +130,7 @@ void* Reallocate(FT_Memory memory, long current, long size, void* block) {
         return Allocate(memory, size);
     const auto bytes = static_cast<std::size_t>(size);
     if (size < 0 || bytes > kMaxAllocation)
-        return Refuse(memory); // the block stays, as with realloc
+        return Refuse(memory, true); // the block stays, as with realloc
     const int type = HoldCancellation();
     void* resized = ResizeBlock(memory, current, bytes, block);
     ResumeCancellation(type);

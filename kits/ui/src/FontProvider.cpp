@@ -136,12 +136,12 @@ bool FontFaceHandle::MakeSize() {
     opened_ = file_.opened;
     if (!file_.face)
         return false;
-    const std::size_t refusals = file_.memory.refusals;
+    const std::size_t refusals = file_.memory.refusals, oversized = file_.memory.oversized;
     FT_Size made = nullptr;
     if (FT_New_Size(file_.face, &made) != 0) {
         if (file_.memory.refusals != refusals) {
             pixels_per_em_ = static_cast<int>(std::lround(size_));
-            TellOverBound();
+            TellOverBound(file_.memory.oversized != oversized);
         }
         return false;
     }
@@ -209,7 +209,7 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
     }
     ++Core().glyphs_loaded;
     Glyph glyph;
-    const std::size_t refusals = file_.memory.refusals;
+    const std::size_t refusals = file_.memory.refusals, oversized = file_.memory.oversized;
     std::optional<Spot> spot;
     int room_width = 0, room_height = 0;
     bool decoded = false, over_work = false;
@@ -291,7 +291,7 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
         TellNotDrawn("larger than " + std::to_string(max_side) + " pixels");
     } else if (loaded == glyph::GlyphLoad::NoRoom ||
                (loaded == glyph::GlyphLoad::Failed && file_.memory.refusals != refusals)) {
-        TellOverBound();
+        TellOverBound(file_.memory.oversized != oversized);
     } else if (loaded == glyph::GlyphLoad::Loaded && from_strike) {
         glyph.left = picture.left;
         glyph.top = picture.top;
@@ -394,8 +394,12 @@ void FontFaceHandle::TellNotDrawn(const String& which) const {
                  which.c_str(), pixels_per_em_);
 }
 
-void FontFaceHandle::TellOverBound() const {
-    TellNotDrawn("beyond " + std::to_string(kFileBound >> 20) + " MB of font memory");
+void FontFaceHandle::TellOverBound(bool oversized) const {
+    if (oversized)
+        TellNotDrawn("needing a block of more than " + std::to_string(glyph::kMaxAllocation >> 20) +
+                     " MB of font memory");
+    else
+        TellNotDrawn("beyond " + std::to_string(kFileBound >> 20) + " MB of font memory");
 }
 
 void FontFaceHandle::TellOverWork() const {

@@ -93,7 +93,8 @@ private:
     float GetKerning(char32_t left, char32_t right);
     // Logs the file's one warning, that glyphs which (e.g. "larger than 64 pixels") are not drawn.
     void TellNotDrawn(const String& which) const;
-    void TellOverBound() const;
+    // oversized: a single block beyond what FreeType may take at once was refused.
+    void TellOverBound(bool oversized) const;
     void TellOverWork() const;
     void TellOverTime() const;
     // Room for a width x height bitmap on a shelf with room left, on a new shelf, or on a new

@@ -7,7 +7,7 @@ namespace zrui::detail {
 namespace {
 
 // How often a waiting caller looks at the job's processor time and asks whether to stop.
-constexpr std::chrono::milliseconds kLook{5};
+constexpr std::chrono::milliseconds kLook{1};
 
 std::chrono::nanoseconds ProcessorTime(clockid_t clock) {
     timespec now{};

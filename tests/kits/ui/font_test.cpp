@@ -1,3 +1,4 @@
+#include "GlyphWorker.h"
 #include "UiFixture.h"
 #include "WorkCount.h"
 #include "zrui/GlyphCoverage.h"
@@ -6,12 +7,19 @@
 #include FT_MODULE_H
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <random>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 using namespace zrui;
 
@@ -569,8 +577,8 @@ constexpr std::chrono::seconds kTimeBound{1};
 // tenth of a second, and over a minute for the menu at ten sizes. Glyph loads of the file
 // stop within its second of processor time, the load under way cut short; the glyphs not
 // loaded draw as nothing, told once. A composite of 1,000 composites of 1,000 composites of
-// 1,000 glyphs: FreeType asks for more memory than a file may hold within a fraction of that
-// second, and the glyph draws as nothing, told so. Whichever bound ends the work, the points
+// 1,000 glyphs: FreeType asks for a block larger than it may take at once within a fraction
+// of that second, and the glyph draws as nothing, told so. Whichever bound ends the work, the points
 // one included, the glyphs not drawn keep their advance, so that the text after them stays
 // in its place.
 TEST_F(UiFixture, AFontFileCostsAtMostASecondOfGlyphLoadsWhateverItsGlyphsDo) {
@@ -579,12 +587,13 @@ TEST_F(UiFixture, AFontFileCostsAtMostASecondOfGlyphLoadsWhateverItsGlyphsDo) {
     struct Font {
         const char* name;
         const char* family;
-        const char* told; // after "font face '<path>': glyphs beyond "
+        const char* told; // after "font face '<path>': glyphs "
     };
-    const Font fonts[] = {{"nested_subroutines.otf", "Costly Calls", "1 s of FreeType's processor time at "},
-                          {"nested_composites.ttf", "Costly Composites", "32 MB of font memory at 24 px"},
+    const Font fonts[] = {{"nested_subroutines.otf", "Costly Calls", "beyond 1 s of FreeType's processor time at "},
+                          {"nested_composites.ttf", "Costly Composites",
+                           "needing a block of more than 16 MB of font memory at 24 px"},
                           {"costly_100_glyphs_32000_points.otf", "Costly Glyphs",
-                           "4 G points x pixels squared of outline work at 24 px"}};
+                           "beyond 4 G points x pixels squared of outline work at 24 px"}};
     for (const auto& [name, family, told] : fonts) {
         SCOPED_TRACE(name);
         const String path = String("font/") + name;
@@ -601,7 +610,7 @@ TEST_F(UiFixture, AFontFileCostsAtMostASecondOfGlyphLoadsWhateverItsGlyphsDo) {
         // Far fewer than the glyphs of one size: the work stops early in the text.
         EXPECT_LT(zrui::testing::GlyphsLoaded() - before, 100u);
         ASSERT_EQ(system.messages.size(), 1u);
-        EXPECT_EQ(system.messages[0].second.rfind("font face '" + path + "': glyphs beyond " + told, 0), 0u)
+        EXPECT_EQ(system.messages[0].second.rfind("font face '" + path + "': glyphs " + told, 0), 0u)
             << system.messages[0].second;
         context->UnloadDocument(menu);
         // A plain X after three of the font's glyphs of 0.6 em, the menu's last ASCII ones, which
@@ -717,11 +726,13 @@ TEST_F(UiFixture, AQuitDuringALayoutLoadsNoMoreGlyphs) {
     ASSERT_TRUE(FontDatabase::LoadFontFace("font/costly.otf"));
     const String style = "p { width: 1200px; font-family: 'Costly Calls'; }";
     const std::size_t before = zrui::testing::GlyphsLoaded();
+    const std::size_t cut_before = zrui::testing::GlyphLoadsCut();
     // From within the first load, a tenth of a second long: it is cut short.
     system.quitting = [&] { return zrui::testing::GlyphsLoaded() - before >= 1; };
     ElementDocument* doc = LoadBody(AtSizes(Menu(0xA1), {24, 35, 46}), style);
     context->Update();
     EXPECT_EQ(zrui::testing::GlyphsLoaded() - before, 1u);
+    EXPECT_EQ(zrui::testing::GlyphLoadsCut() - cut_before, 1u);
     system.quitting = nullptr;
     context->UnloadDocument(doc);
     context->Update();
@@ -731,6 +742,184 @@ TEST_F(UiFixture, AQuitDuringALayoutLoadsNoMoreGlyphs) {
     context->Render();
     EXPECT_EQ(render.GlyphQuads().size(), 2u);
     EXPECT_TRUE(system.messages.empty());
+}
+
+// A job that never ends of itself (as a glyph load may not within its time) is cut short
+// part-way when its time runs out, and runs no more; the worker then takes the next job.
+TEST(GlyphWorker, AJobPastItsTimeIsCutShortPartWay) {
+    using detail::GlyphWorker;
+    GlyphWorker worker;
+    std::atomic<std::uint64_t> steps{0};
+    const GlyphWorker::Result ran = worker.Run(
+        [&] {
+            for (;;)
+                steps.fetch_add(1, std::memory_order_relaxed);
+        },
+        std::chrono::milliseconds(50), nullptr);
+    EXPECT_EQ(ran.outcome, GlyphWorker::Outcome::OutOfTime);
+    EXPECT_GE(ran.used, std::chrono::milliseconds(50));
+    const std::uint64_t at_cut = steps;
+    EXPECT_GT(at_cut, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(steps, at_cut) << "the job runs on";
+    bool next = false;
+    EXPECT_EQ(worker.Run([&] { next = true; }, std::chrono::milliseconds(50), nullptr).outcome,
+              GlyphWorker::Outcome::Done);
+    EXPECT_TRUE(next);
+}
+
+// A colour font's pictures in tables named as a plain bitmap font's, each with 900
+// compressed texts and its pixels in some 16,500 chunks of a byte (made by
+// fixtures/fonts/make_hostile_fonts.py): its loads spend milliseconds in libpng. Quits at
+// random moments of layouts, while another thread allocates all along, cut loads short
+// wherever they are: the process goes on (a watchdog fails the test rather than let it
+// hang), the sanitizer finds no block left behind, and the quit taken back, the text draws.
+TEST_F(UiFixture, GlyphLoadsCutShortAnywhereLeaveNoLockNorMemoryBehind) {
+    using Clock = std::chrono::steady_clock;
+    const String path = "font/renamed.ttf";
+    files.Add(path, FileBytes(kRegressions + "renamed_pictures.ttf"));
+    ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        const auto deadline = Clock::now() + std::chrono::minutes(5);
+        while (!done) {
+            if (Clock::now() > deadline) {
+                std::fputs("glyph loads cut short left the process hanging\n", stderr);
+                std::_Exit(1);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::thread allocating([&] {
+        std::vector<std::unique_ptr<char[]>> held(64);
+        for (std::size_t i = 0; !done; ++i)
+            held[i % held.size()] = std::make_unique<char[]>(16 + i * 7919 % 8192);
+    });
+    const String style = "p { width: 1200px; font-family: 'Renamed Pictures'; }";
+    std::mt19937 random(90);
+    std::uniform_int_distribution<int> moment_us(0, 20000);
+    const std::size_t cut_before = zrui::testing::GlyphLoadsCut();
+    for (int size = 10; size < 50; ++size) {
+        const auto quit_at = Clock::now() + std::chrono::microseconds(moment_us(random));
+        system.quitting = [&] { return Clock::now() >= quit_at; };
+        ElementDocument* doc = LoadBody(AtSizes(Menu(0xA1), {size}), style);
+        context->Update();
+        system.quitting = nullptr;
+        context->UnloadDocument(doc);
+        context->Update();
+    }
+    const std::size_t cut = zrui::testing::GlyphLoadsCut() - cut_before;
+    done = true;
+    allocating.join();
+    watchdog.join();
+    EXPECT_GT(cut, 10u);
+    render.Clear();
+    LoadBody(InLine("AB", {60}), style);
+    context->Update();
+    context->Render();
+    EXPECT_EQ(render.GlyphQuads().size(), 2u);
+    EXPECT_TRUE(system.messages.empty());
+}
+
+std::chrono::nanoseconds ProcessTime() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Work FreeType would do outside the file's second (made by
+// fixtures/fonts/make_hostile_fonts.py): 703 glyphs sharing one picture of a pixel that
+// carries 999 compressed texts of 64 KB of zeros, some 30 s a size to inflate; and the 100
+// glyphs of 5.8 million subroutine calls with no horizontal metrics counted, whose advances
+// FreeType reads by running their charstrings. The process's processor time for the menu at
+// ten sizes, all threads, stays near the file's second: the picture's texts are never read,
+// and a glyph beyond the second gets no advance rather than one read at such a cost.
+TEST_F(UiFixture, NoGlyphWorkOfAFontFileLiesOutsideItsSecond) {
+    struct Font {
+        const char* name;
+        const char* family;
+        std::size_t quads; // drawn
+    };
+    const Font fonts[] = {{"shared_costly_picture.ttf", "Costly Picture", 700},
+                          {"nested_subroutines_no_hmetrics.otf", "Costly Calls", 0}};
+    for (const auto& [name, family, quads] : fonts) {
+        SCOPED_TRACE(name);
+        const String path = String("font/") + name;
+        files.Add(path, FileBytes(kRegressions + name));
+        ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+        render.Clear();
+        const auto start = ProcessTime();
+        ElementDocument* doc = LoadBody(AtSizes(Menu(0xA1), {24, 35, 46, 57, 68, 79, 90, 101, 112, 123}),
+                                        String("p { width: 1200px; font-family: '") + family + "'; }");
+        context->Update();
+        context->Render();
+        const auto spent = ProcessTime() - start;
+        EXPECT_LE(spent, 5 * kTimeBound);
+        EXPECT_GE(render.GlyphQuads().size(), quads);
+        context->UnloadDocument(doc);
+        context->Update();
+        std::printf("%s: the menu at ten sizes in %.3f s of processor time, %zu glyphs drawn\n", name,
+                    std::chrono::duration<double>(spent).count(), render.GlyphQuads().size());
+    }
+}
+
+// Unhinted text is kerned unfitted: the pen after a pair moves by the first glyph's advance
+// plus the pair's kerning as the font scales it, not rounded to whole pixels nor scaled down
+// at small sizes.
+TEST_F(UiFixture, PairsAreKernedAsTheirFontScalesThem) {
+    struct Pair {
+        const char* file;
+        const char* family;
+        int size;
+        char left, right;
+    };
+    // Each pair's kerning, rounded or scaled down, would move the second glyph by a pixel or more.
+    const Pair pairs[] = {{ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf", "DejaVu Sans", 11, 'T', 'o'},
+                          {ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf", "DejaVu Sans", 12, 'A', 'V'},
+                          {ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf", "DejaVu Sans", 16, 'L', 'T'},
+                          {ZR_TEST_DATA_DIR "/font/Catamaran-Regular.ttf", "DejaVu Sans", 24, 'W', 'A'},
+                          {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", "Liberation Sans", 13, 'A', 'V'}};
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const auto& [file, family, size, left, right] : pairs) {
+        SCOPED_TRACE(std::string(file) + " " + left + right + " at " + std::to_string(size));
+        const std::string bytes = FileBytes(file);
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                     static_cast<FT_Long>(bytes.size()), 0, &face),
+                  0);
+        ASSERT_EQ(FT_Set_Char_Size(face, 0, size * 64, 72, 72), 0);
+        const auto glyph = [&](char c) {
+            EXPECT_EQ(FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING), 0);
+            return std::pair{static_cast<float>(face->glyph->advance.x) / 64.0f, face->glyph->bitmap_left};
+        };
+        const auto [advance, left_bearing] = glyph(left);
+        const int right_bearing = glyph(right).second;
+        FT_Vector kerning{};
+        FT_Get_Kerning(face, FT_Get_Char_Index(face, static_cast<FT_ULong>(left)),
+                       FT_Get_Char_Index(face, static_cast<FT_ULong>(right)), FT_KERNING_UNFITTED, &kerning);
+        FT_Done_Face(face);
+        EXPECT_NE(kerning.x, 0) << "a kerned pair";
+
+        const String path = "font/" + std::string(file).substr(std::string(file).rfind('/') + 1);
+        files.Add(path, bytes);
+        ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+        render.Clear();
+        ElementDocument* doc = LoadBody(String("<p>") + left + right + "</p>",
+                                        String("p { font-family: '") + family + "'; font-size: " +
+                                            std::to_string(size) + "px; }");
+        context->Update();
+        context->Render();
+        const auto quads = render.GlyphQuads();
+        ASSERT_EQ(quads.size(), 2u);
+        const float pen = quads[0].left - static_cast<float>(left_bearing);
+        EXPECT_EQ(quads[1].left - pen,
+                  std::round(pen + advance + static_cast<float>(kerning.x) / 64.0f) - pen +
+                      static_cast<float>(right_bearing));
+        context->UnloadDocument(doc);
+        context->Update();
+    }
+    FT_Done_FreeType(library);
 }
 
 } // namespace

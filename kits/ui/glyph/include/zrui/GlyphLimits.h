@@ -22,6 +22,7 @@ struct MemoryBound {
     std::size_t freetype = 0; // bytes the library holds
     std::size_t others = 0;
     std::size_t refusals = 0; // allocations refused for the limit, or for kMaxAllocation
+    std::size_t oversized = 0; // of them, those refused for kMaxAllocation
     void* blocks = nullptr;   // the library's blocks, linked
     bool Allows(std::size_t more) const { return more <= limit && freetype + others <= limit - more; }
     FT_MemoryRec_ memory{};
