@@ -17,9 +17,10 @@
 # pictures kept for the video targets: in video_player they add 1.3 to 1.9 s, as its
 # decoding thread works on until the player's 2 s clock ends, and 80 MB (a process of
 # 147 MB), in video_clip 0.25 to 0.45 s and 30 to 57 MB, most of it the sanitizer's
-# quarantine of freed pictures, not live data; and the kept UI font whose glyphs use up the
-# second of glyph loads a font may take (ui_font/nested_subroutines.otf) adds that second, two
-# when libFuzzer runs the file (it runs an input again to look for a leak). In runs of many inputs the quarantine grows
+# quarantine of freed pictures, not live data; and the kept UI fonts whose glyphs use up the
+# second of glyph loads a font may take (ui_font/nested_subroutines.otf and its copy without
+# horizontal metrics) add that second each, two when libFuzzer runs the file (it runs an input
+# again to look for a leak). In runs of many inputs the quarantine grows
 # further (CI's runs of 3000 inputs peaked at 56 to 430 MB).
 set -euo pipefail
 if [ $# -lt 1 ]; then

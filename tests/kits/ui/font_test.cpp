@@ -829,19 +829,20 @@ std::chrono::nanoseconds ProcessTime() {
 
 // Work FreeType would do outside the file's second (made by
 // fixtures/fonts/make_hostile_fonts.py): 703 glyphs sharing one picture of a pixel that
-// carries 999 compressed texts of 64 KB of zeros, some 30 s a size to inflate; and the 100
-// glyphs of 5.8 million subroutine calls with no horizontal metrics counted, whose advances
-// FreeType reads by running their charstrings. The process's processor time for the menu at
-// ten sizes, all threads, stays near the file's second: the picture's texts are never read,
-// and a glyph beyond the second gets no advance rather than one read at such a cost.
+// carries 999 compressed texts of 64 KB of zeros, some 64 MB for libpng to inflate a glyph,
+// so that a second would draw a score of them; and 100 glyphs of 5.8 million subroutine
+// calls before their width, with no horizontal metrics counted, whose advances FreeType
+// reads by running their charstrings. The menu at ten sizes: the picture's texts are never
+// read, and every glyph draws; a glyph beyond the second gets no advance rather than one
+// read at such a cost, and the process's processor time, all threads, stays near the second.
 TEST_F(UiFixture, NoGlyphWorkOfAFontFileLiesOutsideItsSecond) {
     struct Font {
         const char* name;
         const char* family;
         std::size_t quads; // drawn
     };
-    const Font fonts[] = {{"shared_costly_picture.ttf", "Costly Picture", 700},
-                          {"nested_subroutines_no_hmetrics.otf", "Costly Calls", 0}};
+    const Font fonts[] = {{"shared_costly_picture.ttf", "Costly Picture", 6000},
+                          {"nested_subroutines_no_hmetrics.otf", "Costly Widths", 0}};
     for (const auto& [name, family, quads] : fonts) {
         SCOPED_TRACE(name);
         const String path = String("font/") + name;
