@@ -321,6 +321,40 @@ String Utf8(char32_t c) {
     return out;
 }
 
+// A glyph as drawn: its quad's top left, size, and the coverage of its atlas pixels.
+struct DrawnGlyph {
+    float x, y;
+    std::size_t width, height;
+    std::vector<unsigned char> coverage;
+};
+
+// The glyphs drawn, in drawing order.
+std::vector<DrawnGlyph> DrawnGlyphs(const zrui::testing::RecordingRenderInterface& render) {
+    using Call = zrui::testing::RecordingRenderInterface::Call;
+    std::vector<DrawnGlyph> drawn;
+    for (const auto& call : render.calls) {
+        if (call.kind != Call::GEOMETRY || !render.pixels.count(call.texture))
+            continue;
+        const std::vector<unsigned char>& page = render.pixels.at(call.texture);
+        const Vector2i size = render.textures.at(call.texture).second;
+        for (std::size_t q = 0; q + 3 < call.vertices.size(); q += 4) {
+            const Vertex& tl = call.vertices[q];
+            const Vertex& br = call.vertices[q + 2];
+            const auto u0 = static_cast<std::size_t>(std::lround(tl.tex_coord.x * static_cast<float>(size.x)));
+            const auto v0 = static_cast<std::size_t>(std::lround(tl.tex_coord.y * static_cast<float>(size.y)));
+            DrawnGlyph glyph{tl.position.x + call.translation.x, tl.position.y + call.translation.y,
+                             static_cast<std::size_t>(std::lround(br.position.x - tl.position.x)),
+                             static_cast<std::size_t>(std::lround(br.position.y - tl.position.y)),
+                             {}};
+            for (std::size_t y = 0; y < glyph.height; ++y)
+                for (std::size_t x = 0; x < glyph.width; ++x)
+                    glyph.coverage.push_back(page[((v0 + y) * static_cast<std::size_t>(size.x) + u0 + x) * 4 + 3]);
+            drawn.push_back(std::move(glyph));
+        }
+    }
+    return drawn;
+}
+
 // The shipped font's first 300 characters, each first met in a string of its own, a few
 // strings a frame as the game's text may come, at the game's sizes (20, 28, 44 px) and
 // beyond: every glyph with ink gets its place in the atlas and draws exactly as FreeType
@@ -384,31 +418,12 @@ TEST_F(UiFixture, EveryGlyphOfRealTextDrawsAsFreeTypeRendersIt) {
                 if (!expected[i].empty())
                     with_ink.push_back(i);
             inked += with_ink.size();
-            std::size_t quad = 0;
-            for (const auto& call : render.calls) {
-                using Call = zrui::testing::RecordingRenderInterface::Call;
-                if (call.kind != Call::GEOMETRY || !render.pixels.count(call.texture))
-                    continue;
-                const std::vector<unsigned char>& page = render.pixels.at(call.texture);
-                const Vector2i size = render.textures.at(call.texture).second;
-                for (std::size_t q = 0; q + 3 < call.vertices.size(); q += 4, ++quad) {
-                    ASSERT_LT(quad, with_ink.size());
-                    const char32_t c = characters[with_ink[quad]];
-                    SCOPED_TRACE("U+" + std::to_string(static_cast<unsigned long>(c)));
-                    const Vertex& tl = call.vertices[q];
-                    const Vertex& br = call.vertices[q + 2];
-                    const auto u0 = static_cast<std::size_t>(std::lround(tl.tex_coord.x * static_cast<float>(size.x)));
-                    const auto v0 = static_cast<std::size_t>(std::lround(tl.tex_coord.y * static_cast<float>(size.y)));
-                    const auto w = static_cast<std::size_t>(std::lround(br.position.x - tl.position.x));
-                    const auto h = static_cast<std::size_t>(std::lround(br.position.y - tl.position.y));
-                    ASSERT_EQ(w * h, expected[with_ink[quad]].size());
-                    std::vector<unsigned char> shown;
-                    for (std::size_t y = 0; y < h; ++y)
-                        for (std::size_t x = 0; x < w; ++x)
-                            shown.push_back(page[((v0 + y) * static_cast<std::size_t>(size.x) + u0 + x) * 4 + 3]);
-                    EXPECT_EQ(shown, expected[with_ink[quad]]);
-                    ++drawn;
-                }
+            const std::vector<DrawnGlyph> shown = DrawnGlyphs(render);
+            ASSERT_EQ(shown.size(), with_ink.size());
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                SCOPED_TRACE("U+" + std::to_string(static_cast<unsigned long>(characters[with_ink[i]])));
+                EXPECT_EQ(shown[i].coverage, expected[with_ink[i]]);
+                ++drawn;
             }
             context->UnloadDocument(doc);
             context->Update();
@@ -766,6 +781,67 @@ TEST(GlyphWorker, AJobPastItsTimeIsCutShortPartWay) {
     EXPECT_EQ(worker.Run([&] { next = true; }, std::chrono::milliseconds(50), nullptr).outcome,
               GlyphWorker::Outcome::Done);
     EXPECT_TRUE(next);
+}
+
+// Fonts of embedded bitmaps alone (made by fixtures/fonts/make_strike_fonts.py): plain
+// strikes of 1, 2, 4 and 8 bits a pixel placed in every way the tables have, and PNG pictures
+// of every colour type. At each strike's size the kit, which reads them itself, draws each
+// glyph as FreeType reads it: the same pixels (a picture's alpha), in the same place.
+TEST_F(UiFixture, EmbeddedBitmapsDrawAsFreeTypeReadsThem) {
+    struct Font {
+        const char* name;
+        const char* family;
+        std::vector<int> sizes; // its strikes'
+    };
+    const Font fonts[] = {{"plain_strikes.ttf", "Plain Strikes", {12, 20, 28, 36}},
+                          {"picture_strikes.ttf", "Picture Strikes", {24}}};
+    const String letters = "ABCDEFGHI";
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const auto& [name, family, sizes] : fonts) {
+        const std::string bytes = FileBytes(std::string(ZR_TEST_FIXTURE_DIR "/fonts/") + name);
+        const String path = String("font/") + name;
+        files.Add(path, bytes);
+        ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                     static_cast<FT_Long>(bytes.size()), 0, &face),
+                  0);
+        for (const int size : sizes) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(size) + " px");
+            ASSERT_EQ(FT_Set_Char_Size(face, 0, size * 64, 72, 72), 0);
+            render.Clear();
+            ElementDocument* doc = LoadBody("<p>" + letters + "</p>", String("p { font-family: '") + family +
+                                                                         "'; font-size: " + std::to_string(size) +
+                                                                         "px; }");
+            context->Update();
+            context->Render();
+            // In the line's order: glyphs on different atlas pages are drawn in different batches.
+            std::vector<DrawnGlyph> drawn = DrawnGlyphs(render);
+            std::sort(drawn.begin(), drawn.end(), [](const DrawnGlyph& a, const DrawnGlyph& b) { return a.x < b.x; });
+            ASSERT_EQ(drawn.size(), letters.size());
+            long pen = 0, first_left = 0, first_top = 0;
+            for (std::size_t i = 0; i < letters.size(); ++i) {
+                SCOPED_TRACE(letters.substr(i, 1));
+                ASSERT_EQ(FT_Load_Char(face, static_cast<FT_ULong>(letters[i]), FT_LOAD_RENDER | FT_LOAD_COLOR), 0);
+                const FT_GlyphSlot slot = face->glyph;
+                ASSERT_EQ(slot->format, FT_GLYPH_FORMAT_BITMAP);
+                EXPECT_EQ(drawn[i].coverage, glyph::Coverage(slot->bitmap).value());
+                if (i == 0) {
+                    first_left = slot->bitmap_left;
+                    first_top = slot->bitmap_top;
+                }
+                EXPECT_EQ(drawn[i].x - drawn[0].x, static_cast<float>(pen + slot->bitmap_left - first_left));
+                EXPECT_EQ(drawn[i].y - drawn[0].y, static_cast<float>(first_top - slot->bitmap_top));
+                pen += slot->advance.x / 64;
+            }
+            context->UnloadDocument(doc);
+            context->Update();
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    EXPECT_TRUE(system.messages.empty());
 }
 
 // A colour font's pictures in tables named as a plain bitmap font's, each with 900
