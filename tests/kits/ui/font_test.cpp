@@ -498,15 +498,15 @@ TEST_F(UiFixture, AFontFileHoldsAtMost32MBAcrossAllItsSizes) {
 }
 
 // Fonts whose every printable ASCII character shows one glyph: far larger than any text
-// (loaded for its outline alone) or one no FreeType can load (100 zigzags of 32,000
-// points). At each size the glyph is loaded, or fails to, once, whatever the number of
-// characters showing it and of strings drawn.
+// (loaded for its outline alone) or one FreeType fails to load at once. At each size the
+// glyph is loaded, or fails to, once, whatever the number of characters showing it and of
+// strings drawn.
 TEST_F(UiFixture, AGlyphIsLoadedOnceASizeHoweverManyCharactersShowIt) {
     String ascii;
     for (char c = '!'; c <= '~'; ++c)
         ascii += c == '<' ? String("&lt;") : c == '&' ? String("&amp;") : String(1, c);
     const std::pair<const char*, const char*> fonts[] = {{"em16_8000px.ttf", "Huge Outline"},
-                                                         {"costly_100x32000_points.otf", "Costly Subroutine"}};
+                                                         {"broken_glyph.otf", "Broken Glyph"}};
     for (const auto& [name, family] : fonts) {
         SCOPED_TRACE(name);
         const String path = String("font/") + name;
