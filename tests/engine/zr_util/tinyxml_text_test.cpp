@@ -87,9 +87,11 @@ TEST(zr_tinyXmlText, TinyXmlStopsWithinItWhereTheTextEndsInsideACharacter) {
     for (const std::string_view text : cutCharacters) {
         PageEnd page;
         const std::string guarded = zr_tinyXmlText(text);
-        EXPECT_EXIT(page.parseAndExit(page.place(guarded)), testing::ExitedWithCode(PageEnd::parsedWithinText), "") << text;
+        EXPECT_EXIT(page.parseAndExit(page.place(guarded)), testing::ExitedWithCode(PageEnd::parsedWithinText), "")
+            << text;
         // The same text as it stood before: TinyXML reads into what follows it.
-        EXPECT_EXIT(page.parseAndExit(page.place(text)), testing::ExitedWithCode(PageEnd::readPastText), "") << text;
+        EXPECT_EXIT(page.parseAndExit(page.place(text)), testing::ExitedWithCode(PageEnd::readPastText), "")
+            << text;
     }
 }
 
