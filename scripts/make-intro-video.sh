@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the game's intro clip data/intro/intro.ogv: four seconds of a drifting
 # colour gradient with the title faded in and out, over a soft two-note chord.
-# Needs the Debian packages ffmpeg and fonts-dejavu-core (not part of the build).
+# Needs the Debian package ffmpeg (not part of the build) and fonts-dejavu-core (part of it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,6 +1,7 @@
 #include "config/config.h"
 
 #include "progression/user_file.h"
+#include "zr_util/tinyxml_text.h"
 #include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
@@ -23,7 +24,7 @@ void Config::load() {
     const std::string text = vexl::readAsset("xml/persistence/config.xml").str();
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document;
-    document.Parse(zr_xmlDepthAllowed(text, "xml/persistence/config.xml") ? text.c_str() : "");
+    zr_parseTinyXml(document, zr_xmlDepthAllowed(text, "xml/persistence/config.xml") ? text : std::string_view());
     if (document.Error()) {
         return;
     }

@@ -59,6 +59,7 @@
 #include "quenvik/quenvik.h"
 #include "vexl/assets.h"
 #include "vexl/loop.h"
+#include "zr_util/tinyxml_text.h"
 #include "zr_util/xml_depth.h"
 #include "math/saturating.h"
 
@@ -216,7 +217,7 @@ bool MapLoader::parseFile(const std::string& path, TiXmlDocument& document) {
     const std::string content = stream ? stream.str() : std::string();
     TiXmlBase::SetCondenseWhiteSpace(false);
     const bool allowed = zr_xmlDepthAllowed(content, path);
-    document.Parse(allowed ? content.c_str() : "");
+    zr_parseTinyXml(document, allowed ? content : std::string_view());
     fileError.clear();
     if (document.Error()) {
         fileError = path;

@@ -1,6 +1,7 @@
 #include "progression/egg_list.h"
 
 #include "progression/user_file.h"
+#include "zr_util/tinyxml_text.h"
 #include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
@@ -32,7 +33,7 @@ void EggList::load() {
     TiXmlBase::SetCondenseWhiteSpace(false);
     const std::string text = vexl::readAsset("xml/persistence/eggs.xml").str();
     TiXmlDocument document;
-    document.Parse(zr_xmlDepthAllowed(text, "xml/persistence/eggs.xml") ? text.c_str() : "");
+    zr_parseTinyXml(document, zr_xmlDepthAllowed(text, "xml/persistence/eggs.xml") ? text : std::string_view());
     if (!document.Error()) {
         progression::applyFoundFlags(document, "QuenvikEggs", "Egg", eggs);
     }

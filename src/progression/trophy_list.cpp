@@ -1,6 +1,7 @@
 #include "progression/trophy_list.h"
 
 #include "progression/user_file.h"
+#include "zr_util/tinyxml_text.h"
 #include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
@@ -52,7 +53,7 @@ void TrophyList::loadDefinitions() {
     TiXmlBase::SetCondenseWhiteSpace(false);
     const std::string text = vexl::readAsset("xml/entities/trophies.xml").str();
     TiXmlDocument document;
-    document.Parse(zr_xmlDepthAllowed(text, "xml/entities/trophies.xml") ? text.c_str() : "");
+    zr_parseTinyXml(document, zr_xmlDepthAllowed(text, "xml/entities/trophies.xml") ? text : std::string_view());
     if (document.Error()) {
         return;
     }

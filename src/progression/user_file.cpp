@@ -2,6 +2,7 @@
 
 #include "zr_util/replacing_write.h"
 #include "zr_log/zr_log.h"
+#include "zr_util/tinyxml_text.h"
 #include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
@@ -206,7 +207,7 @@ bool loadUserDocument(const std::string& path, pugi::xml_document& document) {
 bool loadUserDocument(const std::string& path, TiXmlDocument& document) {
     std::string text;
     if (currentText(path, text) && zr_xmlDepthAllowed(text, path)) {
-        document.Parse(text.c_str());
+        zr_parseTinyXml(document, text);
         if (!document.Error()) {
             return true;
         }

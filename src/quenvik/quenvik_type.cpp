@@ -9,6 +9,7 @@
 
 #include "vexl/assets.h"
 #include "zr_property/zr_number_text.h"
+#include "zr_util/tinyxml_text.h"
 #include "zr_util/xml_depth.h"
 
 namespace {
@@ -135,7 +136,7 @@ QuenvikType::QuenvikType(const std::string& fileName) : sourceFile("xml/" + file
     std::stringstream stream = vexl::readAsset("xml/" + fileName);
     const std::string content = stream ? stream.str() : std::string();
     TiXmlDocument document;
-    document.Parse(zr_xmlDepthAllowed(content, "xml/" + fileName) ? content.c_str() : "");
+    zr_parseTinyXml(document, zr_xmlDepthAllowed(content, "xml/" + fileName) ? content : std::string_view());
     if (document.Error()) {
         throw std::runtime_error("Konnte XML Datei nicht laden: " + fileName);
     }

@@ -10,6 +10,7 @@
 #include "zr_resource/src/loader/zr_texture_resource_loader.h"
 #include "zr_resource/src/zr_resource_callback_interface.h"
 #include "zr_resource/src/zr_texture_atlas.h"
+#include "zr_util/tinyxml_text.h"
 #include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
@@ -173,7 +174,7 @@ void zr_Resource::loadResourceList() {
     const std::string text = vexl::readAsset(listFile).str();
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document;
-    document.Parse(zr_xmlDepthAllowed(text, listFile) ? text.c_str() : "");
+    zr_parseTinyXml(document, zr_xmlDepthAllowed(text, listFile) ? text : std::string_view());
     if (document.Error()) {
         throw std::runtime_error("Couldn't load " + listFile);
     }

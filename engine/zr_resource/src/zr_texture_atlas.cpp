@@ -2,6 +2,7 @@
 
 #include "zr_util/path_info.h"
 #include "zr_property/zr_number_text.h"
+#include "zr_util/tinyxml_text.h"
 #include "zr_util/xml_depth.h"
 
 #include <vexl/assets.h>
@@ -65,7 +66,7 @@ zr_TextureAtlas loadTextureAtlas(const std::string& path) {
     }
     TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document;
-    document.Parse(zr_xmlDepthAllowed(text, path) ? text.c_str() : "");
+    zr_parseTinyXml(document, zr_xmlDepthAllowed(text, path) ? text : std::string_view());
     const TiXmlElement* root = document.Error() ? nullptr : findAtlasElement(document);
     if (!root) {
         std::cerr << "Couldn't load texture atlas '" << path << "'" << std::endl;

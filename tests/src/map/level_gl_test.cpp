@@ -17,11 +17,13 @@
 #include "progression/statistics.h"
 #include "quenvik/quenvik.h"
 #include "zr_entity/src/zr_entity.h"
+#include "zr_util/tinyxml_text.h"
 #include "scoped_user_home.h"
 
 #include <tinyxml.h>
 
 #include <vexl/app.h>
+#include <vexl/assets.h>
 #include <vexl/drawing_state.h>
 #include <vexl/window.h>
 
@@ -185,7 +187,8 @@ TEST_F(LevelGl, TheMapOfEveryElementHoldsEachNameAndBuildsThemWithoutSkippingOne
         "AreaConstraint", "tree", "bone", "dino", "dirt", "flower", "mushroom", "nuclear", "rock", "rock_medium",
         "rock_small", "root", "skull2", "owl", "big_objects_001", "hint"};
     TiXmlDocument document;
-    ASSERT_TRUE(document.LoadFile(file.c_str())) << file;
+    zr_parseTinyXml(document, vexl::readAsset(file).str());
+    ASSERT_FALSE(document.Error()) << file;
     ElementCount count;
     const TiXmlElement* root = document.FirstChildElement("Map");
     ASSERT_NE(root, nullptr);
