@@ -73,6 +73,40 @@ TEST(GlyphCoverage, EveryPixelModeAndRowOrderReadsTopRowFirst) {
     EXPECT_STREQ(glyph::PixelModeName(FT_PIXEL_MODE_LCD), "LCD");
 }
 
+// A glyph as drawn: its quad's top left, size, and the coverage of its atlas pixels.
+struct DrawnGlyph {
+    float x, y;
+    std::size_t width, height;
+    std::vector<unsigned char> coverage;
+};
+
+// The glyphs drawn, in drawing order.
+std::vector<DrawnGlyph> DrawnGlyphs(const zrui::testing::RecordingRenderInterface& render) {
+    using Call = zrui::testing::RecordingRenderInterface::Call;
+    std::vector<DrawnGlyph> drawn;
+    for (const auto& call : render.calls) {
+        if (call.kind != Call::GEOMETRY || !render.pixels.count(call.texture))
+            continue;
+        const std::vector<unsigned char>& page = render.pixels.at(call.texture);
+        const Vector2i size = render.textures.at(call.texture).second;
+        for (std::size_t q = 0; q + 3 < call.vertices.size(); q += 4) {
+            const Vertex& tl = call.vertices[q];
+            const Vertex& br = call.vertices[q + 2];
+            const auto u0 = static_cast<std::size_t>(std::lround(tl.tex_coord.x * static_cast<float>(size.x)));
+            const auto v0 = static_cast<std::size_t>(std::lround(tl.tex_coord.y * static_cast<float>(size.y)));
+            DrawnGlyph glyph{tl.position.x + call.translation.x, tl.position.y + call.translation.y,
+                             static_cast<std::size_t>(std::lround(br.position.x - tl.position.x)),
+                             static_cast<std::size_t>(std::lround(br.position.y - tl.position.y)),
+                             {}};
+            for (std::size_t y = 0; y < glyph.height; ++y)
+                for (std::size_t x = 0; x < glyph.width; ++x)
+                    glyph.coverage.push_back(page[((v0 + y) * static_cast<std::size_t>(size.x) + u0 + x) * 4 + 3]);
+            drawn.push_back(std::move(glyph));
+        }
+    }
+    return drawn;
+}
+
 class BitmapFontTest : public UiFixture {
 protected:
     // The glyphs drawn, as '#' where their atlas texel is covered, cropped to the ink.
@@ -81,26 +115,12 @@ protected:
             int x, y;
         };
         std::vector<Ink> ink;
-        for (const auto& call : render.calls) {
-            using Call = zrui::testing::RecordingRenderInterface::Call;
-            if (call.kind != Call::GEOMETRY || !render.pixels.count(call.texture))
-                continue;
-            const std::vector<unsigned char>& atlas = render.pixels.at(call.texture);
-            const Vector2i size = render.textures.at(call.texture).second;
-            for (std::size_t q = 0; q + 3 < call.vertices.size(); q += 4) {
-                const Vertex& tl = call.vertices[q];
-                const Vertex& br = call.vertices[q + 2];
-                const int u0 = static_cast<int>(std::lround(tl.tex_coord.x * static_cast<float>(size.x)));
-                const int v0 = static_cast<int>(std::lround(tl.tex_coord.y * static_cast<float>(size.y)));
-                const int w = static_cast<int>(std::lround(br.position.x - tl.position.x));
-                const int h = static_cast<int>(std::lround(br.position.y - tl.position.y));
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x)
-                        if (atlas[static_cast<std::size_t>(((v0 + y) * size.x + u0 + x) * 4 + 3)] > 127)
-                            ink.push_back({static_cast<int>(std::lround(tl.position.x + call.translation.x)) + x,
-                                           static_cast<int>(std::lround(tl.position.y + call.translation.y)) + y});
-            }
-        }
+        for (const DrawnGlyph& glyph : DrawnGlyphs(render))
+            for (std::size_t y = 0; y < glyph.height; ++y)
+                for (std::size_t x = 0; x < glyph.width; ++x)
+                    if (glyph.coverage[y * glyph.width + x] > 127)
+                        ink.push_back({static_cast<int>(std::lround(glyph.x)) + static_cast<int>(x),
+                                       static_cast<int>(std::lround(glyph.y)) + static_cast<int>(y)});
         if (ink.empty())
             return {};
         const auto [left, right] = std::minmax_element(ink.begin(), ink.end(), [](Ink a, Ink b) { return a.x < b.x; });
@@ -319,40 +339,6 @@ String Utf8(char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
-}
-
-// A glyph as drawn: its quad's top left, size, and the coverage of its atlas pixels.
-struct DrawnGlyph {
-    float x, y;
-    std::size_t width, height;
-    std::vector<unsigned char> coverage;
-};
-
-// The glyphs drawn, in drawing order.
-std::vector<DrawnGlyph> DrawnGlyphs(const zrui::testing::RecordingRenderInterface& render) {
-    using Call = zrui::testing::RecordingRenderInterface::Call;
-    std::vector<DrawnGlyph> drawn;
-    for (const auto& call : render.calls) {
-        if (call.kind != Call::GEOMETRY || !render.pixels.count(call.texture))
-            continue;
-        const std::vector<unsigned char>& page = render.pixels.at(call.texture);
-        const Vector2i size = render.textures.at(call.texture).second;
-        for (std::size_t q = 0; q + 3 < call.vertices.size(); q += 4) {
-            const Vertex& tl = call.vertices[q];
-            const Vertex& br = call.vertices[q + 2];
-            const auto u0 = static_cast<std::size_t>(std::lround(tl.tex_coord.x * static_cast<float>(size.x)));
-            const auto v0 = static_cast<std::size_t>(std::lround(tl.tex_coord.y * static_cast<float>(size.y)));
-            DrawnGlyph glyph{tl.position.x + call.translation.x, tl.position.y + call.translation.y,
-                             static_cast<std::size_t>(std::lround(br.position.x - tl.position.x)),
-                             static_cast<std::size_t>(std::lround(br.position.y - tl.position.y)),
-                             {}};
-            for (std::size_t y = 0; y < glyph.height; ++y)
-                for (std::size_t x = 0; x < glyph.width; ++x)
-                    glyph.coverage.push_back(page[((v0 + y) * static_cast<std::size_t>(size.x) + u0 + x) * 4 + 3]);
-            drawn.push_back(std::move(glyph));
-        }
-    }
-    return drawn;
 }
 
 // The shipped font's first 300 characters, each first met in a string of its own, a few
