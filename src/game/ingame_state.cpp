@@ -6,8 +6,36 @@
 
 #include <vexl/loop.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+// The steps of ZANDRELO_TEST_STOP_AT_LEVEL_STEPS for the first level only, descending.
+std::vector<long> takeTestStops() {
+    static bool taken = false;
+    std::vector<long> steps;
+    const char* list = std::getenv("ZANDRELO_TEST_STOP_AT_LEVEL_STEPS");
+    if (taken || list == nullptr) {
+        return steps;
+    }
+    taken = true;
+    std::istringstream words(list);
+    for (std::string word; std::getline(words, word, ',');) {
+        steps.push_back(std::atol(word.c_str()));
+    }
+    std::sort(steps.begin(), steps.end(), std::greater<>());
+    return steps;
+}
+
+} // namespace
+
 IngameState::IngameState()
-    : GameState(ingame), map(std::make_unique<Map>()), soundmanager(Game::instance().soundmanager) {}
+    : GameState(ingame), map(std::make_unique<Map>()), soundmanager(Game::instance().soundmanager),
+      testStops(takeTestStops()) {}
 
 IngameState::~IngameState() = default;
 
@@ -33,6 +61,19 @@ void IngameState::update() {
         soundmanager->update();
     }
     map->update();
+    ++levelSteps;
+    stopIfListed();
+}
+
+void IngameState::stopIfListed() {
+    bool listed = false;
+    while (!testStops.empty() && testStops.back() <= levelSteps) {
+        listed = listed || testStops.back() == levelSteps;
+        testStops.pop_back();
+    }
+    if (listed) {
+        std::raise(SIGSTOP);
+    }
 }
 
 void IngameState::draw() { map->draw(); }
