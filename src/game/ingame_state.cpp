@@ -7,6 +7,7 @@
 #include <vexl/loop.h>
 
 #include <algorithm>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -25,7 +26,9 @@ std::vector<long> takeTestStops() {
     taken = true;
     std::istringstream words(list);
     for (std::string word; std::getline(words, word, ',');) {
-        steps.push_back(std::atol(word.c_str()));
+        long step = 0; // none for a word that is no number
+        std::from_chars(word.data(), word.data() + word.size(), step);
+        steps.push_back(step);
     }
     std::sort(steps.begin(), steps.end(), std::greater<>());
     return steps;
