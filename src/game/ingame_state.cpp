@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "game/soundmanager.h"
 #include "map/map.h"
+#include "zr_engine/src/zr_game_clock.h"
 
 #include <vexl/loop.h>
 
@@ -75,7 +76,10 @@ void IngameState::stopIfListed() {
         testStops.pop_back();
     }
     if (listed) {
+        // The level's timers and steps go by the engine clock: the stop is kept off it.
+        const auto stopped = std::chrono::steady_clock::now();
         std::raise(SIGSTOP);
+        zr_discountEngineClock(std::chrono::steady_clock::now() - stopped);
     }
 }
 
