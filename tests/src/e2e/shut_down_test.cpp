@@ -657,7 +657,9 @@ TEST_F(ZandreloE2e, TheFatalErrorsBoxHoldsTheGameUntilClosedAndNeverOutlivesIt) 
 enum class Place { menu, level, levelEnd };
 
 // The first map's recorded input.
-ScriptPlayer firstMapScript() { return ScriptPlayer(fs::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / "LP1" / "0001.txt"); }
+ScriptPlayer firstMapScript() {
+    return ScriptPlayer(fs::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / "LP1" / "0001.txt");
+}
 
 // Brings the game to the place: the main menu; the first map, started with
 // Start; or that map won by its recorded input (the game started with the
