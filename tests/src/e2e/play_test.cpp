@@ -363,19 +363,19 @@ TEST_P(ZandreloKeyboardRunE2e, TheRecordedInputWinsTheMap) {
     }
     ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
     const auto started = Clock::now();
-    // The level has ended once its HUD, drawn once the level runs, has been gone for a few seconds.
-    std::optional<Clock::time_point> hudSeen;
-    bool ended = false;
-    const bool won = playScript(x.display, game, script, 180s, [&] {
-        if (buttonLook(x.display, width, height, hudPauseButton) != Look::none) {
-            if (!hudSeen) {
-                screens.take("level");
-            }
-            hudSeen = Clock::now();
+    // The level has ended once the level-end screen shows its first button
+    // (Next after a win, else Restart): the map's record is saved before the
+    // screen is drawn. No limit on the clock: a busy machine takes seconds
+    // from the level's end to that screen.
+    bool levelShown = false;
+    const bool ended = playScript(x.display, game, script, 180s, [&] {
+        if (!levelShown && buttonLook(x.display, width, height, hudPauseButton) != Look::none) {
+            levelShown = true;
+            screens.take("level");
         }
-        ended = hudSeen && Clock::now() > *hudSeen + 5s;
-        return ended || fileText(record).find("completed=\"1\"") != std::string::npos;
-    }) && !ended;
+        return buttonLook(x.display, width, height, nextButton) != Look::none;
+    });
+    const bool won = ended && fileText(record).find("completed=\"1\"") != std::string::npos;
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
     xdotool("keyup d keyup a");
     screens.take(won ? "level_end" : "not_won");
