@@ -3,11 +3,43 @@
 #include "game/game.h"
 #include "game/soundmanager.h"
 #include "map/map.h"
+#include "zr_engine/src/zr_game_clock.h"
 
 #include <vexl/loop.h>
 
+#include <algorithm>
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+// The steps of ZANDRELO_TEST_STOP_AT_LEVEL_STEPS for the first level only, descending.
+std::vector<long> takeTestStops() {
+    static bool taken = false;
+    std::vector<long> steps;
+    const char* list = std::getenv("ZANDRELO_TEST_STOP_AT_LEVEL_STEPS");
+    if (taken || list == nullptr) {
+        return steps;
+    }
+    taken = true;
+    std::istringstream words(list);
+    for (std::string word; std::getline(words, word, ',');) {
+        long step = 0; // none for a word that is no number
+        std::from_chars(word.data(), word.data() + word.size(), step);
+        steps.push_back(step);
+    }
+    std::sort(steps.begin(), steps.end(), std::greater<>());
+    return steps;
+}
+
+} // namespace
+
 IngameState::IngameState()
-    : GameState(ingame), map(std::make_unique<Map>()), soundmanager(Game::instance().soundmanager) {}
+    : GameState(ingame), map(std::make_unique<Map>()), soundmanager(Game::instance().soundmanager),
+      testStops(takeTestStops()) {}
 
 IngameState::~IngameState() = default;
 
@@ -33,6 +65,22 @@ void IngameState::update() {
         soundmanager->update();
     }
     map->update();
+    ++levelSteps;
+    stopIfListed();
+}
+
+void IngameState::stopIfListed() {
+    bool listed = false;
+    while (!testStops.empty() && testStops.back() <= levelSteps) {
+        listed = listed || testStops.back() == levelSteps;
+        testStops.pop_back();
+    }
+    if (listed) {
+        // The level's timers and steps go by the engine clock: the stop is kept off it.
+        const auto stopped = std::chrono::steady_clock::now();
+        std::raise(SIGSTOP);
+        zr_discountEngineClock(std::chrono::steady_clock::now() - stopped);
+    }
 }
 
 void IngameState::draw() { map->draw(); }

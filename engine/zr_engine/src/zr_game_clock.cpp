@@ -1,3 +1,5 @@
+#include "zr_engine/src/zr_game_clock.h"
+
 #include "zr_engine/src/zr_game.h"
 
 #include <cstdint>
@@ -36,4 +38,11 @@ void zr_Game::setClockSource(ClockSource source) {
     EngineClock& clock = engineClock();
     clock.source = std::move(source);
     clock.origin.reset();
+}
+
+void zr_discountEngineClock(std::chrono::steady_clock::duration held) {
+    EngineClock& clock = engineClock();
+    if (clock.origin) {
+        *clock.origin += held;
+    }
 }

@@ -614,12 +614,12 @@ ScriptPlayer::ScriptPlayer(const fs::path& file) {
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream words(line.substr(0, line.find('#')));
-        int step = 0;
+        long step = 0;
         if (!(words >> step)) {
             continue;
         }
         for (std::string action; words >> action;) {
-            actions.push_back({step, action});
+            actions.push_back({std::max(step, 1L), action});
         }
     }
     std::stable_sort(actions.begin(), actions.end(),
@@ -628,10 +628,23 @@ ScriptPlayer::ScriptPlayer(const fs::path& file) {
 
 ScriptPlayer::~ScriptPlayer() { xdotool("keyup d keyup a"); }
 
-void ScriptPlayer::poll() {
-    const auto steps = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count() * 60 / 1000;
+Environment ScriptPlayer::environment() const {
+    std::string steps;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (i == 0 || actions[i].step != actions[i - 1].step) {
+            steps += (steps.empty() ? "" : ",") + std::to_string(actions[i].step);
+        }
+    }
+    return {{"ZANDRELO_TEST_STOP_AT_LEVEL_STEPS", steps}};
+}
+
+void ScriptPlayer::poll(::Display* display, GameProcess& game) {
+    if (next == actions.size() || processState(game.id()) != 'T') {
+        return;
+    }
+    const long step = actions[next].step;
     std::string keys;
-    for (; next < actions.size() && actions[next].step <= steps; ++next) {
+    for (; next < actions.size() && actions[next].step == step; ++next) {
         const std::string& action = actions[next].action;
         if (action == "right") {
             keys += " keyup a keydown d";
@@ -647,19 +660,31 @@ void ScriptPlayer::poll() {
     }
     if (!keys.empty()) {
         xdotool(keys.substr(1));
-        played << "step " << steps << " (" << actions[next - 1].step << "):" << keys << "\n";
     }
+    // The server has sent the game the key events by the time it answers a
+    // request made after the key tool's own; only then may the game read them.
+    XSync(display, False);
+    game.signal(SIGCONT);
+    const auto now = Clock::now();
+    if (!first) {
+        first = now;
+    }
+    played << "step " << step << " at " << std::chrono::duration_cast<std::chrono::milliseconds>(now - *first).count()
+           << " ms:" << keys << "\n";
+}
+
+char processState(pid_t pid) {
+    const std::string text = fileText("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = text.rfind(')');
+    return name == std::string::npos || name + 2 >= text.size() ? 0 : text[name + 2];
 }
 
 void holdStill(GameProcess& game) {
     game.signal(SIGSTOP);
-    const std::string stat = "/proc/" + std::to_string(game.id()) + "/stat";
     for (const auto end = Clock::now() + 10s; Clock::now() < end;) {
-        const std::string text = fileText(stat);
-        const std::size_t name = text.rfind(')');
         // Stopped, or ended (a zombie, or gone).
-        if (name == std::string::npos || name + 2 >= text.size() ||
-            std::string("TtZX").find(text[name + 2]) != std::string::npos) {
+        const char state = processState(game.id());
+        if (state == 0 || std::string("TtZX").find(state) != std::string::npos) {
             return;
         }
         std::this_thread::sleep_for(1ms);

@@ -320,11 +320,14 @@ private:
     int count = 0;
 };
 
-// A recorded level input played on the keyboard of the display: the step
-// numbers become 60ths of a second from the start. The keys of all actions
-// whose step has come go out together, in the script's order; jump and bark
-// are taps (pressed and released at once), which the game keeps for its next
-// step, as the script's press for one step.
+// A recorded level input played on the keyboard of the display at the level's
+// own steps, which a busy machine moves away from the clock: the game, started
+// with environment(), stops itself before it reads the input of each step of
+// the script in its first level; the keys of that step's actions then go out
+// together, in the script's order, and the game goes on. Jump and bark are taps
+// (pressed and released at once), which the game keeps for its next step, as
+// the script's press for one step. The level's first step reads the input from
+// before the level, so actions of step 0 reach it in step 1.
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(const fs::path& file);
@@ -333,10 +336,11 @@ public:
     ScriptPlayer& operator=(const ScriptPlayer&) = delete;
 
     bool empty() const { return actions.empty(); }
-    void start() { started = Clock::now(); }
-    // Plays every action whose step has come.
-    void poll();
-    // When each action went out: the step it was due in (in brackets) and the step of the clock.
+    // What the game is started with to stop at the script's steps.
+    Environment environment() const;
+    // Plays the actions of the step the game has stopped at, if it has, on the display.
+    void poll(::Display* display, GameProcess& game);
+    // Each step played, with its keys and when on the clock from the first.
     std::string log() const { return played.str(); }
 
 private:
@@ -346,21 +350,20 @@ private:
     };
     std::vector<Action> actions;
     std::size_t next = 0;
-    Clock::time_point started = Clock::now();
+    std::optional<Clock::time_point> first;
     std::ostringstream played;
 };
 
-// Plays the script from now on until done() holds (asked ten times a second),
-// the game ends or the time runs out; false if done() never held. The script
-// is looked at every two milliseconds, so its keys go out within a step of
-// their time.
+// Plays the script until done() holds (asked ten times a second), the game
+// ends or the time runs out; false if done() never held. The game is looked at
+// every two milliseconds, so a stop at a step of the script is short.
 template <typename Done>
-bool playScript(GameProcess& game, ScriptPlayer& script, std::chrono::milliseconds limit, Done done) {
-    script.start();
+bool playScript(::Display* display, GameProcess& game, ScriptPlayer& script, std::chrono::milliseconds limit,
+                Done done) {
     const auto end = Clock::now() + limit;
     auto look = Clock::now();
     while (Clock::now() < end && game.running()) {
-        script.poll();
+        script.poll(display, game);
         if (Clock::now() >= look) {
             if (done()) {
                 return true;
@@ -380,6 +383,9 @@ struct QuitCost {
     std::chrono::milliseconds took;
     std::chrono::milliseconds work;
 };
+
+// The state letter of the process in /proc/<pid>/stat ('T' stopped, 'Z' a zombie); 0 once it is gone.
+char processState(pid_t pid);
 
 // Stops the game, and waits until every thread of it has stopped.
 void holdStill(GameProcess& game);

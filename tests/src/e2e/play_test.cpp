@@ -28,7 +28,7 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
     ScriptPlayer script(fs::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / "LP1" / "0001.txt");
     ASSERT_FALSE(script.empty()) << "the first map's input script";
     ScreenRecord screens(x.display, scratch / "screens", "whole_road");
-    GameProcess game(PROJECT_DIR, home);
+    GameProcess game(PROJECT_DIR, home, {}, script.environment());
     int width = 0;
     int height = 0;
     if (!reachMainMenu(x.display, game, width, height)) {
@@ -40,18 +40,15 @@ TEST_F(ZandreloE2e, WholeRoadFromTheMainMenuThroughAWonLevelToTheNextAndBackOutS
     screens.take("pack_list");
     ASSERT_TRUE(hop(x.display, game, width, height, firstListEntry)) << "no map list";
     screens.take("map_list");
-    // The level runs once its HUD is drawn (a level takes its time to load on a
-    // busy machine); then its script plays until the level-end screen has saved
-    // the first map's record as completed.
+    // The script plays from the level's start (the game waits at its steps)
+    // until the level-end screen has saved the first map's record as completed.
     ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit)) << "no level started\n" << game.errorText();
-    screens.take("first_map");
-    const bool completed = playScript(game, script, 180s, [&] {
+    const bool completed = playScript(x.display, game, script, 180s, [&] {
         return fileText(firstRecord).find("completed=\"1\"") != std::string::npos;
     });
     xdotool("keyup d keyup a");
     screens.take(completed ? "level_end" : "first_map_not_won");
-    ASSERT_TRUE(completed) << "the first map was not won\n" << game.errorText();
+    ASSERT_TRUE(completed) << "the first map was not won\n" << script.log() << game.errorText();
 
     // "Next" starts the second map; pause and "Exit" leave it for the map list,
     // which saves the pack's progress.
@@ -360,24 +357,25 @@ TEST_P(ZandreloKeyboardRunE2e, TheRecordedInputWinsTheMap) {
     const fs::path record = persistence / "maps" / run.pack / (std::string(run.map) + ".xml");
     writeProgressLeadingTo(persistence, run.pack, run.map);
     ScreenRecord screens(x.display, scratch / "screens", std::string("keyboard_") + run.pack + "_" + run.map);
-    GameProcess game(PROJECT_DIR, home);
+    GameProcess game(PROJECT_DIR, home, {}, script.environment());
     if (!reachMainMenu(x.display, game, width, height)) {
         return;
     }
     ASSERT_TRUE(clickButton(x.display, game, width, height, startButton)) << "no start button";
-    ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit)) << "no level\n" << game.errorText();
-    screens.take("level");
     const auto started = Clock::now();
-    // The level has ended once its HUD has been gone for a few seconds.
-    auto hudSeen = Clock::now();
-    bool ended = false;
-    const bool won = playScript(game, script, 180s, [&] {
-        if (buttonLook(x.display, width, height, hudPauseButton) != Look::none) {
-            hudSeen = Clock::now();
+    // The level has ended once the level-end screen shows its first button
+    // (Next after a win, else Restart): the map's record is saved before the
+    // screen is drawn. No limit on the clock: a busy machine takes seconds
+    // from the level's end to that screen.
+    bool levelShown = false;
+    const bool ended = playScript(x.display, game, script, 180s, [&] {
+        if (!levelShown && buttonLook(x.display, width, height, hudPauseButton) != Look::none) {
+            levelShown = true;
+            screens.take("level");
         }
-        ended = Clock::now() > hudSeen + 5s;
-        return ended || fileText(record).find("completed=\"1\"") != std::string::npos;
-    }) && !ended;
+        return buttonLook(x.display, width, height, nextButton) != Look::none;
+    });
+    const bool won = ended && fileText(record).find("completed=\"1\"") != std::string::npos;
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
     xdotool("keyup d keyup a");
     screens.take(won ? "level_end" : "not_won");

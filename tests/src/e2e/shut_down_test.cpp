@@ -656,9 +656,14 @@ TEST_F(ZandreloE2e, TheFatalErrorsBoxHoldsTheGameUntilClosedAndNeverOutlivesIt) 
 // Where the log-out finds the game.
 enum class Place { menu, level, levelEnd };
 
+// The first map's recorded input.
+ScriptPlayer firstMapScript() {
+    return ScriptPlayer(fs::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / "LP1" / "0001.txt");
+}
+
 // Brings the game to the place: the main menu; the first map, started with
-// Start; or that map won by its recorded input, when the level-end screen has
-// saved its record.
+// Start; or that map won by its recorded input (the game started with the
+// script's environment), when the level-end screen has saved its record.
 bool reachPlace(::Display* display, GameProcess& game, Place place, const fs::path& home) {
     int width = 0;
     int height = 0;
@@ -666,15 +671,16 @@ bool reachPlace(::Display* display, GameProcess& game, Place place, const fs::pa
     if (!atMenu || place == Place::menu) {
         return atMenu;
     }
-    const bool started = clickButton(display, game, width, height, startButton) &&
-                         buttonShown(display, game, width, height, hudPauseButton, eventLimit);
-    EXPECT_TRUE(started) << "no level started\n" << game.errorText();
-    if (place == Place::level || !started) {
+    const bool clicked = clickButton(display, game, width, height, startButton);
+    EXPECT_TRUE(clicked) << "no start button\n" << game.errorText();
+    if (place == Place::level || !clicked) {
+        const bool started = clicked && buttonShown(display, game, width, height, hudPauseButton, eventLimit);
+        EXPECT_TRUE(started) << "no level started\n" << game.errorText();
         return started;
     }
-    ScriptPlayer script(fs::path(ZR_TEST_FIXTURE_DIR) / "level_inputs" / "LP1" / "0001.txt");
+    ScriptPlayer script = firstMapScript();
     const fs::path record = home / "Zandrelo" / "xml" / "persistence" / "maps" / "LP1" / "0001.xml";
-    const bool won = playScript(game, script, 180s, [&] {
+    const bool won = playScript(display, game, script, 180s, [&] {
         return fileText(record).find("completed=\"1\"") != std::string::npos;
     });
     EXPECT_TRUE(won) << "the first map not won\n" << script.log() << game.errorText();
@@ -710,7 +716,11 @@ TEST_F(ZandreloE2e, ASigtermAtTheMenuInALevelOrAtItsEndThenTheXServerKilledEndsT
         OwnXServer server;
         ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
         const fs::path home = scratch / (std::to_string(static_cast<int>(row.place)) + "_" + std::to_string(moment));
-        GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
+        Environment environment{{"DISPLAY", server.name}};
+        if (row.place == Place::levelEnd) {
+            environment.push_back(firstMapScript().environment().front());
+        }
+        GameProcess game(PROJECT_DIR, home, {}, environment);
         {
             // Closed before the server goes: Xlib would end the test itself.
             XConnection x;

@@ -414,19 +414,18 @@ TEST_F(ZandreloMenuE2e, AReadOnlyOrFullPerUserFolderKeepsTheGameRunningAndTheOld
         }
         const auto before = filesBelow(home);
         ScreenRecord screens(x.display, scratch / "screens", full ? "full_folder" : "read_only_folder");
-        GameProcess game(PROJECT_DIR, home, scratch / "output.txt");
+        GameProcess game(PROJECT_DIR, home, scratch / "output.txt", script.environment());
         reachMapList(game);
         if (HasFatalFailure()) {
             return;
         }
         ASSERT_TRUE(clickButton(x.display, game, width, height, firstListEntry)) << "no map entry";
-        ASSERT_TRUE(buttonShown(x.display, game, width, height, hudPauseButton, eventLimit)) << "no level\n" << game.errorText();
-        const bool won = playScript(game, script, 180s, [&] {
+        const bool won = playScript(x.display, game, script, 180s, [&] {
             return buttonLook(x.display, width, height, nextButton) != Look::none;
         });
         xdotool("keyup d keyup a");
         screens.take(won ? "level_end" : "not_won");
-        ASSERT_TRUE(won) << "the first map was not won\n" << game.errorText();
+        ASSERT_TRUE(won) << "the first map was not won\n" << script.log() << game.errorText();
 
         game.signal(SIGTERM);
         EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();

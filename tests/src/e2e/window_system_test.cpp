@@ -304,9 +304,13 @@ TEST_F(ZandreloE2e, AnIconLargerThanTheXServerTakesIsScaledDownAndTheGameReaches
 // stays within the 16384-pixel sides of Mesa's largest viewport. Rows: held
 // huge for three seconds; 300 rounds to a 32767-pixel square and back to
 // 1280x720 with random gaps of 0-20 ms; five quick rounds through the edges
-// of the bound. After each the game draws again (Exit lit under the pointer,
-// which only a new frame shows), plays on (Start opens a level) and a SIGTERM
-// ends it with status 0 and its files written.
+// of the bound. Each row ends with a size asked nowhere else in it: a resize
+// to the size the window has at that moment is no change to the server and
+// asks the game nothing, so a last size asked before would be dropped while
+// the game still grants earlier ones, which then settle. After each row the
+// game draws again (Exit lit under the pointer, which only a new frame
+// shows), plays on (Start opens a level) and a SIGTERM ends it with status 0
+// and its files written.
 TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlPresents) {
     using Size = std::pair<int, int>;
     constexpr Size huge{32767, 32767};
@@ -316,12 +320,13 @@ TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlP
         std::vector<Size> sizes; // asked in turn, each round
         int rounds;
         int largestGapMs; // random, after each size
-        std::chrono::milliseconds hold; // after the last round
+        Size last; // asked after the rounds, nowhere else in the row
+        std::chrono::milliseconds hold; // after the last size
     };
     const Race races[] = {
-        {"held_huge", {huge}, 1, 0, 3s},
-        {"300_random", {huge, {1280, 720}}, 300, 20, 0s},
-        {"5_quick", {huge, {16385, 16}, {largestSide, largestSide}, {1, 1}, {1280, 720}}, 5, 0, 0s},
+        {"held_huge", {}, 0, 0, huge, 3s},
+        {"300_random", {huge, {1280, 720}}, 300, 20, {1200, 675}, 0s},
+        {"5_quick", {huge, {16385, 16}, {largestSide, largestSide}, {1, 1}, {1280, 720}}, 5, 0, {1200, 675}, 0s},
     };
     for (const Race& race : races) {
         SCOPED_TRACE(race.name);
@@ -362,21 +367,24 @@ TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlP
                 see();
             }
         }
+        ASSERT_NE(race.last, (Size{width, height})) << "the last size must be a change";
+        resize(race.last);
         std::this_thread::sleep_for(race.hold);
         see();
         ASSERT_TRUE(game.running()) << "ended by the resizes\n" << game.errorText();
         EXPECT_LE(largestSeen.first, largestSide);
         EXPECT_LE(largestSeen.second, largestSide);
-        // The resizes are granted in turn, the last one cut to the bound. One
-        // asking the size the window still has while earlier ones wait is no
-        // change to the server, so the game's own size is asked only then.
-        const Size last = race.sizes.back();
-        const Size settled{std::min(last.first, largestSide), std::min(last.second, largestSide)};
+        // The resizes are granted in turn, the last one cut to the bound; the
+        // game's own size is asked only then, so that it is a change too.
+        const Size settled{std::min(race.last.first, largestSide), std::min(race.last.second, largestSide)};
+        const auto sizeText = [](Size size) { return std::to_string(size.first) + "x" + std::to_string(size.second); };
         EXPECT_TRUE(waitUntil(game, eventLimit, [&] { return sizeNow() == settled; }))
-            << "the last resize not granted within the bound";
+            << "the last resize not granted within the bound: " << sizeText(sizeNow()) << " for "
+            << sizeText(settled);
         resize({width, height});
         EXPECT_TRUE(waitUntil(game, eventLimit, [&] { return sizeNow() == Size{width, height}; }))
-            << "the window's own size not given back";
+            << "the window's own size not given back: " << sizeText(sizeNow()) << " for "
+            << sizeText({width, height});
 
         movePointer(onWindow(width, height, exitButton.x, exitButton.y));
         EXPECT_TRUE(exitLooks(Look::hovered)) << "nothing drawn after the resizes\n" << game.errorText();

@@ -5,9 +5,11 @@
 #include <string>
 
 // The shipped maps whose recorded input scripts the end-to-end tests play on
-// the real keyboard, one of every pack. Played in wall-clock time, their keys
-// reach the level a few steps early or late, so the level tests also check
-// that these scripts win with their actions moved by that much.
+// the real keyboard, one of every pack. The game waits at each step of the
+// script while its keys go out, so they reach the level in their steps (those
+// of step 0 in step 1, the first the keyboard can reach); the level tests also
+// check that these scripts win with their actions moved a few steps either
+// way, so that a run does not hang on one exact step.
 
 namespace zr_test {
 
@@ -39,9 +41,7 @@ inline std::string keyboardRunName(const KeyboardRun& run) {
     return name;
 }
 
-// Steps by which a key played in wall-clock time may reach the level early or
-// late: the script player's timing, the key tool's start-up and the game's
-// catching up of steps after a slow frame, on a busy machine.
+// Steps by which the level tests move the keyboard runs' actions.
 inline constexpr int keyboardSlackSteps = 10;
 
 } // namespace zr_test

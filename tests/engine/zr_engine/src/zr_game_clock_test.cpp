@@ -1,4 +1,5 @@
 #include "zr_engine/src/zr_game.h"
+#include "zr_engine/src/zr_game_clock.h"
 
 #include "engine_test_support.h"
 
@@ -19,6 +20,18 @@ TEST(zr_GameClock, WholeMillisecondsSinceTheFirstReading) {
     EXPECT_EQ(zr_Game::getTime(), 1.235);
     clock.advance(3600s);
     EXPECT_EQ(zr_Game::getTime(), 3601.235);
+}
+
+// A held stop taken off goes uncounted, and later time counts on from there.
+TEST(zr_GameClock, ADiscountedHoldIsNotCounted) {
+    zr_test::ManualEngineClock clock;
+    clock.advance(2s);
+    EXPECT_EQ(zr_Game::getTime(), 2.0);
+    clock.advance(5s);
+    zr_discountEngineClock(5s);
+    EXPECT_EQ(zr_Game::getTime(), 2.0);
+    clock.advance(250ms);
+    EXPECT_EQ(zr_Game::getTime(), 2.25);
 }
 
 TEST(zr_GameClock, RealClockNeverGoesBackwards) {
