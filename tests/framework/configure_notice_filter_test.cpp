@@ -39,11 +39,11 @@ Queued withoutConfigureNotices(const Queued& queued) {
 }
 
 // Another program resizes a window of the program's connection without a
-// pause, and the program reads none of the events meanwhile: thousands of
-// configure notices wait in Xlib's queue, each between exposures. Once a quit
-// signal came, one call drops them all, looking at each queued event once (a
-// search from the queue's head for each, as the drop did before, looks at some
-// 6 million of these 8,000), and leaves the exposures in their order. Later
+// pause, and the program reads none of the events meanwhile: 4,000 configure
+// notices wait in Xlib's queue, each between exposures, 8,002 events in all.
+// Once a quit signal came, one call drops the notices, looking at each queued
+// event once (a search from the queue's head for each notice, as the drop did
+// before, looked at 8,014,002), and leaves the rest in their order. Later
 // calls change nothing, and a resize after the quit queues no notice.
 TEST(ConfigureNoticeFilter, AQuitDropsTheQueuedNoticesInOnePassAndKeepsTheRestInOrder) {
     Display* display = XOpenDisplay(nullptr);
