@@ -3,6 +3,7 @@
 #include "vexl/app.h"
 
 #include <atomic>
+#include <cstddef>
 
 // Xlib's interface for converting the events it reads; it defines min and max.
 #include <X11/Xlibint.h>
@@ -24,8 +25,6 @@ Bool dropOnQuit(Display* display, XEvent* event, xEvent* wire) {
     return converted && !App::quitSignalled() ? True : False;
 }
 
-Bool isConfigureNotice(Display*, XEvent* event, XPointer) { return event->type == ConfigureNotify ? True : False; }
-
 } // namespace
 
 void dropConfigureNoticesOnQuit(Display* display) {
@@ -37,14 +36,29 @@ void dropConfigureNoticesOnQuit(Display* display) {
 }
 
 // Those converted before the signal are all queued by now: Xlib converts and
-// queues under the connection's lock, which this waits for.
-void dropConfigureNoticesReadBeforeTheQuit() {
+// queues under the connection's lock, which this takes. One pass over the
+// queue: a flood of resizes leaves many thousands of them, each between
+// exposures, and a search from the queue's head for each would cost the
+// square of their number.
+std::size_t dropConfigureNoticesReadBeforeTheQuit() {
     if (filtered == nullptr || !App::quitSignalled() || droppedThoseRead.exchange(true)) {
-        return;
+        return 0;
     }
-    XEvent dropped;
-    while (XCheckIfEvent(filtered, &dropped, isConfigureNotice, nullptr)) {
+    std::size_t lookedAt = 0;
+    LockDisplay(filtered);
+    _XQEvent* before = nullptr;
+    for (_XQEvent* queued = filtered->head; queued != nullptr;) {
+        _XQEvent* const next = queued->next;
+        ++lookedAt;
+        if (queued->event.type == ConfigureNotify) {
+            _XDeq(filtered, before, queued);
+        } else {
+            before = queued;
+        }
+        queued = next;
     }
+    UnlockDisplay(filtered);
+    return lookedAt;
 }
 
 } // namespace vexl::detail

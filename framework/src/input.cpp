@@ -6,6 +6,8 @@
 #include "vexl/platform.h"
 #include "vexl/window.h"
 
+#include "x_event_batch.h"
+
 #include <boost/math/special_functions/round.hpp>
 
 #include <array>
@@ -97,11 +99,19 @@ void Window::updateInput() {
             releaseMouseButton(button, mouseReleases[button]);
         }
     }
+    // The events that had come when the update began, and no more: another program that
+    // resizes the window without a pause keeps the queue from ever running dry. A quit
+    // signal or the close ends the draining; what is left waits for the next update.
+    detail::pumpEventBatch();
     SDL_Event event;
-    // A quit signal ends the draining too: another program that resizes the window without a
-    // pause may keep the queue from running dry (each resize exposes the window anew).
-    while (!App::quitSignalled() && SDL_PollEvent(&event) != 0) {
+    for (int left = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+         left > 0 && !App::quitSignalled() &&
+         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+         --left) {
         handleEvent(event);
+        if (event.type == SDL_QUIT) {
+            break;
+        }
     }
     // The queue was just looked at: a loop in the step looks again only once it ran a while.
     closeSeen = false;
@@ -118,7 +128,7 @@ bool Window::closeWaiting() {
     const double now = getTime();
     if (now - lastCloseCheck >= closeCheckInterval) {
         lastCloseCheck = now;
-        SDL_PumpEvents();
+        detail::pumpEventBatch();
         closeSeen = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
     }
     return closeSeen;

@@ -2,6 +2,7 @@
 
 #include "configure_notice_filter.h"
 #include "drag_filter.h"
+#include "x_event_batch.h"
 #include "x_id_noting.h"
 
 #include "vexl/app.h"
@@ -314,6 +315,7 @@ int onSdlEvent(void*, SDL_Event* event) {
     }
     const SDL_SysWMmsg* message = event->syswm.msg;
     if (message != nullptr && message->subsystem == SDL_SYSWM_X11) {
+        detail::noteEventTaken();
         detail::dropConfigureNoticesReadBeforeTheQuit();
         const XEvent& x = message->msg.x11.event;
         if (x.type == DestroyNotify && x.xdestroywindow.window == watchedWindow.load()) {
@@ -342,6 +344,7 @@ void watchDisplay(SDL_Window* window) {
     XSetIOErrorExitHandler(display, keepRunning, nullptr);
     dropDragMessagesOf(display);
     dropConfigureNoticesOnQuit(display);
+    batchEventsOf(display);
     noteIdsHandedOut(display, info.info.x11.window);
     watched = display;
     windowSocket = ConnectionNumber(display);

@@ -15,7 +15,8 @@ namespace vexl::detail {
 // requests' errors and its DestroyNotify are taken as the window's loss.
 // A loss while nothing is loaded or saved yet (App::QuitEndsAtOnce) ends the
 // program there and then, with status 1. From then on the connection's
-// drag-and-drop messages are dropped unread, and the ids it hands out noted.
+// drag-and-drop messages are dropped unread, its events come to SDL in
+// batches (x_event_batch.h), and the ids it hands out are noted.
 void watchDisplay(SDL_Window* window);
 // Before SDL opens its connections: the loss of every connection of the
 // program comes to the program's handler, from the start. SDL's own is taken as

@@ -96,12 +96,15 @@ Window::Sdl::~Sdl() {
     if (context != nullptr) {
         SDL_GL_DeleteContext(context);
     }
-    sizeGuard.reset();
+    // The guard goes with the window: another program's resizes until then
+    // are still cut to the bound. Its requests about a window that is gone
+    // fail on its own connection, which drops their errors.
     if (window != nullptr) {
         detail::unwatchWindow();
         SDL_DestroyWindow(window);
         detail::settleWindowRelease();
     }
+    sizeGuard.reset();
 }
 
 Window::Window(const std::string& title, int width, int height, bool fullscreen,

@@ -31,7 +31,9 @@ public:
     // for a window that is not X11's, or when another client holds the redirect,
     // which it says in a line on standard error.
     explicit WindowSizeGuard(SDL_Window* window);
-    // Before the window is taken down: the guard's requests would fail on it.
+    // Once the window is gone, or before: until then another program may
+    // resize it. The guard's requests about a window that is gone fail on its
+    // own connection, which reads their errors and drops them.
     ~WindowSizeGuard();
     WindowSizeGuard(const WindowSizeGuard&) = delete;
     WindowSizeGuard& operator=(const WindowSizeGuard&) = delete;

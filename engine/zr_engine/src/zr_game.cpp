@@ -30,8 +30,10 @@
 #include "zr_property/zr_property_map.h"
 #include "zr_rocket/zr_rocket.h"
 
+#include <vexl/app.h>
 #include <vexl/loop.h>
 #include <vexl/opengl.h>
+#include <vexl/window.h>
 
 #include <thread>
 
@@ -118,6 +120,11 @@ bool zr_Game::shouldQuit() {
     return !vexl::running();
 }
 
+// Without a window only the signal counts.
+bool zr_Game::quitTaken() const {
+    return vexl::App::quitSignalled() || (vexl::windowPointer && !vexl::running());
+}
+
 void zr_Game::update() {
     stepLog();
     stepModule(zr_Input::instance, "zr_Input");
@@ -168,6 +175,9 @@ void zr_Game::run() {
         }
         lastStepTime += stepLength;
         update();
+        if (quitTaken()) {
+            continue; // ends the loop
+        }
         if (performanceMode != 3 && getTime() - lastStepTime >= stepLength) {
             continue; // still behind: catch up before drawing
         }

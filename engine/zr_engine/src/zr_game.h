@@ -40,7 +40,9 @@ public:
     // Steps at the fixed rate of the engine clock, catching up every missed
     // step before the next frame (performance mode 3: a frame after every
     // step), until shouldQuit. Sleeps while the next step is more than about
-    // 2 ms away.
+    // 2 ms away. A step that took a quit signal or the window's close is
+    // followed by no frame: under software GL a frame of a window another
+    // program made huge costs seconds, and nobody sees it.
     virtual void run();
     // The next step becomes due one step length from now: time spent outside
     // the loop is not caught up.
@@ -72,6 +74,8 @@ protected:
     virtual void present();
     // Waits idle for about the duration.
     virtual void sleepFor(std::chrono::nanoseconds duration);
+    // Whether the step just run took a quit signal or the window's close.
+    bool quitTaken() const;
 
     std::int32_t performanceMode = 2;
     double stepLength = 1.0 / 60.0;

@@ -403,11 +403,66 @@ TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlP
     }
 }
 
-// Another program resizes the game's window at the menu without a pause, to a
-// 32767-pixel square and back, each resize as soon as the server has taken the
-// last, and a SIGTERM comes once the flood is under way: the game ends as at
-// any quit while the flood goes on, with the processor time of a quit. The
-// window's release waited for the flood to end, for as long as it lasted.
+// Another program that resizes the game's window at the menu to a
+// 32767-pixel square and back without a pause, each resize as soon as the
+// server has taken the last, and reads the window's size after each growth,
+// until the window is gone.
+class ResizeFlood {
+public:
+    explicit ResizeFlood(Window window) : flood([this, window] { run(window); }) {}
+    ~ResizeFlood() {
+        stop = true;
+        flood.join();
+    }
+    ResizeFlood(const ResizeFlood&) = delete;
+    ResizeFlood& operator=(const ResizeFlood&) = delete;
+
+    std::atomic<long> rounds{0};
+    std::atomic<int> largestSide{0};
+
+private:
+    void run(Window window) {
+        XConnection other;
+        while (!stop && other.display != nullptr) {
+            XResizeWindow(other.display, window, 32767, 32767);
+            XSync(other.display, False);
+            Window root = 0;
+            int x = 0;
+            int y = 0;
+            unsigned width = 0;
+            unsigned height = 0;
+            unsigned border = 0;
+            unsigned depth = 0;
+            if (XGetGeometry(other.display, window, &root, &x, &y, &width, &height, &border, &depth) == 0) {
+                return; // gone
+            }
+            largestSide = std::max({largestSide.load(), static_cast<int>(width), static_cast<int>(height)});
+            XResizeWindow(other.display, window, 1280, 720);
+            XSync(other.display, False);
+            ++rounds;
+        }
+    }
+
+    std::atomic<bool> stop{false};
+    std::thread flood;
+};
+
+// The processor time a quit during a flood of resizes may cost: the game draws
+// on during the flood, each frame at the size the window has then, and the
+// GL's buffers are made anew for each, as the size changes between frames. A
+// frame at the bound's size (16384 pixels a side), its buffers cleared and its
+// picture sent, costs the sanitizer build 8-17 s of work here (all its
+// threads). The quit waits for the frame under way; no frame follows the step
+// that takes it. One that waits for the flood's end works on for a minute.
+constexpr std::chrono::milliseconds floodQuitWorkLimit = 30s;
+
+// Another program resizes the game's window at the menu without a pause and a
+// SIGTERM comes once the flood is under way: the game ends as at any quit
+// while the flood goes on, with status 0 and its files written. Up to the
+// window's end, every size the other program sees stays within the 16384
+// pixels a side of Mesa's largest viewport: the size guard ends after the
+// window (before, the window reached a 32767-pixel square between the two in
+// most runs).
 TEST_F(ZandreloMenuE2e, ASigtermDuringAFloodOfResizesFromAnotherProgramEndsTheGameAsAlways) {
     const fs::path home = scratch / "home";
     GameProcess game(PROJECT_DIR, home);
@@ -416,30 +471,40 @@ TEST_F(ZandreloMenuE2e, ASigtermDuringAFloodOfResizesFromAnotherProgramEndsTheGa
     }
     const Window window = gameWindow(x.display, width, height);
     ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
-    std::atomic<bool> stop{false};
-    std::atomic<long> rounds{0};
-    std::thread flood([&] {
-        XConnection other;
-        while (!stop && other.display != nullptr) {
-            for (const auto& [side, otherSide] : {std::pair{32767u, 32767u}, std::pair{1280u, 720u}}) {
-                XResizeWindow(other.display, window, side, otherSide);
-                XSync(other.display, False);
-            }
-            ++rounds;
-        }
-    });
-    const bool underWay = waitUntil(game, eventLimit, [&] { return rounds >= 100; });
+    ResizeFlood flood(window);
+    const bool underWay = waitUntil(game, eventLimit, [&] { return flood.rounds >= 100; });
     const QuitCost cost = quitCost(game, [&] { game.signal(SIGTERM); });
-    const long roundsAfterTheQuit = rounds;
-    stop = true;
-    flood.join();
     ASSERT_TRUE(underWay) << "no flood";
-    std::cout << roundsAfterTheQuit << " rounds of resizes until the game ended\n";
+    std::cout << flood.rounds << " rounds of resizes until the game ended\n";
     EXPECT_EQ(cost.status, 0) << game.errorText();
-    // A frame at the bound's size (16384 pixels a side) may come first: some
-    // 2.4 s of work here, against the minute the flood held the game for.
-    expectQuitTaken(cost, "SIGTERM during a flood of resizes", 10s);
+    expectQuitTaken(cost, "SIGTERM during a flood of resizes", floodQuitWorkLimit);
+    EXPECT_LE(flood.largestSide, 16384) << "the window grew beyond the bound";
     expectNoneSaid(game.errorText(), {"X Error", "Assertion", "Sanitizer", "runtime error"});
+    EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
+    EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
+}
+
+// As above, the window manager's close in place of the SIGTERM: the game takes
+// it at its next step, as anywhere else, and ends while the flood goes on.
+// Before, the close waited until the flood ended, and the game did not step.
+TEST_F(ZandreloMenuE2e, AWindowCloseDuringAFloodOfResizesFromAnotherProgramEndsTheGameAsAlways) {
+    const fs::path home = scratch / "home";
+    GameProcess game(PROJECT_DIR, home);
+    if (!reachMainMenu(x.display, game, width, height)) {
+        return;
+    }
+    const Window window = gameWindow(x.display, width, height);
+    ASSERT_NE(window, DefaultRootWindow(x.display)) << "no game window";
+    ResizeFlood flood(window);
+    const bool underWay = waitUntil(game, eventLimit, [&] { return flood.rounds >= 100; });
+    const QuitCost cost = quitCost(game, [&] { closeGameWindow(x.display); });
+    ASSERT_TRUE(underWay) << "no flood";
+    std::cout << flood.rounds << " rounds of resizes until the game ended\n";
+    EXPECT_EQ(cost.status, 0) << game.errorText();
+    expectQuitTaken(cost, "window closed during a flood of resizes", floodQuitWorkLimit);
+    EXPECT_LE(flood.largestSide, 16384) << "the window grew beyond the bound";
+    expectNoneSaid(game.errorText(), {"X Error", "Assertion", "Sanitizer", "runtime error"});
+    EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
     EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
 }
 

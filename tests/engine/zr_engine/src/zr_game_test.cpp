@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -68,11 +69,17 @@ public:
         clock.advanceMs(script[polls++]);
         return false;
     }
-    void update() override { journal += "u" + std::to_string(static_cast<int>(getTime() * 1000 + 0.5)) + " "; }
+    void update() override {
+        journal += "u" + std::to_string(static_cast<int>(getTime() * 1000 + 0.5)) + " ";
+        if (onUpdate) {
+            onUpdate();
+        }
+    }
     void draw() override { journal += "d "; }
 
     std::string journal;
     std::function<void(std::size_t)> onPoll;
+    std::function<void()> onUpdate;
 
 protected:
     void present() override { journal += "p "; }
@@ -146,6 +153,23 @@ TEST_F(RunLoopTest, ResetStepClockLeavesTheTimeAwayUncaughtUp) {
     };
     game.run();
     EXPECT_EQ(game.journal, "u500 s19 u521 d p ");
+}
+
+// A quit signal that comes during a step: that step draws no frame, nor does
+// any after it (a frame of a window another program made huge costs seconds
+// under software GL). The signal alone does not end the loop here: the
+// scripted game quits when its script is used up.
+TEST_F(RunLoopTest, AStepThatTookAQuitSignalIsFollowedByNoFrame) {
+    settings("<fps>50</fps>");
+    const vexl::App app("run");
+    ScriptedGame game(clock, {21, 20, 20});
+    game.onPoll = [&](std::size_t poll) {
+        if (poll == 1) {
+            game.onUpdate = [] { std::raise(SIGTERM); };
+        }
+    };
+    game.run();
+    EXPECT_EQ(game.journal, "u21 d p u41 u61 ");
 }
 
 TEST_F(RunLoopTest, SettingsGiveTheStepLength) {
