@@ -1,0 +1,308 @@
+// Figures, not a test: how long the game takes to end after a SIGTERM or the
+// window manager's close that comes 5 s into another program's flood of
+// resizes without a pause, and its own processor time in it. Each run starts
+// the game on the display, skips the intro, floods the window at the menu
+// with resizes to a 32767-pixel square and back, asks for the quit and waits
+// for the end (two minutes at most), then checks the exit status and the
+// per-user files. Run by scripts/flood-quit-figures.sh, which gives it a
+// display and the load.
+//   zandrelo_flood_quit_figures [runs]
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+enum class Quit { sigterm, close };
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// All the process's threads, those ended included.
+double processorSeconds(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (text.rfind(')') == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(text.rfind(')') + 2)); // after the name, which may hold blanks
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        ticks += i >= 14 ? std::stol(field) : 0; // user and system time
+    }
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Every thread stopped, so that no work of the game's own between the reading
+// of its time and the quit counts as the quit's.
+void holdStill(pid_t pid) {
+    kill(pid, SIGSTOP);
+    for (const auto end = Clock::now() + 10s; Clock::now() < end;) {
+        bool allStopped = true;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+            std::ifstream file(task.path() / "stat");
+            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            const auto closing = text.rfind(')');
+            allStopped = allStopped && closing != std::string::npos && closing + 2 < text.size() &&
+                         std::string("TtZX").find(text[closing + 2]) != std::string::npos;
+        }
+        if (allStopped) {
+            return;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+pid_t startGame(const fs::path& home) {
+    fs::create_directories(home);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(PROJECT_DIR) != 0) {
+            _exit(90);
+        }
+        if (std::freopen((home / "stderr.txt").c_str(), "w", stderr) == nullptr) {
+            _exit(92);
+        }
+        dup2(fileno(stderr), STDOUT_FILENO);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        setenv("ZANDRELO_NO_DIALOG", "1", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        execl(ZANDRELO_EXECUTABLE, ZANDRELO_EXECUTABLE, static_cast<char*>(nullptr));
+        _exit(91);
+    }
+    return pid;
+}
+
+// The mapped top-level window whose _NET_WM_PID names the game, or 0.
+Window windowOf(Display* display, pid_t pid) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long left = 0;
+        unsigned char* value = nullptr;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+            XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &left, &value) == Success &&
+            value != nullptr && items == 1 && format == 32 &&
+            *reinterpret_cast<unsigned long*>(value) == static_cast<unsigned long>(pid)) {
+            found = children[i];
+        }
+        if (value != nullptr) {
+            XFree(value);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+// Another program's resizes of the window to a 32767-pixel square and back,
+// each as soon as the server took the last, until the window is gone.
+class ResizeFlood {
+public:
+    explicit ResizeFlood(Window window) : flood([this, window] { run(window); }) {}
+    ~ResizeFlood() {
+        stop = true;
+        flood.join();
+    }
+    ResizeFlood(const ResizeFlood&) = delete;
+    ResizeFlood& operator=(const ResizeFlood&) = delete;
+
+    std::atomic<long> rounds{0};
+    std::atomic<int> largestWidth{0};
+    std::atomic<int> largestHeight{0};
+
+private:
+    void run(Window window) {
+        Display* other = XOpenDisplay(nullptr);
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        while (!stop && other != nullptr) {
+            XResizeWindow(other, window, 32767, 32767);
+            XSync(other, False);
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(other, window, &attributes) == 0) {
+                break; // gone
+            }
+            largestWidth = std::max(largestWidth.load(), attributes.width);
+            largestHeight = std::max(largestHeight.load(), attributes.height);
+            XResizeWindow(other, window, 1280, 720);
+            XSync(other, False);
+            ++rounds;
+        }
+        if (other != nullptr) {
+            XCloseDisplay(other);
+        }
+    }
+
+    std::atomic<bool> stop{false};
+    std::thread flood;
+};
+
+void sendClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+struct Figure {
+    bool ended = false;
+    int status = -1;
+    double took = 0;
+    double work = 0;
+    bool filesWritten = false;
+    long rounds = 0;
+    int largestWidth = 0;
+    int largestHeight = 0;
+};
+
+// The intro is skipped as a player skips it, and the menu given time to come.
+constexpr auto atTheMenu = 8s;
+constexpr auto intoTheFlood = 5s;
+constexpr auto endLimit = 120s;
+
+bool runOnce(Display* display, Quit quit, const fs::path& home, Figure& figure) {
+    const pid_t pid = startGame(home);
+    Window window = 0;
+    for (const auto end = Clock::now() + 60s; window == 0 && Clock::now() < end;) {
+        std::this_thread::sleep_for(50ms);
+        window = windowOf(display, pid);
+    }
+    if (window == 0) {
+        std::fprintf(stderr, "no game window within a minute\n");
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return false;
+    }
+    for (const auto end = Clock::now() + atTheMenu; Clock::now() < end;) {
+        if (std::system("xdotool key Escape > /dev/null 2>&1") != 0) {
+            std::fprintf(stderr, "xdotool failed\n");
+        }
+        std::this_thread::sleep_for(500ms);
+    }
+    {
+        ResizeFlood flood(window);
+        std::this_thread::sleep_for(intoTheFlood);
+        holdStill(pid);
+        const double workBefore = processorSeconds(pid);
+        const auto asked = Clock::now();
+        if (quit == Quit::sigterm) {
+            kill(pid, SIGTERM);
+        } else {
+            sendClose(display, window);
+        }
+        kill(pid, SIGCONT);
+        rusage usage{};
+        int status = 0;
+        while (Clock::now() - asked < endLimit) {
+            if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+                figure.ended = true;
+                break;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        figure.took = seconds(Clock::now() - asked);
+        if (!figure.ended) {
+            figure.work = processorSeconds(pid) - workBefore;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        } else {
+            const auto time = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+            figure.work = time(usage.ru_utime) + time(usage.ru_stime) - workBefore;
+            figure.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        figure.rounds = flood.rounds;
+        figure.largestWidth = flood.largestWidth;
+        figure.largestHeight = flood.largestHeight;
+    }
+    const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
+    figure.filesWritten = fs::exists(persistence / "config.xml") && fs::exists(persistence / "persistence.xml");
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "needs an X display\n");
+        return 2;
+    }
+    char pattern[] = "/tmp/flood-quit-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        return 2;
+    }
+    const fs::path scratch = pattern;
+    int failures = 0;
+    for (const Quit quit : {Quit::sigterm, Quit::close}) {
+        const char* name = quit == Quit::sigterm ? "SIGTERM" : "window close";
+        std::vector<double> took;
+        std::vector<double> work;
+        for (int run = 1; run <= runs; ++run) {
+            Figure figure;
+            const fs::path home = scratch / (std::string(quit == Quit::sigterm ? "term" : "close") + std::to_string(run));
+            if (!runOnce(display, quit, home, figure)) {
+                ++failures;
+                continue;
+            }
+            std::printf("%s %d: %s after %.2f s, %.2f s of processor time, status %d, files %s, %ld rounds of "
+                        "resizes, the window at most %dx%d\n",
+                        name, run, figure.ended ? "ended" : "still running", figure.took, figure.work, figure.status,
+                        figure.filesWritten ? "written" : "MISSING", figure.rounds, figure.largestWidth,
+                        figure.largestHeight);
+            std::fflush(stdout);
+            if (!figure.ended || figure.status != 0 || !figure.filesWritten) {
+                ++failures;
+            }
+            took.push_back(figure.took);
+            work.push_back(figure.work);
+        }
+        if (!took.empty()) {
+            std::printf("%s: %.2f-%.2f s on the clock, %.2f-%.2f s of processor time (%zu runs)\n", name,
+                        *std::min_element(took.begin(), took.end()), *std::max_element(took.begin(), took.end()),
+                        *std::min_element(work.begin(), work.end()), *std::max_element(work.begin(), work.end()),
+                        took.size());
+        }
+    }
+    XCloseDisplay(display);
+    fs::remove_all(scratch);
+    return failures == 0 ? 0 : 1;
+}
