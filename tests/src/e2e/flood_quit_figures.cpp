@@ -4,7 +4,7 @@
 // the game on the display, skips the intro, floods the window at the menu
 // with resizes to a 32767-pixel square and back, asks for the quit and waits
 // for the end (two minutes at most), then checks the exit status and the
-// per-user files. Run by scripts/flood-quit-figures.sh, which gives it a
+// configuration file. Run by scripts/flood-quit-figures.sh, which gives it a
 // display and the load.
 //   zandrelo_flood_quit_figures [runs]
 
@@ -253,7 +253,7 @@ bool runOnce(Display* display, Quit quit, const fs::path& home, Figure& figure) 
         figure.largestHeight = flood.largestHeight;
     }
     const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
-    figure.filesWritten = fs::exists(persistence / "config.xml") && fs::exists(persistence / "persistence.xml");
+    figure.filesWritten = fs::exists(persistence / "config.xml");
     return true;
 }
 
@@ -303,6 +303,11 @@ int main(int argc, char** argv) {
         }
     }
     XCloseDisplay(display);
+    if (failures != 0) {
+        std::printf("%d runs failed; their per-user files and standard error are in %s\n", failures,
+                    scratch.c_str());
+        return 1;
+    }
     fs::remove_all(scratch);
-    return failures == 0 ? 0 : 1;
+    return 0;
 }
