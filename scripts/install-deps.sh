@@ -13,7 +13,7 @@ packages=(
   libbox2d-dev libpugixml-dev libtinyxml-dev libboost-dev nlohmann-json3-dev
   libfontconfig-dev fonts-dejavu-core fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxcb1-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xdotool
+  libx11-dev libxcb1-dev libxrandr-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 xdotool
   # the X fonts that SDL's message box draws its text with
   xfonts-base
 )

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -58,8 +59,20 @@ WindowSizeGuard::WindowSizeGuard(SDL_Window* sdlWindow) {
     const Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
     overrideRedirect = attributes != nullptr ? attributes->override_redirect : 0;
+    // The screen's size is read once its changes are followed, so that none
+    // falls between the two.
+    const Reply<xcb_get_geometry_reply_t> placed(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    root = placed != nullptr ? placed->root : 0;
+    const std::uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &structure);
+    const Reply<xcb_get_geometry_reply_t> rootGeometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr));
     {
         const std::lock_guard lock(resizing);
+        if (rootGeometry != nullptr) {
+            screen = {rootGeometry->width, rootGeometry->height};
+        }
         cutToBound();
     }
     granting = std::thread(&WindowSizeGuard::grantResizes, this);
@@ -81,9 +94,9 @@ WindowSizeGuard::~WindowSizeGuard() {
 
 // The round trip reads whatever the server sent before its answer, a resize
 // asked meanwhile too, and the granting thread waits only for new bytes.
-void WindowSizeGuard::setLargestViewport(std::array<int, 2> largestViewport) {
+void WindowSizeGuard::setLargestViewport(std::array<int, 2> largest) {
     const std::lock_guard lock(resizing);
-    bound = largestViewport;
+    largestViewport = largest;
     if (connection != nullptr) {
         cutToBound();
         wakeGranting();
@@ -96,13 +109,28 @@ void WindowSizeGuard::wakeGranting() {
     static_cast<void>(written);
 }
 
+std::array<int, 2> WindowSizeGuard::bound() const {
+    return {std::min(screen[0], largestViewport[0]), std::min(screen[1], largestViewport[1])};
+}
+
+// A screen made smaller leaves the window as it was: it is cut to the new
+// bound at once.
+void WindowSizeGuard::screenSized(int width, int height) {
+    const std::lock_guard lock(resizing);
+    const bool smaller = width < screen[0] || height < screen[1];
+    screen = {width, height};
+    if (smaller) {
+        cutToBound();
+    }
+}
+
 // A window manager redirects every other client's configuration of the
 // windows it manages to itself, and its own resizes of this one come here: a
 // plain request would go to it and back for ever. The window overrides that
 // redirect for the one request, with the server grabbed so that no other
 // client ever sees the window so.
 xcb_void_cookie_t WindowSizeGuard::resizeWithin(int width, int height) {
-    const auto [widthWithin, heightWithin] = presentableWithin(width, height, bound);
+    const auto [widthWithin, heightWithin] = presentableWithin(width, height, bound());
     const std::uint32_t size[] = {static_cast<std::uint32_t>(widthWithin), static_cast<std::uint32_t>(heightWithin)};
     const std::uint32_t overriding = 1;
     xcb_grab_server(connection);
@@ -117,7 +145,7 @@ xcb_void_cookie_t WindowSizeGuard::resizeWithin(int width, int height) {
 void WindowSizeGuard::cutToBound() {
     const Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    if (geometry == nullptr || presentableSize(geometry->width, geometry->height, bound)) {
+    if (geometry == nullptr || presentableSize(geometry->width, geometry->height, bound())) {
         return;
     }
     // Done before the next request of anyone else reads the size.
@@ -152,11 +180,17 @@ void WindowSizeGuard::grantAsked() {
         if (event == nullptr) {
             return;
         }
-        if ((event->response_type & 0x7f) == XCB_RESIZE_REQUEST) {
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_RESIZE_REQUEST) {
             const auto* asked = reinterpret_cast<const xcb_resize_request_event_t*>(event.get());
             const std::lock_guard lock(resizing);
             resizeWithin(asked->width, asked->height);
             xcb_flush(connection);
+        } else if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto* configured = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+            if (configured->window == root) {
+                screenSized(configured->width, configured->height);
+            }
         }
     }
 }

@@ -1,10 +1,13 @@
+#include "own_x_server.h"
 #include "window_size_guard.h"
 
 #include <gtest/gtest.h>
 
 // After the test framework: Xlib's macros would rename its identifiers.
 #include <SDL_syswm.h>
+#include <X11/extensions/Xrandr.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -55,6 +58,12 @@ protected:
             xcb_get_geometry_reply(other, xcb_get_geometry(other, xWindow), nullptr), &std::free);
         return geometry != nullptr ? Size{geometry->width, geometry->height} : Size{0, 0};
     }
+    Size screenNow() {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(other, xcb_get_geometry(other, screen->root), nullptr), &std::free);
+        return geometry != nullptr ? Size{geometry->width, geometry->height} : Size{0, 0};
+    }
     // A granted resize shows in a few milliseconds; one never granted, never.
     bool reaches(Size size) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -87,6 +96,107 @@ TEST_F(WindowSizeGuardTest, AResizeReadByTheGuardsRoundTripIsGrantedAtOnce) {
         ASSERT_TRUE(reaches(asked)) << "round " << round << ": still " << sizeNow().first << "x"
                                     << sizeNow().second;
     }
+}
+
+// Each side of a size asked by another program is cut to the smaller of the
+// X screen's (the root window's) and the GL's largest viewport; a size within
+// both is granted as asked. Each row starts from a small size, so that only
+// the grant of the size asked can give the size expected.
+TEST_F(WindowSizeGuardTest, AResizeIsCutToTheScreenOrTheGlWhicheverIsSmaller) {
+    const auto [width, height] = screenNow();
+    ASSERT_GT(width, 2);
+    ASSERT_GT(height, 2);
+    constexpr int glSide = 16384;
+    struct Row {
+        const char* name;
+        std::array<int, 2> largestViewport;
+        Size asked;
+        Size granted;
+    };
+    const Row rows[] = {
+        {"far beyond both", {glSide, glSide}, {32767, 32767}, {width, height}},
+        {"wider than the screen", {glSide, glSide}, {width + 1, 50}, {width, 50}},
+        {"taller than the screen", {glSide, glSide}, {50, height + 1}, {50, height}},
+        {"the screen's size", {glSide, glSide}, {width, height}, {width, height}},
+        {"within the screen", {glSide, glSide}, {width - 1, height - 1}, {width - 1, height - 1}},
+        {"a GL smaller than the screen", {width / 2, height / 2}, {32767, 32767}, {width / 2, height / 2}},
+        {"a GL narrower, the screen shorter", {width / 2, glSide}, {32767, 32767}, {width / 2, height}},
+    };
+    vexl::detail::WindowSizeGuard guard(window);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        guard.setLargestViewport(row.largestViewport);
+        resize({20, 10});
+        ASSERT_TRUE(reaches({20, 10}));
+        resize(row.asked);
+        EXPECT_TRUE(reaches(row.granted)) << "still " << sizeNow().first << "x" << sizeNow().second;
+    }
+}
+
+// The window on an X server of the test's own, whose screen it resizes as a
+// desktop's display settings do (RandR).
+class WindowSizeGuardScreenTest : public WindowSizeGuardTest {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        // SDL's display is opened at its first start only: an earlier test
+        // of this process may hold another one.
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+            GTEST_SKIP() << "SDL's video already runs on another display: run this test alone (as ctest does)";
+        }
+        started = true;
+        WindowSizeGuardTest::SetUp();
+    }
+    void TearDown() override {
+        if (started) {
+            WindowSizeGuardTest::TearDown();
+        }
+    }
+
+    // The monitor is turned off first: the screen may not be smaller than
+    // what a monitor shows.
+    void sizeScreen(Size size) {
+        Display* display = XOpenDisplay(server.name.c_str());
+        ASSERT_NE(display, nullptr);
+        const ::Window root = DefaultRootWindow(display);
+        XRRScreenResources* resources = XRRGetScreenResources(display, root);
+        ASSERT_NE(resources, nullptr);
+        for (int crtc = 0; crtc < resources->ncrtc; ++crtc) {
+            XRRSetCrtcConfig(display, resources, resources->crtcs[crtc], CurrentTime, 0, 0, None, RR_Rotate_0,
+                             nullptr, 0);
+        }
+        XRRFreeScreenResources(resources);
+        XRRSetScreenSize(display, root, size.first, size.second, size.first / 4, size.second / 4);
+        XSync(display, False);
+        XCloseDisplay(display);
+        ASSERT_EQ(screenNow(), size);
+    }
+
+    OwnXServer server; // DISPLAY names it before SetUp
+    bool started = false;
+};
+
+// The bound is the screen as it is then: a screen made smaller than the
+// window cuts the window at once and bounds the resizes after it, and one
+// made larger again lets the window grow to it.
+TEST_F(WindowSizeGuardScreenTest, TheBoundFollowsTheScreensSize) {
+    ASSERT_EQ(screenNow(), (Size{1920, 1080}));
+    vexl::detail::WindowSizeGuard guard(window);
+    guard.setLargestViewport({16384, 16384});
+    resize({1600, 900});
+    ASSERT_TRUE(reaches({1600, 900}));
+
+    sizeScreen({1280, 720});
+    EXPECT_TRUE(reaches({1280, 720})) << "not cut to the smaller screen: " << sizeNow().first << "x"
+                                      << sizeNow().second;
+    resize({640, 360});
+    ASSERT_TRUE(reaches({640, 360}));
+    resize({1600, 900});
+    EXPECT_TRUE(reaches({1280, 720})) << "still " << sizeNow().first << "x" << sizeNow().second;
+
+    sizeScreen({1920, 1080});
+    resize({1600, 900});
+    EXPECT_TRUE(reaches({1600, 900})) << "still " << sizeNow().first << "x" << sizeNow().second;
 }
 
 // The server gives the resize redirect to one client. When another program
