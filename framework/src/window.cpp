@@ -1,5 +1,6 @@
 #include "vexl/window.h"
 
+#include "vexl/app.h"
 #include "vexl/drawing_state.h"
 #include "vexl/finally.h"
 #include "vexl/image_decoders.h"
@@ -177,15 +178,32 @@ void Window::setFullscreen(bool value) {
     fullscreen = value;
 }
 
+// Once a quit signal came nothing is shown again. A frame's presentation asks
+// the X server for the window's size and waits for the picture to be taken:
+// round trips, which wait for whatever the server does for others meanwhile
+// (another program's flood of resizes).
 void Window::swapBuffers() {
-    if (detail::windowPresentable()) {
+    if (!App::quitSignalled() && detail::windowPresentable()) {
         SDL_GL_SwapWindow(sdl->window);
     }
 }
 
+// SDL's first cursor change on a connection reads the cursor theme and asks
+// the X server about its Render extension, round trips as above. Once the
+// program quits nothing is shown again: the change waits for a cancelled quit.
 void Window::setMouseVisible(bool visible) {
     mouseVisible = visible;
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    cursorBehind = !running || App::quitSignalled();
+    if (!cursorBehind) {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+void Window::cancelQuit() {
+    running = true;
+    if (cursorBehind) {
+        setMouseVisible(mouseVisible);
+    }
 }
 
 void Window::calculateCanvasSize(std::pair<int, int> minAspectRatio, std::pair<int, int> maxAspectRatio) {

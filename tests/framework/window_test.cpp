@@ -10,11 +10,13 @@
 
 #include "x11_icon.h"
 #include "x11_other_client.h"
+#include "x11_requests.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +266,40 @@ TEST_F(WindowTest, ShowingAgainTearsDownFirstAndKeepsTheHiddenCursor) {
     EXPECT_EQ(vexl::windowPointer->getWidth(), 300);
     vexl::windowPointer->setMouseVisible(true);
     counter = nullptr;
+}
+
+// Once the program quits nothing is shown again, and the X server is asked
+// nothing: a request may wait for whatever the server does for others
+// meanwhile (another program's flood of resizes). A frame's presentation asks
+// for the window's size and waits for the picture to be taken, and a cursor
+// change makes requests too (the first one several round trips). One made
+// while quitting is given to SDL once the quit is cancelled.
+TEST_F(WindowTest, OnceQuittingNeitherAFrameNorACursorChangeAsksTheXServerAnything) {
+    open(200, 100);
+    SDL_Window* window = vexl::windowPointer->sdl->window;
+    const auto requestsOf = [window](const std::function<void()>& call) {
+        const unsigned long before = requestsMade(window);
+        call();
+        return requestsMade(window) - before;
+    };
+    vexl::setMouseVisible(true);
+    ASSERT_GT(requestsOf([] { vexl::swapBuffers(); }), 0u) << "the count misses a frame's requests";
+
+    vexl::quit(); // as the window's close does
+    EXPECT_EQ(requestsOf([] { vexl::setMouseVisible(false); }), 0u) << "after the close";
+    EXPECT_FALSE(vexl::isMouseVisible());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    vexl::cancelQuit();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "not given to SDL once the quit was cancelled";
+
+    {
+        vexl::App app("quit test");
+        std::raise(SIGTERM);
+        EXPECT_EQ(requestsOf([] { vexl::swapBuffers(); }), 0u) << "after a quit signal";
+        EXPECT_EQ(requestsOf([] { vexl::setMouseVisible(true); }), 0u) << "after a quit signal";
+    }
+    vexl::setMouseVisible(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 TEST_F(WindowTest, DesktopSizedFullscreenUsesTheDesktopMode) {

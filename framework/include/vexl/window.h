@@ -96,7 +96,8 @@ public:
     unsigned getStepsPerSecond() const { return limiter.getStepsPerSecond(); }
     void resetFrameLimiter() { limiter.reset(); }
     void quit() { running = false; }
-    void cancelQuit() { running = true; }
+    // Gives SDL a cursor change made while quitting.
+    void cancelQuit();
 
     // Input: clears what lasts one step, then applies the releases held back by
     // the last update and SDL's queued events.
@@ -165,6 +166,7 @@ public:
     bool closeSeen = false; // by closeWaiting, until the next input update takes it
     bool fullscreen;
     bool mouseVisible = true;
+    bool cursorBehind = false; // mouseVisible changed while quitting, not yet given to SDL
     bool relativeMouseMode = false;
     bool anyKeyPressed = false;
     bool multisample = true;
