@@ -13,6 +13,7 @@
 #include <climits>
 #include <iostream>
 #include <random>
+#include <utility>
 
 namespace zr_e2e {
 namespace {
@@ -295,16 +296,26 @@ TEST_F(ZandreloE2e, AnIconLargerThanTheXServerTakesIsScaledDownAndTheGameReaches
     }
 }
 
+using Size = std::pair<int, int>;
+
+// The X screen's size as the root window has it now, each side within the GL's.
+Size screenWithin(::Display* display, int glSide) {
+    XWindowAttributes root{};
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    return {std::min(root.width, glSide), std::min(root.height, glSide)};
+}
+
 // Another program (this test's connection, XResizeWindow and XSync) sizes the
 // game's window at the menu far beyond what the GL can present, then back,
 // and at last gives it its own size. The software GL reads the window's size
 // at each frame's first draw and crashes presenting a picture of 2 GiB or more
 // (a 32767-pixel square rounds up to 4 GiB), so the window itself must never
 // be larger than the bound, whatever the timing: every size the test sees
-// stays within the 16384-pixel sides of Mesa's largest viewport. Rows: held
-// huge for three seconds; 300 rounds to a 32767-pixel square and back to
-// 1280x720 with random gaps of 0-20 ms; five quick rounds through the edges
-// of the bound. Each row ends with a size asked nowhere else in it: a resize
+// stays within the X screen's (the root window's), itself within the
+// 16384-pixel sides of Mesa's largest viewport. Rows: held huge for three
+// seconds; 300 rounds to a 32767-pixel square and back to 1280x720 with
+// random gaps of 0-20 ms; five quick rounds through the edges of the bound
+// and the GL's. Each row ends with a size asked nowhere else in it: a resize
 // to the size the window has at that moment is no change to the server and
 // asks the game nothing, so a last size asked before would be dropped while
 // the game still grants earlier ones, which then settle. After each row the
@@ -312,9 +323,9 @@ TEST_F(ZandreloE2e, AnIconLargerThanTheXServerTakesIsScaledDownAndTheGameReaches
 // shows), plays on (Start opens a level) and a SIGTERM ends it with status 0
 // and its files written.
 TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlPresents) {
-    using Size = std::pair<int, int>;
     constexpr Size huge{32767, 32767};
-    constexpr int largestSide = 16384; // Mesa's software GL's largest viewport
+    constexpr int glSide = 16384; // Mesa's software GL's largest viewport
+    const Size bound = screenWithin(x.display, glSide);
     struct Race {
         const char* name;
         std::vector<Size> sizes; // asked in turn, each round
@@ -326,7 +337,12 @@ TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlP
     const Race races[] = {
         {"held_huge", {}, 0, 0, huge, 3s},
         {"300_random", {huge, {1280, 720}}, 300, 20, {1200, 675}, 0s},
-        {"5_quick", {huge, {16385, 16}, {largestSide, largestSide}, {1, 1}, {1280, 720}}, 5, 0, {1200, 675}, 0s},
+        {"5_quick",
+         {huge, {16385, 16}, {glSide, glSide}, {bound.first + 1, 16}, {16, bound.second + 1}, {1, 1}, {1280, 720}},
+         5,
+         0,
+         {1200, 675},
+         0s},
     };
     for (const Race& race : races) {
         SCOPED_TRACE(race.name);
@@ -372,11 +388,11 @@ TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlP
         std::this_thread::sleep_for(race.hold);
         see();
         ASSERT_TRUE(game.running()) << "ended by the resizes\n" << game.errorText();
-        EXPECT_LE(largestSeen.first, largestSide);
-        EXPECT_LE(largestSeen.second, largestSide);
+        EXPECT_LE(largestSeen.first, bound.first);
+        EXPECT_LE(largestSeen.second, bound.second);
         // The resizes are granted in turn, the last one cut to the bound; the
         // game's own size is asked only then, so that it is a change too.
-        const Size settled{std::min(race.last.first, largestSide), std::min(race.last.second, largestSide)};
+        const Size settled{std::min(race.last.first, bound.first), std::min(race.last.second, bound.second)};
         const auto sizeText = [](Size size) { return std::to_string(size.first) + "x" + std::to_string(size.second); };
         EXPECT_TRUE(waitUntil(game, eventLimit, [&] { return sizeNow() == settled; }))
             << "the last resize not granted within the bound: " << sizeText(sizeNow()) << " for "
@@ -418,7 +434,8 @@ public:
     ResizeFlood& operator=(const ResizeFlood&) = delete;
 
     std::atomic<long> rounds{0};
-    std::atomic<int> largestSide{0};
+    std::atomic<int> largestWidth{0};
+    std::atomic<int> largestHeight{0};
 
 private:
     void run(Window window) {
@@ -436,7 +453,8 @@ private:
             if (XGetGeometry(other.display, window, &root, &x, &y, &width, &height, &border, &depth) == 0) {
                 return; // gone
             }
-            largestSide = std::max({largestSide.load(), static_cast<int>(width), static_cast<int>(height)});
+            largestWidth = std::max(largestWidth.load(), static_cast<int>(width));
+            largestHeight = std::max(largestHeight.load(), static_cast<int>(height));
             XResizeWindow(other.display, window, 1280, 720);
             XSync(other.display, False);
             ++rounds;
@@ -451,14 +469,14 @@ private:
 // 32767-pixel square and back without a pause, and a quit comes once the flood
 // is under way: the game ends as at any quit while the flood goes on, with
 // status 0 and its files written. Up to the window's end, every size the other
-// program sees stays within the 16384 pixels a side of Mesa's largest
-// viewport: the size guard ends after the window (before, the window reached a
-// 32767-pixel square between the two in most runs).
+// program sees stays within the X screen's, the size guard's bound: the guard
+// ends after the window (before, the window reached a 32767-pixel square
+// between the two in most runs).
 //
 // The game draws on during the flood, each frame at the size the window has
 // then, and the GL's buffers are made anew for each, as the size changes
-// between frames: a frame at the bound's size costs the sanitizer build 8-17 s
-// of work here (all its threads), and the quit waits for the frame under way.
+// between frames: a frame costs what a full-screen one does, and the quit
+// waits for the drawing of the frame under way (which is not presented).
 // That no frame follows the step that takes the quit is counted by the engine
 // loop's own test; here the quit is held to quitLimit's minute of work, the
 // bound of a quit taken at all: one that waited for the flood's end would never
@@ -481,7 +499,9 @@ protected:
         std::cout << flood.rounds << " rounds of resizes until the game ended\n";
         EXPECT_EQ(cost.status, 0) << game.errorText();
         expectQuitTaken(cost, what + " during a flood of resizes", quitLimit.work);
-        EXPECT_LE(flood.largestSide, 16384) << "the window grew beyond the bound";
+        const Size bound = screenWithin(x.display, 16384);
+        EXPECT_LE(flood.largestWidth, bound.first) << "the window grew beyond the screen";
+        EXPECT_LE(flood.largestHeight, bound.second) << "the window grew beyond the screen";
         expectNoneSaid(game.errorText(), {"X Error", "Assertion", "Sanitizer", "runtime error"});
         EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml"));
         EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
