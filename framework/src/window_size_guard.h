@@ -33,9 +33,9 @@ class WindowSizeGuard {
 public:
     // Right after the window is made, before the GL context first reads its
     // size: a window already beyond the bound is cut at once. Until the GL's
-    // largest viewport is known only the screen and the picture's size bind. Guards nothing
-    // for a window that is not X11's, or when another client holds the redirect,
-    // which it says in a line on standard error.
+    // largest viewport is known only the screen and the picture's size bind.
+    // Guards nothing for a window that is not X11's, or when another client
+    // holds the redirect, which it says in a line on standard error.
     explicit WindowSizeGuard(SDL_Window* window);
     // Once the window is gone, or before: until then another program may
     // resize it. The guard's requests about a window that is gone fail on its
@@ -54,7 +54,8 @@ private:
     void grantAsked();
     // Has the granting thread look at what the connection has read.
     void wakeGranting();
-    // The smaller of the screen's and the GL's sides. Under the lock, as all that follow.
+    // The smaller of the screen's and the GL's sides. Under the lock, as all
+    // that follow.
     std::array<int, 2> bound() const;
     // Takes a configure notice of the root: the screen's new size.
     void screenSized(int width, int height);
@@ -70,7 +71,7 @@ private:
     int wake = -1; // an eventfd that wakes the thread: to end, or to look at what was read
     std::atomic<bool> ending{false};
     std::mutex resizing;
-    // X sizes are 16-bit: until the GL's is known, no side binds.
+    // X sizes are 16-bit: until each is known, it binds no side.
     std::array<int, 2> largestViewport{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
     std::array<int, 2> screen{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()};
     std::thread granting;
