@@ -88,6 +88,8 @@ FontFile::~FontFile() {
 
 bool FontFile::Open() {
     ++opened;
+    // Its strikes lie in the bytes of the face opened last (a WOFF's, unpacked anew each time).
+    bitmaps = {};
     if (glyph::NewBoundedLibrary(&library, &memory) != 0) {
         library = nullptr;
         return false;
@@ -97,6 +99,7 @@ bool FontFile::Open() {
         face = nullptr;
         return false;
     }
+    bitmaps.Read(face);
     return true;
 }
 
@@ -408,7 +411,7 @@ void FontFaceHandle::TellOverWork() const {
 
 void FontFaceHandle::TellOverTime() const {
     TellNotDrawn("beyond " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kFileTime).count()) +
-                 " s of FreeType's processor time");
+                 " s of processor time spent loading glyphs");
 }
 
 float FontFaceHandle::GetKerning(char32_t left, char32_t right) {
@@ -504,7 +507,6 @@ bool FontProvider::LoadFace(const String& path) {
         return false;
     }
     file->family = ToLower(file->face->family_name ? file->face->family_name : "");
-    file->bitmaps.Read(file->face);
     files_.push_back(std::move(file));
     family_cache_.clear();
     return true;

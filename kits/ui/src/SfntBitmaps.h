@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace zrui::detail {
 
@@ -24,8 +23,10 @@ struct BitmapGlyph {
 
 class SfntBitmaps {
 public:
-    // Copies the face's bitmap tables as FreeType would pick them (the CBLC, EBLC or bloc
-    // index with the CBDT, EBDT or bdat data, else sbix); none for a face that is not sfnt.
+    // Finds the face's bitmap tables as FreeType would pick them (the CBLC, EBLC or bloc
+    // index with the CBDT, EBDT or bdat data, else sbix) in the bytes FreeType reads the face
+    // from, which must outlive this; none for a face that is not sfnt. Nothing is copied and
+    // nothing is kept a strike: a table of any number of strikes costs nothing here.
     void Read(FT_Face face);
     // The strike drawn at `size` (26.6 pixels): the one of that size in whole pixels, else,
     // when `nearest`, the nearest; -1 for none.
@@ -55,6 +56,10 @@ private:
     };
     enum class Kind { None, Indexed, Sbix };
 
+    // The strike of the index's or sbix table's record `i`; none when the table does not hold
+    // it whole.
+    std::optional<Strike> StrikeAt(std::uint32_t i) const;
+
     std::optional<Record> Find(const Strike& strike, unsigned index) const;
     std::optional<glyph::GlyphLoad> LoadIndexed(const Strike& strike, unsigned index, FT_Memory memory, int max_side,
                                                 const std::function<bool(int, int)>& room, BitmapGlyph& out) const;
@@ -62,9 +67,9 @@ private:
                                              const std::function<bool(int, int)>& room, BitmapGlyph& out) const;
 
     Kind kind_ = Kind::None;
-    std::string index_; // CBLC, EBLC or bloc
-    std::string data_;  // CBDT, EBDT or bdat; or sbix
-    std::vector<Strike> strikes_;
+    std::string_view index_; // CBLC, EBLC or bloc
+    std::string_view data_;  // CBDT, EBDT or bdat; or sbix
+    std::uint32_t strikes_ = 0; // records of strikes, as many as FreeType reads
     unsigned glyphs_ = 0;
 };
 
