@@ -1,5 +1,6 @@
 #include "SfntBitmaps.h"
 
+#include FT_FONT_FORMATS_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
@@ -92,6 +93,22 @@ std::size_t PlainBytes(int width, int height, int depth, bool byte_rows) {
 }
 
 } // namespace
+
+float StrikeAdvance(FT_Face face, std::optional<int> own, FT_Fixed units) {
+    const FT_Size_Metrics& size = face->size->metrics;
+    FT_Pos advance = 0; // 26.6
+    if (own) {
+        advance = FT_Pos{*own} * 64;
+    } else if (const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+               head && head->Units_Per_EM > 0 && units > 0) {
+        // As FreeType works it out, in 16 bits.
+        advance = FT_Pos{static_cast<FT_UShort>(static_cast<std::uint64_t>(units) * size.x_ppem / head->Units_Per_EM)} * 64;
+    }
+    const char* format = FT_Get_Font_Format(face);
+    if (advance == 0 && format && std::strcmp(format, "TrueType") == 0 && (FT_IS_SCALABLE(face) || FT_HAS_SBIX(face)))
+        advance = FT_MulFix(units, size.x_scale);
+    return static_cast<float>(advance) / 64.0f;
+}
 
 void SfntBitmaps::Read(FT_Face face) {
     *this = {};

@@ -21,6 +21,13 @@ struct BitmapGlyph {
     std::optional<int> advance; // in pixels; none: the font's horizontal metrics give it
 };
 
+// The advance FreeType's default load gives a strike's glyph at the face's current size, in
+// pixels: its own (`own`, in pixels), or for an sbix picture, which carries none, the metrics
+// table's at the size in whole pixels; where that is 0, FreeType's TrueType reader, in a face
+// of outlines or of sbix pictures, gives the metrics table's, scaled (its CFF reader keeps
+// 0). `units`: the metrics table's advance, in font units (0 for a font without one).
+float StrikeAdvance(FT_Face face, std::optional<int> own, FT_Fixed units);
+
 class SfntBitmaps {
 public:
     // Finds the face's bitmap tables as FreeType would pick them (the CBLC, EBLC or bloc

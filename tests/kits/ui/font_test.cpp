@@ -845,6 +845,50 @@ TEST_F(UiFixture, EmbeddedBitmapsDrawAsFreeTypeReadsThem) {
     EXPECT_TRUE(system.messages.empty());
 }
 
+// Strike glyphs (made by fixtures/fonts/make_strike_fonts.py) whose strike gives an advance of
+// 0, or, in sbix, none, beside one with an advance of its own, in fonts whose metrics table
+// gives each its own: each advances the pen as FreeType's default load gives it. FreeType's
+// TrueType reader gives a glyph of no advance of its own the metrics table's, scaled, and an
+// sbix picture the metrics table's at the strike's size in whole pixels (where that is 0,
+// the scaled one); its CFF reader keeps a strike's 0.
+TEST_F(UiFixture, StrikeGlyphsAdvanceAsFreeTypeLoadsThem) {
+    struct Font {
+        const char* name;
+        const char* family;
+        int size; // its strike's
+        float a;  // A's advance: 700 units of 1024, its own 0
+    };
+    const Font fonts[] = {{"strike_advances.ttf", "Strike Advances", 16, 700.0f / 64},
+                          {"strike_advances.otf", "Strike Advances CFF", 16, 0.0f},
+                          {"sbix_advances.ttf", "Sbix Advances", 20, 13.0f}};
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const auto& [name, family, size, a] : fonts) {
+        SCOPED_TRACE(name);
+        const std::string bytes = FileBytes(std::string(ZR_TEST_FIXTURE_DIR "/fonts/") + name);
+        const String path = String("font/") + name;
+        files.Add(path, bytes);
+        detail::FontProvider provider;
+        ASSERT_TRUE(provider.LoadFace(path));
+        detail::FontFaceHandle* handle = provider.GetHandle(family, static_cast<float>(size));
+        ASSERT_NE(handle, nullptr);
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                     static_cast<FT_Long>(bytes.size()), 0, &face),
+                  0);
+        ASSERT_EQ(FT_Set_Char_Size(face, 0, size * 64, 72, 72), 0);
+        for (const char c : String("ABCDEF")) {
+            SCOPED_TRACE(String(1, c));
+            ASSERT_EQ(FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_DEFAULT), 0);
+            ASSERT_EQ(face->glyph->format, FT_GLYPH_FORMAT_BITMAP);
+            EXPECT_EQ(handle->GetStringWidth(String(1, c)), static_cast<float>(face->glyph->advance.x) / 64.0f);
+        }
+        EXPECT_EQ(handle->GetStringWidth("A"), a);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
 // The bytes the process's heap holds now.
 std::size_t HeapBytes() {
 #if ZR_TEST_ASAN
