@@ -786,8 +786,9 @@ TEST(GlyphWorker, AJobPastItsTimeIsCutShortPartWay) {
 
 // Fonts of embedded bitmaps alone (made by fixtures/fonts/make_strike_fonts.py): plain
 // strikes of 1, 2, 4 and 8 bits a pixel placed in every way the tables have, and PNG pictures
-// of every colour type. At each strike's size the kit, which reads them itself, draws each
-// glyph as FreeType reads it: the same pixels (a picture's alpha), in the same place.
+// of every colour type, also packed as WOFF. At each strike's size the kit, which reads them
+// itself, draws each glyph as FreeType reads it: the same pixels (a picture's alpha), in the
+// same place.
 TEST_F(UiFixture, EmbeddedBitmapsDrawAsFreeTypeReadsThem) {
     struct Font {
         const char* name;
@@ -795,7 +796,8 @@ TEST_F(UiFixture, EmbeddedBitmapsDrawAsFreeTypeReadsThem) {
         std::vector<int> sizes; // its strikes'
     };
     const Font fonts[] = {{"plain_strikes.ttf", "Plain Strikes", {12, 20, 28, 36}},
-                          {"picture_strikes.ttf", "Picture Strikes", {24}}};
+                          {"picture_strikes.ttf", "Picture Strikes", {24}},
+                          {"picture_strikes.woff", "Picture Strikes WOFF", {24}}};
     const String letters = "ABCDEFGHI";
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
