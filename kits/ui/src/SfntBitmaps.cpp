@@ -102,7 +102,8 @@ float StrikeAdvance(FT_Face face, std::optional<int> own, FT_Fixed units) {
     } else if (const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
                head && head->Units_Per_EM > 0 && units > 0) {
         // As FreeType works it out, in 16 bits.
-        advance = FT_Pos{static_cast<FT_UShort>(static_cast<std::uint64_t>(units) * size.x_ppem / head->Units_Per_EM)} * 64;
+        const std::uint64_t pixels = static_cast<std::uint64_t>(units) * size.x_ppem / head->Units_Per_EM;
+        advance = FT_Pos{static_cast<FT_UShort>(pixels)} * 64;
     }
     const char* format = FT_Get_Font_Format(face);
     if (advance == 0 && format && std::strcmp(format, "TrueType") == 0 && (FT_IS_SCALABLE(face) || FT_HAS_SBIX(face)))
@@ -125,7 +126,8 @@ void SfntBitmaps::Read(FT_Face face) {
             index.U32(4) >= kStrikesRefused)
             return;
         kind_ = Kind::Indexed;
-        strikes_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(index.U32(4), (index_.size() - 8) / kStrikeRecord));
+        strikes_ =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(index.U32(4), (index_.size() - 8) / kStrikeRecord));
         return;
     }
     data_ = FirstTable(face, {TTAG_sbix});
