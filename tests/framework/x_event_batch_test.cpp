@@ -82,7 +82,7 @@ public:
             const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
                 connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
                 nullptr));
-            return reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+            return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         };
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
