@@ -160,6 +160,7 @@ struct EventDuringAPump {
     Display* display = nullptr;
     Atom triggerType = 0;
     Atom atom = 0;
+    Window to = 0;
     XEvent toSend{};
     int update = 0;
     int handedOnIn = -1;
@@ -171,7 +172,7 @@ struct EventDuringAPump {
         if (event->type == SDL_SYSWMEVENT && event->syswm.msg->subsystem == SDL_SYSWM_X11) {
             const XEvent& x = event->syswm.msg->msg.x11.event;
             if (x.type == ClientMessage && x.xclient.message_type == self.triggerType) {
-                XSendEvent(self.display, self.toSend.xany.window, False, NoEventMask, &self.toSend);
+                XSendEvent(self.display, self.to, False, NoEventMask, &self.toSend);
                 XSync(self.display, False);
             }
             const bool named = (x.type == ClientMessage && x.xclient.message_type == self.atom) ||
@@ -221,6 +222,7 @@ TEST_F(EventBatchTest, AnEventXlibMayWaitForInsideAPumpIsHandedOnInThePumpThatRe
         pump.triggerType = XInternAtom(display, "ZR_TEST_TRIGGER", False);
         pump.atom = XInternAtom(display, ("ZR_TEST_EVENT_" + std::to_string(n++)).c_str(), False);
         const Window to = row.to == To::program ? window : other;
+        pump.to = to;
         XEvent& event = pump.toSend;
         event.type = row.type;
         if (row.type == ClientMessage) {
