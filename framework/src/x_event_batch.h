@@ -34,9 +34,10 @@ void batchEventsOf(_XDisplay* display, unsigned long window);
 // manager's close, an input method's answers, which Xlib may wait for while
 // SDL hands it a key), and property and selection notices about windows other
 // than the program's (an input method's, which Xlib may wait for likewise).
-// Without a batched connection, SDL_PumpEvents. Nothing SDL does while it
-// hands on an event may wait for a later event other than those: it would be
-// held.
+// These lengthen a pump as they come: another program that sends the window
+// client messages without a pause holds it as long. Without a batched
+// connection, SDL_PumpEvents. Nothing SDL does while it hands on an event may
+// wait for a later event other than those: it would be held.
 void pumpEventBatch();
 
 // From the filter that sees the X events SDL hands on (SDL_SYSWMEVENT): one
