@@ -344,7 +344,7 @@ void watchDisplay(SDL_Window* window) {
     XSetIOErrorExitHandler(display, keepRunning, nullptr);
     dropDragMessagesOf(display);
     dropConfigureNoticesOnQuit(display);
-    batchEventsOf(display);
+    batchEventsOf(display, info.info.x11.window);
     noteIdsHandedOut(display, info.info.x11.window);
     watched = display;
     windowSocket = ConnectionNumber(display);

@@ -23,6 +23,8 @@ using ConvertCookie = Bool (*)(Display*, XGenericEventCookie*, xEvent*);
 constexpr int eventTypes = 128;
 
 Display* batched = nullptr;
+// The program's window on it: its own notices wait for the next batch.
+::Window programWindow = 0;
 
 // The connection's own converters while a batch is pumped; theirs again after.
 std::array<Convert, eventTypes> converts{};
@@ -56,9 +58,30 @@ void hold(Display* display, const xEvent* event) {
     held.push_back({first, X_DPY_GET_LAST_REQUEST_READ(display)});
 }
 
+// Xlib may wait for these inside a pump, in the middle of handing SDL a key:
+// its input method's answers come as client messages, and through properties
+// of the method's own windows, which it learns of by their notices; reconnecting
+// to the method, it waits for a selection's notice on a window of its own.
+// Notices about the program's window are held as the rest.
+bool passesAtOnce(const xEvent* event) {
+    switch (event->u.u.type & 0x7f) {
+    case ClientMessage:
+        return true;
+    case PropertyNotify:
+        return event->u.property.window != programWindow;
+    case SelectionNotify:
+        return event->u.selectionNotify.requestor != programWindow;
+    default:
+        return false;
+    }
+}
+
 // Xlib calls these for the events it reads while a batch is pumped, with the
 // connection locked. An event left unqueued is not lost to Xlib: it is held.
-Bool holdEvent(Display* display, XEvent*, xEvent* event) {
+Bool holdEvent(Display* display, XEvent* converted, xEvent* event) {
+    if (passesAtOnce(event)) {
+        return converts[event->u.u.type & 0x7f](display, converted, event);
+    }
     hold(display, event);
     return False;
 }
@@ -135,12 +158,8 @@ void beginBatch(Display* display) {
         }
     }
     for (int type = 0; type < eventTypes; ++type) {
-        // Client messages go on: Xlib waits for an input method's answer
-        // in the middle of handing SDL a key.
-        if (type != ClientMessage) {
-            converts[type] = display->event_vec[type];
-            display->event_vec[type] = holdEvent;
-        }
+        converts[type] = display->event_vec[type];
+        display->event_vec[type] = holdEvent;
         convertCookies[type] = display->generic_event_vec[type];
         if (convertCookies[type] != nullptr && noCookies >= 0) {
             display->generic_event_vec[type] = holdCookie;
@@ -173,9 +192,12 @@ void endBatch(Display* display) {
 
 } // namespace
 
-void batchEventsOf(Display* display) {
+void batchEventsOf(Display* display, unsigned long window) {
     if (batched == nullptr) {
         batched = display;
+    }
+    if (display == batched) {
+        programWindow = window;
     }
 }
 

@@ -4,14 +4,15 @@
 #include "game/soundmanager.h"
 #include "map/map.h"
 #include "zr_engine/src/zr_game_clock.h"
+#include "zr_util/whole_number.h"
 
 #include <vexl/loop.h>
 
 #include <algorithm>
-#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -27,9 +28,10 @@ std::vector<long> takeTestStops() {
     taken = true;
     std::istringstream words(list);
     for (std::string word; std::getline(words, word, ',');) {
-        long step = 0; // none for a word that is no number
-        std::from_chars(word.data(), word.data() + word.size(), step);
-        steps.push_back(step);
+        // A word that is not a whole number lists no step.
+        if (const std::optional<long> step = zr_wholeNumber(word)) {
+            steps.push_back(*step);
+        }
     }
     std::sort(steps.begin(), steps.end(), std::greater<>());
     return steps;

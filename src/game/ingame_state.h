@@ -39,12 +39,13 @@ public:
 private:
     // Test hook of the end-to-end keyboard runs, never set for players: in the
     // first level the game plays, ZANDRELO_TEST_STOP_AT_LEVEL_STEPS lists level
-    // steps ("110,120,188"); before the input that the level sees in each of
-    // them is read, the game stops itself (SIGSTOP), so that keys sent while it
-    // is stopped reach the level in that very step, however far a busy machine
-    // moves the game's steps from the clock. The engine clock does not count the
-    // stop. The first step (0) reads the input from before the level, so 1 is
-    // the earliest that can be listed.
+    // steps ("110,120,188"; a word that is not a whole number lists none);
+    // before the input that the level sees in each of them is read, the game
+    // stops itself (SIGSTOP), so that keys sent while it is stopped reach the
+    // level in that very step, however far a busy machine moves the game's
+    // steps from the clock. The engine clock does not count the stop. The first
+    // step (0) reads the input from before the level, so 1 is the earliest that
+    // can be listed.
     void stopIfListed();
     std::vector<long> testStops; // descending: the next at the back
     long levelSteps = 0;         // level steps run so far

@@ -8,6 +8,7 @@
 
 // After the test framework: Xlib's macros would rename its identifiers.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -81,7 +82,7 @@ public:
             const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
                 connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
                 nullptr));
-            return reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+            return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         };
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
@@ -150,6 +151,113 @@ protected:
 
     std::uint32_t window = 0;
 };
+
+// Sends the row's event to a window of the connection from inside a pump, as
+// SDL hands on a client message sent before it, and reads it at once (a round
+// trip reads all that came before its answer): an event read during the pump.
+// Notes in which update each event named by the row's atom was handed on.
+struct EventDuringAPump {
+    Display* display = nullptr;
+    Atom triggerType = 0;
+    Atom atom = 0;
+    Window to = 0;
+    XEvent toSend{};
+    int update = 0;
+    int handedOnIn = -1;
+    SDL_EventFilter previous = nullptr;
+    void* previousData = nullptr;
+
+    static int watch(void* data, SDL_Event* event) {
+        auto& self = *static_cast<EventDuringAPump*>(data);
+        if (event->type == SDL_SYSWMEVENT && event->syswm.msg->subsystem == SDL_SYSWM_X11) {
+            const XEvent& x = event->syswm.msg->msg.x11.event;
+            if (x.type == ClientMessage && x.xclient.message_type == self.triggerType) {
+                XSendEvent(self.display, self.to, False, NoEventMask, &self.toSend);
+                XSync(self.display, False);
+            }
+            const bool named = (x.type == ClientMessage && x.xclient.message_type == self.atom) ||
+                               (x.type == PropertyNotify && x.xproperty.atom == self.atom) ||
+                               (x.type == SelectionNotify && x.xselection.selection == self.atom);
+            if (named && self.handedOnIn < 0) {
+                self.handedOnIn = self.update;
+            }
+        }
+        return self.previous != nullptr ? self.previous(self.previousData, event) : 1;
+    }
+};
+
+// Xlib waits inside a pump for an input method's answers, which come as client
+// messages and as notices of its own window's properties, and, reconnecting to
+// the method, for a selection's notice on a window of its own: held for the
+// next pump, they would never come. Each is handed on in the pump that read
+// it. The program's own window's notices wait for the next pump as other events
+// do (another program can change its properties without a pause).
+TEST_F(EventBatchTest, AnEventXlibMayWaitForInsideAPumpIsHandedOnInThePumpThatReadIt) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(vexl::windowPointer->sdl->window, &info), SDL_TRUE);
+    Display* display = info.info.x11.display;
+    // As an input method's windows are: the connection's own, not the program's.
+    const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    enum class To { program, other };
+    struct Row {
+        const char* name;
+        int type;
+        To to;
+        bool atOnce;
+    };
+    const Row rows[] = {
+        {"a client message to the program's window", ClientMessage, To::program, true},
+        {"a client message to another window", ClientMessage, To::other, true},
+        {"a property notice of another window", PropertyNotify, To::other, true},
+        {"a selection notice to another window", SelectionNotify, To::other, true},
+        {"a property notice of the program's window", PropertyNotify, To::program, false},
+        {"a selection notice to the program's window", SelectionNotify, To::program, false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EventDuringAPump pump;
+        pump.display = display;
+        pump.triggerType = XInternAtom(display, "ZR_TEST_TRIGGER", False);
+        pump.atom = XInternAtom(display, ("ZR_TEST_EVENT_" + std::to_string(n++)).c_str(), False);
+        const Window to = row.to == To::program ? window : other;
+        pump.to = to;
+        XEvent& event = pump.toSend;
+        event.type = row.type;
+        if (row.type == ClientMessage) {
+            event.xclient.window = to;
+            event.xclient.message_type = pump.atom;
+            event.xclient.format = 32;
+        } else if (row.type == PropertyNotify) {
+            event.xproperty.window = to;
+            event.xproperty.atom = pump.atom;
+            event.xproperty.state = PropertyNewValue;
+        } else {
+            event.xselection.requestor = to;
+            event.xselection.selection = pump.atom;
+            event.xselection.target = XA_STRING;
+            event.xselection.property = None;
+        }
+        XEvent trigger{};
+        trigger.xclient.type = ClientMessage;
+        trigger.xclient.window = window;
+        trigger.xclient.message_type = pump.triggerType;
+        trigger.xclient.format = 32;
+        XSendEvent(display, window, False, NoEventMask, &trigger);
+        XSync(display, False); // queued before the pump
+
+        SDL_GetEventFilter(&pump.previous, &pump.previousData);
+        SDL_SetEventFilter(EventDuringAPump::watch, &pump);
+        for (; pump.update < 2 && pump.handedOnIn < 0; ++pump.update) {
+            vexl::updateInput();
+        }
+        SDL_SetEventFilter(pump.previous, pump.previousData);
+        EXPECT_EQ(pump.handedOnIn, row.atOnce ? 0 : 1);
+    }
+    XDestroyWindow(display, other);
+    XSync(display, False);
+}
 
 // While another program resizes the window without a pause, each input update
 // takes the events that had come when it began and ends: the X events SDL

@@ -67,11 +67,16 @@ std::uint64_t OutlinePoints(FT_GlyphSlot slot) {
     return slot->format == FT_GLYPH_FORMAT_OUTLINE ? static_cast<std::uint64_t>(slot->outline.n_points) : 0;
 }
 
-// Whether FreeType reads a glyph's advance from the font's metrics table without decoding the
-// glyph: otherwise (a CFF font without horizontal metrics) its advance read runs the charstring.
-bool AdvancesInTable(FT_Face face) {
+// A glyph's advance as the font's metrics table gives it, in the units `flags` ask for; 0 for a
+// font without one. Read only from the table: otherwise (a CFF font without horizontal
+// metrics) FreeType's advance read runs the charstring.
+FT_Fixed TableAdvance(FT_Face face, FT_UInt index, FT_Int32 flags) {
     const auto* metrics = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
-    return FT_IS_SFNT(face) && metrics && metrics->number_Of_HMetrics > 0;
+    FT_Fixed advance = 0;
+    if (!FT_IS_SFNT(face) || !metrics || metrics->number_Of_HMetrics == 0 ||
+        FT_Get_Advance(face, index, flags | FT_ADVANCE_FLAG_FAST_ONLY, &advance) != 0)
+        return 0;
+    return advance;
 }
 
 std::size_t PageBytes(int width, int height) {
@@ -88,6 +93,8 @@ FontFile::~FontFile() {
 
 bool FontFile::Open() {
     ++opened;
+    // Its strikes lie in the bytes of the face opened last (a WOFF's, unpacked anew each time).
+    bitmaps = {};
     if (glyph::NewBoundedLibrary(&library, &memory) != 0) {
         library = nullptr;
         return false;
@@ -97,6 +104,7 @@ bool FontFile::Open() {
         face = nullptr;
         return false;
     }
+    bitmaps.Read(face);
     return true;
 }
 
@@ -178,10 +186,8 @@ FT_Face FontFaceHandle::Sized() {
 
 FontFaceHandle::Glyph FontFaceHandle::Unloaded(FT_UInt index) {
     Glyph glyph;
-    FT_Face face = Sized();
-    FT_Fixed advance = 0;
-    if (face && AdvancesInTable(face) && FT_Get_Advance(face, index, kLoadFlags | FT_ADVANCE_FLAG_FAST_ONLY, &advance) == 0)
-        glyph.advance = static_cast<float>(advance) / 65536.0f;
+    if (FT_Face face = Sized())
+        glyph.advance = static_cast<float>(TableAdvance(face, index, kLoadFlags)) / 65536.0f;
     return glyph;
 }
 
@@ -281,10 +287,8 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
         glyph.advance = Unloaded(index).advance;
     else if (!from_strike)
         glyph.advance = static_cast<float>(face->glyph->advance.x) / 64.0f;
-    else if (picture.advance)
-        glyph.advance = static_cast<float>(*picture.advance);
     else
-        glyph.advance = Unloaded(index).advance;
+        glyph.advance = StrikeAdvance(face, picture.advance, TableAdvance(face, index, FT_LOAD_NO_SCALE));
     if (over_work) {
         TellOverWork();
     } else if (loaded == glyph::GlyphLoad::TooLarge) {
@@ -408,7 +412,7 @@ void FontFaceHandle::TellOverWork() const {
 
 void FontFaceHandle::TellOverTime() const {
     TellNotDrawn("beyond " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kFileTime).count()) +
-                 " s of FreeType's processor time");
+                 " s of processor time spent loading glyphs");
 }
 
 float FontFaceHandle::GetKerning(char32_t left, char32_t right) {
@@ -504,7 +508,6 @@ bool FontProvider::LoadFace(const String& path) {
         return false;
     }
     file->family = ToLower(file->face->family_name ? file->face->family_name : "");
-    file->bitmaps.Read(file->face);
     files_.push_back(std::move(file));
     family_cache_.clear();
     return true;

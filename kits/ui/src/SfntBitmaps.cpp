@@ -1,5 +1,6 @@
 #include "SfntBitmaps.h"
 
+#include FT_FONT_FORMATS_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
@@ -13,11 +14,13 @@ namespace {
 
 constexpr std::size_t kStrikeRecord = 48; // an index table's record of a strike
 constexpr int kMaxDupes = 4;              // sbix pictures that stand for another's, in a row
+// FreeType refuses a bitmap table that claims this many strikes or more.
+constexpr std::uint32_t kStrikesRefused = 0x10000;
 
 // Big-endian fields of a table, read only where it has them.
 class Table {
 public:
-    explicit Table(const std::string& bytes) : bytes_(bytes) {}
+    explicit Table(std::string_view bytes) : bytes_(bytes) {}
     bool Has(std::uint64_t at, std::uint64_t count) const { return at <= bytes_.size() && count <= bytes_.size() - at; }
     unsigned U8(std::size_t at) const { return static_cast<unsigned char>(bytes_[at]); }
     int I8(std::size_t at) const { return static_cast<signed char>(bytes_[at]); }
@@ -27,23 +30,45 @@ public:
     const unsigned char* At(std::size_t at) const { return reinterpret_cast<const unsigned char*>(bytes_.data()) + at; }
 
 private:
-    const std::string& bytes_;
+    std::string_view bytes_;
 };
 
-std::string LoadTable(FT_Face face, FT_ULong tag) {
-    FT_ULong length = 0;
-    if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length == 0)
+// The bytes FreeType reads the face's tables from: the font file's own, or the sfnt it unpacked
+// from a WOFF or WOFF2 file into the face's (bounded) memory.
+std::string_view FaceBytes(FT_Face face) {
+    const FT_Stream stream = face->stream;
+    if (!stream || !stream->base)
         return {};
-    std::string bytes(length, '\0');
-    if (FT_Load_Sfnt_Table(face, tag, 0, reinterpret_cast<FT_Byte*>(bytes.data()), &length) != 0)
-        return {};
-    return bytes;
+    return {reinterpret_cast<const char*>(stream->base), stream->size};
 }
 
-std::string FirstTable(FT_Face face, std::initializer_list<FT_ULong> tags) {
+// Table `tag` of the face's font in `bytes`, where it lies, as FreeType finds it: the first
+// record of the tag, not empty, that lies within the bytes. Empty when there is none.
+std::string_view FindTable(std::string_view bytes, FT_Long face_index, FT_ULong tag) {
+    const Table font(bytes);
+    std::uint64_t directory = 0;
+    if (font.Has(0, 12) && font.U32(0) == TTAG_ttcf) {
+        const std::uint64_t entry = 12 + std::uint64_t(face_index & 0xFFFF) * 4;
+        if (!font.Has(entry, 4))
+            return {};
+        directory = font.U32(entry);
+    }
+    if (!font.Has(directory, 12))
+        return {};
+    const unsigned count = font.U16(directory + 4);
+    for (unsigned i = 0; i < count && font.Has(directory + 12 + std::uint64_t{i} * 16, 16); ++i) {
+        const std::size_t record = directory + 12 + std::size_t{i} * 16;
+        const std::uint32_t offset = font.U32(record + 8), length = font.U32(record + 12);
+        if (font.U32(record) == tag && length > 0 && font.Has(offset, length))
+            return bytes.substr(offset, length);
+    }
+    return {};
+}
+
+std::string_view FirstTable(FT_Face face, std::initializer_list<FT_ULong> tags) {
     for (const FT_ULong tag : tags)
-        if (std::string bytes = LoadTable(face, tag); !bytes.empty())
-            return bytes;
+        if (const std::string_view table = FindTable(FaceBytes(face), face->face_index, tag); !table.empty())
+            return table;
     return {};
 }
 
@@ -69,53 +94,84 @@ std::size_t PlainBytes(int width, int height, int depth, bool byte_rows) {
 
 } // namespace
 
+float StrikeAdvance(FT_Face face, std::optional<int> own, FT_Fixed units) {
+    const FT_Size_Metrics& size = face->size->metrics;
+    FT_Pos advance = 0; // 26.6
+    if (own) {
+        advance = FT_Pos{*own} * 64;
+    } else if (const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
+               head && head->Units_Per_EM > 0 && units > 0) {
+        // As FreeType works it out, in 16 bits.
+        const std::uint64_t pixels = static_cast<std::uint64_t>(units) * size.x_ppem / head->Units_Per_EM;
+        advance = FT_Pos{static_cast<FT_UShort>(pixels)} * 64;
+    }
+    const char* format = FT_Get_Font_Format(face);
+    if (advance == 0 && format && std::strcmp(format, "TrueType") == 0 && (FT_IS_SCALABLE(face) || FT_HAS_SBIX(face)))
+        advance = FT_MulFix(units, size.x_scale);
+    return static_cast<float>(advance) / 64.0f;
+}
+
 void SfntBitmaps::Read(FT_Face face) {
+    *this = {};
     if (!FT_IS_SFNT(face))
         return;
     glyphs_ = static_cast<unsigned>(std::max<FT_Long>(face->num_glyphs, 0));
+    // FreeType reads as many of the strikes a table claims as its records fit in it, and
+    // refuses the table (and a face of no outlines) when it claims 65536 or more.
     index_ = FirstTable(face, {TTAG_CBLC, TTAG_EBLC, TTAG_bloc});
     if (!index_.empty()) {
         data_ = FirstTable(face, {TTAG_CBDT, TTAG_EBDT, TTAG_bdat});
         const Table index(index_);
-        if (data_.empty() || !index.Has(0, 8))
+        if (data_.empty() || !index.Has(0, 8) || (index.U16(0) != 2 && index.U16(0) != 3) ||
+            index.U32(4) >= kStrikesRefused)
             return;
         kind_ = Kind::Indexed;
-        const std::uint32_t count = index.U32(4);
-        for (std::uint32_t i = 0; i < count && index.Has(8 + std::uint64_t{i} * kStrikeRecord, kStrikeRecord); ++i) {
-            const std::size_t record = 8 + i * kStrikeRecord;
-            Strike strike{index.U32(record), index.U32(record + 8), static_cast<int>(index.U8(record + 44)),
-                          static_cast<int>(index.U8(record + 45)), static_cast<int>(index.U8(record + 46))};
-            if (!index.Has(strike.offset, std::uint64_t{strike.ranges} * 8))
-                strike.ranges = 0;
-            strikes_.push_back(strike);
-        }
+        strikes_ =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(index.U32(4), (index_.size() - 8) / kStrikeRecord));
         return;
     }
-    data_ = LoadTable(face, TTAG_sbix);
+    data_ = FirstTable(face, {TTAG_sbix});
     const Table sbix(data_);
-    if (!sbix.Has(0, 8) || sbix.U16(0) < 1 || (sbix.U16(2) != 1 && sbix.U16(2) != 3))
+    if (!sbix.Has(0, 8) || sbix.U16(0) < 1 || (sbix.U16(2) != 1 && sbix.U16(2) != 3) || sbix.U32(4) >= kStrikesRefused)
         return;
     kind_ = Kind::Sbix;
-    const std::uint32_t count = sbix.U32(4);
-    for (std::uint32_t i = 0; i < count && sbix.Has(8 + std::uint64_t{i} * 4, 4); ++i) {
-        const std::uint32_t offset = sbix.U32(8 + i * 4);
-        if (sbix.Has(offset, 4 + (std::uint64_t{glyphs_} + 1) * 4)) {
-            const int ppem = static_cast<int>(sbix.U16(offset));
-            strikes_.push_back({offset, 0, ppem, ppem});
-        }
+    strikes_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(sbix.U32(4), (data_.size() - 8) / 4));
+}
+
+std::optional<SfntBitmaps::Strike> SfntBitmaps::StrikeAt(std::uint32_t i) const {
+    if (i >= strikes_)
+        return std::nullopt;
+    if (kind_ == Kind::Indexed) {
+        const Table index(index_);
+        const std::size_t record = 8 + i * kStrikeRecord;
+        Strike strike{index.U32(record), index.U32(record + 8), static_cast<int>(index.U8(record + 44)),
+                      static_cast<int>(index.U8(record + 45)), static_cast<int>(index.U8(record + 46))};
+        if (!index.Has(strike.offset, std::uint64_t{strike.ranges} * 8))
+            strike.ranges = 0;
+        return strike;
     }
+    const Table sbix(data_);
+    const std::uint32_t offset = sbix.U32(8 + std::size_t{i} * 4);
+    if (!sbix.Has(offset, 4 + (std::uint64_t{glyphs_} + 1) * 4))
+        return std::nullopt;
+    const int ppem = static_cast<int>(sbix.U16(offset));
+    return Strike{offset, 0, ppem, ppem};
 }
 
 int SfntBitmaps::StrikeFor(long size, bool nearest) const {
     const long whole = (size + 32) / 64 * 64;
     int found = -1;
-    for (std::size_t i = 0; i < strikes_.size(); ++i) {
-        const Strike& strike = strikes_[i];
-        if (strike.ppem_x * 64L == whole && strike.ppem_y * 64L == whole)
+    long found_ppem = 0;
+    for (std::uint32_t i = 0; i < strikes_; ++i) {
+        const std::optional<Strike> strike = StrikeAt(i);
+        if (!strike)
+            continue;
+        if (strike->ppem_x * 64L == whole && strike->ppem_y * 64L == whole)
             return static_cast<int>(i);
-        if (nearest && (found < 0 || std::labs(strike.ppem_y * 64L - size) <
-                                         std::labs(strikes_[static_cast<std::size_t>(found)].ppem_y * 64L - size)))
+        if (nearest && (found < 0 || std::labs(strike->ppem_y * 64L - size) < std::labs(found_ppem * 64L - size))) {
             found = static_cast<int>(i);
+            found_ppem = strike->ppem_y;
+        }
     }
     return found;
 }
@@ -123,11 +179,11 @@ int SfntBitmaps::StrikeFor(long size, bool nearest) const {
 std::optional<glyph::GlyphLoad> SfntBitmaps::Load(int strike, unsigned index, FT_Memory memory, int max_side,
                                                   const std::function<bool(int, int)>& room, BitmapGlyph& out) const {
     out = {};
-    if (strike < 0 || static_cast<std::size_t>(strike) >= strikes_.size())
+    const std::optional<Strike> chosen = strike < 0 ? std::nullopt : StrikeAt(static_cast<std::uint32_t>(strike));
+    if (!chosen)
         return std::nullopt;
-    const Strike& chosen = strikes_[static_cast<std::size_t>(strike)];
-    return kind_ == Kind::Sbix ? LoadSbix(chosen, index, memory, max_side, room, out)
-                               : LoadIndexed(chosen, index, memory, max_side, room, out);
+    return kind_ == Kind::Sbix ? LoadSbix(*chosen, index, memory, max_side, room, out)
+                               : LoadIndexed(*chosen, index, memory, max_side, room, out);
 }
 
 std::optional<SfntBitmaps::Record> SfntBitmaps::Find(const Strike& strike, unsigned index) const {

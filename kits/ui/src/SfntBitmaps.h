@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace zrui::detail {
 
@@ -22,10 +21,19 @@ struct BitmapGlyph {
     std::optional<int> advance; // in pixels; none: the font's horizontal metrics give it
 };
 
+// The advance FreeType's default load gives a strike's glyph at the face's current size, in
+// pixels: its own (`own`, in pixels), or for an sbix picture, which carries none, the metrics
+// table's at the size in whole pixels; where that is 0, FreeType's TrueType reader, in a face
+// of outlines or of sbix pictures, gives the metrics table's, scaled (its CFF reader keeps
+// 0). `units`: the metrics table's advance, in font units (0 for a font without one).
+float StrikeAdvance(FT_Face face, std::optional<int> own, FT_Fixed units);
+
 class SfntBitmaps {
 public:
-    // Copies the face's bitmap tables as FreeType would pick them (the CBLC, EBLC or bloc
-    // index with the CBDT, EBDT or bdat data, else sbix); none for a face that is not sfnt.
+    // Finds the face's bitmap tables as FreeType would pick them (the CBLC, EBLC or bloc
+    // index with the CBDT, EBDT or bdat data, else sbix) in the bytes FreeType reads the face
+    // from, which must outlive this; none for a face that is not sfnt. Nothing is copied and
+    // nothing is kept a strike: a table of any number of strikes costs nothing here.
     void Read(FT_Face face);
     // The strike drawn at `size` (26.6 pixels): the one of that size in whole pixels, else,
     // when `nearest`, the nearest; -1 for none.
@@ -55,6 +63,10 @@ private:
     };
     enum class Kind { None, Indexed, Sbix };
 
+    // The strike of the index's or sbix table's record `i`; none when the table does not hold
+    // it whole.
+    std::optional<Strike> StrikeAt(std::uint32_t i) const;
+
     std::optional<Record> Find(const Strike& strike, unsigned index) const;
     std::optional<glyph::GlyphLoad> LoadIndexed(const Strike& strike, unsigned index, FT_Memory memory, int max_side,
                                                 const std::function<bool(int, int)>& room, BitmapGlyph& out) const;
@@ -62,9 +74,9 @@ private:
                                              const std::function<bool(int, int)>& room, BitmapGlyph& out) const;
 
     Kind kind_ = Kind::None;
-    std::string index_; // CBLC, EBLC or bloc
-    std::string data_;  // CBDT, EBDT or bdat; or sbix
-    std::vector<Strike> strikes_;
+    std::string_view index_; // CBLC, EBLC or bloc
+    std::string_view data_;  // CBDT, EBDT or bdat; or sbix
+    std::uint32_t strikes_ = 0; // records of strikes, as many as FreeType reads
     unsigned glyphs_ = 0;
 };
 

@@ -1,3 +1,4 @@
+#include "FontProvider.h"
 #include "GlyphWorker.h"
 #include "UiFixture.h"
 #include "WorkCount.h"
@@ -5,6 +6,19 @@
 #include "zrui/GlyphLimits.h"
 
 #include FT_MODULE_H
+
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZR_TEST_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define ZR_TEST_ASAN 1
+#endif
+#if ZR_TEST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -590,7 +604,8 @@ TEST_F(UiFixture, AFontFileCostsAtMostASecondOfGlyphLoadsWhateverItsGlyphsDo) {
         const char* family;
         const char* told; // after "font face '<path>': glyphs "
     };
-    const Font fonts[] = {{"nested_subroutines.otf", "Costly Calls", "beyond 1 s of FreeType's processor time at "},
+    const Font fonts[] = {{"nested_subroutines.otf", "Costly Calls",
+                           "beyond 1 s of processor time spent loading glyphs at "},
                           {"nested_composites.ttf", "Costly Composites",
                            "needing a block of more than 16 MB of font memory at 24 px"},
                           {"costly_100_glyphs_32000_points.otf", "Costly Glyphs",
@@ -771,8 +786,9 @@ TEST(GlyphWorker, AJobPastItsTimeIsCutShortPartWay) {
 
 // Fonts of embedded bitmaps alone (made by fixtures/fonts/make_strike_fonts.py): plain
 // strikes of 1, 2, 4 and 8 bits a pixel placed in every way the tables have, and PNG pictures
-// of every colour type. At each strike's size the kit, which reads them itself, draws each
-// glyph as FreeType reads it: the same pixels (a picture's alpha), in the same place.
+// of every colour type, also packed as WOFF. At each strike's size the kit, which reads them
+// itself, draws each glyph as FreeType reads it: the same pixels (a picture's alpha), in the
+// same place.
 TEST_F(UiFixture, EmbeddedBitmapsDrawAsFreeTypeReadsThem) {
     struct Font {
         const char* name;
@@ -780,7 +796,8 @@ TEST_F(UiFixture, EmbeddedBitmapsDrawAsFreeTypeReadsThem) {
         std::vector<int> sizes; // its strikes'
     };
     const Font fonts[] = {{"plain_strikes.ttf", "Plain Strikes", {12, 20, 28, 36}},
-                          {"picture_strikes.ttf", "Picture Strikes", {24}}};
+                          {"picture_strikes.ttf", "Picture Strikes", {24}},
+                          {"picture_strikes.woff", "Picture Strikes WOFF", {24}}};
     const String letters = "ABCDEFGHI";
     FT_Library library = nullptr;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
@@ -828,6 +845,125 @@ TEST_F(UiFixture, EmbeddedBitmapsDrawAsFreeTypeReadsThem) {
     }
     FT_Done_FreeType(library);
     EXPECT_TRUE(system.messages.empty());
+}
+
+// Strike glyphs (made by fixtures/fonts/make_strike_fonts.py) whose strike gives an advance of
+// 0, or, in sbix, none, beside one with an advance of its own, in fonts whose metrics table
+// gives each its own: each advances the pen as FreeType's default load gives it. FreeType's
+// TrueType reader gives a glyph of no advance of its own the metrics table's, scaled, and an
+// sbix picture the metrics table's at the strike's size in whole pixels (where that is 0,
+// the scaled one); its CFF reader keeps a strike's 0.
+TEST_F(UiFixture, StrikeGlyphsAdvanceAsFreeTypeLoadsThem) {
+    struct Font {
+        const char* name;
+        const char* family;
+        int size; // its strike's
+        float a;  // A's advance: 700 units of 1024, its own 0
+    };
+    const Font fonts[] = {{"strike_advances.ttf", "Strike Advances", 16, 700.0f / 64},
+                          {"strike_advances.otf", "Strike Advances CFF", 16, 0.0f},
+                          {"sbix_advances.ttf", "Sbix Advances", 20, 13.0f}};
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const auto& [name, family, size, a] : fonts) {
+        SCOPED_TRACE(name);
+        const std::string bytes = FileBytes(std::string(ZR_TEST_FIXTURE_DIR "/fonts/") + name);
+        const String path = String("font/") + name;
+        files.Add(path, bytes);
+        detail::FontProvider provider;
+        ASSERT_TRUE(provider.LoadFace(path));
+        detail::FontFaceHandle* handle = provider.GetHandle(family, static_cast<float>(size));
+        ASSERT_NE(handle, nullptr);
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                     static_cast<FT_Long>(bytes.size()), 0, &face),
+                  0);
+        ASSERT_EQ(FT_Set_Char_Size(face, 0, size * 64, 72, 72), 0);
+        for (const char c : String("ABCDEF")) {
+            SCOPED_TRACE(String(1, c));
+            ASSERT_EQ(FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_DEFAULT), 0);
+            ASSERT_EQ(face->glyph->format, FT_GLYPH_FORMAT_BITMAP);
+            EXPECT_EQ(handle->GetStringWidth(String(1, c)), static_cast<float>(face->glyph->advance.x) / 64.0f);
+        }
+        EXPECT_EQ(handle->GetStringWidth("A"), a);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
+// The bytes the process's heap holds now.
+std::size_t HeapBytes() {
+#if ZR_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
+}
+
+// Where the table `tag` of an sfnt font starts in its bytes; 0 when it has none.
+std::size_t TableAt(const std::string& font, const char* tag) {
+    const auto byte = [&](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(font[at])); };
+    const std::size_t count = byte(4) << 8 | byte(5);
+    for (std::size_t record = 12; record < 12 + 16 * count; record += 16)
+        if (font.compare(record, 4, tag) == 0)
+            return byte(record + 8) << 24 | byte(record + 9) << 16 | byte(record + 10) << 8 | byte(record + 11);
+    return 0;
+}
+
+void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i) & 0xFF);
+}
+
+// An sbix table of 65,535 strikes, the most FreeType reads (made by
+// fixtures/fonts/make_hostile_fonts.py), and the same claiming 65,536, which FreeType refuses:
+// the kit draws the last strike's 4 x 4 picture at its size in the first, the glyph's outline
+// in the second, as FreeType does. The strike tables are read where they lie in the font's
+// bytes, and nothing is kept a strike: opening the font takes no memory beyond its bytes and
+// what the file's bound counts.
+TEST_F(UiFixture, SbixStrikesAreReadAsFreeTypeReadsThemWithinTheFilesBound) {
+    std::string bytes = FileBytes(kRegressions + "sbix_65535_strikes.ttf");
+    const std::size_t sbix = TableAt(bytes, "sbix");
+    ASSERT_NE(sbix, 0u);
+    struct Case {
+        std::uint32_t strikes;
+        std::size_t side; // of the glyph drawn at 20 px
+    };
+    const Case cases[] = {{65535, 4}, {65536, 10}};
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const auto& [strikes, side] : cases) {
+        SCOPED_TRACE(strikes);
+        PutU32(bytes, sbix + 4, strikes);
+        const String path = "font/strikes" + std::to_string(strikes) + ".ttf";
+        files.Add(path, bytes);
+        const std::size_t heap = HeapBytes();
+        detail::FontProvider provider;
+        ASSERT_TRUE(provider.LoadFace(path));
+        const std::size_t taken = HeapBytes() - heap;
+        EXPECT_LE(taken, bytes.size() + provider.BytesHeld(path) + (64u << 10));
+        std::printf("%u strikes: the open took %zu bytes of heap, %zu of them the file's bound's\n", strikes, taken,
+                    provider.BytesHeld(path));
+
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                     static_cast<FT_Long>(bytes.size()), 0, &face),
+                  0);
+        ASSERT_EQ(FT_Set_Char_Size(face, 0, 20 * 64, 72, 72), 0);
+        ASSERT_EQ(FT_Load_Char(face, 'A', FT_LOAD_RENDER | FT_LOAD_COLOR | FT_LOAD_NO_HINTING), 0);
+        EXPECT_EQ(face->glyph->bitmap.width, side);
+        FT_Done_Face(face);
+        detail::FontFaceHandle* handle = provider.GetHandle("Many Strikes", 20.0f);
+        ASSERT_NE(handle, nullptr);
+        std::vector<detail::GeometryBatch> drawn;
+        handle->GenerateString("A", {0.0f, 0.0f}, drawn);
+        ASSERT_EQ(drawn.size(), 1u);
+        ASSERT_EQ(drawn[0].vertices.size(), 4u);
+        EXPECT_EQ(drawn[0].vertices[2].position.x - drawn[0].vertices[0].position.x, static_cast<float>(side));
+        EXPECT_EQ(drawn[0].vertices[2].position.y - drawn[0].vertices[0].position.y, static_cast<float>(side));
+    }
+    FT_Done_FreeType(library);
 }
 
 // A colour font's pictures in tables named as a plain bitmap font's, each of 255 x 255

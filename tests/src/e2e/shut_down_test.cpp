@@ -714,7 +714,7 @@ TEST_F(ZandreloE2e, ASigtermAtTheMenuInALevelOrAtItsEndThenTheXServerKilledEndsT
             std::string(row.name) + ", killed " + std::to_string(moment) + " ms after the SIGTERM";
         SCOPED_TRACE(where);
         OwnXServer server;
-        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own: " << server.failure;
         const fs::path home = scratch / (std::to_string(static_cast<int>(row.place)) + "_" + std::to_string(moment));
         Environment environment{{"DISPLAY", server.name}};
         if (row.place == Place::levelEnd) {

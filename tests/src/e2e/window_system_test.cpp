@@ -63,7 +63,7 @@ TEST_F(ZandreloE2e, AKilledXServerUnderTheMenuOrALevelEndsTheGameWithStatusOneAn
     for (const bool inLevel : {false, true}) {
         SCOPED_TRACE(inLevel ? "level" : "menu");
         OwnXServer server;
-        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own: " << server.failure;
         const fs::path home = scratch / (inLevel ? "level" : "menu");
         const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
         writeOldProgress(persistence);
@@ -124,7 +124,7 @@ TEST_F(ZandreloE2e, AKilledXServerAtAnyMomentOfTheStartUpEndsTheGameWithStatusOn
         const auto at = 100ms + moment * 2000ms / moments;
         SCOPED_TRACE("killed " + std::to_string(at.count()) + " ms into the start-up");
         OwnXServer server;
-        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own: " << server.failure;
         const fs::path home = scratch / std::to_string(moment);
         const auto started = Clock::now();
         GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
@@ -663,7 +663,7 @@ TEST_F(ZandreloE2e, AConnectionOfTheGameKilledByAnotherClientLeavesItRunningAndA
         const std::string name = watch ? "watch" : "sdl_second";
         SCOPED_TRACE(name);
         OwnXServer server;
-        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own: " << server.failure;
         // The test's connection before the game's: nothing else connects in between them.
         XConnection x;
         ASSERT_NE(x.display, nullptr) << server.name;
