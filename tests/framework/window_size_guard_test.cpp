@@ -138,7 +138,7 @@ TEST_F(WindowSizeGuardTest, AResizeIsCutToTheScreenOrTheGlWhicheverIsSmaller) {
 class WindowSizeGuardScreenTest : public WindowSizeGuardTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own";
+        ASSERT_FALSE(server.name.empty()) << "no X server of the test's own: " << server.failure;
         // SDL's display is opened at its first start only: an earlier test
         // of this process may hold another one.
         if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
