@@ -2,6 +2,7 @@
 
 #include <png.h>
 #include <pthread.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -76,6 +77,22 @@ void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
 
 // Leaves libpng for the setjmp of ReadPngPicture, past glyph::CancellableAnywhere, which
 // would have made cancellation deferred again on its return: done here.
+// zlib is not linked to bind its symbols at start-up: its calls to its own functions and the C
+// library's (inflateReset, adler32, crc32_z, memcpy) are bound at their first call, in the
+// dynamic linker, where a cut must not land. Made once here, where cancellation is
+// deferred, through every such call that libpng's inflating reaches: a stored block and a
+// compressed one, each checked to its end, and a CRC.
+bool BindZlib() {
+    const unsigned char text[] = "zlib's own calls bound at once, zlib's own calls bound at once";
+    for (const int level : {0, 9}) {
+        unsigned char packed[256], unpacked[sizeof text];
+        uLongf packed_size = sizeof packed, unpacked_size = sizeof unpacked;
+        compress2(packed, &packed_size, text, sizeof text, level);
+        uncompress(unpacked, &unpacked_size, packed, packed_size);
+    }
+    return crc32(0, text, sizeof text) != 0;
+}
+
 [[noreturn]] void OnError(png_structp png, png_const_charp) {
     pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
     png_longjmp(png, 1);
@@ -99,6 +116,7 @@ void Free(png_structp png, png_voidp block) {
 glyph::GlyphLoad ReadPngPicture(const unsigned char* data, std::size_t size, FT_Memory memory,
                                 const std::function<glyph::GlyphLoad(int width, int height)>& accept, Coverage& out) {
     out = {};
+    [[maybe_unused]] static const bool zlib_bound = BindZlib();
     if (size < kSignature || png_sig_cmp(data, 0, kSignature) != 0)
         return glyph::GlyphLoad::Failed;
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, memory, Allocate,

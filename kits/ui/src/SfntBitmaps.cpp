@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <ranges>
 
 namespace zrui::detail {
 
@@ -66,12 +65,22 @@ void ReadPlain(const unsigned char* bits, int width, int height, int depth, bool
     }
 }
 
-// The first of `count` entries from 0 on for which before(entry) is false, searched by halves:
-// the entries must be sorted as `before` sees them.
+// The first of `count` entries from 0 on for which before(entry) is false, searched by halves
+// as std::partition_point searches (whose range of numbers, std::views::iota, clang does not
+// take from this standard library): the entries must be sorted as `before` sees them.
 template <typename Before>
 std::uint32_t FirstNotBefore(std::uint32_t count, Before before) {
-    const auto entries = std::views::iota(std::uint32_t{0}, count);
-    return static_cast<std::uint32_t>(std::ranges::partition_point(entries, before) - entries.begin());
+    std::uint32_t first = 0;
+    while (count > 0) {
+        const std::uint32_t half = count / 2;
+        if (before(first + half)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
 }
 
 std::size_t PlainBytes(int width, int height, int depth, bool byte_rows) {

@@ -7,6 +7,8 @@
 
 #include FT_MODULE_H
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -748,15 +750,18 @@ TEST_F(UiFixture, AQuitDuringALayoutLoadsNoMoreGlyphs) {
 }
 
 // A job that never ends of itself (as a glyph load may not within its time) is cut short
-// part-way when its time runs out, and runs no more; the worker then takes the next job.
+// part-way when its time runs out, at a cancellation point its loop reaches, and runs no
+// more; the worker then takes the next job.
 TEST(GlyphWorker, AJobPastItsTimeIsCutShortPartWay) {
     using detail::GlyphWorker;
     GlyphWorker worker;
     std::atomic<std::uint64_t> steps{0};
     const GlyphWorker::Result ran = worker.Run(
         [&] {
-            for (;;)
+            for (;;) {
+                pthread_testcancel();
                 steps.fetch_add(1, std::memory_order_relaxed);
+            }
         },
         std::chrono::milliseconds(50), nullptr);
     EXPECT_EQ(ran.outcome, GlyphWorker::Outcome::OutOfTime);
