@@ -105,8 +105,8 @@ void* ResizeBlock(FT_Memory memory, long current, std::size_t bytes, void* block
 }
 
 // A FreeType call within CancellableAnywhere may be cut at any instruction, but not within
-// these hooks: the C library's allocator is never left midway, and every block is either linked to
-// its library or not allocated at all.
+// these hooks: the C library's allocator is never left midway, and every block is either
+// linked to its library or not allocated at all.
 void* Allocate(FT_Memory memory, long size) {
     const auto bytes = static_cast<std::size_t>(size);
     if (size < 0 || bytes > kMaxAllocation)

@@ -75,13 +75,11 @@ void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
         png_error(png, "cut short");
 }
 
-// Leaves libpng for the setjmp of ReadPngPicture, past glyph::CancellableAnywhere, which
-// would have made cancellation deferred again on its return: done here.
 // zlib is not linked to bind its symbols at start-up: its calls to its own functions and the C
 // library's (inflateReset, adler32, crc32_z, memcpy) are bound at their first call, in the
-// dynamic linker, where a cut must not land. Made once here, where cancellation is
-// deferred, through every such call that libpng's inflating reaches: a stored block and a
-// compressed one, each checked to its end, and a CRC.
+// dynamic linker, where a cut must not land. Each call libpng's inflating reaches is made
+// once here, where cancellation is deferred: a stored block and a compressed one, each
+// inflated to its end (its sum checked), and a CRC.
 bool BindZlib() {
     const unsigned char text[] = "zlib's own calls bound at once, zlib's own calls bound at once";
     for (const int level : {0, 9}) {
@@ -93,6 +91,8 @@ bool BindZlib() {
     return crc32(0, text, sizeof text) != 0;
 }
 
+// Leaves libpng for the setjmp of ReadPngPicture, past glyph::CancellableAnywhere, which
+// would have made cancellation deferred again on its return: done here.
 [[noreturn]] void OnError(png_structp png, png_const_charp) {
     pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
     png_longjmp(png, 1);
