@@ -12,6 +12,10 @@ if(ZR_SOURCE_FROM_BUILD)
   add_compile_options(-ffile-prefix-map=${ZR_SOURCE_FROM_BUILD}/=)
 endif()
 
+# Every symbol bound at start-up, not at its first call: a glyph worker may be cut anywhere
+# within a FreeType or libpng call, and must not be in the dynamic linker then, binding one.
+add_link_options(-Wl,-z,now)
+
 if(ZR_SANITIZE)
   set(ZR_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_compile_options(${ZR_SANITIZER_FLAGS})

@@ -2,6 +2,7 @@
 # Installs what is missing, builds the sanitizer test build and runs every test
 # headless: unit tests directly, GL, sound and end-to-end tests under Xvfb, then
 # each fuzz target briefly (the build carries them: coverage instrumentation only).
+# One unit test runs again in an optimised gcc build of its target alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,6 +23,14 @@ jobs=$(nproc)
 
 status=0
 ctest --test-dir "$build" -L '^unit$' --output-on-failure -j "$jobs" || status=1
+# Glyph loads cut short once more as the play command builds the game (gcc, optimised),
+# whose unwinding tables cover a function's calls only, not every instruction as clang's
+# do: only that test's target is built.
+release=build/gcc-release
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR_BUILD_TESTS=ON
+cmake --build "$release" --target zrui_unit_tests
+ZANDRELO_NO_DIALOG=1 "$release/tests/kits/ui/zrui_unit_tests" \
+  --gtest_filter='UiFixture.GlyphLoadsCutShortAnywhereLeaveNoLockNorMemoryBehind' || status=1
 # Mesa and dbus leak at exit: leak checking is off here, but for the end-to-end
 # runs of the game that turn it on with those libraries' own leaks suppressed.
 ASAN_OPTIONS=detect_leaks=0 "${headless[@]}" \

@@ -104,9 +104,9 @@ void* ResizeBlock(FT_Memory memory, long current, std::size_t bytes, void* block
     return moved;
 }
 
-// A FreeType call on a glyph worker may be cancelled at any instruction, but not within these
-// hooks: the C library's allocator is never left midway, and every block is either linked to
-// its library or not allocated at all.
+// A FreeType call within CancellableAnywhere may be cut at any instruction, but not within
+// these hooks: the C library's allocator is never left midway, and every block is either
+// linked to its library or not allocated at all.
 void* Allocate(FT_Memory memory, long size) {
     const auto bytes = static_cast<std::size_t>(size);
     if (size < 0 || bytes > kMaxAllocation)
@@ -208,7 +208,8 @@ int MaxGlyphSide(FT_Face face) { return std::clamp(4 * PixelsPerEm(face), 64, 10
 GlyphLoad LoadGlyph(FT_Face face, FT_UInt index, FT_Int32 flags, const std::function<bool(int, int)>& room) {
     // Without FT_LOAD_RENDER an outline is only scaled and hinted; a bitmap (an embedded
     // picture, which FreeType would decode whole at once) is left unread.
-    if (FT_Load_Glyph(face, index, (flags & ~FT_LOAD_RENDER) | FT_LOAD_BITMAP_METRICS_ONLY) != 0)
+    const FT_Int32 unrendered = (flags & ~FT_LOAD_RENDER) | FT_LOAD_BITMAP_METRICS_ONLY;
+    if (CancellableAnywhere([&] { return FT_Load_Glyph(face, index, unrendered); }) != 0)
         return GlyphLoad::Failed;
     const BitmapSize size = SizeToRender(face->glyph);
     const FT_Pos side = MaxGlyphSide(face);
@@ -217,9 +218,11 @@ GlyphLoad LoadGlyph(FT_Face face, FT_UInt index, FT_Int32 flags, const std::func
     if (room && !room(static_cast<int>(size.width), static_cast<int>(size.rows)))
         return GlyphLoad::NoRoom;
     // An outline is rendered where it lies, as FT_Load_Glyph renders it; a bitmap is read now.
-    const FT_Error error = face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
-                               ? FT_Render_Glyph(face->glyph, FT_LOAD_TARGET_MODE(flags))
-                               : FT_Load_Glyph(face, index, flags);
+    const FT_Error error = CancellableAnywhere([&] {
+        return face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
+                   ? FT_Render_Glyph(face->glyph, FT_LOAD_TARGET_MODE(flags))
+                   : FT_Load_Glyph(face, index, flags);
+    });
     return error == 0 ? GlyphLoad::Loaded : GlyphLoad::Failed;
 }
 

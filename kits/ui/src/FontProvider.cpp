@@ -222,7 +222,9 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
     // Filled by the load of an embedded picture; else the glyph is FreeType's, in its slot.
     std::optional<glyph::GlyphLoad> from_strike;
     BitmapGlyph picture;
-    const auto take_room = [&](int width, int height) {
+    // Runs on the worker within its load, whole (no cancellation point in it): the counts and
+    // pages stay as they were, or take the glyph in full.
+    const std::function<bool(int, int)> room = [&](int width, int height) {
         // Counted before the glyph is rendered, which is the larger part of the work.
         decoded = true;
         const std::uint64_t points = from_strike ? 0 : OutlinePoints(face->glyph);
@@ -242,17 +244,10 @@ const FontFaceHandle::Glyph& FontFaceHandle::GetGlyph(char32_t c) {
         file_.work += render;
         return true;
     };
-    // Runs on the worker within its load, whole: the counts and pages stay as they were, or
-    // take the glyph in full.
-    const std::function<bool(int, int)> room = [&](int width, int height) {
-        const int cancellation = glyph::HoldCancellation();
-        const bool taken = take_room(width, height);
-        glyph::ResumeCancellation(cancellation);
-        return taken;
-    };
     // Every block the load takes is the file's bounded memory's, and neither FreeType nor
     // libpng (which reads embedded pictures, never through FreeType) touches another lock or
-    // memory, so that the load may be cut short anywhere.
+    // memory, so that the load may be cut short anywhere within their calls, or at a
+    // cancellation point of the kit's own code.
     glyph::GlyphLoad loaded = glyph::GlyphLoad::Failed;
     FT_Memory memory = &file_.memory.memory;
     const int max_side = glyph::MaxGlyphSide(face);

@@ -31,11 +31,11 @@ void* GlyphWorker::Main(void* data) {
         const std::function<void()>& job = *shared.job;
         lock.unlock();
         const auto start = ProcessorTime(CLOCK_THREAD_CPUTIME_ID);
-        pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+        // Deferred: the job's own code is cut only where it asks (pthread_testcancel), and
+        // its C library calls anywhere (glyph::CancellableAnywhere).
         pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
         job();
         pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-        pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
         const auto used = ProcessorTime(CLOCK_THREAD_CPUTIME_ID) - start;
         lock.lock();
         shared.job = nullptr;

@@ -30,11 +30,12 @@ public:
     ~GlyphWorker();
 
     // Runs job on the thread and waits for it while it has taken less than `time` of the
-    // thread's processor time and stop() (asked every few milliseconds) is false. A job cut
-    // short is cancelled wherever it is: a FreeType library it was calling is left midway,
-    // with its memory (from a bounded library, see GlyphLimits.h) to be freed by ReleaseAll.
-    // The job holds off cancellation itself (pthread_setcanceltype) around its own work that
-    // allocates.
+    // thread's processor time and stop() (asked every millisecond) is false. A job cut short
+    // is cancelled with deferred cancellation: at a cancellation point of its own
+    // (pthread_testcancel), which its loops reach often, or anywhere within a FreeType or
+    // libpng call it makes through glyph::CancellableAnywhere. A library it was calling is
+    // left midway, with its memory (from a bounded library, see GlyphLimits.h) to be freed by
+    // ReleaseAll.
     Result Run(const std::function<void()>& job, std::chrono::nanoseconds time, const std::function<bool()>& stop);
 
 private:

@@ -1,6 +1,8 @@
 #include "PngPicture.h"
 
 #include <png.h>
+#include <pthread.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -36,19 +38,20 @@ bool MakesPixels(const unsigned char* type) {
     return false;
 }
 
-void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
-    auto& source = *static_cast<Source*>(png_get_io_ptr(png));
+// Whether the source gave all `length` bytes. Its steps are bounded: each skips a chunk's
+// frame at least, or gives bytes asked for.
+bool GiveFromSource(Source& source, png_bytep out, std::size_t length) {
     while (length > 0) {
         while (source.left_in_run == 0) {
             if (source.size - source.at < kChunkFrame)
-                png_error(png, "cut short");
+                return false;
             const std::size_t chunk = kChunkFrame + BigEndian32(source.data + source.at);
             if (MakesPixels(source.data + source.at + 4)) {
                 // A chunk cut short is given as far as it goes; libpng then asks for more.
                 source.left_in_run = std::min(chunk, source.size - source.at);
             } else {
                 if (chunk > source.size - source.at)
-                    png_error(png, "cut short");
+                    return false;
                 source.at += chunk;
             }
         }
@@ -59,9 +62,41 @@ void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
         out += taken;
         length -= taken;
     }
+    return true;
 }
 
-[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// Called by libpng within glyph::CancellableAnywhere: the kit's own code in it runs with
+// cancellation deferred.
+void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
+    const int cancellation = glyph::HoldCancellation();
+    const bool given = GiveFromSource(*static_cast<Source*>(png_get_io_ptr(png)), out, length);
+    glyph::ResumeCancellation(cancellation);
+    if (!given)
+        png_error(png, "cut short");
+}
+
+// zlib is not linked to bind its symbols at start-up: its calls to its own functions and the C
+// library's (inflateReset, adler32, crc32_z, memcpy) are bound at their first call, in the
+// dynamic linker, where a cut must not land. Each call libpng's inflating reaches is made
+// once here, where cancellation is deferred: a stored block and a compressed one, each
+// inflated to its end (its sum checked), and a CRC.
+bool BindZlib() {
+    const unsigned char text[] = "zlib's own calls bound at once, zlib's own calls bound at once";
+    for (const int level : {0, 9}) {
+        unsigned char packed[256], unpacked[sizeof text];
+        uLongf packed_size = sizeof packed, unpacked_size = sizeof unpacked;
+        compress2(packed, &packed_size, text, sizeof text, level);
+        uncompress(unpacked, &unpacked_size, packed, packed_size);
+    }
+    return crc32(0, text, sizeof text) != 0;
+}
+
+// Leaves libpng for the setjmp of ReadPngPicture, past glyph::CancellableAnywhere, which
+// would have made cancellation deferred again on its return: done here.
+[[noreturn]] void OnError(png_structp png, png_const_charp) {
+    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
+    png_longjmp(png, 1);
+}
 
 void OnWarning(png_structp, png_const_charp) {}
 
@@ -81,6 +116,7 @@ void Free(png_structp png, png_voidp block) {
 glyph::GlyphLoad ReadPngPicture(const unsigned char* data, std::size_t size, FT_Memory memory,
                                 const std::function<glyph::GlyphLoad(int width, int height)>& accept, Coverage& out) {
     out = {};
+    [[maybe_unused]] static const bool zlib_bound = BindZlib();
     if (size < kSignature || png_sig_cmp(data, 0, kSignature) != 0)
         return glyph::GlyphLoad::Failed;
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, memory, Allocate,
@@ -95,7 +131,7 @@ glyph::GlyphLoad ReadPngPicture(const unsigned char* data, std::size_t size, FT_
     volatile glyph::GlyphLoad outcome = glyph::GlyphLoad::Failed;
     if (info && setjmp(png_jmpbuf(png)) == 0) {
         png_set_read_fn(png, &source, ReadFromSource);
-        png_read_info(png, info);
+        glyph::CancellableAnywhere([&] { png_read_info(png, info); });
         const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
         outcome = accept(static_cast<int>(width), static_cast<int>(height));
         if (outcome == glyph::GlyphLoad::Loaded) {
@@ -114,10 +150,12 @@ glyph::GlyphLoad ReadPngPicture(const unsigned char* data, std::size_t size, FT_
                     rows = static_cast<png_bytepp>(png_malloc(png, sizeof(png_bytep) * height));
                     for (png_uint_32 y = 0; y < height; ++y)
                         rows[y] = pixels + y * row_bytes;
-                    png_read_image(png, rows);
-                    const std::size_t count = std::size_t{width} * height;
-                    for (std::size_t i = 0; i < count; ++i)
+                    glyph::CancellableAnywhere([&] { png_read_image(png, rows); });
+                    for (std::size_t i = 0; i < std::size_t{width} * height; ++i) {
+                        if (i % width == 0)
+                            pthread_testcancel();
                         pixels[i] = pixels[i * 4 + 3];
+                    }
                     out = {pixels, static_cast<int>(width), static_cast<int>(height)};
                     pixels = nullptr;
                     outcome = glyph::GlyphLoad::Loaded;

@@ -1,7 +1,8 @@
 #pragma once
 // A glyph's PNG picture (a colour font's) read into coverage by libpng set up so that a glyph
-// worker may cut the read short anywhere: every block comes from the font file's bounded
-// memory, errors and warnings come back here, and libpng sees only the picture's pixel chunks.
+// worker may cut the read short anywhere within libpng's reading calls, and at the points its
+// own loops reach: every block comes from the font file's bounded memory, errors and warnings
+// come back here, and libpng sees only the picture's pixel chunks.
 #include "zrui/GlyphLimits.h"
 
 #include <cstddef>

@@ -4,6 +4,8 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -78,12 +80,32 @@ void ReadPlain(const unsigned char* bits, int width, int height, int depth, bool
     const std::size_t row_bits = byte_rows ? (static_cast<std::size_t>(width) * depth + 7) / 8 * 8
                                            : static_cast<std::size_t>(width) * depth;
     const unsigned top = (1u << depth) - 1;
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
+        pthread_testcancel(); // a glyph worker's cut lands here, a row at a time
         for (int x = 0; x < width; ++x) {
             const std::size_t bit = static_cast<std::size_t>(y) * row_bits + static_cast<std::size_t>(x) * depth;
             const unsigned value = (bits[bit / 8] >> (8 - depth - static_cast<int>(bit % 8))) & top;
             *out++ = static_cast<unsigned char>(value * 255 / top);
         }
+    }
+}
+
+// The first of `count` entries from 0 on for which before(entry) is false, searched by halves
+// as std::partition_point searches (whose range of numbers, std::views::iota, clang does not
+// take from this standard library): the entries must be sorted as `before` sees them.
+template <typename Before>
+std::uint32_t FirstNotBefore(std::uint32_t count, Before before) {
+    std::uint32_t first = 0;
+    while (count > 0) {
+        const std::uint32_t half = count / 2;
+        if (before(first + half)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
 }
 
 std::size_t PlainBytes(int width, int height, int depth, bool byte_rows) {
@@ -191,7 +213,12 @@ std::optional<SfntBitmaps::Record> SfntBitmaps::Find(const Strike& strike, unsig
     std::size_t header = 0;
     unsigned first = 0;
     bool found = false;
+    // The ranges are not said to be sorted: each is looked at, a glyph worker's cut landing
+    // every few thousand.
+    constexpr std::uint32_t kCancelEvery = 4096;
     for (std::uint32_t k = 0; k < strike.ranges && !found; ++k) {
+        if (k % kCancelEvery == kCancelEvery - 1)
+            pthread_testcancel();
         const std::size_t entry = strike.offset + k * std::size_t{8};
         first = table.U16(entry);
         if (index >= first && index <= table.U16(entry + 2)) {
@@ -228,21 +255,20 @@ std::optional<SfntBitmaps::Record> SfntBitmaps::Find(const Strike& strike, unsig
         start = std::uint64_t{table.U32(body)} * at;
         end = start + table.U32(body);
         break;
-    case 4: // (glyph, offset) pairs
+    case 4: // (glyph, offset) pairs, sorted by glyph, and one more for the last one's end
     {
         const std::uint32_t count = table.Has(body, 4) ? table.U32(body) : 0;
         if (!table.Has(body + 4, (std::uint64_t{count} + 1) * 4))
             return std::nullopt;
-        std::uint32_t k = 0;
-        while (k < count && table.U16(body + 4 + k * std::size_t{4}) != index)
-            ++k;
-        if (k == count)
+        const auto glyph = [&](std::uint32_t e) { return table.U16(body + 4 + e * std::size_t{4}); };
+        const std::uint32_t k = FirstNotBefore(count, [&](std::uint32_t e) { return glyph(e) < index; });
+        if (k == count || glyph(k) != index)
             return std::nullopt;
         start = table.U16(body + 4 + k * std::size_t{4} + 2);
         end = table.U16(body + 4 + (k + 1) * std::size_t{4} + 2);
         break;
     }
-    case 5: // as 2, for the glyphs listed
+    case 5: // as 2, for the glyphs listed, sorted
     {
         if (!table.Has(body, 16))
             return std::nullopt;
@@ -250,10 +276,9 @@ std::optional<SfntBitmaps::Record> SfntBitmaps::Find(const Strike& strike, unsig
         const std::uint32_t count = table.U32(body + 12);
         if (!table.Has(body + 16, std::uint64_t{count} * 2))
             return std::nullopt;
-        std::uint32_t k = 0;
-        while (k < count && table.U16(body + 16 + k * std::size_t{2}) != index)
-            ++k;
-        if (k == count)
+        const auto glyph = [&](std::uint32_t e) { return table.U16(body + 16 + e * std::size_t{2}); };
+        const std::uint32_t k = FirstNotBefore(count, [&](std::uint32_t e) { return glyph(e) < index; });
+        if (k == count || glyph(k) != index)
             return std::nullopt;
         start = std::uint64_t{table.U32(body)} * k;
         end = start + table.U32(body);

@@ -8,6 +8,7 @@
 #include FT_MODULE_H
 
 #include <malloc.h>
+#include <pthread.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -761,15 +763,18 @@ TEST_F(UiFixture, AQuitDuringALayoutLoadsNoMoreGlyphs) {
 }
 
 // A job that never ends of itself (as a glyph load may not within its time) is cut short
-// part-way when its time runs out, and runs no more; the worker then takes the next job.
+// part-way when its time runs out, at a cancellation point its loop reaches, and runs no
+// more; the worker then takes the next job.
 TEST(GlyphWorker, AJobPastItsTimeIsCutShortPartWay) {
     using detail::GlyphWorker;
     GlyphWorker worker;
     std::atomic<std::uint64_t> steps{0};
     const GlyphWorker::Result ran = worker.Run(
         [&] {
-            for (;;)
+            for (;;) {
+                pthread_testcancel();
                 steps.fetch_add(1, std::memory_order_relaxed);
+            }
         },
         std::chrono::milliseconds(50), nullptr);
     EXPECT_EQ(ran.outcome, GlyphWorker::Outcome::OutOfTime);
@@ -966,17 +971,33 @@ TEST_F(UiFixture, SbixStrikesAreReadAsFreeTypeReadsThemWithinTheFilesBound) {
     FT_Done_FreeType(library);
 }
 
-// A colour font's pictures in tables named as a plain bitmap font's, each of 255 x 255
-// pixels of 16 bits a channel, Paeth-filtered, with 900 compressed texts (made by
-// fixtures/fonts/make_hostile_fonts.py): its loads spend milliseconds in libpng. Quits at
-// random moments of layouts, while another thread allocates all along, cut loads short
-// wherever they are: the process goes on (a watchdog fails the test rather than let it
-// hang), the sanitizer finds no block left behind, and the quit taken back, loads end.
+// The threads of this process.
+std::size_t Threads() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                  std::filesystem::directory_iterator{}));
+}
+
+// Fonts whose glyph loads keep the worker in each kind of code a cut may land in (made by
+// fixtures/fonts/make_hostile_fonts.py): libpng reading pictures of 255 x 255 pixels, 16 bits
+// a channel, Paeth-filtered, with 900 compressed texts; the kit reading a plain strike of
+// 255 x 255 pixels of 8 bits; the kit searching an index of 2,000,000 pairs naming no glyph,
+// then FreeType failing the outline the font lacks. Each is cut short by quits at random
+// moments of layouts, while another thread allocates all along, and by the time bound: given
+// a random few milliseconds, a job that loads the font's glyphs as a layout does, over and
+// over, never ends of itself. Wherever the cuts land, the process goes on (a watchdog fails
+// the test rather than let it hang), the face opened anew holds what it held when first
+// opened, no worker thread is left, the sanitizer finds no block left behind, and, the quit
+// taken back, loads end.
 TEST_F(UiFixture, GlyphLoadsCutShortAnywhereLeaveNoLockNorMemoryBehind) {
     using Clock = std::chrono::steady_clock;
-    const String path = "font/renamed.ttf";
-    files.Add(path, FileBytes(kRegressions + "renamed_pictures.ttf"));
-    ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+    struct Font {
+        const char* kind;
+        std::string file;
+        const char* family;
+    };
+    const Font fonts[] = {{"pictures in libpng", kRegressions + "renamed_pictures.ttf", "Renamed Pictures"},
+                          {"a large plain strike", kRegressions + "large_plain_strike.ttf", "Large Plain Strike"},
+                          {"a long sorted index", ZR_UNPACKED_FONT_DIR "/long_index_2000000.ttf", "Long Index"}};
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
         const auto deadline = Clock::now() + std::chrono::minutes(5);
@@ -993,32 +1014,78 @@ TEST_F(UiFixture, GlyphLoadsCutShortAnywhereLeaveNoLockNorMemoryBehind) {
         for (std::size_t i = 0; !done; ++i)
             held[i % held.size()] = std::make_unique<char[]>(16 + i * 7919 % 8192);
     });
-    const String style = "p { width: 1200px; font-family: 'Renamed Pictures'; }";
     std::mt19937 random(90);
-    std::uniform_int_distribution<int> moment_us(0, 5000);
-    const std::size_t cut_before = zrui::testing::GlyphLoadsCut();
-    for (int size = 10; size < 40; ++size) {
-        const auto quit_at = Clock::now() + std::chrono::microseconds(moment_us(random));
-        system.quitting = [&] { return Clock::now() >= quit_at; };
-        ElementDocument* doc = LoadBody(AtSizes(Menu(0xA1), {size}), style);
+    for (const auto& [kind, file, family] : fonts) {
+        SCOPED_TRACE(kind);
+        const std::string bytes = FileBytes(file);
+        const String path = String("font/") + family + ".ttf";
+        files.Add(path, bytes);
+        ASSERT_TRUE(FontDatabase::LoadFontFace(path));
+        const String style = String("p { width: 1200px; font-family: '") + family + "'; }";
+        std::uniform_int_distribution<int> moment_us(0, 5000);
+        const std::size_t cut_before = zrui::testing::GlyphLoadsCut();
+        for (int size = 10; size < 40; ++size) {
+            const auto quit_at = Clock::now() + std::chrono::microseconds(moment_us(random));
+            system.quitting = [&] { return Clock::now() >= quit_at; };
+            ElementDocument* doc = LoadBody(AtSizes(Menu(0xA1), {size}), style);
+            context->Update();
+            system.quitting = nullptr;
+            context->UnloadDocument(doc);
+            context->Update();
+        }
+        // The quit taken back, the face, opened anew after each cut, loads glyphs to their end.
+        const std::size_t cut = zrui::testing::GlyphLoadsCut() - cut_before;
+        const std::size_t loaded = zrui::testing::GlyphsLoaded();
+        ElementDocument* doc = LoadBody(InLine("AB", {60}), style);
         context->Update();
-        system.quitting = nullptr;
+        EXPECT_EQ(zrui::testing::GlyphsLoaded() - loaded, 2u);
+        EXPECT_EQ(zrui::testing::GlyphLoadsCut() - cut_before, cut);
         context->UnloadDocument(doc);
         context->Update();
+
+        const std::size_t threads = Threads();
+        {
+            detail::FontFile font;
+            font.data = bytes;
+            const auto open = [&] {
+                ASSERT_NE(font.face, nullptr);
+                ASSERT_GT(font.face->num_fixed_sizes, 0);
+                ASSERT_EQ(FT_Select_Size(font.face, 0), 0);
+            };
+            ASSERT_TRUE(font.Open());
+            open();
+            font.bitmaps.Read(font.face);
+            const int strike = font.bitmaps.StrikeFor(font.face->available_sizes[0].y_ppem, true);
+            ASSERT_GE(strike, 0);
+            const std::size_t held = font.memory.freetype;
+            FT_Memory memory = &font.memory.memory;
+            std::uniform_int_distribution<int> time_us(0, 3000);
+            for (int i = 0; i < 20; ++i) {
+                const auto ran = font.worker.Run(
+                    [&] {
+                        for (;;) {
+                            for (FT_UInt index = 0; index < static_cast<FT_UInt>(font.face->num_glyphs); ++index) {
+                                detail::BitmapGlyph picture;
+                                if (!font.bitmaps.Load(strike, index, memory, 1024, nullptr, picture))
+                                    glyph::LoadGlyph(font.face, index,
+                                                     FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+                                if (picture.coverage.bytes)
+                                    memory->free(memory, picture.coverage.bytes);
+                            }
+                        }
+                    },
+                    std::chrono::microseconds(time_us(random)), nullptr);
+                EXPECT_EQ(ran.outcome, detail::GlyphWorker::Outcome::OutOfTime);
+                font.Reopen();
+                open();
+                EXPECT_EQ(font.memory.freetype, held);
+            }
+        }
+        EXPECT_EQ(Threads(), threads);
     }
-    const std::size_t cut = zrui::testing::GlyphLoadsCut() - cut_before;
     done = true;
     allocating.join();
     watchdog.join();
-    // Most loads outlast the millisecond at which a quit is looked for; a faster machine
-    // cuts fewer.
-    EXPECT_GE(cut, 3u);
-    // The quit taken back, the face, opened anew after each cut, loads glyphs to their end.
-    const std::size_t loaded = zrui::testing::GlyphsLoaded();
-    LoadBody(InLine("AB", {60}), style);
-    context->Update();
-    EXPECT_EQ(zrui::testing::GlyphsLoaded() - loaded, 2u);
-    EXPECT_EQ(zrui::testing::GlyphLoadsCut() - cut_before, cut);
 }
 
 std::chrono::nanoseconds ProcessTime() {

@@ -5,8 +5,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <pthread.h>
+
 #include <cstddef>
 #include <functional>
+#include <type_traits>
 
 namespace zrui::glyph {
 
@@ -39,12 +42,42 @@ FT_Error NewBoundedLibrary(FT_Library* library, MemoryBound* bound = nullptr);
 // again, not even to be done with.
 void ReleaseAll(MemoryBound& bound);
 
-// Work within a FreeType call that the calling thread may have cancelled at any instruction
-// (a glyph worker's), which must not be cut off midway (an allocation): HoldCancellation()
-// before it, ResumeCancellation(what it returned) after, which takes a cancellation asked for
-// meanwhile. Elsewhere they change nothing.
+// Work within a call of CancellableAnywhere that must not be cut off midway (an allocation):
+// HoldCancellation() before it, ResumeCancellation(what it returned) after, which takes a
+// cancellation asked for meanwhile. Elsewhere they change nothing.
 int HoldCancellation();
 void ResumeCancellation(int type);
+
+// Out of line, and opaque to the optimiser's view across functions (gcc), for
+// CancellableAnywhere: see there.
+#if defined(__clang__)
+#define ZRUI_OUT_OF_LINE [[gnu::noinline]]
+#else
+#define ZRUI_OUT_OF_LINE [[gnu::noipa]]
+#endif
+
+// Returns call(), a call into FreeType's or libpng's C code, made with the calling thread's
+// cancellation asynchronous, as it was before after it: a glyph worker may cut such a call
+// at any instruction. The C code has no unwinding tables to be searched, and this frame
+// holds nothing to destroy, so a cut unwinds through them to the C++ frame that called here,
+// at a call its tables cover. Everywhere else the worker's cancellation is deferred: gcc's
+// tables cover a C++ function's calls only, and a cut landing between them ends the process.
+// Hence out of line: inlined, these instructions would lie among the caller's. A libpng call
+// may leave by its error handler's longjmp instead, which must make cancellation deferred
+// again itself.
+template <typename Call>
+ZRUI_OUT_OF_LINE auto CancellableAnywhere(Call call) {
+    int type = PTHREAD_CANCEL_DEFERRED;
+    pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, &type);
+    if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        pthread_setcanceltype(type, &type);
+    } else {
+        auto result = call();
+        pthread_setcanceltype(type, &type);
+        return result;
+    }
+}
 
 // The face's current size in pixels to the em (the larger of its two), which MaxGlyphSide
 // is computed from: for a bitmap font the strike's, which may differ from the size asked for.
