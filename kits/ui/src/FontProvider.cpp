@@ -1,6 +1,7 @@
 #include "FontProvider.h"
 
 #include "CoreState.h"
+#include "PngPicture.h"
 #include "StringUtil.h"
 #include "zrui/GlyphCoverage.h"
 
@@ -93,6 +94,7 @@ FontFile::~FontFile() {
 
 bool FontFile::Open() {
     ++opened;
+    BindZlibCalls();
     // Its strikes lie in the bytes of the face opened last (a WOFF's, unpacked anew each time).
     bitmaps = {};
     if (glyph::NewBoundedLibrary(&library, &memory) != 0) {

@@ -75,22 +75,6 @@ void ReadFromSource(png_structp png, png_bytep out, std::size_t length) {
         png_error(png, "cut short");
 }
 
-// zlib is not linked to bind its symbols at start-up: its calls to its own functions and the C
-// library's (inflateReset, adler32, crc32_z, memcpy) are bound at their first call, in the
-// dynamic linker, where a cut must not land. Each call libpng's inflating reaches is made
-// once here, where cancellation is deferred: a stored block and a compressed one, each
-// inflated to its end (its sum checked), and a CRC.
-bool BindZlib() {
-    const unsigned char text[] = "zlib's own calls bound at once, zlib's own calls bound at once";
-    for (const int level : {0, 9}) {
-        unsigned char packed[256], unpacked[sizeof text];
-        uLongf packed_size = sizeof packed, unpacked_size = sizeof unpacked;
-        compress2(packed, &packed_size, text, sizeof text, level);
-        uncompress(unpacked, &unpacked_size, packed, packed_size);
-    }
-    return crc32(0, text, sizeof text) != 0;
-}
-
 // Leaves libpng for the setjmp of ReadPngPicture, past glyph::CancellableAnywhere, which
 // would have made cancellation deferred again on its return: done here.
 [[noreturn]] void OnError(png_structp png, png_const_charp) {
@@ -113,10 +97,27 @@ void Free(png_structp png, png_voidp block) {
 
 } // namespace
 
+// zlib is not linked to bind its symbols at start-up: its calls to its own functions and the C
+// library's (inflateReset, adler32, crc32_z, memcpy) are bound at their first call, in the
+// dynamic linker. Each call inflating reaches is made once here: a stored block and a
+// compressed one, each inflated to its end (its sum checked), and a CRC.
+void BindZlibCalls() {
+    [[maybe_unused]] static const bool bound = [] {
+        const unsigned char text[] = "zlib's own calls bound at once, zlib's own calls bound at once";
+        for (const int level : {0, 9}) {
+            unsigned char packed[256], unpacked[sizeof text];
+            uLongf packed_size = sizeof packed, unpacked_size = sizeof unpacked;
+            compress2(packed, &packed_size, text, sizeof text, level);
+            uncompress(unpacked, &unpacked_size, packed, packed_size);
+        }
+        return crc32(0, text, sizeof text) != 0;
+    }();
+}
+
 glyph::GlyphLoad ReadPngPicture(const unsigned char* data, std::size_t size, FT_Memory memory,
                                 const std::function<glyph::GlyphLoad(int width, int height)>& accept, Coverage& out) {
     out = {};
-    [[maybe_unused]] static const bool zlib_bound = BindZlib();
+    BindZlibCalls();
     if (size < kSignature || png_sig_cmp(data, 0, kSignature) != 0)
         return glyph::GlyphLoad::Failed;
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning, memory, Allocate,

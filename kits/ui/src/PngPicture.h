@@ -17,6 +17,11 @@ struct Coverage {
     int width = 0, height = 0;
 };
 
+// Makes once, where no cut can land, each zlib call that inflating reaches (libpng's pictures,
+// FreeType's gzip-packed fonts), so that none is bound by the dynamic linker later on a glyph
+// worker, within a call that may be cut anywhere: zlib is not linked to bind at start-up.
+void BindZlibCalls();
+
 // Reads the PNG of `size` bytes at `data` into out, its alpha as coverage, once
 // accept(width, height) of its header says Loaded; otherwise gives what accept said, or
 // Failed for a picture libpng cannot read, or whose blocks the memory refuses. Chunks other
