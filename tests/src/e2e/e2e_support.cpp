@@ -1,5 +1,7 @@
 #include "e2e_support.h"
 
+#include "other_client.h"
+
 #include <X11/Xutil.h>
 
 #include <pugixml.hpp>
@@ -456,16 +458,7 @@ bool reachMainMenu(::Display* display, GameProcess& game, int& width, int& heigh
 void closeGameWindow(::Display* display) {
     int width = 0;
     int height = 0;
-    const Window window = gameWindow(display, width, height);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    sendWindowClose(display, gameWindow(display, width, height));
 }
 
 bool windowHasIcon(::Display* display, bool& shown) {

@@ -8,6 +8,8 @@
 // display and the load.
 //   zandrelo_flood_quit_figures [runs]
 
+#include "other_client.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -128,60 +130,6 @@ Window windowOf(Display* display, pid_t pid) {
     return found;
 }
 
-// Another program's resizes of the window to a 32767-pixel square and back,
-// each as soon as the server took the last, until the window is gone.
-class ResizeFlood {
-public:
-    explicit ResizeFlood(Window window) : flood([this, window] { run(window); }) {}
-    ~ResizeFlood() {
-        stop = true;
-        flood.join();
-    }
-    ResizeFlood(const ResizeFlood&) = delete;
-    ResizeFlood& operator=(const ResizeFlood&) = delete;
-
-    std::atomic<long> rounds{0};
-    std::atomic<int> largestWidth{0};
-    std::atomic<int> largestHeight{0};
-
-private:
-    void run(Window window) {
-        Display* other = XOpenDisplay(nullptr);
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        while (!stop && other != nullptr) {
-            XResizeWindow(other, window, 32767, 32767);
-            XSync(other, False);
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(other, window, &attributes) == 0) {
-                break; // gone
-            }
-            largestWidth = std::max(largestWidth.load(), attributes.width);
-            largestHeight = std::max(largestHeight.load(), attributes.height);
-            XResizeWindow(other, window, 1280, 720);
-            XSync(other, False);
-            ++rounds;
-        }
-        if (other != nullptr) {
-            XCloseDisplay(other);
-        }
-    }
-
-    std::atomic<bool> stop{false};
-    std::thread flood;
-};
-
-void sendClose(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
 struct Figure {
     bool ended = false;
     int status = -1;
@@ -226,7 +174,7 @@ bool runOnce(Display* display, Quit quit, const fs::path& home, Figure& figure) 
         if (quit == Quit::sigterm) {
             kill(pid, SIGTERM);
         } else {
-            sendClose(display, window);
+            sendWindowClose(display, window);
         }
         kill(pid, SIGCONT);
         rusage usage{};
@@ -262,6 +210,8 @@ bool runOnce(Display* display, Quit quit, const fs::path& home, Figure& figure) 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     Display* display = XOpenDisplay(nullptr);
+    // The flood's requests about a window that is gone fail.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     if (display == nullptr) {
         std::fprintf(stderr, "needs an X display\n");
         return 2;

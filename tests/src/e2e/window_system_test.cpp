@@ -3,6 +3,7 @@
 // drag messages from other programs, and its connections killed.
 
 #include "e2e_support.h"
+#include "other_client.h"
 #include "own_x_server.h"
 
 #include <png.h>
@@ -418,52 +419,6 @@ TEST_F(ZandreloMenuE2e, AWindowResizedByAnotherProgramNeverGrowsBeyondWhatTheGlP
         EXPECT_EQ(brokenXmlFiles(home / "Zandrelo"), "");
     }
 }
-
-// Another program that resizes the game's window at the menu to a
-// 32767-pixel square and back without a pause, each resize as soon as the
-// server has taken the last, and reads the window's size after each growth,
-// until the window is gone.
-class ResizeFlood {
-public:
-    explicit ResizeFlood(Window window) : flood([this, window] { run(window); }) {}
-    ~ResizeFlood() {
-        stop = true;
-        flood.join();
-    }
-    ResizeFlood(const ResizeFlood&) = delete;
-    ResizeFlood& operator=(const ResizeFlood&) = delete;
-
-    std::atomic<long> rounds{0};
-    std::atomic<int> largestWidth{0};
-    std::atomic<int> largestHeight{0};
-
-private:
-    void run(Window window) {
-        XConnection other;
-        while (!stop && other.display != nullptr) {
-            XResizeWindow(other.display, window, 32767, 32767);
-            XSync(other.display, False);
-            Window root = 0;
-            int x = 0;
-            int y = 0;
-            unsigned width = 0;
-            unsigned height = 0;
-            unsigned border = 0;
-            unsigned depth = 0;
-            if (XGetGeometry(other.display, window, &root, &x, &y, &width, &height, &border, &depth) == 0) {
-                return; // gone
-            }
-            largestWidth = std::max(largestWidth.load(), static_cast<int>(width));
-            largestHeight = std::max(largestHeight.load(), static_cast<int>(height));
-            XResizeWindow(other.display, window, 1280, 720);
-            XSync(other.display, False);
-            ++rounds;
-        }
-    }
-
-    std::atomic<bool> stop{false};
-    std::thread flood;
-};
 
 // Runs where another program resizes the game's window at the menu to a
 // 32767-pixel square and back without a pause, and a quit comes once the flood
