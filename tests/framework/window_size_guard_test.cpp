@@ -53,17 +53,13 @@ protected:
         xcb_configure_window(other, xWindow, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
         xcb_flush(other);
     }
-    Size sizeNow() {
+    Size sizeOf(xcb_window_t of) {
         std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-            xcb_get_geometry_reply(other, xcb_get_geometry(other, xWindow), nullptr), &std::free);
+            xcb_get_geometry_reply(other, xcb_get_geometry(other, of), nullptr), &std::free);
         return geometry != nullptr ? Size{geometry->width, geometry->height} : Size{0, 0};
     }
-    Size screenNow() {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
-        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-            xcb_get_geometry_reply(other, xcb_get_geometry(other, screen->root), nullptr), &std::free);
-        return geometry != nullptr ? Size{geometry->width, geometry->height} : Size{0, 0};
-    }
+    Size sizeNow() { return sizeOf(xWindow); }
+    Size screenNow() { return sizeOf(xcb_setup_roots_iterator(xcb_get_setup(other)).data->root); }
     // A granted resize shows in a few milliseconds; one never granted, never.
     bool reaches(Size size) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -1054,7 +1054,6 @@ TEST_F(UiFixture, GlyphLoadsCutShortAnywhereLeaveNoLockNorMemoryBehind) {
             };
             ASSERT_TRUE(font.Open());
             open();
-            font.bitmaps.Read(font.face);
             const int strike = font.bitmaps.StrikeFor(font.face->available_sizes[0].y_ppem, true);
             ASSERT_GE(strike, 0);
             const std::size_t held = font.memory.freetype;
