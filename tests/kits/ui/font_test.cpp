@@ -552,18 +552,24 @@ String AtSizes(const String& text, std::initializer_list<int> sizes) {
 
 constexpr std::uint64_t kWorkBound = std::uint64_t{4} << 30;
 
-// A font of 20 KB (made by fixtures/fonts/make_hostile_fonts.py) whose 100 glyphs each call a
-// subroutine of 1,000 points 32 times, the most points FreeType takes in a glyph: its menu
-// in ten sizes would cost FreeType some 55 times the work a file may cost, seconds of it.
-// The work stops at the bound, within the first size, and what lies beyond draws as nothing,
-// told once. Real text of real fonts in the same sizes costs a fraction of the bound.
+// The largest first: text of costly outlines reaches the outline work's bound within a few
+// glyphs of the first size.
+constexpr auto kMenuSizes = {123, 112, 101, 90, 79, 68, 57, 46, 35, 24};
+
+// A font of 8 KB (made by fixtures/fonts/make_hostile_fonts.py) whose 100 glyphs each call a
+// subroutine of a 1,000-point zigzag 8 times: its menu in ten sizes would cost some 14 times
+// the outline work a file may cost. The work stops at the bound, within the first size, and
+// what lies beyond draws as nothing, told once. Real text of real fonts in the same sizes
+// costs a fraction of the bound. The zigzags are a unit high, cheap to render, so that the
+// bound is reached within tens of milliseconds of loads even in the sanitizer build, far
+// from the file's second of processor time: which bound ends the work does not depend on the
+// machine's speed.
 TEST_F(UiFixture, AFontFileCostsAtMostItsBoundOfGlyphWork) {
-    const auto sizes = {24, 35, 46, 57, 68, 79, 90, 101, 112, 123};
     const String path = "font/costly.otf";
-    files.Add(path, FileBytes(kRegressions + "costly_100_glyphs_32000_points.otf"));
+    files.Add(path, FileBytes(kRegressions + "dense_100_glyphs_8000_points.otf"));
     ASSERT_TRUE(FontDatabase::LoadFontFace(path));
     const std::size_t before = zrui::testing::GlyphsLoaded();
-    LoadBody(AtSizes(Menu(0xA1), sizes), "p { width: 1200px; font-family: 'Costly Glyphs'; }");
+    LoadBody(AtSizes(Menu(0xA1), kMenuSizes), "p { width: 1200px; font-family: 'Dense Glyphs'; }");
     context->Update();
     context->Render();
     EXPECT_LT(zrui::testing::GlyphsLoaded() - before, 100u) << "the first size's glyphs reach the bound";
@@ -574,7 +580,7 @@ TEST_F(UiFixture, AFontFileCostsAtMostItsBoundOfGlyphWork) {
     ASSERT_EQ(system.messages.size(), 1u);
     EXPECT_EQ(system.messages[0].first, Log::LT_WARNING);
     EXPECT_EQ(system.messages[0].second, "font face '" + path +
-                                             "': glyphs beyond 4 G points x pixels squared of outline work at 24 px "
+                                             "': glyphs beyond 4 G points x pixels squared of outline work at 123 px "
                                              "are not drawn");
 }
 
@@ -609,9 +615,9 @@ TEST_F(UiFixture, AFontFileCostsAtMostASecondOfGlyphLoadsWhateverItsGlyphsDo) {
     const Font fonts[] = {{"nested_subroutines.otf", "Costly Calls",
                            "beyond 1 s of processor time spent loading glyphs at "},
                           {"nested_composites.ttf", "Costly Composites",
-                           "needing a block of more than 16 MB of font memory at 24 px"},
-                          {"costly_100_glyphs_32000_points.otf", "Costly Glyphs",
-                           "beyond 4 G points x pixels squared of outline work at 24 px"}};
+                           "needing a block of more than 16 MB of font memory at 123 px"},
+                          {"dense_100_glyphs_8000_points.otf", "Dense Glyphs",
+                           "beyond 4 G points x pixels squared of outline work at 123 px"}};
     for (const auto& [name, family, told] : fonts) {
         SCOPED_TRACE(name);
         const String path = String("font/") + name;
@@ -621,7 +627,7 @@ TEST_F(UiFixture, AFontFileCostsAtMostASecondOfGlyphLoadsWhateverItsGlyphsDo) {
         const std::size_t before = zrui::testing::GlyphsLoaded();
         const String style = String("body { width: 1200px; font-family: '") + family +
                              "'; font-size: 24px; } .plain { font-family: 'DejaVu Sans'; }";
-        ElementDocument* menu = LoadBody(AtSizes(Menu(0xA1), {24, 35, 46, 57, 68, 79, 90, 101, 112, 123}), style);
+        ElementDocument* menu = LoadBody(AtSizes(Menu(0xA1), kMenuSizes), style);
         context->Update();
         context->Render();
         EXPECT_LE(zrui::testing::FontTimeSpent(path), 3 * kTimeBound);
