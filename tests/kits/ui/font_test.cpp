@@ -986,14 +986,14 @@ std::size_t Threads() {
 // Fonts whose glyph loads keep the worker in each kind of code a cut may land in (made by
 // fixtures/fonts/make_hostile_fonts.py): libpng reading pictures of 255 x 255 pixels, 16 bits
 // a channel, Paeth-filtered, with 900 compressed texts; the kit reading a plain strike of
-// 255 x 255 pixels of 8 bits; the kit searching an index of 2,000,000 pairs naming no glyph,
-// then FreeType failing the outline the font lacks. Each is cut short by quits at random
-// moments of layouts, while another thread allocates all along, and by the time bound: given
-// a random few milliseconds, a job that loads the font's glyphs as a layout does, over and
-// over, never ends of itself. Wherever the cuts land, the process goes on (a watchdog fails
-// the test rather than let it hang), the face opened anew holds what it held when first
-// opened, no worker thread is left, the sanitizer finds no block left behind, and, the quit
-// taken back, loads end.
+// 255 x 255 pixels of 8 bits; the kit searching by halves an index of 2,000,000 pairs naming
+// no glyph (some 21 probes a glyph), then FreeType failing the outline the font lacks. Each
+// is cut short by quits at random moments of layouts, while another thread allocates all
+// along, and by the time bound: given a random few milliseconds, a job that loads the font's
+// glyphs as a layout does, over and over, never ends of itself. Wherever the cuts land, the
+// process goes on (a watchdog fails the test rather than let it hang), the face opened anew
+// holds what it held when first opened, no worker thread is left, the sanitizer finds no
+// block left behind, and, the quit taken back, loads end.
 TEST_F(UiFixture, GlyphLoadsCutShortAnywhereLeaveNoLockNorMemoryBehind) {
     using Clock = std::chrono::steady_clock;
     struct Font {

@@ -58,13 +58,15 @@ void ResumeCancellation(int type);
 
 // Returns call(), a call into FreeType's or libpng's C code, made with the calling thread's
 // cancellation asynchronous, as it was before after it: a glyph worker may cut such a call
-// at any instruction. The C code has no unwinding tables to be searched, and this frame
-// holds nothing to destroy, so a cut unwinds through them to the C++ frame that called here,
-// at a call its tables cover. Everywhere else the worker's cancellation is deferred: gcc's
-// tables cover a C++ function's calls only, and a cut landing between them ends the process.
-// Hence out of line: inlined, these instructions would lie among the caller's. A libpng call
-// may leave by its error handler's longjmp instead, which must make cancellation deferred
-// again itself.
+// at any instruction. The C code's frames (FreeType's, libpng's, zlib's) are described in
+// .eh_frame at every instruction, so a cut finds its frame wherever it lands, but carry no
+// personality routine nor call-site tables, so unwinding through them runs no handler and
+// cleans nothing up; this frame holds nothing to destroy either, so a cut unwinds through
+// them to the C++ frame that called here, at a call its tables cover. Everywhere else the
+// worker's cancellation is deferred: gcc's tables cover a C++ function's calls only, and a
+// cut landing between them ends the process. Hence out of line: inlined, these instructions
+// would lie among the caller's. A libpng call may leave by its error handler's longjmp
+// instead, which must make cancellation deferred again itself.
 template <typename Call>
 ZRUI_OUT_OF_LINE auto CancellableAnywhere(Call call) {
     int type = PTHREAD_CANCEL_DEFERRED;
