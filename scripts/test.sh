@@ -25,9 +25,18 @@ status=0
 ctest --test-dir "$build" -L '^unit$' --output-on-failure -j "$jobs" || status=1
 # Glyph loads cut short once more as the play command builds the game (gcc, optimised),
 # whose unwinding tables cover a function's calls only, not every instruction as clang's
-# do: only that test's target is built.
+# do: only that test's target is built. The compilers are named, whatever CC and CXX say:
+# clang's tables would hide the fault. Given other compilers than its cache holds, CMake
+# empties the cache and configures without the options given, so such a folder starts afresh.
 release=build/gcc-release
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR_BUILD_TESTS=ON
+fresh=()
+if [[ -f $release/CMakeCache.txt ]] &&
+  ! { grep -Eq '^CMAKE_C_COMPILER:[A-Z]+=(.*/)?gcc$' "$release/CMakeCache.txt" &&
+      grep -Eq '^CMAKE_CXX_COMPILER:[A-Z]+=(.*/)?g\+\+$' "$release/CMakeCache.txt"; }; then
+  fresh=(--fresh)
+fi
+cmake "${fresh[@]}" -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZR_BUILD_TESTS=ON \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 cmake --build "$release" --target zrui_unit_tests
 ZANDRELO_NO_DIALOG=1 "$release/tests/kits/ui/zrui_unit_tests" \
   --gtest_filter='UiFixture.GlyphLoadsCutShortAnywhereLeaveNoLockNorMemoryBehind' || status=1
