@@ -34,11 +34,23 @@ void tieToTheBox() {
     }
 }
 
+void endAsClosed(int) { _exit(0); }
+
 // The box's window destroyed by another program fails the box's next requests,
 // and its connection killed breaks it: either is the box's end, as a close is.
 // Xlib would report it on the standard error the box shares with the program.
-int endOnError(Display*, XErrorEvent*) { _exit(1); }
-int endOnLostConnection(Display*) { _exit(1); }
+// SDL draws the box in a child and takes that child's failure for a box that
+// could not be shown: it would show it again another way (zenity, where
+// installed), so this process is told to end first, as closed. The signal is
+// pending before the child ends, so it ends this process before SDL goes on.
+[[noreturn]] void endTheBoxAsClosed() {
+    if (getpid() != box) {
+        kill(box, SIGUSR1);
+    }
+    _exit(0);
+}
+int endOnError(Display*, XErrorEvent*) { endTheBoxAsClosed(); }
+int endOnLostConnection(Display*) { endTheBoxAsClosed(); }
 
 } // namespace
 
@@ -47,6 +59,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     box = getpid();
+    struct sigaction closed {};
+    closed.sa_handler = endAsClosed;
+    sigemptyset(&closed.sa_mask);
+    sigaction(SIGUSR1, &closed, nullptr);
+    sigset_t told;
+    sigemptyset(&told);
+    sigaddset(&told, SIGUSR1);
+    pthread_sigmask(SIG_UNBLOCK, &told, nullptr);
     pthread_atfork(nullptr, nullptr, tieToTheBox);
     // Process-wide, so in whatever child SDL draws the box from too.
     XSetErrorHandler(endOnError);

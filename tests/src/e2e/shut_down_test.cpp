@@ -593,7 +593,10 @@ TEST_F(ZandreloMenuE2e, ABoxWhoseProcessIsKilledLeavesNoWindowAndNoBoxOutlivesTh
 // error dialog allowed: the box holds the game until it is closed, by its OK
 // (Return) or from outside (its window destroyed, its X connection killed), and
 // the game then ends with its status and no X error report on its standard
-// error; the game killed outright leaves no box on the screen.
+// error; the game killed outright leaves no box on the screen. Whether or not
+// zenity is installed: SDL shows a box that failed again through it, so a
+// stand-in that waits as a box does would hold the game after a close from
+// outside that counted as a failure.
 TEST_F(ZandreloE2e, TheFatalErrorsBoxHoldsTheGameUntilClosedAndNeverOutlivesIt) {
     XConnection x;
     ASSERT_NE(x.display, nullptr) << "needs an X display (run under xvfb-run)";
@@ -604,12 +607,29 @@ TEST_F(ZandreloE2e, TheFatalErrorsBoxHoldsTheGameUntilClosedAndNeverOutlivesIt) 
         {Close::clientKilled, "client_killed"},
         {Close::gameKilled, "game_killed"},
     };
-    for (const auto& [close, name] : closes) {
-        SCOPED_TRACE(name);
+    std::vector<std::pair<std::pair<Close, const char*>, bool>> rows;
+    for (const bool zenity : {false, true}) {
+        for (const auto& close : closes) {
+            rows.emplace_back(close, zenity);
+        }
+    }
+    for (const auto& [closing, zenity] : rows) {
+        const auto& [close, name] = closing;
+        const std::string row = std::string(name) + (zenity ? "_zenity" : "");
+        SCOPED_TRACE(row);
         fs::remove_all(scratch);
-        ScreenRecord screens(x.display, scratch / "screens", std::string("fatal_box_") + name);
+        // The game's PATH: a folder with no zenity, or one whose zenity waits for ever.
+        const fs::path programs = scratch / "programs";
+        fs::create_directories(programs);
+        if (zenity) {
+            std::ofstream(programs / "zenity") << "#!/bin/sh\nexec /bin/sleep 600\n";
+            fs::permissions(programs / "zenity", fs::perms::owner_all);
+        }
+        Environment environment = dialogAllowed;
+        environment.emplace_back("PATH", programs.string());
+        ScreenRecord screens(x.display, scratch / "screens", "fatal_box_" + row);
         GameProcess game(gameFolderWith(scratch, {{"icon_a_512.png", "not a picture"}}), scratch / "home", {},
-                         dialogAllowed);
+                         environment);
         pid_t box = 0;
         Window window = 0;
         ASSERT_TRUE(waitUntil(game, eventLimit, [&] {
@@ -640,7 +660,7 @@ TEST_F(ZandreloE2e, TheFatalErrorsBoxHoldsTheGameUntilClosedAndNeverOutlivesIt) 
             EXPECT_EQ(game.waitFor(eventLimit), 0) << game.errorText();
         }
         // Closed, the box is gone before the game ends; the server may take a moment to drop its window.
-        const bool gone = boxGone(x.display, box, close == Close::gameKilled ? 2s : 10s, name);
+        const bool gone = boxGone(x.display, box, close == Close::gameKilled ? 2s : 10s, row);
         screens.take("closed");
         EXPECT_TRUE(gone) << errorWindows(x.display).size() << " box windows left";
         if (!gone) {
