@@ -58,19 +58,27 @@ void hold(Display* display, const xEvent* event) {
     held.push_back({first, X_DPY_GET_LAST_REQUEST_READ(display)});
 }
 
+// A window Xlib made on this connection (an input method's) other than the
+// program's: the connection's ids all lie in its own range.
+bool xlibsOwnWindow(const Display* display, ::Window window) {
+    return (window & ~display->resource_mask) == display->resource_base && window != programWindow;
+}
+
 // Xlib may wait for these inside a pump, in the middle of handing SDL a key:
 // its input method's answers come as client messages, and through properties
 // of the method's own windows, which it learns of by their notices; reconnecting
 // to the method, it waits for a selection's notice on a window of its own.
-// Notices about the program's window are held as the rest.
-bool passesAtOnce(const xEvent* event) {
+// Notices about any other window are held as the rest: the program's and the
+// root's may change without a pause, and a root's property notice handed on
+// in the middle of that wait could be taken for the method's answer.
+bool passesAtOnce(const Display* display, const xEvent* event) {
     switch (event->u.u.type & 0x7f) {
     case ClientMessage:
         return true;
     case PropertyNotify:
-        return event->u.property.window != programWindow;
+        return xlibsOwnWindow(display, event->u.property.window);
     case SelectionNotify:
-        return event->u.selectionNotify.requestor != programWindow;
+        return xlibsOwnWindow(display, event->u.selectionNotify.requestor);
     default:
         return false;
     }
@@ -79,7 +87,7 @@ bool passesAtOnce(const xEvent* event) {
 // Xlib calls these for the events it reads while a batch is pumped, with the
 // connection locked. An event left unqueued is not lost to Xlib: it is held.
 Bool holdEvent(Display* display, XEvent* converted, xEvent* event) {
-    if (passesAtOnce(event)) {
+    if (passesAtOnce(display, event)) {
         return converts[event->u.u.type & 0x7f](display, converted, event);
     }
     hold(display, event);

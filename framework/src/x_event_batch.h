@@ -32,8 +32,9 @@ void batchEventsOf(_XDisplay* display, unsigned long window);
 // SDL_PumpEvents over one batch: whatever Xlib had queued or could read at
 // once when it began. Handed on as they are read: client messages (the window
 // manager's close, an input method's answers, which Xlib may wait for while
-// SDL hands it a key), and property and selection notices about windows other
-// than the program's (an input method's, which Xlib may wait for likewise).
+// SDL hands it a key), and property and selection notices about windows the
+// connection made other than the program's (an input method's, which Xlib may
+// wait for likewise; the root's and other programs' windows' wait).
 // These lengthen a pump as they come: another program that sends the window
 // client messages without a pause holds it as long. Without a batched
 // connection, SDL_PumpEvents. Nothing SDL does while it hands on an event may

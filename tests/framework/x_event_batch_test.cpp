@@ -161,6 +161,7 @@ struct EventDuringAPump {
     Atom triggerType = 0;
     Atom atom = 0;
     Window to = 0;
+    long mask = NoEventMask; // to whom it goes: none, its window's maker
     XEvent toSend{};
     int update = 0;
     int handedOnIn = -1;
@@ -172,7 +173,7 @@ struct EventDuringAPump {
         if (event->type == SDL_SYSWMEVENT && event->syswm.msg->subsystem == SDL_SYSWM_X11) {
             const XEvent& x = event->syswm.msg->msg.x11.event;
             if (x.type == ClientMessage && x.xclient.message_type == self.triggerType) {
-                XSendEvent(self.display, self.to, False, NoEventMask, &self.toSend);
+                XSendEvent(self.display, self.to, False, self.mask, &self.toSend);
                 XSync(self.display, False);
             }
             const bool named = (x.type == ClientMessage && x.xclient.message_type == self.atom) ||
@@ -190,8 +191,9 @@ struct EventDuringAPump {
 // messages and as notices of its own window's properties, and, reconnecting to
 // the method, for a selection's notice on a window of its own: held for the
 // next pump, they would never come. Each is handed on in the pump that read
-// it. The program's own window's notices wait for the next pump as other events
-// do (another program can change its properties without a pause).
+// it. The notices of windows the connection did not make (the root's, another
+// program's) and of the program's own window wait for the next pump as other
+// events do: another program can change their properties without a pause.
 TEST_F(EventBatchTest, AnEventXlibMayWaitForInsideAPumpIsHandedOnInThePumpThatReadIt) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -199,7 +201,14 @@ TEST_F(EventBatchTest, AnEventXlibMayWaitForInsideAPumpIsHandedOnInThePumpThatRe
     Display* display = info.info.x11.display;
     // As an input method's windows are: the connection's own, not the program's.
     const Window other = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    enum class To { program, other };
+    // Another program's window, whose property notices the connection asks for.
+    Display* otherProgram = XOpenDisplay(nullptr);
+    ASSERT_NE(otherProgram, nullptr);
+    const Window foreign = XCreateSimpleWindow(otherProgram, DefaultRootWindow(otherProgram), 0, 0, 1, 1, 0, 0, 0);
+    XSync(otherProgram, False);
+    XSelectInput(display, foreign, PropertyChangeMask);
+    // SDL asks for the root's property notices itself.
+    enum class To { program, other, root, foreign };
     struct Row {
         const char* name;
         int type;
@@ -208,11 +217,13 @@ TEST_F(EventBatchTest, AnEventXlibMayWaitForInsideAPumpIsHandedOnInThePumpThatRe
     };
     const Row rows[] = {
         {"a client message to the program's window", ClientMessage, To::program, true},
-        {"a client message to another window", ClientMessage, To::other, true},
-        {"a property notice of another window", PropertyNotify, To::other, true},
-        {"a selection notice to another window", SelectionNotify, To::other, true},
+        {"a client message to another window of the connection", ClientMessage, To::other, true},
+        {"a property notice of another window of the connection", PropertyNotify, To::other, true},
+        {"a selection notice to another window of the connection", SelectionNotify, To::other, true},
         {"a property notice of the program's window", PropertyNotify, To::program, false},
         {"a selection notice to the program's window", SelectionNotify, To::program, false},
+        {"a property notice of the root", PropertyNotify, To::root, false},
+        {"a property notice of another program's window", PropertyNotify, To::foreign, false},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -221,8 +232,13 @@ TEST_F(EventBatchTest, AnEventXlibMayWaitForInsideAPumpIsHandedOnInThePumpThatRe
         pump.display = display;
         pump.triggerType = XInternAtom(display, "ZR_TEST_TRIGGER", False);
         pump.atom = XInternAtom(display, ("ZR_TEST_EVENT_" + std::to_string(n++)).c_str(), False);
-        const Window to = row.to == To::program ? window : other;
+        const Window to = row.to == To::program ? window
+                          : row.to == To::other ? other
+                          : row.to == To::root  ? DefaultRootWindow(display)
+                                                : foreign;
         pump.to = to;
+        // Sent as the server sends a change's notice: to those who asked for it.
+        pump.mask = row.to == To::root || row.to == To::foreign ? PropertyChangeMask : NoEventMask;
         XEvent& event = pump.toSend;
         event.type = row.type;
         if (row.type == ClientMessage) {
@@ -257,6 +273,7 @@ TEST_F(EventBatchTest, AnEventXlibMayWaitForInsideAPumpIsHandedOnInThePumpThatRe
     }
     XDestroyWindow(display, other);
     XSync(display, False);
+    XCloseDisplay(otherProgram);
 }
 
 // While another program resizes the window without a pause, each input update
@@ -271,12 +288,14 @@ TEST_F(EventBatchTest, AnEventXlibMayWaitForInsideAPumpIsHandedOnInThePumpThatRe
 TEST_F(EventBatchTest, DuringAFloodOfResizesEachUpdateTakesTheEventsThatHadComeAndTheCloseEndsTheLoop) {
     ResizeFlood flood(window, ResizeFlood::Sizes::unread);
     ASSERT_TRUE(flood.waitForRounds(200)) << "no flood";
-    // At least 20 updates, and until some events came during one.
+    // At least 20 updates, and until some events came during one: on a busy
+    // machine the flood may be long between two resizes, so the bound is of time.
     int updates = 0;
     std::size_t taken = 0;
     std::size_t heldForTheNext = 0;
     std::size_t superseded = 0;
-    for (; updates < 20 || (heldForTheNext == 0 && updates < 1000); ++updates) {
+    const auto giveUp = Clock::now() + 30s;
+    for (; updates < 20 || (heldForTheNext == 0 && Clock::now() < giveUp); ++updates) {
         vexl::updateInput();
         const vexl::detail::EventBatch batch = vexl::detail::lastEventBatch();
         ASSERT_LE(batch.taken, batch.queued) << "update " << updates;
