@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace vexl::detail {
 
@@ -173,23 +174,38 @@ void WindowSizeGuard::grantResizes() {
 }
 
 // The end is looked at between requests: another program may ask without a
-// pause, and the window's release waits for this thread.
+// pause, and the window's release waits for this thread. The events come in
+// batches of what the connection has read: a root notice waits behind the
+// resizes asked before it, and a flood of them may be long, so the screen's
+// newest size in the batch is taken before any of its resizes is granted.
 void WindowSizeGuard::grantAsked() {
+    std::vector<Reply<xcb_generic_event_t>> batch;
     while (!ending) {
-        const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)};
-        if (event == nullptr) {
+        batch.clear();
+        for (xcb_generic_event_t* event = xcb_poll_for_event(connection);
+             event != nullptr && batch.size() < largestBatch; event = xcb_poll_for_event(connection)) {
+            batch.emplace_back(event);
+        }
+        if (batch.empty()) {
             return;
         }
-        const int type = event->response_type & 0x7f;
-        if (type == XCB_RESIZE_REQUEST) {
-            const auto* asked = reinterpret_cast<const xcb_resize_request_event_t*>(event.get());
-            const std::lock_guard lock(resizing);
-            resizeWithin(asked->width, asked->height);
-            xcb_flush(connection);
-        } else if (type == XCB_CONFIGURE_NOTIFY) {
-            const auto* configured = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
-            if (configured->window == root) {
-                screenSized(configured->width, configured->height);
+        const auto newestScreen = std::find_if(batch.rbegin(), batch.rend(), [this](const auto& event) {
+            return (event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY &&
+                   reinterpret_cast<const xcb_configure_notify_event_t*>(event.get())->window == root;
+        });
+        if (newestScreen != batch.rend()) {
+            const auto* configured = reinterpret_cast<const xcb_configure_notify_event_t*>(newestScreen->get());
+            screenSized(configured->width, configured->height);
+        }
+        for (const auto& event : batch) {
+            if (ending) {
+                return;
+            }
+            if ((event->response_type & 0x7f) == XCB_RESIZE_REQUEST) {
+                const auto* asked = reinterpret_cast<const xcb_resize_request_event_t*>(event.get());
+                const std::lock_guard lock(resizing);
+                resizeWithin(asked->width, asked->height);
+                xcb_flush(connection);
             }
         }
     }

@@ -151,9 +151,7 @@ protected:
 
     // The monitor is turned off first: the screen may not be smaller than
     // what a monitor shows.
-    void sizeScreen(Size size) {
-        Display* display = XOpenDisplay(server.name.c_str());
-        ASSERT_NE(display, nullptr);
+    static void askScreenSize(Display* display, Size size) {
         const ::Window root = DefaultRootWindow(display);
         XRRScreenResources* resources = XRRGetScreenResources(display, root);
         ASSERT_NE(resources, nullptr);
@@ -163,6 +161,11 @@ protected:
         }
         XRRFreeScreenResources(resources);
         XRRSetScreenSize(display, root, size.first, size.second, size.first / 4, size.second / 4);
+    }
+    void sizeScreen(Size size) {
+        Display* display = XOpenDisplay(server.name.c_str());
+        ASSERT_NE(display, nullptr);
+        askScreenSize(display, size);
         XSync(display, False);
         XCloseDisplay(display);
         ASSERT_EQ(screenNow(), size);
@@ -193,6 +196,45 @@ TEST_F(WindowSizeGuardScreenTest, TheBoundFollowsTheScreensSize) {
     sizeScreen({1920, 1080});
     resize({1600, 900});
     EXPECT_TRUE(reaches({1600, 900})) << "still " << sizeNow().first << "x" << sizeNow().second;
+}
+
+// The guard behind on a flood of resizes, the screen made smaller after
+// them: the resizes it has yet to grant are granted within the smaller screen,
+// not the one they were asked under. To be behind, the guard is held in a
+// round trip (the screen made a little smaller first) while the server is
+// grabbed; meanwhile the resizes and the smaller screen's notice queue up.
+// Before, each of the resizes was granted as asked, before the notice was read.
+TEST_F(WindowSizeGuardScreenTest, ResizesTheGuardIsBehindOnAreGrantedWithinTheScreensNewestSize) {
+    vexl::detail::WindowSizeGuard guard(window);
+    guard.setLargestViewport({16384, 16384});
+    ASSERT_EQ(sizeNow(), (Size{1280, 720}));
+    Display* display = XOpenDisplay(server.name.c_str());
+    ASSERT_NE(display, nullptr);
+    XSelectInput(display, xWindow, StructureNotifyMask);
+    XGrabServer(display);
+    askScreenSize(display, {1600, 900});
+    XSync(display, False);
+    // Time for the guard to read that notice and wait for its round trip's answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    constexpr int resizes = 1000;
+    for (int n = 0; n < resizes; ++n) {
+        XResizeWindow(display, xWindow, n % 2 == 0 ? 1500 : 1400, n % 2 == 0 ? 850 : 800);
+    }
+    askScreenSize(display, {1000, 1000});
+    XUngrabServer(display);
+    XSync(display, False);
+    EXPECT_TRUE(reaches({1000, 800})) << "still " << sizeNow().first << "x" << sizeNow().second;
+    XSync(display, False);
+    int beyond = 0;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ConfigureNotify && event.xconfigure.window == xWindow && event.xconfigure.width > 1000) {
+            ++beyond;
+        }
+    }
+    XCloseDisplay(display);
+    EXPECT_LT(beyond, resizes / 2) << beyond << " of " << resizes << " resizes were granted beyond the screen";
 }
 
 // The server gives the resize redirect to one client. When another program
