@@ -31,7 +31,8 @@ void runGame(std::optional<vexl::App>& app) {
         const int width = vexl::getDesktopWidth();
         const int height = vexl::getDesktopHeight();
         vexl::showWindow("Zandrelo", width, height, true, {16, 9}, {16, 9});
-        vexl::setScaleFactor(height / 720.0);
+        // The window's height: the desktop's, unless beyond what a window can be.
+        vexl::setScaleFactor(vexl::windowPointer->getHeight() / 720.0);
         vexl::setIcon("./data/icon_a_512.png");
     }
     std::filesystem::current_path("data");

@@ -7,6 +7,7 @@
 #include "vexl/opengl.h"
 
 #include "platform_display.h"
+#include "presentable_size.h"
 #include "window_size_guard.h"
 
 #include <algorithm>
@@ -75,6 +76,9 @@ std::string noDisplayText(const std::string& sdlError) {
     return "No display: " + cause + "set DISPLAY or start the game from a desktop session.";
 }
 
+// SDL refuses to make a window with a side beyond this.
+constexpr int largestWindowSide = 16384;
+
 SDL_DisplayMode desktopMode() {
     initSdl();
     SDL_DisplayMode mode{};
@@ -108,15 +112,23 @@ Window::Sdl::~Sdl() {
     sizeGuard.reset();
 }
 
-Window::Window(const std::string& title, int width, int height, bool fullscreen,
+// A side beyond what SDL makes (a screen of several monitors side by side may
+// be wider) is cut to it. A window so cut cannot cover its screen, so it is
+// made as a window of that size rather than a fullscreen one, which SDL would
+// size as the screen; the GL's bound, known once its context is, may cut it
+// again.
+Window::Window(const std::string& title, int askedWidth, int askedHeight, bool fullscreen,
                std::pair<int, int> minAspectRatio, std::pair<int, int> maxAspectRatio)
-    : sdl(std::make_unique<Sdl>()), fullscreen(fullscreen), width(width), height(height) {
+    : sdl(std::make_unique<Sdl>()), fullscreen(fullscreen), width(std::min(askedWidth, largestWindowSide)),
+      height(std::min(askedHeight, largestWindowSide)) {
     initSdl();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-    if (fullscreen) {
+    if (width != askedWidth || height != askedHeight) {
+        this->fullscreen = false;
+    } else if (fullscreen) {
         const SDL_DisplayMode mode = desktopMode();
         flags |= (width == mode.w && height == mode.h) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
     }
@@ -125,6 +137,7 @@ Window::Window(const std::string& title, int width, int height, bool fullscreen,
     std::array<int, 2> largestViewport{};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largestViewport.data());
     sdl->sizeGuard->setLargestViewport(largestViewport);
+    std::tie(width, height) = detail::presentableWithin(width, height, largestViewport);
     detail::watchDisplay(sdl->window);
     calculateCanvasSize(minAspectRatio, maxAspectRatio);
     initOpenGl(width, height, canvasWidth, canvasHeight);

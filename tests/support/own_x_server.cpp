@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
-OwnXServer::OwnXServer() {
+OwnXServer::OwnXServer(const std::string& screen) {
     const char* was = std::getenv("DISPLAY");
     previousDisplay = was != nullptr ? std::optional<std::string>(was) : std::nullopt;
     int ends[2];
@@ -23,7 +23,7 @@ OwnXServer::OwnXServer() {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(ends[0]);
         const std::string fd = std::to_string(ends[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(92);
     }

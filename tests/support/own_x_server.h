@@ -17,7 +17,8 @@ struct _XDisplay;
 // the clients came.
 class OwnXServer {
 public:
-    OwnXServer();
+    // The screen as Xvfb takes it: width x height x depth.
+    explicit OwnXServer(const std::string& screen = "1920x1080x24");
     ~OwnXServer();
     OwnXServer(const OwnXServer&) = delete;
     OwnXServer& operator=(const OwnXServer&) = delete;

@@ -50,8 +50,10 @@ public:
         ~Sdl();
     };
 
-    // Sizes in pixels; aspect ratios as (numerator, denominator). Throws
-    // std::runtime_error with SDL's text when no window or GL context can be made.
+    // Sizes in pixels; aspect ratios as (numerator, denominator). A size beyond
+    // what SDL and the GL take is cut to it, and the window is then not
+    // fullscreen. Throws std::runtime_error with SDL's text when no window or
+    // GL context can be made.
     Window(const std::string& title, int width, int height, bool fullscreen,
            std::pair<int, int> minAspectRatio, std::pair<int, int> maxAspectRatio);
     ~Window();

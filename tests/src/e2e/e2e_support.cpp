@@ -125,12 +125,17 @@ Picture screenshot(::Display* display, int& width, int& height) {
     if (!image) {
         return picture;
     }
+    // The game draws on the largest 16:9 rectangle centred in its window.
+    const int canvasWidth = std::min(width, height * 16 / 9);
+    const int canvasHeight = std::min(height, width * 9 / 16);
+    const int left = (width - canvasWidth) / 2;
+    const int top = (height - canvasHeight) / 2;
     std::vector<double> sums(picture.size(), 0.0);
     std::vector<int> counts(gridWidth * gridHeight, 0);
-    for (int y = 0; y < height; y += 4) {
-        for (int x = 0; x < width; x += 4) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            const int cell = (y * gridHeight / height) * gridWidth + x * gridWidth / width;
+    for (int y = 0; y < canvasHeight; y += 4) {
+        for (int x = 0; x < canvasWidth; x += 4) {
+            const unsigned long pixel = XGetPixel(image, left + x, top + y);
+            const int cell = (y * gridHeight / canvasHeight) * gridWidth + x * gridWidth / canvasWidth;
             sums[cell * 3] += static_cast<double>((pixel >> 16) & 0xff);
             sums[cell * 3 + 1] += static_cast<double>((pixel >> 8) & 0xff);
             sums[cell * 3 + 2] += static_cast<double>(pixel & 0xff);

@@ -85,7 +85,8 @@ Window gameWindow(::Display* display, int& width, int& height);
 // The game's window's picture and its size; null when no window is shown.
 XImage* windowImage(::Display* display, int& width, int& height);
 
-// The game's window shrunk; width and height are its size.
+// The game's canvas (the largest 16:9 rectangle centred in its window)
+// shrunk; width and height are the window's size.
 Picture screenshot(::Display* display, int& width, int& height);
 
 // Mean absolute difference per channel, 0 to 255.

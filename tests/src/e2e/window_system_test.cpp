@@ -297,6 +297,31 @@ TEST_F(ZandreloE2e, AnIconLargerThanTheXServerTakesIsScaledDownAndTheGameReaches
     }
 }
 
+// A screen wider than SDL makes a window (16384 pixels; several monitors side
+// by side reach it): the game's window is as wide as SDL takes, within the
+// screen, the game reaches its menu on it, and the window manager's close ends
+// it with status 0 and its configuration written. Before, SDL refused the
+// window and the game ended with nothing written.
+TEST_F(ZandreloE2e, OnAScreenWiderThanAWindowCanBeTheGameReachesItsMenuAndQuitsAsAnywhere) {
+    OwnXServer server("20000x600x24");
+    ASSERT_FALSE(server.name.empty()) << "no X server of the test's own: " << server.failure;
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << server.name;
+    const fs::path home = scratch / "home";
+    GameProcess game(PROJECT_DIR, home, {}, {{"DISPLAY", server.name}});
+    int width = 0;
+    int height = 0;
+    if (!reachMainMenu(x.display, game, width, height)) {
+        return;
+    }
+    EXPECT_EQ(width, 16384);
+    EXPECT_EQ(height, 600);
+    closeGameWindow(x.display);
+    EXPECT_EQ(game.waitFor(quitLimit), 0) << game.errorText();
+    EXPECT_TRUE(fs::exists(home / "Zandrelo" / "xml" / "persistence" / "config.xml")) << game.errorText();
+    EXPECT_EQ(alarmingLines(game.errorText()), "") << game.errorText();
+}
+
 using Size = std::pair<int, int>;
 
 // The X screen's size as the root window has it now, each side within the GL's.
