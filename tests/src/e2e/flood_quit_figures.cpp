@@ -1,12 +1,12 @@
 // Figures, not a test: how long the game takes to end after a SIGTERM or the
-// window manager's close that comes 5 s into another program's flood of
-// resizes without a pause, and its own processor time in it. Each run starts
-// the game on the display, skips the intro, floods the window at the menu
-// with resizes to a 32767-pixel square and back, asks for the quit and waits
-// for the end (two minutes at most), then checks the exit status and the
-// configuration file. Run by scripts/flood-quit-figures.sh, which gives it a
-// display and the load.
-//   zandrelo_flood_quit_figures [runs]
+// window manager's close that comes 5 s into another program's flood without
+// a pause, and its own processor time in it. Each run starts the game on the
+// display, skips the intro, floods it at the menu (with resizes of its window
+// to a 32767-pixel square and back, or with changes of a root window's
+// property), asks for the quit and waits for the end (two minutes at most),
+// then checks the exit status and the configuration file. Run by
+// scripts/flood-quit-figures.sh, which gives it a display and the load.
+//   zandrelo_flood_quit_figures [runs] [resizes|root-properties]
 
 #include "other_client.h"
 
@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 enum class Quit { sigterm, close };
+enum class Flood { resizes, rootProperties };
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -146,7 +148,7 @@ constexpr auto atTheMenu = 8s;
 constexpr auto intoTheFlood = 5s;
 constexpr auto endLimit = 120s;
 
-bool runOnce(Display* display, Quit quit, const fs::path& home, Figure& figure) {
+bool runOnce(Display* display, Flood kind, Quit quit, const fs::path& home, Figure& figure) {
     const pid_t pid = startGame(home);
     Window window = 0;
     for (const auto end = Clock::now() + 60s; window == 0 && Clock::now() < end;) {
@@ -166,7 +168,13 @@ bool runOnce(Display* display, Quit quit, const fs::path& home, Figure& figure) 
         std::this_thread::sleep_for(500ms);
     }
     {
-        ResizeFlood flood(window);
+        std::optional<ResizeFlood> resizes;
+        std::optional<RootPropertyFlood> properties;
+        if (kind == Flood::resizes) {
+            resizes.emplace(window);
+        } else {
+            properties.emplace();
+        }
         std::this_thread::sleep_for(intoTheFlood);
         holdStill(pid);
         const double workBefore = processorSeconds(pid);
@@ -196,9 +204,13 @@ bool runOnce(Display* display, Quit quit, const fs::path& home, Figure& figure) 
             figure.work = time(usage.ru_utime) + time(usage.ru_stime) - workBefore;
             figure.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
-        figure.rounds = flood.rounds;
-        figure.largestWidth = flood.largestWidth;
-        figure.largestHeight = flood.largestHeight;
+        if (resizes) {
+            figure.rounds = resizes->rounds;
+            figure.largestWidth = resizes->largestWidth;
+            figure.largestHeight = resizes->largestHeight;
+        } else {
+            figure.rounds = properties->rounds;
+        }
     }
     const fs::path persistence = home / "Zandrelo" / "xml" / "persistence";
     figure.filesWritten = fs::exists(persistence / "config.xml");
@@ -209,6 +221,7 @@ bool runOnce(Display* display, Quit quit, const fs::path& home, Figure& figure) 
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const Flood kind = argc > 2 && std::string(argv[2]) == "root-properties" ? Flood::rootProperties : Flood::resizes;
     Display* display = XOpenDisplay(nullptr);
     // The flood's requests about a window that is gone fail.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -229,15 +242,19 @@ int main(int argc, char** argv) {
         for (int run = 1; run <= runs; ++run) {
             Figure figure;
             const fs::path home = scratch / (std::string(quit == Quit::sigterm ? "term" : "close") + std::to_string(run));
-            if (!runOnce(display, quit, home, figure)) {
+            if (!runOnce(display, kind, quit, home, figure)) {
                 ++failures;
                 continue;
             }
-            std::printf("%s %d: %s after %.2f s, %.2f s of processor time, status %d, files %s, %ld rounds of "
-                        "resizes, the window at most %dx%d\n",
-                        name, run, figure.ended ? "ended" : "still running", figure.took, figure.work, figure.status,
-                        figure.filesWritten ? "written" : "MISSING", figure.rounds, figure.largestWidth,
-                        figure.largestHeight);
+            std::printf("%s %d: %s after %.2f s, %.2f s of processor time, status %d, files %s, ", name, run,
+                        figure.ended ? "ended" : "still running", figure.took, figure.work, figure.status,
+                        figure.filesWritten ? "written" : "MISSING");
+            if (kind == Flood::resizes) {
+                std::printf("%ld rounds of resizes, the window at most %dx%d\n", figure.rounds, figure.largestWidth,
+                            figure.largestHeight);
+            } else {
+                std::printf("%ld thousand root property changes\n", figure.rounds);
+            }
             std::fflush(stdout);
             if (!figure.ended || figure.status != 0 || !figure.filesWritten) {
                 ++failures;

@@ -28,6 +28,26 @@ void ResizeFlood::run(Window window) {
     }
 }
 
+void RootPropertyFlood::run() {
+    Display* other = XOpenDisplay(nullptr);
+    if (other == nullptr) {
+        return;
+    }
+    const Atom property = XInternAtom(other, "ZANDRELO_ROOT_FLOOD", False);
+    const Atom integer = XInternAtom(other, "INTEGER", False);
+    for (long changes = 0; !stop; ++changes) {
+        const long value = changes;
+        XChangeProperty(other, DefaultRootWindow(other), property, integer, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&value), 1);
+        if (changes % 1000 == 999) {
+            XFlush(other);
+            ++rounds;
+        }
+    }
+    XDeleteProperty(other, DefaultRootWindow(other), property);
+    XCloseDisplay(other);
+}
+
 void sendWindowClose(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

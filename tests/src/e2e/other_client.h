@@ -32,5 +32,28 @@ private:
     std::thread flood;
 };
 
+// Another program's changes of a property of the root window without a pause
+// (no round trip: as fast as the server takes them), on a connection of its
+// own, until stopped. The game's connection hears of each (SDL asks for the
+// root's property notices).
+class RootPropertyFlood {
+public:
+    RootPropertyFlood() : flood([this] { run(); }) {}
+    ~RootPropertyFlood() {
+        stop = true;
+        flood.join();
+    }
+    RootPropertyFlood(const RootPropertyFlood&) = delete;
+    RootPropertyFlood& operator=(const RootPropertyFlood&) = delete;
+
+    std::atomic<long> rounds{0}; // thousands of changes
+
+private:
+    void run();
+
+    std::atomic<bool> stop{false};
+    std::thread flood;
+};
+
 // The window manager's close of the window (WM_DELETE_WINDOW), sent at once.
 void sendWindowClose(Display* display, Window window);
