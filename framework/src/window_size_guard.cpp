@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,10 @@ struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// Events taken at a time: what a flood asks is read while the batch is
+// granted, and a batch's end is where a newer screen size is next looked at.
+constexpr std::size_t largestBatch = 4096;
 
 } // namespace
 

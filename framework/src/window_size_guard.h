@@ -4,7 +4,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -53,9 +52,6 @@ private:
     // Grants the resizes asked so far, in turn, until none is left or the
     // guard ends; only the granting thread takes them.
     void grantAsked();
-    // Events taken at a time: what a flood asks is read while the batch is
-    // granted, and a batch's end is where a newer screen size is next looked at.
-    static constexpr std::size_t largestBatch = 4096;
     // Has the granting thread look at what the connection has read.
     void wakeGranting();
     // The smaller of the screen's and the GL's sides. Under the lock, as all
